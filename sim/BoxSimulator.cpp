@@ -1,0 +1,221 @@
+#include "BoxSimulator.h"
+
+#include "BoxConnection.h"
+#include "WireFormat.h"
+
+#include <QMutexLocker>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+const QByteArray kDefaultErrorText = QByteArrayLiteral("Camera is busy");
+
+int countArgument(const FaultPlan::Fault& fault, int fallback) {
+    bool ok = false;
+    const int value = fault.argument.toInt(&ok);
+    return ok ? value : fallback;
+}
+
+SimReply replacedReply(const FaultPlan::Fault& fault) {
+    switch (fault.kind) {
+    case FaultPlan::Kind::Error:
+        return {QByteArrayLiteral("2002"),
+                fault.argument.isEmpty() ? kDefaultErrorText : fault.argument.toUtf8()};
+    case FaultPlan::Kind::Unknown:
+        return SimReply::unknownError();
+    default:
+        return SimReply::unsupported();
+    }
+}
+
+} // namespace
+
+BoxSimulator::BoxSimulator(QObject* parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this)) {
+    // Connections beyond the one being served stay queued by the system.
+    m_server->setMaxPendingConnections(1);
+    connect(m_server, &QTcpServer::newConnection, this, &BoxSimulator::serveNext);
+    setPersonality(Personality::defaultName());
+}
+
+BoxSimulator::~BoxSimulator() = default;
+
+bool BoxSimulator::listen(const QHostAddress& address, quint16 port) {
+    if (!m_server->listen(address, port))
+        return false;
+    m_port = m_server->serverPort();
+    return true;
+}
+
+void BoxSimulator::close() {
+    m_server->close();
+    m_port = 0;
+}
+
+QString BoxSimulator::errorString() const {
+    return m_server->errorString();
+}
+
+bool BoxSimulator::setPersonality(const QString& name) {
+    const std::optional<Personality> personality = Personality::byName(name);
+    if (!personality)
+        return false;
+    QMutexLocker lock(&m_mutex);
+    m_personality = name;
+    m_camera = VirtualCamera::create(*personality, m_seed);
+    return true;
+}
+
+QString BoxSimulator::personality() const {
+    QMutexLocker lock(&m_mutex);
+    return m_personality;
+}
+
+void BoxSimulator::setSeed(quint32 seed) {
+    QString name;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_seed = seed;
+        name = m_personality;
+    }
+    setPersonality(name);
+}
+
+void BoxSimulator::setEventFlag(bool waiting) {
+    QMutexLocker lock(&m_mutex);
+    m_eventFlag = waiting;
+}
+
+bool BoxSimulator::eventFlag() const {
+    QMutexLocker lock(&m_mutex);
+    return m_eventFlag;
+}
+
+void BoxSimulator::addFault(const QString& code, const FaultPlan::Fault& fault) {
+    QMutexLocker lock(&m_mutex);
+    m_faults.add(code, fault);
+}
+
+bool BoxSimulator::addFault(QStringView spec, bool once, QString* error) {
+    const std::optional<FaultPlan::Spec> parsed = FaultPlan::parse(spec, once, error);
+    if (!parsed)
+        return false;
+    addFault(parsed->code, parsed->fault);
+    return true;
+}
+
+void BoxSimulator::clearFaults() {
+    QMutexLocker lock(&m_mutex);
+    m_faults.clear();
+}
+
+QList<BoxSimulator::Request> BoxSimulator::requestLog() const {
+    QMutexLocker lock(&m_mutex);
+    return m_log;
+}
+
+void BoxSimulator::clearRequestLog() {
+    QMutexLocker lock(&m_mutex);
+    m_log.clear();
+}
+
+void BoxSimulator::setRawReply(const QString& code, const QByteArray& bytes) {
+    QMutexLocker lock(&m_mutex);
+    m_rawReplies.insert(code, bytes);
+}
+
+void BoxSimulator::clearRawReplies() {
+    QMutexLocker lock(&m_mutex);
+    m_rawReplies.clear();
+}
+
+ReplyPlan BoxSimulator::respond(const QByteArray& headerField, const QByteArray& content) {
+    const QString code = WireFormat::parseRequestHeader(headerField).code;
+    ReplyPlan plan;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_log.append({headerField, content});
+        if (const auto raw = m_rawReplies.constFind(code); raw != m_rawReplies.cend()) {
+            plan.bytes = *raw;
+            lock.unlock();
+            emit requestReceived(headerField, content);
+            return plan;
+        }
+        // Without a camera the box knows no camera command.
+        SimReply reply = m_camera ? m_camera->handle(code, content) : SimReply::unsupported();
+        const FaultPlan::Active faults = m_faults.take(code);
+        if (faults.reply)
+            reply = replacedReply(*faults.reply);
+        plan = compose(reply, m_eventFlag || faults.event, faults);
+    }
+    emit requestReceived(headerField, content);
+    return plan;
+}
+
+ReplyPlan BoxSimulator::compose(const SimReply& reply, bool event,
+                                const FaultPlan::Active& faults) {
+    using Kind = FaultPlan::Kind;
+    const char pad = faults.blankPadding ? ' ' : '\0';
+    const QByteArray eventText = event ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    QByteArray body = reply.body;
+    qsizetype announced = body.size();
+    ReplyPlan plan;
+    if (faults.delivery) {
+        const FaultPlan::Fault& fault = *faults.delivery;
+        switch (fault.kind) {
+        case Kind::Silence:
+            plan.ending = ReplyPlan::Ending::Silence;
+            return plan;
+        case Kind::CloseBeforeHeader:
+            plan.bytes = WireFormat::encodeReplyHeader(reply.code, QByteArray::number(announced),
+                                                       eventText, pad)
+                             .first(countArgument(fault, 0));
+            return plan;
+        case Kind::ResetMidBody:
+            body.truncate(
+                std::clamp<qsizetype>(countArgument(fault, int(body.size() / 2)), 0, body.size()));
+            plan.ending = ReplyPlan::Ending::Reset;
+            break;
+        case Kind::ShortBody:
+            body.truncate(
+                std::clamp<qsizetype>(countArgument(fault, int(body.size() / 2)), 0, body.size()));
+            // The announced size always exceeds what is sent.
+            announced = std::max(announced, body.size() + 1);
+            break;
+        case Kind::Drip:
+            plan.dripDelayMs = countArgument(fault, 10);
+            break;
+        default:
+            break;
+        }
+    }
+    plan.bytes =
+        WireFormat::encodeReplyHeader(reply.code, QByteArray::number(announced), eventText, pad) +
+        body;
+    return plan;
+}
+
+void BoxSimulator::serveNext() {
+    if (m_connection || !m_server->hasPendingConnections())
+        return;
+    QTcpSocket* socket = m_server->nextPendingConnection();
+    m_connection = new BoxConnection(
+        socket,
+        [this](const QByteArray& header, const QByteArray& content) {
+            return respond(header, content);
+        },
+        this);
+    connect(m_connection, &BoxConnection::finished, this, &BoxSimulator::exchangeEnded,
+            Qt::QueuedConnection);
+    m_connection->start();
+}
+
+void BoxSimulator::exchangeEnded() {
+    if (m_connection) {
+        m_connection->deleteLater();
+        m_connection = nullptr;
+    }
+    serveNext();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "FaultPlan.h"
+#include "ReplyPlan.h"
+#include "SimReply.h"
+#include "VirtualCamera.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class BoxConnection;
+class QTcpServer;
+
+// The ZUNO box on a TCP port: one exchange per connection, one connection at
+// a time (later connections wait in the accept queue), the camera of the
+// chosen personality behind it and faults on demand.
+//
+// listen() and close() belong to the thread the simulator lives in; every
+// other member may be called from any thread.
+class BoxSimulator : public QObject {
+    Q_OBJECT
+public:
+    // One request as it arrived: the 20-byte header field and the content.
+    struct Request {
+        QByteArray header;
+        QByteArray content;
+    };
+
+    explicit BoxSimulator(QObject* parent = nullptr);
+    ~BoxSimulator() override;
+
+    // Port 0 picks a free port.
+    bool listen(const QHostAddress& address, quint16 port);
+    void close();
+    quint16 serverPort() const { return m_port.load(); }
+    QString errorString() const;
+
+    // Replaces the camera (and with it every property's state). False for an
+    // unknown name.
+    bool setPersonality(const QString& name);
+    QString personality() const;
+    // Seeds what the camera makes up (its serial number); resets the camera.
+    void setSeed(quint32 seed);
+
+    // Marks new files waiting on the card: every reply's event flag is "1".
+    void setEventFlag(bool waiting);
+    bool eventFlag() const;
+
+    void addFault(const QString& code, const FaultPlan::Fault& fault);
+    // "CODE=KIND[:ARG]"; false with a message for a malformed text.
+    bool addFault(QStringView spec, bool once, QString* error = nullptr);
+    void clearFaults();
+
+    // Answers a code with exactly these bytes (reply header field and body)
+    // and a clean close, in place of the camera; for checking how a client
+    // reads replies that no camera would make up.
+    void setRawReply(const QString& code, const QByteArray& bytes);
+    void clearRawReplies();
+
+    QList<Request> requestLog() const;
+    void clearRequestLog();
+
+signals:
+    // A whole request arrived (emitted on the simulator's thread).
+    void requestReceived(const QByteArray& header, const QByteArray& content);
+
+private:
+    // The reply to one request with the faults applied.
+    ReplyPlan respond(const QByteArray& headerField, const QByteArray& content);
+    void serveNext();
+    void exchangeEnded();
+    static ReplyPlan compose(const SimReply& reply, bool event, const FaultPlan::Active& faults);
+
+    QTcpServer* m_server;
+    BoxConnection* m_connection = nullptr;
+    std::atomic<quint16> m_port{0};
+
+    mutable QMutex m_mutex; // guards everything below
+    QString m_personality;
+    quint32 m_seed = 11000;
+    std::unique_ptr<VirtualCamera> m_camera;
+    bool m_eventFlag = false;
+    FaultPlan m_faults;
+    QList<Request> m_log;
+    QHash<QString, QByteArray> m_rawReplies;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+// The bytes the box sends for one request and how the exchange ends.
+struct ReplyPlan {
+    enum class Ending {
+        Close,   // clean close once everything is written
+        Reset,   // TCP reset once everything is written
+        Silence, // send nothing, keep the connection until the client leaves
+    };
+
+    QByteArray bytes;
+    Ending ending = Ending::Close;
+    int dripDelayMs = -1; // >= 0: one byte per timer tick, this many ms apart
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What the box answers to one request, before any fault is applied.
+struct SimReply {
+    QByteArray code;
+    QByteArray body;
+
+    static SimReply ok(const QByteArray& body = QByteArrayLiteral("OK")) {
+        return {QByteArrayLiteral("2001"), body};
+    }
+    static SimReply error(const QString& message) {
+        return {QByteArrayLiteral("2002"), message.toUtf8()};
+    }
+    static SimReply unsupported() { return {QByteArrayLiteral("2003"), {}}; }
+    static SimReply unknownError() { return {QByteArrayLiteral("2004"), {}}; }
+};

@@ -1,0 +1,98 @@
+// zuno-box-sim: the box simulator as a program of its own.
+#include "BoxSimulator.h"
+#include "Personality.h"
+#include "WireFormat.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zuno-box-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulates a ZUNO box with a camera."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(QStringLiteral("listen"),
+                                          QStringLiteral("Address to listen on."),
+                                          QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+        QStringLiteral("N"), QString::number(WireFormat::kDefaultPort));
+    const QCommandLineOption personalityOption(
+        QStringLiteral("personality"),
+        QStringLiteral("Camera behind the box: %1.").arg(Personality::names().join(u", ")),
+        QStringLiteral("NAME"), Personality::defaultName());
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("Misbehave on every request with this code (\"*\": any code). KIND: "
+                       "error[:TEXT], unsupported, unknown, silence, close-header[:N], "
+                       "reset[:N], blank-padding, drip[:MS], short-body[:N], event."),
+        QStringLiteral("CODE=KIND[:ARG]"));
+    const QCommandLineOption faultOnceOption(
+        QStringLiteral("fault-once"),
+        QStringLiteral("As --fault, for the next request with this code only."),
+        QStringLiteral("CODE=KIND[:ARG]"));
+    const QCommandLineOption eventOption(QStringLiteral("event"),
+                                         QStringLiteral("Set the event flag on every reply."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("Print every request received."));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Seed for everything made up."),
+                                        QStringLiteral("N"), QStringLiteral("11000"));
+    parser.addOptions({listenOption, portOption, personalityOption, faultOption, faultOnceOption,
+                       eventOption, verboseOption, seedOption});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const auto fail = [&err](const QString& message) {
+        err << "zuno-box-sim: " << message << Qt::endl;
+        return 2;
+    };
+
+    const QHostAddress address(parser.value(listenOption));
+    if (address.isNull())
+        return fail(QStringLiteral("not an address: %1").arg(parser.value(listenOption)));
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535)
+        return fail(QStringLiteral("not a port: %1").arg(parser.value(portOption)));
+    const uint seed = parser.value(seedOption).toUInt(&ok);
+    if (!ok)
+        return fail(QStringLiteral("not a seed: %1").arg(parser.value(seedOption)));
+
+    BoxSimulator simulator;
+    simulator.setSeed(seed);
+    if (!simulator.setPersonality(parser.value(personalityOption)))
+        return fail(QStringLiteral("unknown personality: %1").arg(parser.value(personalityOption)));
+    QString error;
+    for (const QString& spec : parser.values(faultOption)) {
+        if (!simulator.addFault(spec, false, &error))
+            return fail(error);
+    }
+    for (const QString& spec : parser.values(faultOnceOption)) {
+        if (!simulator.addFault(spec, true, &error))
+            return fail(error);
+    }
+    simulator.setEventFlag(parser.isSet(eventOption));
+    if (parser.isSet(verboseOption)) {
+        QObject::connect(&simulator, &BoxSimulator::requestReceived,
+                         [&out](const QByteArray& header, const QByteArray& content) {
+                             // Header text without its padding; content as
+                             // text, shortened (firmware uploads are large).
+                             out << "request " << QString::fromLatin1(header.split('\0').first())
+                                 << ' ' << QString::fromLatin1(content.left(200)) << Qt::endl;
+                         });
+    }
+
+    if (!simulator.listen(address, quint16(port)))
+        return fail(QStringLiteral("cannot listen on %1:%2: %3")
+                        .arg(address.toString())
+                        .arg(port)
+                        .arg(simulator.errorString()));
+    out << "listening on " << address.toString() << ':' << simulator.serverPort() << Qt::endl;
+    return app.exec();
+}

@@ -1,0 +1,42 @@
+#include "CliMain.h"
+
+#include "CliOptions.h"
+#include "CliOutput.h"
+#include "CliRunner.h"
+#include "ZUNODefaults.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+int cliMain(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zuno-cli"));
+
+    const CliOptions::ParseResult parsed = CliOptions::parse(app.arguments().mid(1));
+    if (parsed.helpRequested) {
+        std::fputs(CliOptions::usage().toUtf8().constData(), stdout);
+        return CliOutput::Success;
+    }
+    if (!parsed.options) {
+        CliOutput::printUsageError(parsed.error, CliOptions::usage());
+        return CliOutput::Usage;
+    }
+    if (!parsed.options->verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("zuno.*.info=false\nzuno.*.debug=false"));
+
+    // The CLI keeps its own preference store, so a script never changes the
+    // box address or camera identity of a running application.
+    ZUNODefaults::setStoreName(QStringLiteral("ZUNO Remote CLI"));
+
+    CliRunner runner(*parsed.options);
+    int exitCode = CliOutput::Failure;
+    QObject::connect(&runner, &CliRunner::finished, &app, [&](int code) {
+        exitCode = code;
+        app.exit(code);
+    });
+    runner.start();
+    app.exec();
+    return exitCode;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// zuno-cli [--box HOST[:PORT]] [--demo[=PERSONALITY]] [--json] COMMAND [ARGS]
+struct CliOptions {
+    std::optional<QString> box;
+    std::optional<QString> demoPersonality; // set (possibly empty) with --demo
+    bool json = false;
+    bool verbose = false;
+    QString command;
+    QStringList args;
+
+    struct ParseResult;
+    static ParseResult parse(const QStringList& arguments);
+
+    static QString usage();
+};
+
+struct CliOptions::ParseResult {
+    std::optional<CliOptions> options;
+    QString error; // usage error text when options is empty
+    bool helpRequested = false;
+};

@@ -1,0 +1,53 @@
+#include "CameraIdentification.h"
+
+#include "ZUNODefaults.h"
+
+namespace CameraIdentification {
+
+bool checkCameraName(const QString& text) {
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("canon")) || lower.contains(QLatin1String("nikon"));
+}
+
+// The text after `field` (found ignoring case) up to the end of its line, or
+// to the end of the text when no line break follows; nullopt without it.
+static std::optional<QString> fieldValue(const QString& summary, QLatin1String field) {
+    const qsizetype at = summary.indexOf(field, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at + field.size();
+    qsizetype end = start;
+    while (end < summary.size() && summary[end] != u'\n' && summary[end] != u'\r')
+        ++end;
+    return summary.mid(start, end - start).trimmed();
+}
+
+std::optional<SummaryIdentity> identityFromSummary(const QString& summary) {
+    const auto manufacturer = fieldValue(summary, QLatin1String("manufacturer:"));
+    if (!manufacturer)
+        return std::nullopt;
+    const QString maker = manufacturer->section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString lower = maker.toLower();
+    if (lower != QLatin1String("canon") && lower != QLatin1String("nikon"))
+        return std::nullopt;
+
+    SummaryIdentity identity{maker, maker};
+    if (const auto model = fieldValue(summary, QLatin1String("model:"));
+        model && !model->isEmpty()) {
+        identity.cameraModel =
+            checkCameraName(*model) ? *model : QStringLiteral("%1 %2").arg(maker, *model);
+    }
+    return identity;
+}
+
+void cameraConfigWithSummary(const QString& summary) {
+    const auto identity = identityFromSummary(summary);
+    if (!identity) {
+        ZUNODefaults::setCameraName(QVariant());
+        return;
+    }
+    ZUNODefaults::setCameraName(identity->cameraName);
+    ZUNODefaults::setCameraModel(identity->cameraModel);
+}
+
+} // namespace CameraIdentification

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The identification rules: whether a model text names a known brand, and
+// the maker and model read from the box's camera summary.
+namespace CameraIdentification {
+
+// True when the text, lower-cased, contains "canon" or "nikon".
+bool checkCameraName(const QString& text);
+
+struct SummaryIdentity {
+    QString cameraName;  // maker word in its own letter case
+    QString cameraModel; // model line, prefixed with the maker when it lacks it
+};
+
+// nullopt when the summary names no Canon or Nikon maker.
+std::optional<SummaryIdentity> identityFromSummary(const QString& summary);
+
+// Stores the summary's camera name and model in the preferences, or clears
+// the camera name when the summary names no known maker.
+void cameraConfigWithSummary(const QString& summary);
+
+} // namespace CameraIdentification

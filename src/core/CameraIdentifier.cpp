@@ -1,0 +1,69 @@
+#include "CameraIdentifier.h"
+
+#include "CameraConfigModel.h"
+#include "CameraDetectSocketClient.h"
+#include "CameraIdentification.h"
+#include "CameraSummarySocketClient.h"
+#include "ZUNODefaults.h"
+
+static void forgetCamera() {
+    ZUNODefaults::setCameraName(QVariant());
+    ZUNODefaults::setCameraModel(QVariant());
+}
+
+void CameraIdentifier::identify(int detectFlag, Done done) {
+    CameraDetectSocketClient::sharedClient().cameraDetect(
+        detectFlag,
+        [done = std::move(done)](std::optional<CameraModel> record, OptionalError error) {
+            Result result;
+            if (error) {
+                result.error = error;
+                forgetCamera();
+                ZUNODefaults::setModeSettable(false);
+                if (error->isBoxReply()) {
+                    result.status = BoxWithoutCamera;
+                } else {
+                    // No box at all: what we knew about it is stale too.
+                    ZUNODefaults::setCurrentRouter(QVariant());
+                    ZUNODefaults::setFirmWareVersion(QVariant());
+                    result.status = NoBox;
+                }
+                done(result);
+                return;
+            }
+
+            result.modeSettable = record->expprogram() == 1;
+            ZUNODefaults::setModeSettable(result.modeSettable);
+            result.record = record;
+            if (CameraIdentification::checkCameraName(record->cameraModel())) {
+                ZUNODefaults::setCameraName(record->cameraName());
+                ZUNODefaults::setCameraModel(record->cameraModel());
+                finishIdentified(std::move(result), done);
+                return;
+            }
+            identifyFromSummary(std::move(result), done);
+        });
+}
+
+void CameraIdentifier::identifyFromSummary(Result result, Done done) {
+    CameraSummarySocketClient::sharedClient().cameraSummary(
+        [result = std::move(result), done = std::move(done)](std::optional<QString> summary,
+                                                             OptionalError) mutable {
+            CameraIdentification::cameraConfigWithSummary(summary.value_or(QString()));
+            if (!ZUNODefaults::cameraName().isEmpty()) {
+                finishIdentified(std::move(result), done);
+                return;
+            }
+            forgetCamera();
+            result.status = BoxWithoutCamera;
+            done(result);
+        });
+}
+
+void CameraIdentifier::finishIdentified(Result result, const Done& done) {
+    result.cameraName = ZUNODefaults::cameraName();
+    result.cameraModel = ZUNODefaults::cameraModel();
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(result.cameraName);
+    result.status = CameraReady;
+    done(result);
+}

@@ -1,0 +1,6 @@
+#include "RunFlags.h"
+
+RunFlags& RunFlags::sharedInstance() {
+    static RunFlags flags;
+    return flags;
+}

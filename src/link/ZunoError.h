@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// A device-link error: an integer code and a description in the domain
+// "ZUNOSocket". Errors are values; nothing is thrown across the link.
+struct ZunoError {
+    long code = 0;
+    QString description;
+
+    static constexpr const char* domain = "ZUNOSocket";
+
+    static ZunoError errorWithCode(long code, const QString& description) {
+        return ZunoError{code, description};
+    }
+
+    // Replies 2002 to 2004 come from a box that answered; everything else
+    // means that no box could be reached.
+    bool isBoxReply() const { return code >= 2002 && code <= 2004; }
+
+    bool operator==(const ZunoError&) const = default;
+};
+
+using OptionalError = std::optional<ZunoError>;
+
+// Codes the link produces itself; docs/errors.md lists them with their texts.
+namespace ZunoErrorCode {
+inline constexpr long NoIpAddress = -100;
+inline constexpr long NoResponse = -1;
+inline constexpr long UnknownError = -999;
+inline constexpr long BoxError = 2002;
+inline constexpr long NotSupported = 2003;
+inline constexpr long BoxUnknownError = 2004;
+inline constexpr long ConnectionRefused = 61;
+inline constexpr long HostUnreachable = 65;
+inline constexpr long ConnectTimeout = 3;
+inline constexpr long SilenceTimeout = -2;
+inline constexpr long ConnectionBroken = -3;
+inline constexpr long ReplyCutShort = -4;
+} // namespace ZunoErrorCode

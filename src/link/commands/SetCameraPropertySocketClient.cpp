@@ -1,0 +1,29 @@
+#include "SetCameraPropertySocketClient.h"
+
+#include "TableCommand.h"
+
+SetCameraPropertySocketClient& SetCameraPropertySocketClient::sharedClient() {
+    static SetCameraPropertySocketClient client;
+    return client;
+}
+
+void SetCameraPropertySocketClient::setCameraPropertyWithRequestCMD(
+    long number, long index, Completion<QString> completionBlock) {
+    // A number the table lacks would otherwise send a request without a
+    // code; fail it like the getters do.
+    const auto entry = TableCommand::lookup(number);
+    if (!entry) {
+        completionBlock(std::nullopt, notSupportedError());
+        return;
+    }
+    const QString content =
+        index == -1 ? entry->cmd : TableCommand::fillFormat(entry->cmd, QString::number(index));
+    startWith(entry->code, TableCommand::applyModelRule(content),
+              [completionBlock = std::move(completionBlock)](std::optional<QByteArray> body,
+                                                             OptionalError error) {
+                  if (error)
+                      completionBlock(std::nullopt, error);
+                  else
+                      completionBlock(bodyText(body), std::nullopt);
+              });
+}

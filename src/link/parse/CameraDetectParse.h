@@ -1,0 +1,14 @@
+#pragma once
+
+#include "BaseParse.h"
+#include "CameraModel.h"
+
+// Parses the camera detection reply (model text and capability lists).
+class CameraDetectParse : public BaseParse {
+public:
+    using BaseParse::BaseParse;
+
+    QVariantMap DictionaryPropertyKey() const override;
+    // Builds the capability record, which stores its bit sets in the preferences.
+    CameraModel parseToModel() const;
+};

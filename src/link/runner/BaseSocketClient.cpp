@@ -1,0 +1,89 @@
+#include "BaseSocketClient.h"
+
+#include "BoxEndpoint.h"
+#include "LinkLog.h"
+#include "NumberText.h"
+#include "SocketSemaphore.h"
+#include "WireFormat.h"
+#include "ZUNODefaults.h"
+
+static qsizetype contentLength(const SocketContent& content) {
+    if (const auto* text = std::get_if<QString>(&content))
+        return text->size();
+    if (const auto* bytes = std::get_if<QByteArray>(&content))
+        return bytes->size();
+    return 0;
+}
+
+QString BaseSocketClient::createSocketHeader() const {
+    std::lock_guard lock(m_prepare);
+    if (socketCMDCode.isEmpty())
+        return {};
+    return QStringLiteral("%1,%2").arg(socketCMDCode).arg(contentLength(socketCMD));
+}
+
+SocketContent BaseSocketClient::createSocketContent() const {
+    std::lock_guard lock(m_prepare);
+    return socketCMD;
+}
+
+void BaseSocketClient::startWith(const QString& code, const SocketContent& content,
+                                 RawCompletion completion, Delivery delivery) {
+    std::lock_guard lock(m_prepare);
+    socketCMDCode = code;
+    socketCMD = content;
+    startRemoteSocket(std::move(completion), delivery);
+}
+
+void BaseSocketClient::startRemoteSocket(RawCompletion completion, Delivery delivery) {
+    Exchange exchange;
+    {
+        std::lock_guard lock(m_prepare);
+        exchange.headerText = createSocketHeader().toLatin1();
+        const SocketContent content = createSocketContent();
+        QString logContent;
+        if (const auto* text = std::get_if<QString>(&content)) {
+            exchange.content = text->toLatin1();
+            exchange.contentIsText = true;
+            logContent = *text;
+        } else if (const auto* bytes = std::get_if<QByteArray>(&content)) {
+            exchange.content = *bytes;
+            exchange.contentIsText = false;
+            logContent = QStringLiteral("<%1 bytes>").arg(bytes->size());
+        }
+        if (!logsContent())
+            logContent.clear();
+        qCInfo(lcLink).noquote() << QStringLiteral("-=-sent:%1,%2")
+                                        .arg(QString::fromLatin1(exchange.headerText), logContent);
+    }
+
+    const QString address = ZUNODefaults::ipAddress();
+    const std::optional<BoxEndpoint> endpoint = BoxEndpoint::parse(address);
+    if (!endpoint) {
+        if (completion)
+            completion(std::nullopt,
+                       ZunoError{ZunoErrorCode::NoIpAddress, QStringLiteral("No IP address")});
+        return;
+    }
+
+    exchange.host = endpoint->host;
+    exchange.port = endpoint->port;
+    exchange.connectTimeoutMs = kConnectTimeoutMs;
+    exchange.silenceTimeoutMs = silenceTimeoutMs();
+    exchange.completion = std::move(completion);
+    exchange.delivery = delivery;
+    exchange.replyState = m_reply;
+    SocketSemaphore::sharedInstance()->enqueue(std::move(exchange));
+}
+
+ZunoError BaseSocketClient::notSupportedError() const {
+    return ZunoError{NumberText::integerValue(recvCode()), QStringLiteral("Not Suppert")};
+}
+
+QString bodyText(const std::optional<QByteArray>& body) {
+    return body ? QString::fromLatin1(*body) : QStringLiteral("");
+}
+
+QString bodyTextUtf8(const std::optional<QByteArray>& body) {
+    return body ? QString::fromUtf8(*body) : QStringLiteral("");
+}

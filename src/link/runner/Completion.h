@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ZunoError.h"
+
+#include <functional>
+#include <optional>
+
+// Every command reports once with (result or nothing, error or nothing).
+template <class T>
+using Completion = std::function<void(std::optional<T> result, OptionalError error)>;

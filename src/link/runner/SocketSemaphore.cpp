@@ -1,0 +1,101 @@
+#include "SocketSemaphore.h"
+
+#include "ExchangeRunner.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+SocketSemaphore* SocketSemaphore::sharedInstance() {
+    // Never deleted: the link thread is stopped when the application object
+    // goes away, and late callers still find a valid (idle) queue.
+    static SocketSemaphore* instance = new SocketSemaphore;
+    return instance;
+}
+
+SocketSemaphore::SocketSemaphore() {
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("zuno-link"));
+    m_worker = new QObject;
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+    if (QCoreApplication::instance())
+        qAddPostRoutine(&SocketSemaphore::shutDown);
+}
+
+void SocketSemaphore::shutDown() {
+    SocketSemaphore* self = sharedInstance();
+    {
+        QMutexLocker lock(&self->m_mutex);
+        self->m_queue.clear();
+    }
+    self->m_thread->quit();
+    self->m_thread->wait();
+}
+
+void SocketSemaphore::enqueue(Exchange exchange) {
+    QMutexLocker lock(&m_mutex);
+    m_queue.push_back(std::move(exchange));
+    if (m_busy)
+        return;
+    m_busy = true;
+    QMetaObject::invokeMethod(
+        m_worker, [this] { serveNext(); }, Qt::QueuedConnection);
+}
+
+int SocketSemaphore::pendingCount() const {
+    QMutexLocker lock(&m_mutex);
+    return int(m_queue.size()) + (m_runner ? 1 : 0);
+}
+
+void SocketSemaphore::serveNext() {
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_queue.empty()) {
+            m_busy = false;
+            return;
+        }
+        m_current = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_runner = new ExchangeRunner(m_current);
+    }
+    connect(m_runner, &ExchangeRunner::finished, m_worker, [this] {
+        ExchangeRunner* runner = m_runner;
+        ExchangeOutcome outcome = runner->outcome();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_runner = nullptr;
+        }
+        runner->deleteLater();
+        deliver(m_current, std::move(outcome));
+        semaphoreSignal();
+    });
+    m_runner->start();
+}
+
+void SocketSemaphore::deliver(Exchange& exchange, ExchangeOutcome outcome) {
+    RawCompletion completion = std::move(exchange.completion);
+    const Delivery delivery = exchange.delivery;
+    exchange = Exchange{};
+    if (!completion)
+        return;
+    const bool onGui = delivery == Delivery::GuiThread ||
+                       (outcome.error && outcome.error->code == ZunoErrorCode::BoxUnknownError);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (onGui && app) {
+        QMetaObject::invokeMethod(
+            app,
+            [completion = std::move(completion), outcome = std::move(outcome)]() mutable {
+                completion(std::move(outcome.body), std::move(outcome.error));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    completion(std::move(outcome.body), std::move(outcome.error));
+}
+
+void SocketSemaphore::semaphoreSignal() {
+    // Queued, so a long chain of exchanges started from completions does not
+    // grow the stack.
+    QMetaObject::invokeMethod(
+        m_worker, [this] { serveNext(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Exchange.h"
+
+#include <QMutex>
+#include <QObject>
+#include <deque>
+
+class QThread;
+class ExchangeRunner;
+
+// The request gate: a first-in, first-out queue of exchanges served one at a
+// time by the link thread, so the box (which serves one connection at a time)
+// is never asked twice at once. Starting an exchange never blocks the caller,
+// and an exchange started from inside a completion simply queues.
+class SocketSemaphore : public QObject {
+    Q_OBJECT
+public:
+    static SocketSemaphore* sharedInstance();
+
+    // Queues the exchange; returns at once.
+    void enqueue(Exchange exchange);
+
+    // Exchanges waiting or in flight.
+    int pendingCount() const;
+
+    // The thread every box connection lives on.
+    QThread* linkThread() const { return m_thread; }
+
+private:
+    SocketSemaphore();
+    void serveNext();
+    void semaphoreSignal();
+    void deliver(Exchange& exchange, ExchangeOutcome outcome);
+    static void shutDown();
+
+    QThread* m_thread = nullptr;
+    QObject* m_worker = nullptr; // lives on the link thread
+    mutable QMutex m_mutex;
+    std::deque<Exchange> m_queue;
+    bool m_busy = false;
+    Exchange m_current;
+    ExchangeRunner* m_runner = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringView>
+#include <QtGlobal>
+
+// Reads the number at the start of a text the lenient way the box's replies
+// need: leading blanks are skipped, the longest numeric prefix counts, and a
+// text without one reads as 0 ("12abc" is 12, "abc" is 0).
+class NumberText {
+public:
+    // Optional sign and decimal digits; saturates at the limits of qint64.
+    static qint64 integerValue(QStringView text);
+    // Optional sign, digits with an optional fraction and exponent.
+    static double doubleValue(QStringView text);
+
+private:
+    static qsizetype skipBlanks(QStringView text);
+};

@@ -1,0 +1,521 @@
+#include "BaseSocketClient.h"
+#include "NotificationCenter.h"
+#include "RunFlags.h"
+#include "SocketSemaphore.h"
+#include "TestEnvironment.h"
+#include "WireFormat.h"
+#include "ZUNODefaults.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+Q_DECLARE_METATYPE(SocketContent)
+
+namespace {
+
+// A command with whatever code and content a test gives it.
+class RawCommand : public BaseSocketClient {
+public:
+    void send(const QString& code, const SocketContent& content, RawCompletion completion,
+              Delivery delivery = Delivery::LinkThread) {
+        startWith(code, content, std::move(completion), delivery);
+    }
+    void setSilenceTimeout(int ms) { m_silenceMs = ms; }
+    void setLogsContent(bool logs) { m_logs = logs; }
+
+protected:
+    int silenceTimeoutMs() const override { return m_silenceMs; }
+    bool logsContent() const override { return m_logs; }
+
+private:
+    int m_silenceMs = 5000;
+    bool m_logs = true;
+};
+
+// What one completion received, and where.
+struct Result {
+    std::atomic<bool> done{false};
+    std::optional<QByteArray> body;
+    OptionalError error;
+    QThread* thread = nullptr;
+    int calls = 0;
+};
+
+RawCompletion recordInto(std::shared_ptr<Result> result) {
+    return [result](std::optional<QByteArray> body, OptionalError error) {
+        result->body = std::move(body);
+        result->error = std::move(error);
+        result->thread = QThread::currentThread();
+        ++result->calls;
+        result->done = true;
+    };
+}
+
+QByteArray rawReply(const QByteArray& headerText, const QByteArray& body = {}) {
+    return WireFormat::encodeHeaderField(headerText) + body;
+}
+
+} // namespace
+
+class TestRequestRunner : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void requestFraming_data();
+    void requestFraming();
+    void replyOutcome_data();
+    void replyOutcome();
+    void largeBodyArrivesWhole();
+    void errorReplyOnGuiThreadOnly_data();
+    void errorReplyOnGuiThreadOnly();
+    void eventNotification_data();
+    void eventNotification();
+    void receiveSizeNotification_data();
+    void receiveSizeNotification();
+    void cutShortRepliesAreErrors_data();
+    void cutShortRepliesAreErrors();
+    void closeBeforeHeaderIgnoresStaleReplyCode();
+    void silentBoxTimesOutAndQueueMovesOn();
+    void slowAndBlankPaddedRepliesAreRead();
+    void exchangesQueueInOrderWithoutBlocking();
+    void exchangeStartedFromCompletionQueues();
+    void secondCallOnSameObjectKeepsBothCompletions();
+    void guiDeliveryRunsOnGuiThread();
+    void missingOrBadAddressFailsAtOnce_data();
+    void missingOrBadAddressFailsAtOnce();
+    void refusedConnection();
+    void logLineLeavesSecretsOut();
+
+private:
+    std::shared_ptr<Result> exchange(const QString& code, const SocketContent& content = {},
+                                     Delivery delivery = Delivery::LinkThread);
+    bool waitFor(const std::shared_ptr<Result>& result, int timeoutMs = 10000);
+
+    SimulatedBox m_box;
+    RawCommand m_command;
+};
+
+void TestRequestRunner::initTestCase() {
+    isolateUserStores();
+    QVERIFY(m_box.start());
+}
+
+void TestRequestRunner::init() {
+    m_box.reset();
+    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+    m_command.setSilenceTimeout(5000);
+}
+
+std::shared_ptr<Result>
+TestRequestRunner::exchange(const QString& code, const SocketContent& content, Delivery delivery) {
+    auto result = std::make_shared<Result>();
+    m_command.send(code, content, recordInto(result), delivery);
+    return result;
+}
+
+bool TestRequestRunner::waitFor(const std::shared_ptr<Result>& result, int timeoutMs) {
+    return QTest::qWaitFor([&] { return result->done.load(); }, timeoutMs);
+}
+
+void TestRequestRunner::requestFraming_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QByteArray>("expectedHeader");
+
+    QTest::newRow("text content") << u"1001"_qs << u"0"_qs
+                                  << QByteArray("1001,1").leftJustified(20, '\0');
+    QTest::newRow("no content is 20 bytes")
+        << u"1002"_qs << QString() << QByteArray("1002,0").leftJustified(20, '\0');
+    // 18 digits, a comma and the length: exactly 20 characters, no zero byte.
+    QTest::newRow("header of exactly 20")
+        << u"123456789012345678"_qs << QString() << QByteArray("123456789012345678,0");
+    QTest::newRow("longer header is cut")
+        << u"12345678901234567890123"_qs << QString() << QByteArray("12345678901234567890");
+}
+
+void TestRequestRunner::requestFraming() {
+    QFETCH(QString, code);
+    QFETCH(QString, content);
+    QFETCH(QByteArray, expectedHeader);
+
+    const auto result = content.isNull() ? exchange(code) : exchange(code, SocketContent(content));
+    QVERIFY(waitFor(result));
+
+    const auto log = m_box.box()->requestLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].header, expectedHeader);
+    QCOMPARE(log[0].content, content.toLatin1());
+}
+
+void TestRequestRunner::replyOutcome_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("expectedBody"); // null: no body
+    QTest::addColumn<long>("expectedError");      // 0: no error
+    QTest::addColumn<QString>("expectedDescription");
+
+    QTest::newRow("success with body")
+        << rawReply("2001,5,0", "hello") << QByteArray("hello") << 0L << QString();
+    QTest::newRow("success without body")
+        << rawReply("2001,0,0") << QByteArray() << 0L << QString();
+    QTest::newRow("box message") << rawReply("2002,11,0", "Card is full") << QByteArray() << 2002L
+                                 << u"Card is full"_qs;
+    QTest::newRow("not supported")
+        << rawReply("2003,0,0") << QByteArray() << 2003L << u"Command Not Support"_qs;
+    // Too few fields: code, size and event stay empty, which is no error.
+    QTest::newRow("two header fields")
+        << rawReply("2002,5", "hello") << QByteArray("hello") << 0L << QString();
+    QTest::newRow("body of exactly 4096 bytes") << rawReply("2001,4096,0", QByteArray(4096, 'z'))
+                                                << QByteArray(4096, 'z') << 0L << QString();
+    QTest::newRow("size not a number")
+        << rawReply("2001,abc,0", "whole") << QByteArray("whole") << 0L << QString();
+    QTest::newRow("more than announced")
+        << rawReply("2001,2,0", "longer") << QByteArray("longer") << 0L << QString();
+}
+
+void TestRequestRunner::replyOutcome() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, expectedBody);
+    QFETCH(long, expectedError);
+    QFETCH(QString, expectedDescription);
+
+    m_box.box()->setRawReply(u"1003"_qs, reply);
+    const auto result = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+    QVERIFY(waitFor(result));
+    QCOMPARE(result->calls, 1);
+
+    if (expectedError) {
+        QVERIFY(result->error);
+        QCOMPARE(result->error->code, expectedError);
+        QCOMPARE(result->error->description, expectedDescription);
+        QVERIFY(!result->body);
+    } else {
+        QVERIFY2(!result->error, qPrintable(result->error ? result->error->description : ""));
+        QCOMPARE(result->body.has_value(), !expectedBody.isNull());
+        if (result->body)
+            QCOMPARE(*result->body, expectedBody);
+    }
+}
+
+void TestRequestRunner::largeBodyArrivesWhole() {
+    QByteArray body(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7 + (i >> 12));
+    m_box.box()->setRawReply(u"1013"_qs,
+                             rawReply("2001," + QByteArray::number(body.size()) + ",0", body));
+    const auto result = exchange(u"1013"_qs, SocketContent(u"/DCIM/IMG_0001.JPG"_qs));
+    QVERIFY(waitFor(result));
+    QVERIFY(!result->error);
+    QVERIFY(result->body);
+    QCOMPARE(result->body->size(), body.size());
+    QVERIFY(*result->body == body);
+}
+
+void TestRequestRunner::errorReplyOnGuiThreadOnly_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("onGui");
+    QTest::newRow("2004 on the GUI thread") << rawReply("2004,0,0") << true;
+    QTest::newRow("2003 on the link thread") << rawReply("2003,0,0") << false;
+    QTest::newRow("success on the link thread") << rawReply("2001,2,0", "ok") << false;
+}
+
+void TestRequestRunner::errorReplyOnGuiThreadOnly() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, onGui);
+    m_box.box()->setRawReply(u"1040"_qs, reply);
+    const auto result = exchange(u"1040"_qs);
+    QVERIFY(waitFor(result));
+    QCOMPARE(result->thread == QThread::currentThread(), onGui);
+    if (!onGui)
+        QCOMPARE(result->thread, SocketSemaphore::sharedInstance()->linkThread());
+}
+
+void TestRequestRunner::eventNotification_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("pushing");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("flag 1") << rawReply("2001,2,1", "ok") << false << 1;
+    QTest::newRow("flag with blanks and zeros") << rawReply("2001,2, 01", "ok") << false << 1;
+    QTest::newRow("flag Y") << rawReply("2001,2,Y", "ok") << false << 1;
+    QTest::newRow("flag 0") << rawReply("2001,2,0", "ok") << false << 0;
+    QTest::newRow("list being handled") << rawReply("2001,2,1", "ok") << true << 0;
+    QTest::newRow("reply 2004") << rawReply("2004,0,1") << false << 0;
+    QTest::newRow("error 2002 still tells") << rawReply("2002,4,1", "busy") << false << 1;
+}
+
+void TestRequestRunner::eventNotification() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, pushing);
+    QFETCH(int, expected);
+
+    RunFlags::sharedInstance().setIsPushDownloadImageList(pushing);
+    QSignalSpy spy(NotificationCenter::sharedInstance(),
+                   &NotificationCenter::ZUNOCameraEventDidchangeNotification);
+    m_box.box()->setRawReply(u"1040"_qs, reply);
+    const auto result = exchange(u"1040"_qs);
+    QVERIFY(waitFor(result));
+    QTest::qWait(50); // let a queued notification arrive if one was posted
+    QCOMPARE(spy.count(), expected);
+}
+
+void TestRequestRunner::receiveSizeNotification_data() {
+    QTest::addColumn<SocketContent>("content");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QVariantList>("expected"); // empty: none posted
+
+    const QByteArray big = rawReply("2001,10,0", "0123456789");
+    QTest::newRow("text content part")
+        << SocketContent(u"/DCIM/IMG_1.JPG,x"_qs) << big
+        << QVariantList{u"1013,17"_qs, u"/DCIM/IMG_1.JPG"_qs, u"10"_qs};
+    QTest::newRow("byte content") << SocketContent(QByteArray("\x01\x02\x03", 3)) << big
+                                  << QVariantList{u"1013,3"_qs, QByteArray("\x01\x02\x03", 3),
+                                                  u"10"_qs};
+    QTest::newRow("short size") << SocketContent(u"/DCIM/IMG_1.JPG"_qs)
+                                << rawReply("2001,5,0", "01234") << QVariantList{};
+    QTest::newRow("short content part") << SocketContent(u"a,/DCIM"_qs) << big << QVariantList{};
+}
+
+void TestRequestRunner::receiveSizeNotification() {
+    QFETCH(SocketContent, content);
+    QFETCH(QByteArray, reply);
+    QFETCH(QVariantList, expected);
+
+    QSignalSpy spy(NotificationCenter::sharedInstance(),
+                   &NotificationCenter::ZUNOCameraReceiveSizeNotification);
+    m_box.box()->setRawReply(u"1013"_qs, reply);
+    const auto result = exchange(u"1013"_qs, content);
+    QVERIFY(waitFor(result));
+    QTest::qWait(50);
+    if (expected.isEmpty()) {
+        QCOMPARE(spy.count(), 0);
+    } else {
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toList(), expected);
+    }
+}
+
+void TestRequestRunner::cutShortRepliesAreErrors_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<long>("expectedError");
+
+    QTest::newRow("reset in the body") << u"1003=reset:10"_qs << -3L;
+    QTest::newRow("body shorter than announced") << u"1003=short-body:10"_qs << -4L;
+    QTest::newRow("close before any header byte") << u"1003=close-header:0"_qs << -1L;
+    QTest::newRow("close inside the header") << u"1003=close-header:12"_qs << -1L;
+}
+
+void TestRequestRunner::cutShortRepliesAreErrors() {
+    QFETCH(QString, fault);
+    QFETCH(long, expectedError);
+
+    QString error;
+    QVERIFY2(m_box.box()->addFault(fault, false, &error), qPrintable(error));
+    const auto result = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+    QVERIFY(waitFor(result));
+    QVERIFY(result->error);
+    QCOMPARE(result->error->code, expectedError);
+    QVERIFY(!result->body);
+    QVERIFY(!result->error->isBoxReply());
+}
+
+void TestRequestRunner::closeBeforeHeaderIgnoresStaleReplyCode() {
+    // The previous exchange of this command left reply code 2003 behind.
+    const auto first = exchange(u"9999"_qs);
+    QVERIFY(waitFor(first));
+    QCOMPARE(first->error->code, 2003L);
+    QCOMPARE(m_command.recvCode(), u"2003"_qs);
+
+    QVERIFY(m_box.box()->addFault(u"1003=close-header:5"_qs, true));
+    const auto second = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+    QVERIFY(waitFor(second));
+    QCOMPARE(second->error->code, -1L);
+    QCOMPARE(second->error->description, u"No response."_qs);
+}
+
+void TestRequestRunner::silentBoxTimesOutAndQueueMovesOn() {
+    m_command.setSilenceTimeout(300);
+    QVERIFY(m_box.box()->addFault(u"1040=silence"_qs, true));
+    const auto silent = exchange(u"1040"_qs);
+    const auto next = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+
+    QVERIFY(waitFor(silent));
+    QVERIFY(silent->error);
+    QCOMPARE(silent->error->code, -2L);
+    QVERIFY(waitFor(next));
+    QVERIFY(!next->error);
+    QVERIFY(next->body->startsWith("Label:"));
+}
+
+void TestRequestRunner::slowAndBlankPaddedRepliesAreRead() {
+    QVERIFY(m_box.box()->addFault(u"1003=drip:1"_qs, false));
+    QVERIFY(m_box.box()->addFault(u"1003=blank-padding"_qs, false));
+    QVERIFY(m_box.box()->addFault(u"1003=event"_qs, false));
+    const auto result = exchange(u"1003"_qs, SocketContent(u"aperture"_qs));
+    QVERIFY(waitFor(result, 20000));
+    QVERIFY(!result->error);
+    QVERIFY(result->body->startsWith("Label:"));
+    QCOMPARE(m_command.recvCode(), u"2001"_qs);
+    QCOMPARE(m_command.recvSize(), QString::number(result->body->size()));
+    QCOMPARE(m_command.recvEvent(), u"1"_qs);
+}
+
+void TestRequestRunner::exchangesQueueInOrderWithoutBlocking() {
+    m_command.setSilenceTimeout(2000);
+    QVERIFY(m_box.box()->addFault(u"1040=drip:20"_qs, true));
+
+    // Started from several threads at once; none of them waits for the box.
+    const int perThread = 5;
+    QList<std::shared_ptr<Result>> results[3];
+    QList<QThread*> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads << QThread::create([&, t] {
+            for (int i = 0; i < perThread; ++i) {
+                auto result = std::make_shared<Result>();
+                results[t] << result;
+                m_command.send(u"1003"_qs, SocketContent(u"iso"_qs), recordInto(result));
+            }
+        });
+    }
+    const auto slow = exchange(u"1040"_qs);
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        QVERIFY(thread->wait(5000)); // starting never blocks on the slow exchange
+        delete thread;
+    }
+    QVERIFY(!slow->done); // the slow one is still being dripped
+
+    QVERIFY(waitFor(slow));
+    for (const auto& list : results)
+        for (const auto& result : list) {
+            QVERIFY(waitFor(result));
+            QVERIFY(!result->error);
+        }
+    // The slow exchange was served first and alone; the box saw every request.
+    const auto log = m_box.box()->requestLog();
+    QCOMPARE(log.size(), 1 + 3 * perThread);
+    QVERIFY(log[0].header.startsWith("1040"));
+    QCOMPARE(SocketSemaphore::sharedInstance()->pendingCount(), 0);
+}
+
+void TestRequestRunner::exchangeStartedFromCompletionQueues() {
+    auto second = std::make_shared<Result>();
+    auto first = std::make_shared<Result>();
+    m_command.send(
+        u"1002"_qs, {}, [&, first, second](std::optional<QByteArray> body, OptionalError error) {
+            first->body = body;
+            first->error = error;
+            // The next step of a chain starts inside the completion.
+            m_command.send(u"1003"_qs, SocketContent(u"shutterspeed"_qs), recordInto(second));
+            first->done = true;
+        });
+    QVERIFY(waitFor(first));
+    QVERIFY(waitFor(second));
+    QVERIFY(!first->error);
+    QVERIFY(first->body->contains("Manufacturer:"));
+    QVERIFY(!second->error);
+    QVERIFY(second->body->startsWith("Label:"));
+}
+
+void TestRequestRunner::secondCallOnSameObjectKeepsBothCompletions() {
+    QVERIFY(m_box.box()->addFault(u"1003=drip:2"_qs, true));
+    const auto shutter = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+    const auto aperture = exchange(u"1003"_qs, SocketContent(u"aperture"_qs));
+    QVERIFY(waitFor(shutter, 20000));
+    QVERIFY(waitFor(aperture));
+    QCOMPARE(shutter->calls, 1);
+    QCOMPARE(aperture->calls, 1);
+    QVERIFY(shutter->body->contains("Shutter"));
+    QVERIFY(aperture->body->contains("Aperture"));
+
+    const auto log = m_box.box()->requestLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].content, QByteArray("shutterspeed"));
+    QCOMPARE(log[1].content, QByteArray("aperture"));
+}
+
+void TestRequestRunner::guiDeliveryRunsOnGuiThread() {
+    const auto result = exchange(u"1003"_qs, SocketContent(u"iso"_qs), Delivery::GuiThread);
+    QVERIFY(waitFor(result));
+    QCOMPARE(result->thread, QThread::currentThread());
+    QVERIFY(!result->error);
+}
+
+void TestRequestRunner::missingOrBadAddressFailsAtOnce_data() {
+    QTest::addColumn<QVariant>("address");
+    QTest::newRow("none stored") << QVariant();
+    QTest::newRow("empty") << QVariant(u""_qs);
+    QTest::newRow("port out of range") << QVariant(u"127.0.0.1:70000"_qs);
+    QTest::newRow("port not a number") << QVariant(u"127.0.0.1:box"_qs);
+}
+
+void TestRequestRunner::missingOrBadAddressFailsAtOnce() {
+    QFETCH(QVariant, address);
+    ZUNODefaults::setIPAddress(address);
+    const auto result = exchange(u"1001"_qs, SocketContent(u"0"_qs));
+    // Called before the start returned, on this thread.
+    QVERIFY(result->done);
+    QCOMPARE(result->thread, QThread::currentThread());
+    QCOMPARE(result->error->code, -100L);
+    QCOMPARE(result->error->description, u"No IP address"_qs);
+    QVERIFY(m_box.box()->requestLog().isEmpty());
+}
+
+void TestRequestRunner::refusedConnection() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+
+    ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(closedPort));
+    const auto result = exchange(u"1001"_qs, SocketContent(u"0"_qs));
+    QVERIFY(waitFor(result));
+    QCOMPARE(result->error->code, 61L);
+    QVERIFY(!result->error->description.isEmpty());
+    QVERIFY(!result->error->isBoxReply());
+}
+
+namespace {
+QMutex g_logMutex;
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_logLines << message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+} // namespace
+
+void TestRequestRunner::logLineLeavesSecretsOut() {
+    g_previousHandler = qInstallMessageHandler(captureLog);
+    const auto plain = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+    QVERIFY(waitFor(plain));
+    m_command.setLogsContent(false);
+    const auto secret = exchange(u"1102"_qs, SocketContent(u"Home,3,hunter2"_qs));
+    QVERIFY(waitFor(secret));
+    m_command.setLogsContent(true);
+    qInstallMessageHandler(g_previousHandler);
+
+    QMutexLocker lock(&g_logMutex);
+    QVERIFY(g_logLines.contains(u"-=-sent:1003,12,shutterspeed"_qs));
+    QVERIFY(g_logLines.contains(u"-=-sent:1102,14,"_qs));
+    for (const QString& line : std::as_const(g_logLines))
+        QVERIFY2(!line.contains(u"hunter2"_qs), qPrintable(line));
+    // The box still got the whole content.
+    QCOMPARE(m_box.box()->requestLog().last().content, QByteArray("Home,3,hunter2"));
+}
+
+QTEST_GUILESS_MAIN(TestRequestRunner)
+#include "tst_requestrunner.moc"
