@@ -328,13 +328,8 @@ void TestCredentialStore::legacyPasswordMovesIntoStore() {
     QCOMPARE(ZUNODefaults::getRouterList().at(0).value(passwordKey).toString(), secret);
     QCOMPARE(outcome(readRouterPassword(old)), secret);
 
-    const auto migration = migrate();
-    QVERIFY(migration.has_value());
-    QCOMPARE(migration->migrated, 1);
-    QCOMPARE(migration->failed, 0);
-    QVERIFY(!migration->storeUnavailable);
-
-    QVERIFY(!settingsText().contains(secret.toUtf8()));
+    // Reading it moved it into the store and out of the file.
+    QTRY_VERIFY(!settingsText().contains(secret.toUtf8()));
     const QList<QVariantMap> list = ZUNODefaults::getRouterList();
     QCOMPARE(list.size(), 3);
     for (const QVariantMap& r : list)

@@ -14,8 +14,7 @@ namespace {
 // One QSettings per call: instances are not thread-safe, while distinct
 // instances on the same file are. The names are given explicitly so that the
 // store does not depend on how the application object was named.
-QString& storeName()
-{
+QString& storeName() {
     static QString name = QString::fromLatin1(ZUNODefaults::kApplicationName);
     return name;
 }
@@ -29,8 +28,7 @@ public:
 
 } // namespace
 
-void ZUNODefaults::setStoreName(const QString& applicationName)
-{
+void ZUNODefaults::setStoreName(const QString& applicationName) {
     storeName() = applicationName;
 }
 
@@ -524,10 +522,14 @@ void ZUNODefaults::routerPassword(const QString& name, CredentialStore::Completi
     const std::optional<QVariantMap> record = getRouterInfoWithSSID(name);
     const QString kept =
         record ? record->value(QString::fromLatin1(kSaveRouterPasswordKey)).toString() : QString();
-    if (!kept.isEmpty())
+    if (!kept.isEmpty()) {
         deliverOk(done, context, kept);
-    else
+        // A password still kept in the clear moves into the credential store
+        // the first time it is read.
+        migrateLegacyPasswords({});
+    } else {
         CredentialStore::readPassword(name, std::move(done), context);
+    }
 }
 
 void ZUNODefaults::migrateLegacyPasswords(MigrationCompletion done, const QObject* context) {
