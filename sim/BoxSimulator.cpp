@@ -37,6 +37,9 @@ BoxSimulator::BoxSimulator(QObject* parent)
     // Connections beyond the one being served stay queued by the system.
     m_server->setMaxPendingConnections(1);
     connect(m_server, &QTcpServer::newConnection, this, &BoxSimulator::serveNext);
+    m_services.push_back(makeCardService());
+    m_services.push_back(makeLiveViewService());
+    m_services.push_back(makeBoxService());
     setPersonality(Personality::defaultName());
 }
 
@@ -65,7 +68,14 @@ bool BoxSimulator::setPersonality(const QString& name) {
     QMutexLocker lock(&m_mutex);
     m_personality = name;
     m_camera = VirtualCamera::create(*personality, m_seed);
+    const SimContext context = serviceContext();
+    for (const auto& service : m_services)
+        service->reset(context);
     return true;
+}
+
+SimContext BoxSimulator::serviceContext() const {
+    return SimContext{m_camera.get(), m_clock, m_seed};
 }
 
 QString BoxSimulator::personality() const {
@@ -143,12 +153,25 @@ ReplyPlan BoxSimulator::respond(const QByteArray& headerField, const QByteArray&
             emit requestReceived(headerField, content);
             return plan;
         }
+        const SimContext context = serviceContext();
+        std::optional<SimReply> served;
+        bool isNumber = false;
+        const int number = code.toInt(&isNumber);
+        for (const auto& service : m_services) {
+            if (isNumber && (served = service->handle(number, content, context)))
+                break;
+        }
         // Without a camera the box knows no camera command.
-        SimReply reply = m_camera ? m_camera->handle(code, content) : SimReply::unsupported();
+        SimReply reply = served     ? *served
+                         : m_camera ? m_camera->handle(code, content)
+                                    : SimReply::unsupported();
+        bool eventPending = false;
+        for (const auto& service : m_services)
+            eventPending = eventPending || service->eventPending(context);
         const FaultPlan::Active faults = m_faults.take(code);
         if (faults.reply)
             reply = replacedReply(*faults.reply);
-        plan = compose(reply, m_eventFlag || faults.event, faults);
+        plan = compose(reply, m_eventFlag || faults.event || eventPending, faults);
     }
     emit requestReceived(headerField, content);
     return plan;

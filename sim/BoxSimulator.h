@@ -2,7 +2,9 @@
 
 #include "FaultPlan.h"
 #include "ReplyPlan.h"
+#include "SimClock.h"
 #include "SimReply.h"
+#include "SimService.h"
 #include "VirtualCamera.h"
 
 #include <QByteArray>
@@ -64,6 +66,9 @@ public:
     void setRawReply(const QString& code, const QByteArray& bytes);
     void clearRawReplies();
 
+    // The box's own clock: real time, or manual for tests (SimClock).
+    SimClock& clock() { return m_clock; }
+
     QList<Request> requestLog() const;
     void clearRequestLog();
 
@@ -75,6 +80,7 @@ private:
     // The reply to one request with the faults applied.
     ReplyPlan respond(const QByteArray& headerField, const QByteArray& content);
     void serveNext();
+    SimContext serviceContext() const; // with m_mutex held
     void exchangeEnded();
     static ReplyPlan compose(const SimReply& reply, bool event, const FaultPlan::Active& faults);
 
@@ -90,4 +96,6 @@ private:
     FaultPlan m_faults;
     QList<Request> m_log;
     QHash<QString, QByteArray> m_rawReplies;
+    SimClock m_clock;
+    SimServiceList m_services;
 };

@@ -1,40 +1,20 @@
 #include "CliOptions.h"
 
-namespace {
-
-struct CommandSpec {
-    const char* name;
-    int minArgs;
-    int maxArgs;
-};
-
-constexpr CommandSpec kCommands[] = {
-    {"detect", 0, 0}, {"summary", 0, 0}, {"mode", 0, 0}, {"get", 1, 1}, {"set", 2, 2},
-};
-
-bool isNumber(const QString& text) {
-    bool ok = false;
-    text.toLong(&ok);
-    return ok;
-}
-
-} // namespace
+#include "CliCommand.h"
 
 QString CliOptions::usage() {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "usage: zuno-cli [--box HOST[:PORT]] [--demo[=PERSONALITY]] [--json] [--verbose] "
-        "COMMAND [ARGS]\n"
-        "\n"
-        "commands:\n"
-        "  detect              identify the camera behind the box\n"
-        "  summary             print the box's camera summary\n"
-        "  mode                shooting program, shutter speed and drive mode\n"
-        "  get NUMBER          read a property by command number (4003 shutter speed, ...)\n"
-        "  set NUMBER INDEX    set a property to the choice with the camera's INDEX\n"
-        "\n"
-        "Without --box the box address is derived from this computer's network address\n"
+        "COMMAND [ARGS]\n\ncommands:\n");
+    for (const auto& command : cliCommands())
+        text += QStringLiteral("  %1\n").arg(command->usageLine());
+    text += QStringLiteral(
+        "\nWithout --box the box address is derived from this computer's network address\n"
         "(192.168.90.1 when none fits). --demo runs a simulated box inside the program\n"
-        "(personalities: canon, canon-1d, nikon, nikon-d90, nocamera, unnamed).\n");
+        "(personalities: canon, canon-1d, canon-summary, nikon, nikon-d90, nocamera, unnamed).\n"
+        "--json prints one JSON object on stdout. Exit status: 0 success, 2 usage, 3 no box\n"
+        "reachable, 4 the box answered with an error, 1 anything else.\n");
+    return text;
 }
 
 CliOptions::ParseResult CliOptions::parse(const QStringList& arguments) {
@@ -71,19 +51,10 @@ CliOptions::ParseResult CliOptions::parse(const QStringList& arguments) {
 
     options.command = arguments[i++];
     options.args = arguments.mid(i);
-    for (const CommandSpec& spec : kCommands) {
-        if (options.command != QLatin1String(spec.name))
-            continue;
-        if (options.args.size() < spec.minArgs || options.args.size() > spec.maxArgs)
-            return {
-                std::nullopt,
-                QStringLiteral("%1 takes %2 argument(s)").arg(options.command).arg(spec.minArgs),
-                false};
-        for (const QString& value : std::as_const(options.args)) {
-            if (!isNumber(value))
-                return {std::nullopt, QStringLiteral("%1 is not a number").arg(value), false};
-        }
-        return {options, {}, false};
-    }
-    return {std::nullopt, QStringLiteral("unknown command %1").arg(options.command), false};
+    const CliCommand* command = findCliCommand(options.command);
+    if (!command)
+        return {std::nullopt, QStringLiteral("unknown command %1").arg(options.command), false};
+    if (const QString error = command->checkArguments(options.args); !error.isEmpty())
+        return {std::nullopt, error, false};
+    return {options, {}, false};
 }

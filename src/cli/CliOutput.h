@@ -24,7 +24,7 @@ public:
     int printLinkError(const ZunoError& error) const;
 
     // 3 for codes outside 2002-2004 (no box reachable), 4 for the box's own
-    // error replies.
+    // error replies, 1 for a command the brand table lacks.
     static int exitCodeFor(const ZunoError& error);
 
     static void printUsageError(const QString& message, const QString& usage);

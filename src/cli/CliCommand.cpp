@@ -1,0 +1,34 @@
+#include "CliCommand.h"
+
+QString CliCommand::expectCount(const QStringList& args, int min, int max, const QString& name) {
+    if (args.size() >= min && args.size() <= max)
+        return {};
+    if (min == max)
+        return QStringLiteral("%1 takes %2 argument(s)").arg(name).arg(min);
+    return QStringLiteral("%1 takes %2 to %3 arguments").arg(name).arg(min).arg(max);
+}
+
+bool CliCommand::isInteger(const QString& text) {
+    bool ok = false;
+    text.toLong(&ok);
+    return ok;
+}
+
+CliCommandList& cliCommands() {
+    static CliCommandList list = [] {
+        CliCommandList commands;
+        addIdentityCommands(commands);
+        addCardCommands(commands);
+        addLiveViewCommands(commands);
+        addBoxCommands(commands);
+        return commands;
+    }();
+    return list;
+}
+
+CliCommand* findCliCommand(const QString& name) {
+    for (const auto& command : cliCommands())
+        if (command->name() == name)
+            return command.get();
+    return nullptr;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "CliOptions.h"
+#include "CliOutput.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// What a running command may use: the options, the output, and a way back to
+// the main thread (completions arrive on the link thread).
+struct CliContext {
+    const CliOptions& options;
+    const CliOutput& output;
+    QObject* mainThread; // lives on the main thread
+    // Runs `step` on the main thread.
+    void onMain(std::function<void()> step) const {
+        QMetaObject::invokeMethod(mainThread, std::move(step), Qt::QueuedConnection);
+    }
+};
+
+// One zuno-cli command.
+class CliCommand {
+public:
+    using Done = std::function<void(int exitCode)>;
+
+    virtual ~CliCommand() = default;
+
+    virtual QString name() const = 0;
+    // "NAME ARGS   what it does", one line of the usage text.
+    virtual QString usageLine() const = 0;
+    // An empty text when the arguments fit, else what is wrong with them.
+    virtual QString checkArguments(const QStringList& args) const = 0;
+    // Commands that use the brand table identify the camera first.
+    virtual bool needsCamera() const { return false; }
+    // Runs the command; `done` is called once, on the main thread.
+    virtual void run(const CliContext& context, Done done) = 0;
+
+protected:
+    // Helpers for argument checks.
+    static QString expectCount(const QStringList& args, int min, int max, const QString& name);
+    static bool isInteger(const QString& text);
+};
+
+using CliCommandList = std::vector<std::unique_ptr<CliCommand>>;
+
+// Every command, in the order the usage text lists them.
+CliCommandList& cliCommands();
+CliCommand* findCliCommand(const QString& name);
+
+// Each group of commands adds its own (src/cli/commands/).
+void addIdentityCommands(CliCommandList& list);
+void addCardCommands(CliCommandList& list);
+void addLiveViewCommands(CliCommandList& list);
+void addBoxCommands(CliCommandList& list);

@@ -1,0 +1,3 @@
+#include "CliCommand.h"
+
+void addCardCommands(CliCommandList&) {}
