@@ -21,6 +21,7 @@ CliCommandList& cliCommands() {
         addCardCommands(commands);
         addLiveViewCommands(commands);
         addBoxCommands(commands);
+        addStorageCommands(commands);
         return commands;
     }();
     return list;

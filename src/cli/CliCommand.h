@@ -56,3 +56,4 @@ void addIdentityCommands(CliCommandList& list);
 void addCardCommands(CliCommandList& list);
 void addLiveViewCommands(CliCommandList& list);
 void addBoxCommands(CliCommandList& list);
+void addStorageCommands(CliCommandList& list);
