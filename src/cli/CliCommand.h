@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What a running command may use: the options, the output, and a way back to
@@ -44,6 +45,24 @@ protected:
     static QString expectCount(const QStringList& args, int min, int max, const QString& name);
     static bool isInteger(const QString& text);
 };
+
+// The usual end of a command's exchange: back on the main thread, print the
+// link error or hand the result (a default one when the reply had none) to
+// `print`, then report the exit code.
+template <class T>
+std::function<void(std::optional<T>, OptionalError)>
+printOnMain(const CliContext& context, CliCommand::Done done, std::function<void(const T&)> print) {
+    return [context, done, print](std::optional<T> result, OptionalError error) {
+        context.onMain([context, done, print, result = std::move(result), error] {
+            if (error) {
+                done(context.output.printLinkError(*error));
+                return;
+            }
+            print(result.value_or(T{}));
+            done(CliOutput::Success);
+        });
+    };
+}
 
 using CliCommandList = std::vector<std::unique_ptr<CliCommand>>;
 

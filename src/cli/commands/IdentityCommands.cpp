@@ -68,17 +68,10 @@ public:
     }
     void run(const CliContext& context, Done done) override {
         CameraSummarySocketClient::sharedClient().cameraSummary(
-            [context, done](std::optional<QString> summary, OptionalError error) {
-                context.onMain([context, done, summary, error] {
-                    if (error) {
-                        done(context.output.printLinkError(*error));
-                        return;
-                    }
-                    context.output.printResult(QJsonObject{{QStringLiteral("summary"), *summary}},
-                                               *summary);
-                    done(CliOutput::Success);
-                });
-            });
+            printOnMain<QString>(context, done, [context](const QString& summary) {
+                context.output.printResult(QJsonObject{{QStringLiteral("summary"), summary}},
+                                           summary);
+            }));
     }
 };
 
@@ -94,21 +87,14 @@ public:
     bool needsCamera() const override { return true; }
     void run(const CliContext& context, Done done) override {
         GetCameraModeSocketClient::sharedClient().getCameraMode(
-            [context, done](std::optional<ModelProperty> mode, OptionalError error) {
-                context.onMain([context, done, mode, error] {
-                    if (error) {
-                        done(context.output.printLinkError(*error));
-                        return;
-                    }
-                    context.output.printResult(
-                        QJsonObject{{QStringLiteral("expprogram"), mode->expprogram()},
-                                    {QStringLiteral("shutterspeed"), mode->shutterspeed()},
-                                    {QStringLiteral("drivemode"), mode->drivemode()}},
-                        QStringLiteral("expprogram: %1\nshutterspeed: %2\ndrivemode: %3\n")
-                            .arg(mode->expprogram(), mode->shutterspeed(), mode->drivemode()));
-                    done(CliOutput::Success);
-                });
-            });
+            printOnMain<ModelProperty>(context, done, [context](const ModelProperty& mode) {
+                context.output.printResult(
+                    QJsonObject{{QStringLiteral("expprogram"), mode.expprogram()},
+                                {QStringLiteral("shutterspeed"), mode.shutterspeed()},
+                                {QStringLiteral("drivemode"), mode.drivemode()}},
+                    QStringLiteral("expprogram: %1\nshutterspeed: %2\ndrivemode: %3\n")
+                        .arg(mode.expprogram(), mode.shutterspeed(), mode.drivemode()));
+            }));
     }
 };
 
@@ -128,16 +114,9 @@ public:
     void run(const CliContext& context, Done done) override {
         GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
             context.options.args[0].toLong(),
-            [context, done](std::optional<PropertyModel> property, OptionalError error) {
-                context.onMain([context, done, property, error] {
-                    if (error) {
-                        done(context.output.printLinkError(*error));
-                        return;
-                    }
-                    print(context.output, *property);
-                    done(CliOutput::Success);
-                });
-            });
+            printOnMain<PropertyModel>(context, done, [context](const PropertyModel& property) {
+                print(context.output, property);
+            }));
     }
 
 private:
@@ -174,17 +153,9 @@ public:
     void run(const CliContext& context, Done done) override {
         SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
             context.options.args[0].toLong(), context.options.args[1].toLong(),
-            [context, done](std::optional<QString> reply, OptionalError error) {
-                context.onMain([context, done, reply, error] {
-                    if (error) {
-                        done(context.output.printLinkError(*error));
-                        return;
-                    }
-                    context.output.printResult(QJsonObject{{QStringLiteral("reply"), *reply}},
-                                               *reply);
-                    done(CliOutput::Success);
-                });
-            });
+            printOnMain<QString>(context, done, [context](const QString& reply) {
+                context.output.printResult(QJsonObject{{QStringLiteral("reply"), reply}}, reply);
+            }));
     }
 };
 

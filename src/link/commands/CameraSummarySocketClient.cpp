@@ -7,11 +7,5 @@ CameraSummarySocketClient& CameraSummarySocketClient::sharedClient() {
 
 void CameraSummarySocketClient::cameraSummary(Completion<QString> completionBlock) {
     startWith(QStringLiteral("1002"), std::monostate{},
-              [completionBlock = std::move(completionBlock)](std::optional<QByteArray> body,
-                                                             OptionalError error) {
-                  if (error)
-                      completionBlock(std::nullopt, error);
-                  else
-                      completionBlock(bodyText(body), std::nullopt);
-              });
+              replyTextCompletion(std::move(completionBlock)));
 }

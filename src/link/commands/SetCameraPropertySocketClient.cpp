@@ -19,11 +19,5 @@ void SetCameraPropertySocketClient::setCameraPropertyWithRequestCMD(
     const QString content =
         index == -1 ? entry->cmd : TableCommand::fillFormat(entry->cmd, QString::number(index));
     startWith(entry->code, TableCommand::applyModelRule(content),
-              [completionBlock = std::move(completionBlock)](std::optional<QByteArray> body,
-                                                             OptionalError error) {
-                  if (error)
-                      completionBlock(std::nullopt, error);
-                  else
-                      completionBlock(bodyText(body), std::nullopt);
-              });
+              replyTextCompletion(std::move(completionBlock)));
 }

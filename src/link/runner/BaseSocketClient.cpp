@@ -87,3 +87,12 @@ QString bodyText(const std::optional<QByteArray>& body) {
 QString bodyTextUtf8(const std::optional<QByteArray>& body) {
     return body ? QString::fromUtf8(*body) : QStringLiteral("");
 }
+
+RawCompletion replyTextCompletion(std::function<void(std::optional<QString>, OptionalError)> done) {
+    return [done = std::move(done)](std::optional<QByteArray> body, OptionalError error) {
+        if (error)
+            done(std::nullopt, error);
+        else
+            done(bodyText(body), std::nullopt);
+    };
+}

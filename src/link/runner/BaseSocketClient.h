@@ -70,3 +70,7 @@ private:
 // Converts a reply body to text; an empty body decodes as empty text.
 QString bodyText(const std::optional<QByteArray>& body);
 QString bodyTextUtf8(const std::optional<QByteArray>& body);
+
+// The inner completion of commands whose result is the reply text (ASCII):
+// errors pass unchanged, a body becomes (text, nothing).
+RawCompletion replyTextCompletion(std::function<void(std::optional<QString>, OptionalError)> done);
