@@ -26,10 +26,30 @@ public:
                     QString::fromLatin1(ZUNODefaults::kOrganizationName), storeName()) {}
 };
 
+// The box address is read for every exchange with the box; opening the store
+// each time costs more than the exchange itself on a fast link. This process
+// is the only writer of its store, so a copy that every write of the key
+// drops stays true.
+struct AddressCache {
+    QMutex mutex;
+    std::optional<QString> address;
+
+    void drop() {
+        QMutexLocker lock(&mutex);
+        address.reset();
+    }
+};
+
+AddressCache& addressCache() {
+    static AddressCache cache;
+    return cache;
+}
+
 } // namespace
 
 void ZUNODefaults::setStoreName(const QString& applicationName) {
     storeName() = applicationName;
+    addressCache().drop();
 }
 
 namespace {
@@ -113,6 +133,8 @@ bool ZUNODefaults::setAndSyncObject(const QVariant& value, const QString& key) {
     else
         settings.remove(key);
     settings.sync();
+    if (key == QLatin1String(kCameraIPAddressKey))
+        addressCache().drop();
     return settings.status() == QSettings::NoError;
 }
 
@@ -143,7 +165,16 @@ bool ZUNODefaults::setToobarStatus(bool value) {
 }
 
 QString ZUNODefaults::ipAddress() {
-    return text(kCameraIPAddressKey);
+    AddressCache& cache = addressCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        if (cache.address)
+            return *cache.address;
+    }
+    const QString address = text(kCameraIPAddressKey);
+    QMutexLocker lock(&cache.mutex);
+    cache.address = address;
+    return address;
 }
 
 bool ZUNODefaults::setIPAddress(const QVariant& value) {

@@ -12,33 +12,54 @@
 static constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
 static constexpr qint64 kMinGrowth = qint64(64) << 10;
 
-ExchangeRunner::ExchangeRunner(const Exchange& exchange, QObject* parent)
+ExchangeRunner::ExchangeRunner(QObject* parent)
     : QObject(parent)
-    , m_exchange(exchange)
     , m_connection(this)
     , m_header(WireFormat::kHeaderSize, '\0') {
     m_silenceTimer.setSingleShot(true);
-    connect(&m_silenceTimer, &QTimer::timeout, this, &ExchangeRunner::onSilence);
+    connect(&m_silenceTimer, &QTimer::timeout, this, &ExchangeRunner::onSilenceTimer);
     connect(&m_connection, &LinkSocket::connected, this, &ExchangeRunner::onConnected);
     connect(&m_connection, &LinkSocket::connectFailed, this, [this](const ZunoError& error) {
         finish({std::nullopt, error});
     });
     connect(&m_connection, &LinkSocket::readyRead, this, &ExchangeRunner::onReadyRead);
-    connect(&m_connection, &LinkSocket::bytesWritten, this, &ExchangeRunner::restartSilenceTimer);
+    connect(&m_connection, &LinkSocket::bytesWritten, this, &ExchangeRunner::noteActivity);
 }
 
-void ExchangeRunner::start() {
-    m_connection.connectToBox(m_exchange.host, m_exchange.port, m_exchange.connectTimeoutMs);
+void ExchangeRunner::start(const Exchange& exchange) {
+    m_exchange = &exchange;
+    m_headerUsed = 0;
+    m_headerDone = false;
+    m_replyCode.clear();
+    m_announced = -1;
+    m_body = QByteArray();
+    m_bodyUsed = 0;
+    m_outcome = {};
+    m_finished = false;
+    m_connection.connectToBox(exchange.host, exchange.port, exchange.connectTimeoutMs);
 }
 
 void ExchangeRunner::onConnected() {
-    restartSilenceTimer();
-    m_connection.write(WireFormat::buildRequest(m_exchange.headerText, m_exchange.content));
+    noteActivity();
+    m_silenceTimer.start(m_exchange->silenceTimeoutMs);
+    m_connection.write(WireFormat::buildRequest(m_exchange->headerText, m_exchange->content));
 }
 
-void ExchangeRunner::restartSilenceTimer() {
-    if (!m_finished)
-        m_silenceTimer.start(m_exchange.silenceTimeoutMs);
+void ExchangeRunner::noteActivity() {
+    m_sinceActivity.start();
+}
+
+void ExchangeRunner::onSilenceTimer() {
+    if (m_finished)
+        return;
+    const qint64 left = m_exchange->silenceTimeoutMs - m_sinceActivity.elapsed();
+    if (left > 0) {
+        m_silenceTimer.start(int(left));
+        return;
+    }
+    finish({std::nullopt, ZunoError{ZunoErrorCode::SilenceTimeout,
+                                    QStringLiteral("The box stopped answering (no data for %1 s).")
+                                        .arg(m_exchange->silenceTimeoutMs / 1000.0)}});
 }
 
 void ExchangeRunner::onReadyRead() {
@@ -58,7 +79,7 @@ void ExchangeRunner::onReadyRead() {
         const LinkSocket::ReadResult result = m_connection.read(into, room);
         switch (result.status) {
         case LinkSocket::ReadStatus::Data:
-            restartSilenceTimer();
+            noteActivity();
             if (!m_headerDone) {
                 m_headerUsed += result.count;
                 if (m_headerUsed == WireFormat::kHeaderSize)
@@ -83,8 +104,8 @@ void ExchangeRunner::onHeader() {
     m_headerDone = true;
     const WireFormat::ReplyHeader reply = WireFormat::parseReplyHeader(m_header);
     m_replyCode = reply.code;
-    if (m_exchange.replyState)
-        m_exchange.replyState->setFields({reply.code, reply.size, reply.event});
+    if (m_exchange->replyState)
+        m_exchange->replyState->setFields({reply.code, reply.size, reply.event});
 
     m_announced = WireFormat::announcedSize(reply.size);
     if (m_announced >= 0)
@@ -94,18 +115,18 @@ void ExchangeRunner::onHeader() {
     // (a byte content as it is), when both it and the size say something.
     QVariant contentPart;
     qsizetype contentPartLength = 0;
-    if (m_exchange.contentIsText) {
-        const QString text = QString::fromLatin1(m_exchange.content);
+    if (m_exchange->contentIsText) {
+        const QString text = QString::fromLatin1(m_exchange->content);
         const QString part = text.section(QLatin1Char(','), 0, 0);
         contentPartLength = part.size();
         contentPart = part;
     } else {
-        contentPartLength = m_exchange.content.size();
-        contentPart = m_exchange.content;
+        contentPartLength = m_exchange->content.size();
+        contentPart = m_exchange->content;
     }
     if (reply.size.size() >= 2 && contentPartLength >= 2) {
         NotificationCenter::sharedInstance()->postReceiveSize(
-            QVariantList{QString::fromLatin1(m_exchange.headerText), contentPart, reply.size});
+            QVariantList{QString::fromLatin1(m_exchange->headerText), contentPart, reply.size});
     }
 
     if (NumberText::integerValue(reply.code) == ZunoErrorCode::BoxUnknownError)
@@ -158,12 +179,6 @@ void ExchangeRunner::onPeerClosed(bool reset) {
         finish({std::nullopt, std::nullopt});
     else
         finish({std::move(m_body), std::nullopt});
-}
-
-void ExchangeRunner::onSilence() {
-    finish({std::nullopt, ZunoError{ZunoErrorCode::SilenceTimeout,
-                                    QStringLiteral("The box stopped answering (no data for %1 s).")
-                                        .arg(m_exchange.silenceTimeoutMs / 1000.0)}});
 }
 
 void ExchangeRunner::finish(ExchangeOutcome outcome) {

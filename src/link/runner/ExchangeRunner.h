@@ -3,18 +3,23 @@
 #include "Exchange.h"
 #include "LinkSocket.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
-// Runs one exchange on the link thread: connect, write the request, read the
-// 20-byte reply header and then the body until the box closes.
+// Runs exchanges on the link thread, one at a time: connect, write the
+// request, read the 20-byte reply header and then the body until the box
+// closes. One runner serves every exchange, so its socket, notifiers and
+// timers are set up once rather than per exchange.
 class ExchangeRunner : public QObject {
     Q_OBJECT
 public:
-    ExchangeRunner(const Exchange& exchange, QObject* parent = nullptr);
+    explicit ExchangeRunner(QObject* parent = nullptr);
 
-    void start();
-    const ExchangeOutcome& outcome() const { return m_outcome; }
+    // Starts the exchange; it must stay valid until finished() is emitted.
+    void start(const Exchange& exchange);
+    // The outcome of the exchange that has just finished.
+    ExchangeOutcome takeOutcome() { return std::move(m_outcome); }
 
 Q_SIGNALS:
     void finished();
@@ -26,13 +31,16 @@ private:
     bool readBody();
     void onHeader();
     void onPeerClosed(bool reset);
-    void onSilence();
+    void onSilenceTimer();
     void finish(ExchangeOutcome outcome);
-    void restartSilenceTimer();
+    void noteActivity();
 
-    const Exchange& m_exchange;
+    const Exchange* m_exchange = nullptr;
     LinkSocket m_connection;
+    // Armed once per exchange and re-armed only when it fires early: moving
+    // a timer on every read would cost more than the read.
     QTimer m_silenceTimer;
+    QElapsedTimer m_sinceActivity;
     QByteArray m_header;
     qsizetype m_headerUsed = 0;
     bool m_headerDone = false;
@@ -40,6 +48,6 @@ private:
     qint64 m_announced = -1;
     QByteArray m_body;
     qsizetype m_bodyUsed = 0;
-    bool m_finished = false;
+    bool m_finished = true;
     ExchangeOutcome m_outcome;
 };

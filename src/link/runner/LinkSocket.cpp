@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,9 +36,19 @@ static ZunoError connectError(int errnoValue) {
 }
 
 LinkSocket::LinkSocket(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , m_readNotifier(new QSocketNotifier(QSocketNotifier::Read, this))
+    , m_writeNotifier(new QSocketNotifier(QSocketNotifier::Write, this)) {
     m_connectTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this, [this] { failConnect(ETIMEDOUT); });
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &LinkSocket::readyRead);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] {
+        if (!m_connecting) {
+            flushWrites();
+        } else if (const short events = handshakeEvents()) {
+            finishConnect(events);
+        }
+    });
 }
 
 LinkSocket::~LinkSocket() {
@@ -45,15 +56,26 @@ LinkSocket::~LinkSocket() {
 }
 
 void LinkSocket::connectToBox(const QString& host, quint16 port, int connectTimeoutMs) {
-    m_connectTimer.start(connectTimeoutMs);
-    const QHostAddress address(host);
-    if (!address.isNull()) {
-        startConnect(address, port);
+    close();
+    const quint64 attempt = m_attempt;
+    if (host != m_literalHost) {
+        const QHostAddress address(host);
+        if (!address.isNull()) {
+            m_literalHost = host;
+            m_literalAddress = address;
+        }
+    }
+    if (host == m_literalHost) {
+        startConnect(m_literalAddress, port);
+        // A near box has usually answered the handshake already.
+        if (attempt == m_attempt && m_connecting)
+            m_connectTimer.start(connectTimeoutMs);
         return;
     }
-    QHostInfo::lookupHost(host, this, [this, port](const QHostInfo& info) {
-        if (!m_connectTimer.isActive())
-            return; // timed out meanwhile
+    m_connectTimer.start(connectTimeoutMs);
+    QHostInfo::lookupHost(host, this, [this, port, attempt](const QHostInfo& info) {
+        if (attempt != m_attempt || !m_connectTimer.isActive())
+            return; // given up meanwhile
         for (const QHostAddress& candidate : info.addresses()) {
             if (candidate.protocol() == QAbstractSocket::IPv4Protocol ||
                 candidate.protocol() == QAbstractSocket::IPv6Protocol) {
@@ -85,31 +107,10 @@ void LinkSocket::startConnect(const QHostAddress& address, quint16 port) {
         length = sizeof(sockaddr_in6);
     }
 
-    m_fd = ::socket(storage.ss_family, SOCK_STREAM, 0);
-    if (m_fd < 0) {
+    if (!openSocket(storage.ss_family)) {
         failConnect(errno);
         return;
     }
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_fd, F_SETFD, FD_CLOEXEC);
-    const int one = 1;
-    // Requests are small and answered at once; do not let Nagle hold them.
-    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-#ifdef SO_NOSIGPIPE
-    ::setsockopt(m_fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
-#endif
-
-    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    m_readNotifier->setEnabled(false);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &LinkSocket::readyRead);
-    m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
-    m_writeNotifier->setEnabled(false);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] {
-        if (m_connecting)
-            finishConnect();
-        else
-            flushWrites();
-    });
 
     m_connecting = true;
     int result;
@@ -117,22 +118,67 @@ void LinkSocket::startConnect(const QHostAddress& address, quint16 port) {
         result = ::connect(m_fd, reinterpret_cast<sockaddr*>(&storage), length);
     } while (result < 0 && errno == EINTR);
     if (result == 0) {
-        finishConnect();
+        finishConnect(POLLOUT);
     } else if (errno == EINPROGRESS) {
-        setWriteNotifier(true);
+        // A near box (and loopback) has usually completed the handshake by
+        // now; finishing at once saves a trip through the event loop.
+        if (const short events = handshakeEvents())
+            finishConnect(events);
+        else
+            setWriteNotifier(true);
     } else {
         failConnect(errno);
     }
 }
 
-void LinkSocket::finishConnect() {
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
-        error = errno;
-    if (error != 0) {
-        failConnect(error);
-        return;
+// The poll events of a connecting socket, 0 while the handshake is under way
+// (when SO_ERROR still reads 0). Asked directly rather than trusted from the
+// notifier, because the event loop can hand a notifier a stale activation
+// when it is pointed at a new descriptor during a dispatch.
+short LinkSocket::handshakeEvents() const {
+    pollfd ready{m_fd, POLLOUT, 0};
+    int result;
+    do {
+        result = ::poll(&ready, 1, 0);
+    } while (result < 0 && errno == EINTR);
+    return result > 0 ? ready.revents : 0;
+}
+
+bool LinkSocket::openSocket(int family) {
+#ifdef SOCK_NONBLOCK
+    m_fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return false;
+#else
+    m_fd = ::socket(family, SOCK_STREAM, 0);
+    if (m_fd < 0)
+        return false;
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_fd, F_SETFD, FD_CLOEXEC);
+#endif
+    const int one = 1;
+    // Requests are small and answered at once; do not let Nagle hold them.
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+#ifdef SO_NOSIGPIPE
+    ::setsockopt(m_fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+#endif
+    m_readNotifier->setSocket(m_fd);
+    m_writeNotifier->setSocket(m_fd);
+    return true;
+}
+
+void LinkSocket::finishConnect(short events) {
+    // Writable without error or hang-up is a completed handshake; otherwise
+    // the socket holds the reason.
+    if (events & (POLLERR | POLLHUP | POLLNVAL) || !(events & POLLOUT)) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
+            error = errno;
+        if (error != 0) {
+            failConnect(error);
+            return;
+        }
     }
     m_connecting = false;
     m_connectTimer.stop();
@@ -211,18 +257,22 @@ LinkSocket::ReadResult LinkSocket::read(char* into, qint64 maxSize) {
 }
 
 void LinkSocket::setWriteNotifier(bool enabled) {
-    if (m_writeNotifier)
+    if (m_writeNotifier->isEnabled() != enabled)
         m_writeNotifier->setEnabled(enabled);
 }
 
 void LinkSocket::close() {
-    delete m_readNotifier;
-    m_readNotifier = nullptr;
-    delete m_writeNotifier;
-    m_writeNotifier = nullptr;
+    ++m_attempt;
+    m_connectTimer.stop();
+    // Off the event loop before the descriptor goes, so a reused number is
+    // never watched on behalf of the old connection.
+    m_readNotifier->setEnabled(false);
+    m_writeNotifier->setEnabled(false);
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_outgoing.clear();
+    m_writeOffset = 0;
     m_connecting = false;
 }

@@ -47,16 +47,25 @@ Q_SIGNALS:
 
 private:
     void startConnect(const QHostAddress& address, quint16 port);
-    void finishConnect();
+    bool openSocket(int family);
+    short handshakeEvents() const;
+    void finishConnect(short events);
     void failConnect(int errnoValue);
     void flushWrites();
     void setWriteNotifier(bool enabled);
 
     int m_fd = -1;
     bool m_connecting = false;
-    QSocketNotifier* m_readNotifier = nullptr;
-    QSocketNotifier* m_writeNotifier = nullptr;
+    // Counts connection attempts, so a name lookup that finishes after its
+    // attempt was given up cannot start a connection for a later one.
+    quint64 m_attempt = 0;
+    // Made once and pointed at each new descriptor: creating a notifier
+    // registers it with the event loop straight away, which costs a wake-up.
+    QSocketNotifier* m_readNotifier;
+    QSocketNotifier* m_writeNotifier;
     QTimer m_connectTimer;
+    QString m_literalHost; // the last host text that parsed as an address
+    QHostAddress m_literalAddress;
     QByteArray m_outgoing;
     qsizetype m_writeOffset = 0;
 };

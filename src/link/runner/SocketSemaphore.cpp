@@ -44,7 +44,7 @@ void SocketSemaphore::enqueue(Exchange exchange) {
 
 int SocketSemaphore::pendingCount() const {
     QMutexLocker lock(&m_mutex);
-    return int(m_queue.size()) + (m_runner ? 1 : 0);
+    return int(m_queue.size()) + (m_inFlight ? 1 : 0);
 }
 
 void SocketSemaphore::serveNext() {
@@ -56,20 +56,25 @@ void SocketSemaphore::serveNext() {
         }
         m_current = std::move(m_queue.front());
         m_queue.pop_front();
-        m_runner = new ExchangeRunner(m_current);
+        m_inFlight = true;
     }
-    connect(m_runner, &ExchangeRunner::finished, m_worker, [this] {
-        ExchangeRunner* runner = m_runner;
-        ExchangeOutcome outcome = runner->outcome();
-        {
-            QMutexLocker lock(&m_mutex);
-            m_runner = nullptr;
-        }
-        runner->deleteLater();
-        deliver(m_current, std::move(outcome));
-        semaphoreSignal();
-    });
-    m_runner->start();
+    if (!m_runner) {
+        m_runner = new ExchangeRunner(m_worker);
+        connect(m_runner, &ExchangeRunner::finished, m_worker, [this] { onRunnerFinished(); });
+    }
+    m_starting = true;
+    m_runner->start(m_current);
+    m_starting = false;
+}
+
+void SocketSemaphore::onRunnerFinished() {
+    ExchangeOutcome outcome = m_runner->takeOutcome();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_inFlight = false;
+    }
+    deliver(m_current, std::move(outcome));
+    semaphoreSignal();
 }
 
 void SocketSemaphore::deliver(Exchange& exchange, ExchangeOutcome outcome) {
@@ -94,8 +99,14 @@ void SocketSemaphore::deliver(Exchange& exchange, ExchangeOutcome outcome) {
 }
 
 void SocketSemaphore::semaphoreSignal() {
-    // Queued, so a long chain of exchanges started from completions does not
-    // grow the stack.
+    // The next exchange starts from the event that ended this one, which
+    // saves a trip through the event loop. One that ended while it was still
+    // starting (a refused connection) is followed through the event loop, so
+    // a long chain of those does not grow the stack.
+    if (!m_starting) {
+        serveNext();
+        return;
+    }
     QMetaObject::invokeMethod(
         m_worker, [this] { serveNext(); }, Qt::QueuedConnection);
 }

@@ -30,6 +30,7 @@ public:
 private:
     SocketSemaphore();
     void serveNext();
+    void onRunnerFinished();
     void semaphoreSignal();
     void deliver(Exchange& exchange, ExchangeOutcome outcome);
     static void shutDown();
@@ -39,6 +40,8 @@ private:
     mutable QMutex m_mutex;
     std::deque<Exchange> m_queue;
     bool m_busy = false;
+    bool m_inFlight = false;
+    bool m_starting = false; // link thread only: inside the runner's start()
     Exchange m_current;
-    ExchangeRunner* m_runner = nullptr;
+    ExchangeRunner* m_runner = nullptr; // made on the link thread, serves every exchange
 };
