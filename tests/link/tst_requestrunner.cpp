@@ -93,6 +93,8 @@ private Q_SLOTS:
     void missingOrBadAddressFailsAtOnce_data();
     void missingOrBadAddressFailsAtOnce();
     void refusedConnection();
+    void refusedChainFromCompletions();
+    void hostNameAddress();
     void logLineLeavesSecretsOut();
 
 private:
@@ -482,6 +484,39 @@ void TestRequestRunner::refusedConnection() {
     QCOMPARE(result->error->code, 61L);
     QVERIFY(!result->error->description.isEmpty());
     QVERIFY(!result->error->isBoxReply());
+}
+
+void TestRequestRunner::refusedChainFromCompletions() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(closedPort));
+
+    // Each refused exchange starts the next one from its completion, as a
+    // retrying caller would; the queue must neither lose one nor recurse.
+    constexpr int chainLength = 300;
+    std::atomic<int> completed{0};
+    std::function<void()> startNext = [&] {
+        m_command.send(u"1001"_qs, SocketContent(u"0"_qs),
+                       [&](std::optional<QByteArray>, OptionalError error) {
+                           if (!error || error->code != 61)
+                               qFatal("expected a refused connection");
+                           if (++completed < chainLength)
+                               startNext();
+                       });
+    };
+    startNext();
+    QVERIFY(QTest::qWaitFor([&] { return completed.load() == chainLength; }, 30000));
+    QCOMPARE(SocketSemaphore::sharedInstance()->pendingCount(), 0);
+}
+
+void TestRequestRunner::hostNameAddress() {
+    ZUNODefaults::setIPAddress(QStringLiteral("localhost:%1").arg(m_box.port()));
+    const auto result = exchange(u"1003"_qs, SocketContent(u"iso"_qs));
+    QVERIFY(waitFor(result));
+    QVERIFY2(!result->error, qPrintable(result->error ? result->error->description : ""));
+    QVERIFY(result->body->startsWith("Label:"));
 }
 
 namespace {
