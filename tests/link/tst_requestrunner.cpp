@@ -538,9 +538,13 @@ void TestRequestRunner::logLineLeavesSecretsOut() {
     const auto plain = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
     QVERIFY(waitFor(plain));
     m_command.setLogsContent(false);
-    const auto secret = exchange(u"1102"_qs, SocketContent(u"Home,3,hunter2"_qs));
+    QSignalSpy receiveSize(NotificationCenter::sharedInstance(),
+                           &NotificationCenter::ZUNOCameraReceiveSizeNotification);
+    m_box.box()->setRawReply(u"1102"_qs, rawReply("2002,14,0", "Wrong password"));
+    const auto secret = exchange(u"1102"_qs, SocketContent(QByteArray("Home,3,hunter2")));
     QVERIFY(waitFor(secret));
     m_command.setLogsContent(true);
+    QCOMPARE(receiveSize.count(), 0); // a byte content would otherwise be announced whole
     qInstallMessageHandler(g_previousHandler);
 
     QMutexLocker lock(&g_logMutex);

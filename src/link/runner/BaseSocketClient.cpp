@@ -51,8 +51,10 @@ void BaseSocketClient::startRemoteSocket(RawCompletion completion, Delivery deli
             exchange.contentIsText = false;
             logContent = QStringLiteral("<%1 bytes>").arg(bytes->size());
         }
-        if (!logsContent())
+        if (!logsContent()) {
             logContent.clear();
+            exchange.contentIsSecret = true;
+        }
         qCInfo(lcLink).noquote() << QStringLiteral("-=-sent:%1,%2")
                                         .arg(QString::fromLatin1(exchange.headerText), logContent);
     }

@@ -45,6 +45,8 @@ struct Exchange {
     QByteArray headerText;
     QByteArray content;
     bool contentIsText = true;
+    // The content carries a secret: it stays out of logs and notifications.
+    bool contentIsSecret = false;
     int connectTimeoutMs = 3000;
     int silenceTimeoutMs = 30000;
     RawCompletion completion;

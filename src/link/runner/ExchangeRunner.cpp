@@ -112,7 +112,8 @@ void ExchangeRunner::onHeader() {
         m_body.resize(std::min(m_announced, kMaxInitialReservation) + 1);
 
     // Receive-size announcement: the content's part before its first comma
-    // (a byte content as it is), when both it and the size say something.
+    // (a byte content as it is), when both it and the size say something. A
+    // secret content (a network password) is never handed to listeners.
     QVariant contentPart;
     qsizetype contentPartLength = 0;
     if (m_exchange->contentIsText) {
@@ -124,7 +125,7 @@ void ExchangeRunner::onHeader() {
         contentPartLength = m_exchange->content.size();
         contentPart = m_exchange->content;
     }
-    if (reply.size.size() >= 2 && contentPartLength >= 2) {
+    if (reply.size.size() >= 2 && contentPartLength >= 2 && !m_exchange->contentIsSecret) {
         NotificationCenter::sharedInstance()->postReceiveSize(
             QVariantList{QString::fromLatin1(m_exchange->headerText), contentPart, reply.size});
     }
