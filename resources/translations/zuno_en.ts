@@ -1,0 +1,531 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Localizable</name>
+    <message>
+        <source>No ZUNO Remote</source>
+        <translation>No ZUNO Remote found</translation>
+    </message>
+    <message>
+        <source>No Camera</source>
+        <translation>No camera connected</translation>
+    </message>
+    <message>
+        <source>No Camera Detected</source>
+        <translation>No camera detected</translation>
+    </message>
+    <message>
+        <source>Capture Failed Title</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Capture Failed Content</source>
+        <translation>The camera could not take the picture. Check that it is switched on, has a card and can focus, then try again.</translation>
+    </message>
+    <message>
+        <source>Thumbnails of captured images</source>
+        <translation>Thumbnails of captured images</translation>
+    </message>
+    <message>
+        <source>Movie Wrong Mode</source>
+        <translation>Set the camera's mode dial or switch to movie before recording a movie.</translation>
+    </message>
+    <message>
+        <source>True download photo</source>
+        <translation>Download this picture to your Mac?</translation>
+    </message>
+    <message>
+        <source>True delete photo</source>
+        <translation>Delete the selected pictures from the camera's card? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Attention Title</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Download Failed</source>
+        <translation>The picture could not be downloaded from the camera.</translation>
+    </message>
+    <message>
+        <source>Success Down</source>
+        <translation>The pictures have been saved to your download folder.</translation>
+    </message>
+    <message>
+        <source>Delete OK</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Delete True</source>
+        <translation>The pictures have been deleted from the camera.</translation>
+    </message>
+    <message>
+        <source>Delete Fail</source>
+        <translation>The pictures could not be deleted from the camera.</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Shooting Mode</source>
+        <translation>Shooting Mode</translation>
+    </message>
+    <message>
+        <source>Shutter Speed</source>
+        <translation>Shutter Speed</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Aperture</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Exposure Comp.</source>
+        <translation>Exposure Comp.</translation>
+    </message>
+    <message>
+        <source>White Balance</source>
+        <translation>White Balance</translation>
+    </message>
+    <message>
+        <source>Drive Mode</source>
+        <translation>Drive Mode</translation>
+    </message>
+    <message>
+        <source>Metering Mode</source>
+        <translation>Metering Mode</translation>
+    </message>
+    <message>
+        <source>Image Quality</source>
+        <translation>Image Quality</translation>
+    </message>
+    <message>
+        <source>Exposure Compensation</source>
+        <translation>Exposure Compensation</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Property</source>
+        <translation>Property</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Shots</translation>
+    </message>
+    <message>
+        <source>Shutter</source>
+        <translation>Shutter Speed</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposure Compensation</translation>
+    </message>
+    <message>
+        <source>Time Lapse Number</source>
+        <translation>Shot %1 of %2</translation>
+    </message>
+    <message>
+        <source>Features Success Content</source>
+        <translation>The series is complete.</translation>
+    </message>
+    <message>
+        <source>Features Cancelled Content</source>
+        <translation>The series was cancelled.</translation>
+    </message>
+    <message>
+        <source>Time Lapse Start</source>
+        <translation>Start after</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>hour suffix</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>minute suffix</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>second suffix</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>TimeLapse Error Message</source>
+        <translation>Choose at least one frame and an interval longer than zero.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Single Shot</translation>
+    </message>
+    <message>
+        <source>Bracketing</source>
+        <translation>Bracketing</translation>
+    </message>
+    <message>
+        <source>Bulb Title</source>
+        <translation>Bulb</translation>
+    </message>
+    <message>
+        <source>Focus Stacking</source>
+        <translation>Focus Stacking</translation>
+    </message>
+    <message>
+        <source>Time Lapse</source>
+        <translation>Time-Lapse</translation>
+    </message>
+    <message>
+        <source>Movie</source>
+        <translation>Movie</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Exif Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Exposure Time</source>
+        <translation>Exposure Time</translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation>Flash</translation>
+    </message>
+    <message>
+        <source>Focal Length</source>
+        <translation>Focal Length</translation>
+    </message>
+    <message>
+        <source>EXIF Window Title</source>
+        <translation>Picture Information</translation>
+    </message>
+    <message>
+        <source>Select a Network</source>
+        <translation>Select a Network</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Other Network…</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Join Others</source>
+        <translation>Join…</translation>
+    </message>
+    <message>
+        <source>Do you want to ignore network?</source>
+        <translation>Disconnect the box from the network “%1”?</translation>
+    </message>
+    <message>
+        <source>Do you want to forget the Password of SSID</source>
+        <translation>Forget the saved password of “%1”?</translation>
+    </message>
+    <message>
+        <source>Restart APP</source>
+        <translation>The box is changing its network. ZUNO Remote will quit now; start it again once your Mac is on the box's network.</translation>
+    </message>
+    <message>
+        <source>Enter the password</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <source>Other Network</source>
+        <translation>Other Network</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Network Name</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <translation>Security</translation>
+    </message>
+    <message>
+        <source>Current Version</source>
+        <translation>Current Version</translation>
+    </message>
+    <message>
+        <source>New Version</source>
+        <translation>New Version</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>To Router</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Camera Title</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Firmware Title</source>
+        <translation>Box Firmware</translation>
+    </message>
+    <message>
+        <source>No Camera Error</source>
+        <translation>No camera is connected to the box</translation>
+    </message>
+    <message>
+        <source>No ZUNO Error</source>
+        <translation>No ZUNO Remote box found</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Refresh Camera</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Firmware Footer</source>
+        <translation>The box's firmware is up to date.</translation>
+    </message>
+    <message>
+        <source>Has New Version</source>
+        <translation>A newer firmware is available for the box.</translation>
+    </message>
+    <message>
+        <source>GENERAL</source>
+        <translation>GENERAL</translation>
+    </message>
+    <message>
+        <source>LIVEVIEW</source>
+        <translation>LIVE VIEW</translation>
+    </message>
+    <message>
+        <source>Auto Thumbnails</source>
+        <translation>Auto Thumbnails</translation>
+    </message>
+    <message>
+        <source>Ignore RAW Thumbnails</source>
+        <translation>Ignore RAW Thumbnails</translation>
+    </message>
+    <message>
+        <source>Auto Download</source>
+        <translation>Auto Download</translation>
+    </message>
+    <message>
+        <source>Auto Rename</source>
+        <translation>Auto Rename</translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation>Autofocus Before Shooting</translation>
+    </message>
+    <message>
+        <source>Photo Sort</source>
+        <translation>Photo Sort</translation>
+    </message>
+    <message>
+        <source>Ascend</source>
+        <translation>Oldest First</translation>
+    </message>
+    <message>
+        <source>Descend</source>
+        <translation>Newest First</translation>
+    </message>
+    <message>
+        <source>Focus Adjust</source>
+        <translation>Focus Step</translation>
+    </message>
+    <message>
+        <source>Clear Cache</source>
+        <translation>Clear Cache</translation>
+    </message>
+    <message>
+        <source>True Delete</source>
+        <translation>Delete all cached thumbnails and pictures on this Mac? The files on the camera are kept.</translation>
+    </message>
+    <message>
+        <source>Liveview at startup</source>
+        <translation>Live View at Startup</translation>
+    </message>
+    <message>
+        <source>Keep liveview</source>
+        <translation>Keep Live View</translation>
+    </message>
+    <message>
+        <source>Focus Peaking</source>
+        <translation>Focus Peaking</translation>
+    </message>
+    <message>
+        <source>PEAKING COLOR</source>
+        <translation>PEAKING COLOR</translation>
+    </message>
+    <message>
+        <source>PEAKING LEVEL</source>
+        <translation>PEAKING LEVEL</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>GRID COLOR</source>
+        <translation>GRID COLOR</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>COLOR SPACE</source>
+        <translation>COLOR SPACE</translation>
+    </message>
+    <message>
+        <source>Burst Settings</source>
+        <translation>Burst Settings</translation>
+    </message>
+    <message>
+        <source>DownLoad Path</source>
+        <translation>Download Folder</translation>
+    </message>
+    <message>
+        <source>Firmware Update</source>
+        <translation>Firmware Update</translation>
+    </message>
+    <message>
+        <source>Firmware Alert</source>
+        <translation>The box already runs firmware %1, which is current.</translation>
+    </message>
+    <message>
+        <source>True Update</source>
+        <translation>Update the box's firmware now? Keep the box powered and close to your Mac until the update is complete.</translation>
+    </message>
+    <message>
+        <source>Countdown Message</source>
+        <translation>Updating the box's firmware. Do not switch the box off. %1 s left.</translation>
+    </message>
+    <message>
+        <source>Completed Content</source>
+        <translation>The update is complete. The box restarts; connect to its network again.</translation>
+    </message>
+    <message>
+        <source>Focus Step Small</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>Focus Step Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Focus Step Large</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>Peaking Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Peaking Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Peaking Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Peaking Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Peaking Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Peaking High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Grid Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Grid Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Grid White</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Histogram Luma</source>
+        <translation>Luminance</translation>
+    </message>
+    <message>
+        <source>Histogram RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Histogram Separate</source>
+        <translation>Separate Channels</translation>
+    </message>
+</context>
+</TS>

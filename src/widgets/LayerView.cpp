@@ -1,0 +1,35 @@
+#include "LayerView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+LayerView::LayerView(QWidget* parent)
+    : QWidget(parent) {}
+
+LayerView::LayerView(const QColor& background, QWidget* parent)
+    : QWidget(parent) {
+    setBackgroundColor(background);
+}
+
+void LayerView::setBackgroundColor(const QColor& color) {
+    m_background = color;
+    update();
+}
+
+void LayerView::setCornerRadius(qreal radius) {
+    m_cornerRadius = qMax<qreal>(0, radius);
+    update();
+}
+
+void LayerView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_background.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_background);
+        painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    }
+    paintContent(painter);
+}
+
+void LayerView::paintContent(QPainter&) {}
