@@ -1,12 +1,50 @@
+#include "FirmwareControl.h"
+#include "FirmwareState.h"
+#include "NetworkList.h"
 #include "SimService.h"
 
 namespace {
 
-class BoxService : public SimService {
+// The box's own commands, networks and firmware; they need no camera.
+class BoxService : public SimService, public FirmwareControl {
 public:
-    std::optional<SimReply> handle(int, const QByteArray&, const SimContext&) override {
-        return std::nullopt;
+    std::optional<SimReply> handle(int code, const QByteArray& content,
+                                   const SimContext&) override {
+        switch (code) {
+        case 1101:
+            return m_networks.list();
+        case 1102:
+            return m_networks.join(content);
+        case 1103:
+            return m_networks.leave();
+        case 1104:
+            return m_networks.current();
+        case 1018:
+            return m_firmware.version();
+        case 1047:
+            return m_firmware.deviceVersion();
+        case 1029:
+            return m_firmware.md5Check(content);
+        case 1019:
+            return m_firmware.upload(content);
+        default:
+            return std::nullopt;
+        }
     }
+
+    void reset(const SimContext&) override {
+        m_networks = NetworkList();
+        m_firmware = FirmwareState();
+    }
+
+    void setFirmware(const FirmwareSettings& settings) override {
+        m_firmware.setSettings(settings);
+    }
+    FirmwareSettings firmware() const override { return m_firmware.settings(); }
+
+private:
+    NetworkList m_networks;
+    FirmwareState m_firmware;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "BoxSimulator.h"
 
 #include "BoxConnection.h"
+#include "FirmwareControl.h"
 #include "WireFormat.h"
 
 #include <QMutexLocker>
@@ -241,4 +242,19 @@ void BoxSimulator::exchangeEnded() {
         m_connection = nullptr;
     }
     serveNext();
+}
+
+void BoxSimulator::setFirmware(const FirmwareSettings& settings) {
+    QMutexLocker lock(&m_mutex);
+    for (const auto& service : m_services)
+        if (auto* control = dynamic_cast<FirmwareControl*>(service.get()))
+            control->setFirmware(settings);
+}
+
+FirmwareSettings BoxSimulator::firmware() const {
+    QMutexLocker lock(&m_mutex);
+    for (const auto& service : m_services)
+        if (const auto* control = dynamic_cast<const FirmwareControl*>(service.get()))
+            return control->firmware();
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FaultPlan.h"
+#include "FirmwareSettings.h"
 #include "ReplyPlan.h"
 #include "SimClock.h"
 #include "SimReply.h"
@@ -98,4 +99,10 @@ private:
     QHash<QString, QByteArray> m_rawReplies;
     SimClock m_clock;
     SimServiceList m_services;
+
+public:
+    // The box's own firmware: the version and device version it reports
+    // (until the next personality change, which starts a fresh box).
+    void setFirmware(const FirmwareSettings& settings);
+    FirmwareSettings firmware() const;
 };

@@ -1,12 +1,150 @@
+#include "CardCapture.h"
+#include "CardShot.h"
+#include "CardStore.h"
+#include "SimClock.h"
 #include "SimService.h"
+#include "VirtualCamera.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace {
 
+// The card and the shutter: file list, thumbnails, full files, deletion, the
+// event list, and the release commands that put new files on the card.
 class CardService : public SimService {
 public:
-    std::optional<SimReply> handle(int, const QByteArray&, const SimContext&) override {
-        return std::nullopt;
+    enum Code {
+        kTakePhoto = 1006,
+        kThumbnail = 1012,
+        kFullFile = 1013,
+        kDelete = 1014,
+        kEvent = 1027,
+        kBulbProgramOn = 1030,
+        kBulbProgramOff = 1031,
+        kBulbStart = 1032,
+        kBulbStop = 1033,
+        kContinuousStart = 1034,
+        kContinuousStop = 1035,
+        kTrigger = 1036,
+        kFileList = 1038,
+    };
+
+    // Files on a fresh card, taken before the box started.
+    static constexpr int kInitialPictures = 3;
+
+    // A later camera at the same address must not find this card.
+    ~CardService() override { CardStore::release(m_camera); }
+
+    std::optional<SimReply> handle(int code, const QByteArray& content,
+                                   const SimContext& context) override {
+        if (!serves(code))
+            return std::nullopt;
+        if (!context.camera)
+            return SimReply::error(QStringLiteral("No camera"));
+        VirtualCamera& camera = *context.camera;
+        CardStore& card = cardFor(context);
+        const qint64 now = context.clock.nowMs();
+        m_capture.catchUp(card, camera, now);
+        const QString entry = QString::fromLatin1(content);
+
+        switch (code) {
+        case kTakePhoto:
+            m_capture.release(card, camera, now);
+            return SimReply::ok(QByteArrayLiteral("Capture OK"));
+        case kTrigger:
+            m_capture.release(card, camera, now);
+            return SimReply::ok(QByteArray());
+        case kContinuousStart:
+            m_capture.startBurst(card, camera, now);
+            return SimReply::ok();
+        case kContinuousStop:
+            m_capture.stopBurst(card, camera, now);
+            return SimReply::ok();
+        case kBulbStart:
+            m_capture.startBulb(now);
+            return SimReply::ok();
+        case kBulbStop:
+            if (!m_capture.stopBulb(card, camera, now))
+                return SimReply::error(QStringLiteral("No bulb exposure running"));
+            return SimReply::ok();
+        case kBulbProgramOn:
+        case kBulbProgramOff:
+            return SimReply::ok();
+        case kFileList:
+            return SimReply::ok(lines(card.entries(now), QString()));
+        case kEvent:
+            return SimReply::ok(lines(card.takeNewEntries(now), QStringLiteral("1,")));
+        case kThumbnail:
+            return fileReply(card.thumbnail(entry, now), entry);
+        case kFullFile:
+            return fileReply(card.fullFile(entry, now), entry);
+        case kDelete:
+            if (!card.remove(entry, now))
+                return noSuchFile(entry);
+            return SimReply::ok();
+        default:
+            return std::nullopt;
+        }
     }
+
+    bool eventPending(const SimContext& context) const override {
+        return m_card && context.camera == m_camera && m_card->hasNewEntries(context.clock.nowMs());
+    }
+
+    void reset(const SimContext& context) override {
+        CardStore::release(m_camera);
+        CardStore::release(context.camera);
+        m_camera = nullptr;
+        m_card.reset();
+        m_capture.reset();
+    }
+
+private:
+    static bool serves(int code) {
+        static constexpr int kServed[] = {kTakePhoto, kThumbnail,       kFullFile,       kDelete,
+                                          kEvent,     kBulbProgramOn,   kBulbProgramOff, kBulbStart,
+                                          kBulbStop,  kContinuousStart, kContinuousStop, kTrigger,
+                                          kFileList};
+        return std::find(std::begin(kServed), std::end(kServed), code) != std::end(kServed);
+    }
+
+    CardStore& cardFor(const SimContext& context) {
+        if (context.camera != m_camera || !m_card) {
+            if (m_camera && m_camera != context.camera)
+                CardStore::release(m_camera);
+            m_camera = context.camera;
+            m_capture.reset(context.clock.nowMs());
+            m_card = CardStore::forCamera(*context.camera, context.seed);
+            if (m_card->entries(std::numeric_limits<qint64>::max()).isEmpty()) {
+                const CardShot shot = CardShot::fromCamera(*context.camera, 0);
+                for (int i = 0; i < kInitialPictures; ++i)
+                    m_card->addShot(shot, std::numeric_limits<qint64>::min());
+                m_card->takeNewEntries(std::numeric_limits<qint64>::max());
+            }
+        }
+        return *m_card;
+    }
+
+    static QByteArray lines(const QStringList& entries, const QString& prefix) {
+        QByteArray body;
+        for (const QString& entry : entries)
+            body += (prefix + entry).toLatin1() + '\n';
+        return body;
+    }
+
+    static SimReply noSuchFile(const QString& entry) {
+        return SimReply::error(QStringLiteral("No such file: %1").arg(entry));
+    }
+
+    static SimReply fileReply(const std::optional<QByteArray>& bytes, const QString& entry) {
+        return bytes ? SimReply::ok(*bytes) : noSuchFile(entry);
+    }
+
+    VirtualCamera* m_camera = nullptr;
+    std::shared_ptr<CardStore> m_card;
+    CardCapture m_capture;
 };
 
 } // namespace

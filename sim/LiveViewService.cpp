@@ -1,12 +1,245 @@
+#include "LiveViewHeader.h"
+#include "LiveViewYCbCrFrame.h"
+#include "SceneRenderer.h"
+#include "SimClock.h"
 #include "SimService.h"
+#include "TimeLapseJob.h"
+#include "VirtualCamera.h"
+
+#include <QStringList>
 
 namespace {
 
+constexpr int kStartLiveView = 1007;
+constexpr int kEndLiveView = 1008;
+constexpr int kSetProperty = 1004;
+constexpr int kAddTimeLapse = 1015;
+constexpr int kDeleteTimeLapse = 1016;
+constexpr int kGetTimeLapse = 1017;
+constexpr int kAfareaFrame = 1021;
+constexpr int kMovieModeStart = 1022;
+constexpr int kMovieModeStop = 1023;
+constexpr int kRecordStart = 1024;
+constexpr int kRecordStop = 1025;
+constexpr int kMovieFrame = 1026;
+constexpr int kLiveViewZoom = 1039;
+
+constexpr int kMaxZoom = 3;
+constexpr int kFocused = 2;
+
+// How each brand reports its autofocus frame: the size of its coordinate
+// space, the frame's size, and whether the position is the frame's top-left
+// corner (Canon) or its centre (Nikon).
+struct FocusGeometry {
+    int viewWidth;
+    int viewHeight;
+    int blockWidth;
+    int blockHeight;
+    bool topLeft;
+};
+
+FocusGeometry geometryFor(Personality::Brand brand) {
+    if (brand == Personality::Brand::Canon)
+        return {6000, 4000, 600, 400, true};
+    return {6016, 4016, 640, 424, false};
+}
+
 class LiveViewService : public SimService {
 public:
-    std::optional<SimReply> handle(int, const QByteArray&, const SimContext&) override {
-        return std::nullopt;
+    std::optional<SimReply> handle(int code, const QByteArray& content,
+                                   const SimContext& context) override {
+        switch (code) {
+        case kStartLiveView:
+        case kEndLiveView:
+        case kAfareaFrame:
+        case kLiveViewZoom:
+        case kMovieModeStart:
+        case kMovieModeStop:
+        case kRecordStart:
+        case kRecordStop:
+        case kMovieFrame:
+        case kAddTimeLapse:
+        case kDeleteTimeLapse:
+        case kGetTimeLapse:
+            if (!context.camera)
+                return SimReply::error(QStringLiteral("No camera"));
+            return serve(code, content, *context.camera, context.clock.nowMs());
+        case kSetProperty:
+            if (context.camera &&
+                (content == "autofocusdrive" || content.startsWith("autofocusdrive=")))
+                return autofocus(content, *context.camera);
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
     }
+
+    void reset(const SimContext&) override { m_state = State(); }
+
+private:
+    SimReply serve(int code, const QByteArray& content, VirtualCamera& camera, qint64 nowMs) {
+        switch (code) {
+        case kStartLiveView:
+            m_state.liveView = true;
+            return SimReply::ok();
+        case kEndLiveView:
+            m_state.liveView = false;
+            m_state.zoom = 0;
+            return SimReply::ok();
+        case kAfareaFrame:
+            if (!m_state.liveView)
+                return SimReply::error(QStringLiteral("Live view is off"));
+            return SimReply::ok(afareaFrame(camera));
+        case kLiveViewZoom:
+            return setZoom(content);
+        case kMovieModeStart:
+            m_state.movieMode = true;
+            return SimReply::ok();
+        case kMovieModeStop:
+            stopRecording(camera, nowMs);
+            m_state.movieMode = false;
+            return SimReply::ok();
+        case kRecordStart:
+            if (m_state.recordingSinceMs)
+                return SimReply::error(QStringLiteral("Already recording"));
+            m_state.recordingSinceMs = nowMs;
+            return SimReply::ok();
+        case kRecordStop:
+            if (!m_state.recordingSinceMs)
+                return SimReply::error(QStringLiteral("Not recording"));
+            stopRecording(camera, nowMs);
+            // The reply names the new movie file.
+            return SimReply::ok(m_state.movies.last().toLatin1());
+        case kMovieFrame:
+            return SimReply::ok(movieFrame(camera));
+        case kAddTimeLapse:
+            return addTimeLapse(content, nowMs);
+        case kDeleteTimeLapse:
+            bringTimeLapseUpToDate(nowMs);
+            m_state.timeLapse.reset();
+            return SimReply::ok();
+        case kGetTimeLapse:
+            bringTimeLapseUpToDate(nowMs);
+            return SimReply::ok(m_state.timeLapse ? m_state.timeLapse->progress(nowMs)
+                                                  : QByteArrayLiteral("idle"));
+        default:
+            return SimReply::unsupported();
+        }
+    }
+
+    static int focusPosition(const VirtualCamera& camera) {
+        return camera.properties().currentText(QStringLiteral("focusposition")).toInt();
+    }
+
+    // Autofocus is the camera's property set, followed by the lens moving to
+    // the sharp position.
+    std::optional<SimReply> autofocus(const QByteArray& content, VirtualCamera& camera) {
+        SimReply reply = camera.handle(QStringLiteral("1004"), content);
+        if (reply.code == "2001" && content != "autofocusdrive=-1") {
+            camera.setFocusPosition(SceneRenderer::kSharpPosition);
+            m_state.focusedAt = SceneRenderer::kSharpPosition;
+        }
+        return reply;
+    }
+
+    SimReply setZoom(const QByteArray& content) {
+        bool ok = false;
+        const int zoom = content.toInt(&ok);
+        if (!ok || zoom < 0 || zoom > kMaxZoom)
+            return SimReply::error(
+                QStringLiteral("Bad zoom \"%1\"").arg(QString::fromLatin1(content)));
+        m_state.zoom = zoom;
+        return SimReply::ok();
+    }
+
+    // The focus frame's position in camera coordinates as the brand reports it,
+    // from the last zoom position (the same convention) or the centre.
+    LiveViewHeader header(const VirtualCamera& camera) const {
+        const FocusGeometry g = geometryFor(camera.personality().brand);
+        LiveViewHeader header;
+        header.viewWidth = g.viewWidth;
+        header.viewHeight = g.viewHeight;
+        header.blockWidth = g.blockWidth;
+        header.blockHeight = g.blockHeight;
+        const int centreX = g.viewWidth / 2;
+        const int centreY = g.viewHeight / 2;
+        header.focusX = g.topLeft ? centreX - g.blockWidth / 2 : centreX;
+        header.focusY = g.topLeft ? centreY - g.blockHeight / 2 : centreY;
+        const QStringList position = camera.zoomPosition().split(u',');
+        if (position.size() == 2) {
+            header.focusX = std::clamp(position[0].toInt(), 0, g.viewWidth);
+            header.focusY = std::clamp(position[1].toInt(), 0, g.viewHeight);
+        }
+        header.focusStatus =
+            m_state.focusedAt && *m_state.focusedAt == focusPosition(camera) ? kFocused : 0;
+        return header;
+    }
+
+    // The centre of the focus frame in frame pixels, for the zoomed crop.
+    QPoint focusCentre(const LiveViewHeader& h, const VirtualCamera& camera) const {
+        const bool topLeft = geometryFor(camera.personality().brand).topLeft;
+        const double x = h.focusX + (topLeft ? h.blockWidth / 2.0 : 0.0);
+        const double y = h.focusY + (topLeft ? h.blockHeight / 2.0 : 0.0);
+        return QPoint(int(x * SceneRenderer::kFrameSize.width() / h.viewWidth),
+                      int(y * SceneRenderer::kFrameSize.height() / h.viewHeight));
+    }
+
+    QByteArray afareaFrame(const VirtualCamera& camera) const {
+        const LiveViewHeader h = header(camera);
+        return h.encode() +
+               m_scene.jpeg(focusPosition(camera), m_state.zoom, focusCentre(h, camera));
+    }
+
+    QByteArray movieFrame(const VirtualCamera& camera) const {
+        if (camera.personality().brand == Personality::Brand::Canon)
+            return LiveViewYCbCrFrame::encode(m_scene.frame(focusPosition(camera)));
+        return m_scene.jpeg(focusPosition(camera));
+    }
+
+    void stopRecording(const VirtualCamera& camera, qint64 nowMs) {
+        if (!m_state.recordingSinceMs)
+            return;
+        const QString prefix = camera.personality().brand == Personality::Brand::Canon
+                                   ? QStringLiteral("MVI_")
+                                   : QStringLiteral("DSC_");
+        Q_UNUSED(nowMs);
+        m_state.movies << QStringLiteral("%1%2.MOV")
+                              .arg(prefix)
+                              .arg(m_state.movies.size() + 1, 4, 10, QChar(u'0'));
+        m_state.recordingSinceMs.reset();
+    }
+
+    SimReply addTimeLapse(const QByteArray& content, qint64 nowMs) {
+        bringTimeLapseUpToDate(nowMs);
+        if (m_state.timeLapse)
+            return SimReply::error(QStringLiteral("A time-lapse job is running"));
+        m_state.timeLapse = TimeLapseJob::fromParameter(QString::fromLatin1(content), nowMs);
+        if (!m_state.timeLapse)
+            return SimReply::error(QStringLiteral("Bad time-lapse parameter \"%1\"")
+                                       .arg(QString::fromLatin1(content)));
+        return SimReply::ok();
+    }
+
+    void bringTimeLapseUpToDate(qint64 nowMs) {
+        if (!m_state.timeLapse)
+            return;
+        m_state.timeLapseFiles << m_state.timeLapse->advance(nowMs);
+        if (m_state.timeLapse->finished())
+            m_state.timeLapse.reset();
+    }
+
+    SceneRenderer m_scene;
+    struct State {
+        bool liveView = false;
+        int zoom = 0;
+        std::optional<int> focusedAt; // the lens position autofocus left
+        bool movieMode = false;
+        std::optional<qint64> recordingSinceMs;
+        // Movie files recorded: no card to write them to yet.
+        QStringList movies;
+        std::optional<TimeLapseJob> timeLapse;
+        QStringList timeLapseFiles;
+    } m_state;
 };
 
 } // namespace

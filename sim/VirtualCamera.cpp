@@ -205,3 +205,9 @@ void VirtualCamera::driveFocus(int delta) {
     if (focus)
         focus->force(focus->current() + delta);
 }
+
+void VirtualCamera::setFocusPosition(int position) {
+    SimProperty* focus = m_store.find(QStringLiteral("focusposition"));
+    if (focus)
+        focus->force(position);
+}

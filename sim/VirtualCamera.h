@@ -37,6 +37,9 @@ public:
     QByteArray shootingModeBody(QStringView content) const;
     QString zoomPosition() const { return m_zoomPosition; }
 
+    // Live view: autofocus moves the lens straight to the sharp position.
+    void setFocusPosition(int position);
+
 protected:
     VirtualCamera(const Personality& personality, quint32 seed);
 

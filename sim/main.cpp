@@ -44,6 +44,14 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("N"), QStringLiteral("11000"));
     parser.addOptions({listenOption, portOption, personalityOption, faultOption, faultOnceOption,
                        eventOption, verboseOption, seedOption});
+    const QCommandLineOption firmwareOption(QStringLiteral("firmware"),
+                                            QStringLiteral("Firmware version the box reports."),
+                                            QStringLiteral("VERSION"), FirmwareSettings().version);
+    const QCommandLineOption deviceVersionOption(
+        QStringLiteral("device-version"),
+        QStringLiteral("Device version the box reports (3 takes the AD firmware)."),
+        QStringLiteral("N"), FirmwareSettings().deviceVersion);
+    parser.addOptions({firmwareOption, deviceVersionOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -78,6 +86,8 @@ int main(int argc, char* argv[]) {
             return fail(error);
     }
     simulator.setEventFlag(parser.isSet(eventOption));
+    simulator.setFirmware(
+        FirmwareSettings{parser.value(firmwareOption), parser.value(deviceVersionOption)});
     if (parser.isSet(verboseOption)) {
         QObject::connect(&simulator, &BoxSimulator::requestReceived,
                          [&out](const QByteArray& header, const QByteArray& content) {

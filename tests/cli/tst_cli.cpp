@@ -1,9 +1,9 @@
+#include "CliProcess.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 // zuno-cli as a photographer's script runs it: a separate process, its exit
@@ -24,36 +24,18 @@ private Q_SLOTS:
     void textOutput();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    Run run(const QStringList& arguments);
+    using Run = CliProcess::Run;
+    Run run(const QStringList& arguments) { return m_cli.run(arguments); }
     static QJsonObject json(const QByteArray& out);
 
-    QTemporaryDir m_home;
+    CliProcess m_cli;
     QString m_closedBox;
 };
 
 void TestCli::initTestCase() {
-    QVERIFY(m_home.isValid());
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
     m_closedBox = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-}
-
-TestCli::Run TestCli::run(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Its preferences land in a throwaway home.
-    env.insert(u"HOME"_qs, m_home.path());
-    env.insert(u"XDG_CONFIG_HOME"_qs, m_home.filePath(u"config"_qs));
-    process.setProcessEnvironment(env);
-    process.start(QString::fromUtf8(ZUNO_CLI_PATH), arguments);
-    if (!process.waitForFinished(30000))
-        qFatal("zuno-cli did not finish");
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 QJsonObject TestCli::json(const QByteArray& out) {

@@ -82,7 +82,7 @@ void TestFraming::unsupportedCodes_data() {
     QTest::newRow("no table entry") << QByteArray("(null),0");
     QTest::newRow("unknown number") << QByteArray("9999,0");
     QTest::newRow("not a number") << QByteArray("abc,0");
-    QTest::newRow("later work") << QByteArray("1036,1");
+    QTest::newRow("unused code") << QByteArray("1099,1");
 }
 
 void TestFraming::unsupportedCodes() {

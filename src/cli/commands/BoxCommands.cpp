@@ -1,3 +1,187 @@
+// networks, join, leave, network, firmware-version, device-version: the box's
+// Wi-Fi and firmware.
 #include "CliCommand.h"
+#include "DeviceVersionSocketClient.h"
+#include "FirmWareVersionSocketClient.h"
+#include "GetAllRouterSocketClient.h"
+#include "JoinRouterSocketClient.h"
+#include "RemoveRouterSocketClient.h"
+#include "RouterConnectSocketClient.h"
 
-void addBoxCommands(CliCommandList&) {}
+#include <QJsonArray>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// One line from stdin, without its line end. On a terminal the user is
+// prompted on stderr and the typing is not echoed. The password never comes
+// from the command line, where other users and the shell history see it.
+QString readPassword() {
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+        std::fputs("Password: ", stderr);
+        std::fflush(stderr);
+        termios silent = saved;
+        silent.c_lflag &= tcflag_t(~ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    QByteArray line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        line.append(char(c));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+// Commands that take no arguments.
+class PlainBoxCommand : public CliCommand {
+public:
+    QString checkArguments(const QStringList& args) const override {
+        return expectCount(args, 0, 0, name());
+    }
+};
+
+class NetworksCommand : public PlainBoxCommand {
+public:
+    QString name() const override { return QStringLiteral("networks"); }
+    QString usageLine() const override {
+        return QStringLiteral("networks            the Wi-Fi networks the box sees");
+    }
+    void run(const CliContext& context, Done done) override {
+        GetAllRouterSocketClient::sharedClient().getAllRoutersCompletion(
+            printOnMain<
+                QList<RouterModel>>(context, done, [context](const QList<RouterModel>& routers) {
+                QJsonArray list;
+                QString text;
+                for (const RouterModel& router : routers) {
+                    list.append(QJsonObject{{QStringLiteral("ssid"), router.routerSSID()},
+                                            {QStringLiteral("security"), router.encryptionen()},
+                                            {QStringLiteral("signal"), router.signalPower()}});
+                    text += QStringLiteral("%1\tsecurity %2\tsignal %3\n")
+                                .arg(router.routerSSID())
+                                .arg(router.encryptionen())
+                                .arg(router.signalPower());
+                }
+                context.output.printResult(QJsonObject{{QStringLiteral("networks"), list}}, text);
+            }));
+    }
+};
+
+class JoinCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("join"); }
+    QString usageLine() const override {
+        return QStringLiteral("join SSID SECURITY  join a network (0: open); the password is read "
+                              "from stdin");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        if (QString error = expectCount(args, 2, 2, name()); !error.isEmpty())
+            return error;
+        return isInteger(args[1]) ? QString()
+                                  : QStringLiteral("security %1 is not a number").arg(args[1]);
+    }
+    void run(const CliContext& context, Done done) override {
+        const QString ssid = context.options.args[0];
+        const int security = context.options.args[1].toInt();
+        const QString password = security == 0 ? QString() : readPassword();
+        JoinRouterSocketClient::sharedClient().joinNewRouterWithSSID(
+            ssid, security, password,
+            printOnMain<QByteArray>(context, done, [context, ssid](const QByteArray& reply) {
+                const QString text = QString::fromLatin1(reply);
+                context.output.printResult(
+                    QJsonObject{{QStringLiteral("ssid"), ssid}, {QStringLiteral("reply"), text}},
+                    QStringLiteral("joined %1: %2").arg(ssid, text));
+            }));
+    }
+};
+
+class LeaveCommand : public PlainBoxCommand {
+public:
+    QString name() const override { return QStringLiteral("leave"); }
+    QString usageLine() const override {
+        return QStringLiteral("leave               leave the joined network");
+    }
+    void run(const CliContext& context, Done done) override {
+        RemoveRouterSocketClient::sharedClient().removeRouterCompletionBlock(
+            printOnMain<QByteArray>(context, done, [context](const QByteArray& reply) {
+                const QString text = QString::fromLatin1(reply);
+                context.output.printResult(QJsonObject{{QStringLiteral("reply"), text}}, text);
+            }));
+    }
+};
+
+class NetworkCommand : public PlainBoxCommand {
+public:
+    QString name() const override { return QStringLiteral("network"); }
+    QString usageLine() const override {
+        return QStringLiteral("network             the network the box has joined (empty: none)");
+    }
+    void run(const CliContext& context, Done done) override {
+        // Never an error: an unreachable box reads as joined to none.
+        RouterConnectSocketClient::sharedClient().getRouterConnectedCompletionBlock(
+            [context, done](std::optional<QString> ssid) {
+                context.onMain([context, done, ssid] {
+                    context.output.printResult(
+                        QJsonObject{{QStringLiteral("network"),
+                                     ssid ? QJsonValue(*ssid) : QJsonValue(QJsonValue::Null)}},
+                        ssid ? QStringLiteral("network: %1").arg(*ssid)
+                             : QStringLiteral("network: (unreadable answer)"));
+                    done(CliOutput::Success);
+                });
+            });
+    }
+};
+
+// A query whose answer is one text, printed as {key: text}.
+class TextQueryCommand : public PlainBoxCommand {
+public:
+    using Start = std::function<void(Completion<QString>)>;
+    TextQueryCommand(QString name, QString usageLine, QString key, Start start)
+        : m_name(std::move(name))
+        , m_usageLine(std::move(usageLine))
+        , m_key(std::move(key))
+        , m_start(std::move(start)) {}
+
+    QString name() const override { return m_name; }
+    QString usageLine() const override { return m_usageLine; }
+    void run(const CliContext& context, Done done) override {
+        m_start(printOnMain<QString>(context, done, [context, key = m_key](const QString& text) {
+            context.output.printResult(QJsonObject{{key, text}}, text);
+        }));
+    }
+
+private:
+    QString m_name;
+    QString m_usageLine;
+    QString m_key;
+    Start m_start;
+};
+
+} // namespace
+
+void addBoxCommands(CliCommandList& list) {
+    list.push_back(std::make_unique<NetworksCommand>());
+    list.push_back(std::make_unique<JoinCommand>());
+    list.push_back(std::make_unique<LeaveCommand>());
+    list.push_back(std::make_unique<NetworkCommand>());
+    list.push_back(std::make_unique<TextQueryCommand>(
+        QStringLiteral("firmware-version"),
+        QStringLiteral("firmware-version    the box's firmware version"),
+        QStringLiteral("firmwareVersion"), [](Completion<QString> done) {
+            FirmWareVersionSocketClient::sharedClient().firmwareVersion(std::move(done));
+        }));
+    list.push_back(std::make_unique<TextQueryCommand>(
+        QStringLiteral("device-version"),
+        QStringLiteral("device-version      the box's device version (3: AD firmware)"),
+        QStringLiteral("deviceVersion"), [](Completion<QString> done) {
+            DeviceVersionSocketClient::sharedClient().deviceVersion(std::move(done));
+        }));
+}

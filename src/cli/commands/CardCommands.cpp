@@ -1,3 +1,581 @@
+// capture, ls, thumb, download, delete, events, battery, burst, bulb: the
+// shutter and the camera's card.
+#include "CameraBetteryLevelSocketClient.h"
+#include "CameraSendCMDClient.h"
 #include "CliCommand.h"
+#include "DeleteCameraPhotoSocketClient.h"
+#include "GetCameraBurstNumberClient.h"
+#include "GetCameraEventSocketClient.h"
+#include "GetCameraListSocketClient.h"
+#include "GetCameraPhotoSocketClient.h"
+#include "RunFlags.h"
+#include "SetCameraBurstNumberClient.h"
+#include "TriggerPhotographSocketClient.h"
+#include "ZUNODefaults.h"
 
-void addCardCommands(CliCommandList&) {}
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kEventPollMs = 250;
+constexpr int kEventWaitMs = 60000;
+constexpr int kMaxNameBytes = 255;
+
+int localError(const CliContext& context, const QString& message) {
+    return context.output.printError(ZunoError{0, message}, CliOutput::Failure);
+}
+
+void progress(const QString& text) {
+    if (isatty(STDERR_FILENO) == 1)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Options after the positional arguments: "-o PATH", "--download DIR",
+// "--force". Anything else starting with "-" is an error.
+struct CardArguments {
+    QStringList positional;
+    QString output;
+    QString download;
+    bool force = false;
+    QString error;
+
+    static CardArguments parse(const QStringList& args, const QStringList& valueOptions,
+                               bool allowForce) {
+        CardArguments result;
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString& arg = args[i];
+            if (valueOptions.contains(arg)) {
+                if (i + 1 >= args.size()) {
+                    result.error = QStringLiteral("%1 needs a value").arg(arg);
+                    return result;
+                }
+                (arg == u"--download" ? result.download : result.output) = args[++i];
+            } else if (allowForce && arg == u"--force") {
+                result.force = true;
+            } else if (arg.startsWith(u'-') && arg.size() > 1) {
+                result.error = QStringLiteral("unknown option %1").arg(arg);
+                return result;
+            } else {
+                result.positional << arg;
+            }
+        }
+        return result;
+    }
+};
+
+// The local name of a card file: the last component of the box's entry. The
+// entry is the box's data; a name that is empty, "." or "..", still holds a
+// separator, a control character, or is too long is refused rather than
+// joined into a local path.
+std::optional<QString> safeLocalName(const QString& entry) {
+    const QString name = entry.section(u'/', -1);
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'\\') ||
+        name.toUtf8().size() > kMaxNameBytes)
+        return std::nullopt;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return std::nullopt;
+    }
+    return name;
+}
+
+// Writes all bytes or nothing: a failed write leaves no file behind.
+QString writeAtomically(const QString& path, const QByteArray& bytes, bool force) {
+    if (!force && QFileInfo::exists(path))
+        return QStringLiteral("%1 exists (use --force to overwrite)").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+// Fetches full files one after the other into a folder.
+class CardDownload : public std::enable_shared_from_this<CardDownload> {
+public:
+    using Finished = std::function<void(int exitCode, const QStringList& saved)>;
+
+    // Checks every name first: one unsafe entry refuses the whole download.
+    static void start(const CliContext& context, const QStringList& entries, const QString& folder,
+                      bool force, Finished finished) {
+        auto download = std::shared_ptr<CardDownload>(
+            new CardDownload(context, folder, force, std::move(finished)));
+        for (const QString& entry : entries) {
+            const auto name = safeLocalName(entry);
+            if (!name) {
+                download->m_finished(
+                    localError(
+                        context,
+                        QStringLiteral("refusing unsafe file name in entry \"%1\"").arg(entry)),
+                    {});
+                return;
+            }
+            download->m_items.append({entry, QDir(folder).filePath(*name)});
+        }
+        if (!QDir().mkpath(folder)) {
+            download->m_finished(
+                localError(context, QStringLiteral("cannot create %1").arg(folder)), {});
+            return;
+        }
+        download->next();
+    }
+
+private:
+    struct Item {
+        QString entry;
+        QString path;
+    };
+
+    CardDownload(const CliContext& context, const QString& folder, bool force, Finished finished)
+        : m_context(context)
+        , m_folder(folder)
+        , m_force(force)
+        , m_finished(std::move(finished)) {}
+
+    void next() {
+        if (m_index >= m_items.size()) {
+            m_finished(CliOutput::Success, m_saved);
+            return;
+        }
+        const Item item = m_items[m_index];
+        if (!m_force && QFileInfo::exists(item.path)) {
+            m_finished(
+                localError(m_context,
+                           QStringLiteral("%1 exists (use --force to overwrite)").arg(item.path)),
+                m_saved);
+            return;
+        }
+        progress(QStringLiteral("downloading %1").arg(item.entry));
+        GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+            GetCameraPhotoSocketClient::kFullFileCode, item.entry,
+            [self = shared_from_this(), item](std::optional<QByteArray> bytes,
+                                              OptionalError error) {
+                self->m_context.onMain([self, item, bytes = std::move(bytes), error] {
+                    self->received(item, bytes, error);
+                });
+            });
+    }
+
+    void received(const Item& item, const std::optional<QByteArray>& bytes,
+                  const OptionalError& error) {
+        if (error) {
+            m_finished(m_context.output.printLinkError(*error), m_saved);
+            return;
+        }
+        const QByteArray data = bytes.value_or(QByteArray());
+        if (data.isEmpty()) {
+            m_finished(localError(m_context,
+                                  QStringLiteral("the box sent no data for %1").arg(item.entry)),
+                       m_saved);
+            return;
+        }
+        if (const QString failure = writeAtomically(item.path, data, m_force); !failure.isEmpty()) {
+            m_finished(localError(m_context, failure), m_saved);
+            return;
+        }
+        progress(QStringLiteral("saved %1 (%2 bytes)").arg(item.path).arg(data.size()));
+        m_saved << item.path;
+        ++m_index;
+        next();
+    }
+
+    CliContext m_context;
+    QString m_folder;
+    bool m_force;
+    Finished m_finished;
+    QList<Item> m_items;
+    qsizetype m_index = 0;
+    QStringList m_saved;
+};
+
+void printSaved(const CliOutput& output, const QStringList& saved) {
+    output.printResult(QJsonObject{{QStringLiteral("saved"), QJsonArray::fromStringList(saved)}},
+                       saved.join(u'\n'));
+}
+
+void printFiles(const CliOutput& output, const QStringList& files) {
+    output.printResult(QJsonObject{{QStringLiteral("files"), QJsonArray::fromStringList(files)}},
+                       files.join(u'\n'));
+}
+
+// Polls the event list until new files are reported or the wait runs out.
+class EventWait : public std::enable_shared_from_this<EventWait> {
+public:
+    using Found = std::function<void(const QStringList& entries)>;
+
+    static void start(const CliContext& context, CliCommand::Done done, Found found) {
+        auto wait =
+            std::shared_ptr<EventWait>(new EventWait(context, std::move(done), std::move(found)));
+        wait->m_clock.start();
+        wait->poll();
+    }
+
+private:
+    EventWait(const CliContext& context, CliCommand::Done done, Found found)
+        : m_context(context)
+        , m_done(std::move(done))
+        , m_found(std::move(found)) {}
+
+    void poll() {
+        GetCameraEventSocketClient::sharedClient().getCameraEvent(
+            [self = shared_from_this()](std::optional<QStringList> entries, OptionalError error) {
+                // Completes on the main thread.
+                RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+                if (error) {
+                    self->m_done(self->m_context.output.printLinkError(*error));
+                    return;
+                }
+                if (entries && !entries->isEmpty()) {
+                    self->m_found(*entries);
+                    return;
+                }
+                if (self->m_clock.elapsed() >= kEventWaitMs) {
+                    self->m_done(localError(self->m_context,
+                                            QStringLiteral("no new file on the card within %1 s")
+                                                .arg(kEventWaitMs / 1000)));
+                    return;
+                }
+                QTimer::singleShot(kEventPollMs, self->m_context.mainThread,
+                                   [self] { self->poll(); });
+            });
+    }
+
+    CliContext m_context;
+    CliCommand::Done m_done;
+    Found m_found;
+    QElapsedTimer m_clock;
+};
+
+class CaptureCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("capture"); }
+    QString usageLine() const override {
+        return QStringLiteral("capture [--download DIR] [--force]  release the shutter, optionally "
+                              "save the new files");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        const CardArguments parsed =
+            CardArguments::parse(args, {QStringLiteral("--download")}, true);
+        if (!parsed.error.isEmpty())
+            return parsed.error;
+        return expectCount(parsed.positional, 0, 0, name());
+    }
+    void run(const CliContext& context, Done done) override {
+        const CardArguments parsed =
+            CardArguments::parse(context.options.args, {QStringLiteral("--download")}, true);
+        const long mode = ZUNODefaults::afMode() ? 1 : 0;
+        TriggerPhotographSocketClient::sharedClient().takePhotographWithMode(
+            mode, [context, done, parsed](std::optional<QString>, OptionalError error) {
+                // Completes on the main thread.
+                if (error) {
+                    done(context.output.printLinkError(*error));
+                    return;
+                }
+                if (parsed.download.isEmpty()) {
+                    context.output.printResult(QJsonObject{{QStringLiteral("captured"), true}},
+                                               QStringLiteral("captured"));
+                    done(CliOutput::Success);
+                    return;
+                }
+                progress(QStringLiteral("waiting for the new files"));
+                EventWait::start(context, done,
+                                 [context, done, parsed](const QStringList& entries) {
+                                     CardDownload::start(
+                                         context, entries, parsed.download, parsed.force,
+                                         [context, done](int exitCode, const QStringList& saved) {
+                                             if (exitCode == CliOutput::Success)
+                                                 printSaved(context.output, saved);
+                                             done(exitCode);
+                                         });
+                                 });
+            });
+    }
+};
+
+class ListCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("ls"); }
+    QString usageLine() const override {
+        return QStringLiteral("ls                  list the files on the camera's card");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        return expectCount(args, 0, 0, name());
+    }
+    void run(const CliContext& context, Done done) override {
+        GetCameraListSocketClient::sharedClient().getCameraList(
+            printOnMain<QStringList>(context, done, [context](const QStringList& files) {
+                printFiles(context.output, files);
+            }));
+    }
+};
+
+class ThumbCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("thumb"); }
+    QString usageLine() const override {
+        return QStringLiteral("thumb ENTRY -o FILE [--force]  save a card file's thumbnail");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        const CardArguments parsed = CardArguments::parse(args, {QStringLiteral("-o")}, true);
+        if (!parsed.error.isEmpty())
+            return parsed.error;
+        if (parsed.output.isEmpty())
+            return QStringLiteral("thumb needs -o FILE");
+        return expectCount(parsed.positional, 1, 1, name());
+    }
+    void run(const CliContext& context, Done done) override {
+        const CardArguments parsed =
+            CardArguments::parse(context.options.args, {QStringLiteral("-o")}, true);
+        if (!parsed.force && QFileInfo::exists(parsed.output)) {
+            done(localError(
+                context,
+                QStringLiteral("%1 exists (use --force to overwrite)").arg(parsed.output)));
+            return;
+        }
+        GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+            GetCameraPhotoSocketClient::kThumbnailCode, parsed.positional[0],
+            [context, done, parsed](std::optional<QByteArray> bytes, OptionalError error) {
+                context.onMain([context, done, parsed, bytes = std::move(bytes), error] {
+                    if (error) {
+                        done(context.output.printLinkError(*error));
+                        return;
+                    }
+                    if (!bytes || bytes->isEmpty()) {
+                        done(localError(context, QStringLiteral("the box sent no thumbnail")));
+                        return;
+                    }
+                    if (const QString failure =
+                            writeAtomically(parsed.output, *bytes, parsed.force);
+                        !failure.isEmpty()) {
+                        done(localError(context, failure));
+                        return;
+                    }
+                    printSaved(context.output, {parsed.output});
+                    done(CliOutput::Success);
+                });
+            });
+    }
+};
+
+class DownloadCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("download"); }
+    QString usageLine() const override {
+        return QStringLiteral("download ENTRY... -o DIR [--force]  save full card files into DIR");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        const CardArguments parsed = CardArguments::parse(args, {QStringLiteral("-o")}, true);
+        if (!parsed.error.isEmpty())
+            return parsed.error;
+        if (parsed.output.isEmpty())
+            return QStringLiteral("download needs -o DIR");
+        if (parsed.positional.isEmpty())
+            return QStringLiteral("download needs at least one ENTRY");
+        return {};
+    }
+    void run(const CliContext& context, Done done) override {
+        const CardArguments parsed =
+            CardArguments::parse(context.options.args, {QStringLiteral("-o")}, true);
+        CardDownload::start(context, parsed.positional, parsed.output, parsed.force,
+                            [context, done](int exitCode, const QStringList& saved) {
+                                if (exitCode == CliOutput::Success)
+                                    printSaved(context.output, saved);
+                                done(exitCode);
+                            });
+    }
+};
+
+// Deletes entries one after the other; stops at the first failure.
+class DeleteCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("delete"); }
+    QString usageLine() const override {
+        return QStringLiteral("delete ENTRY...     delete files on the camera's card");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        return args.isEmpty() ? QStringLiteral("delete needs at least one ENTRY") : QString();
+    }
+    void run(const CliContext& context, Done done) override {
+        deleteFrom(context, done, context.options.args, 0);
+    }
+
+private:
+    static void deleteFrom(const CliContext& context, const Done& done, const QStringList& entries,
+                           qsizetype index) {
+        if (index >= entries.size()) {
+            context.output.printResult(
+                QJsonObject{{QStringLiteral("deleted"), QJsonArray::fromStringList(entries)}},
+                entries.join(u'\n'));
+            done(CliOutput::Success);
+            return;
+        }
+        DeleteCameraPhotoSocketClient::sharedClient().deleteCameraPhoto(
+            DeleteCameraPhotoSocketClient::kDeleteCode, entries[index],
+            [context, done, entries, index](std::optional<QByteArray>, OptionalError error) {
+                context.onMain([context, done, entries, index, error] {
+                    if (error) {
+                        done(context.output.printLinkError(*error));
+                        return;
+                    }
+                    deleteFrom(context, done, entries, index + 1);
+                });
+            });
+    }
+};
+
+class EventsCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("events"); }
+    QString usageLine() const override {
+        return QStringLiteral("events              list the card files new since the last fetch");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        return expectCount(args, 0, 0, name());
+    }
+    void run(const CliContext& context, Done done) override {
+        GetCameraEventSocketClient::sharedClient().getCameraEvent(
+            [context, done](std::optional<QStringList> entries, OptionalError error) {
+                RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+                if (error) {
+                    done(context.output.printLinkError(*error));
+                    return;
+                }
+                printFiles(context.output, entries.value_or(QStringList()));
+                done(CliOutput::Success);
+            });
+    }
+};
+
+class BatteryCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("battery"); }
+    QString usageLine() const override {
+        return QStringLiteral("battery             the camera's battery level in percent");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        return expectCount(args, 0, 0, name());
+    }
+    bool needsCamera() const override { return true; }
+    void run(const CliContext& context, Done done) override {
+        CameraBetteryLevelSocketClient::sharedClient().cameraBetteryLevel(
+            printOnMain<PropertyModel>(context, done, [context](const PropertyModel& battery) {
+                context.output.printResult(
+                    QJsonObject{{QStringLiteral("battery"), battery.current()}},
+                    QStringLiteral("battery: %1").arg(battery.current()));
+            }));
+    }
+};
+
+class BurstCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("burst"); }
+    QString usageLine() const override {
+        return QStringLiteral("burst [N]           read, or set then read, the burst count");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        if (QString error = expectCount(args, 0, 1, name()); !error.isEmpty())
+            return error;
+        return args.isEmpty() || isInteger(args[0])
+                   ? QString()
+                   : QStringLiteral("%1 is not a number").arg(args[0]);
+    }
+    bool needsCamera() const override { return true; }
+    void run(const CliContext& context, Done done) override {
+        if (context.options.args.isEmpty()) {
+            query(context, done);
+            return;
+        }
+        SetCameraBurstNumberClient::sharedClient().setCametaBurstNumber(
+            5020, context.options.args[0].toLong(),
+            [context, done](std::optional<QByteArray>, OptionalError error) {
+                if (error) {
+                    context.onMain(
+                        [context, done, error] { done(context.output.printLinkError(*error)); });
+                    return;
+                }
+                query(context, done);
+            });
+    }
+
+private:
+    static void query(const CliContext& context, const Done& done) {
+        GetCameraBurstNumberClient::sharedClient().getCameraBurstNumber(
+            printOnMain<QByteArray>(context, done, [context](const QByteArray&) {
+                const qint64 current = ZUNODefaults::burstNumber().value_or(0);
+                const qint64 bottom = ZUNODefaults::burstBottom().value_or(0);
+                const qint64 top = ZUNODefaults::burstTop().value_or(0);
+                context.output.printResult(QJsonObject{{QStringLiteral("current"), current},
+                                                       {QStringLiteral("bottom"), bottom},
+                                                       {QStringLiteral("top"), top}},
+                                           QStringLiteral("current: %1\nbottom: %2\ntop: %3")
+                                               .arg(current)
+                                               .arg(bottom)
+                                               .arg(top));
+            }));
+    }
+};
+
+class BulbCommand : public CliCommand {
+public:
+    static constexpr double kMaxSeconds = 3600;
+
+    QString name() const override { return QStringLiteral("bulb"); }
+    QString usageLine() const override {
+        return QStringLiteral("bulb SECONDS        a bulb exposure held for SECONDS");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        if (QString error = expectCount(args, 1, 1, name()); !error.isEmpty())
+            return error;
+        bool ok = false;
+        const double seconds = args[0].toDouble(&ok);
+        if (!ok || seconds <= 0 || seconds > kMaxSeconds)
+            return QStringLiteral("SECONDS must be a number above 0 and up to %1").arg(kMaxSeconds);
+        return {};
+    }
+    void run(const CliContext& context, Done done) override {
+        const double seconds = context.options.args[0].toDouble();
+        CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
+            1032, [context, done, seconds](std::optional<QByteArray>, OptionalError error) {
+                context.onMain([context, done, seconds, error] {
+                    if (error) {
+                        done(context.output.printLinkError(*error));
+                        return;
+                    }
+                    progress(QStringLiteral("exposing for %1 s").arg(seconds));
+                    QTimer::singleShot(int(seconds * 1000), context.mainThread,
+                                       [context, done, seconds] { stop(context, done, seconds); });
+                });
+            });
+    }
+
+private:
+    static void stop(const CliContext& context, const Done& done, double seconds) {
+        CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
+            1033, printOnMain<QByteArray>(context, done, [context, seconds](const QByteArray&) {
+                context.output.printResult(QJsonObject{{QStringLiteral("exposure"), seconds}},
+                                           QStringLiteral("exposure: %1 s").arg(seconds));
+            }));
+    }
+};
+
+} // namespace
+
+void addCardCommands(CliCommandList& list) {
+    list.push_back(std::make_unique<CaptureCommand>());
+    list.push_back(std::make_unique<ListCommand>());
+    list.push_back(std::make_unique<ThumbCommand>());
+    list.push_back(std::make_unique<DownloadCommand>());
+    list.push_back(std::make_unique<DeleteCommand>());
+    list.push_back(std::make_unique<EventsCommand>());
+    list.push_back(std::make_unique<BatteryCommand>());
+    list.push_back(std::make_unique<BurstCommand>());
+    list.push_back(std::make_unique<BulbCommand>());
+}

@@ -1,0 +1,340 @@
+// Live-view frame rate through the whole frame command (exchange, decode,
+// orient) against a plain socket client that decodes with tjDecompress2, both
+// served by a minimal box on loopback; the decode-and-orient cost per frame;
+// and the YCbCr converter against OpenCV's cvtColor on one thread.
+//
+//   bench_liveview [seconds per case (default 3)]
+
+#include "AfFrameHeader.h"
+#include "GetAfareaLiveViewSocketClient.h"
+#include "LiveViewFrame.h"
+#include "TestEnvironment.h"
+#include "YCbCr2rgb.h"
+#include "ZUNODefaults.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <sys/socket.h>
+#include <thread>
+#include <turbojpeg.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1056;
+constexpr int kHeight = 704;
+constexpr int kFrameCount = 8;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool sendAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool recvExactly(int fd, char* into, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, into, size, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Textured frames with edges, JPEG-encoded once, each with its 56-byte
+// focus header; the replies are complete byte strings.
+std::vector<QByteArray> makeReplies() {
+    tjhandle compressor = tjInitCompress();
+    std::vector<QByteArray> replies;
+    std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 3);
+    for (int f = 0; f < kFrameCount; ++f) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 3];
+                const bool dark = ((x + f * 3) / 8 + y / 8) % 2 == 0;
+                const int noise = (x * 7919 + y * 104729 + f * 31) % 23;
+                p[0] = static_cast<unsigned char>((dark ? 50 : 190) + noise);
+                p[1] = static_cast<unsigned char>((x * 255) / kWidth);
+                p[2] = static_cast<unsigned char>((y * 255) / kHeight);
+            }
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        tjCompress2(compressor, pixels.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size,
+                    TJSAMP_422, 85, 0);
+        QByteArray body;
+        for (const char* value : {"2700", "1800", "600", "400", "6000", "4000", "2"})
+            body += QByteArray(value).leftJustified(AfFrameHeader::kFieldSize, '\0');
+        body += QByteArray(reinterpret_cast<const char*>(jpeg), qsizetype(size));
+        tjFree(jpeg);
+        QByteArray header = "2001," + QByteArray::number(body.size()) + ",0";
+        replies.push_back(header.leftJustified(20, '\0') + body);
+    }
+    tjDestroy(compressor);
+    return replies;
+}
+
+// One connection per exchange: read the 20-byte header and its content,
+// answer the next prepared reply, close.
+class MiniBox {
+public:
+    explicit MiniBox(std::vector<QByteArray> replies)
+        : m_replies(std::move(replies)) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~MiniBox() {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        m_thread.join();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void serve() {
+        size_t next = 0;
+        while (!m_stop) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            char header[21] = {};
+            if (recvExactly(fd, header, 20)) {
+                const char* comma = std::strchr(header, ',');
+                const long contentLength = comma ? std::atol(comma + 1) : 0;
+                std::vector<char> content(size_t(std::max(0L, contentLength)));
+                recvExactly(fd, content.data(), content.size());
+                const QByteArray& reply = m_replies[next++ % m_replies.size()];
+                sendAll(fd, reply.constData(), size_t(reply.size()));
+            }
+            ::close(fd);
+        }
+    }
+
+    std::vector<QByteArray> m_replies;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The plain client: one exchange, then tjDecompress2 into a 32-bit buffer.
+bool plainFrame(quint16 port, tjhandle decompressor, std::vector<unsigned char>& pixels) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    char request[20] = "1021,0";
+    sendAll(fd, request, 20);
+    std::vector<char> reply;
+    reply.reserve(256 * 1024);
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        reply.insert(reply.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    const size_t offset = 20 + AfFrameHeader::kSize;
+    if (reply.size() <= offset)
+        return false;
+    const auto* jpeg = reinterpret_cast<const unsigned char*>(reply.data() + offset);
+    const unsigned long size = static_cast<unsigned long>(reply.size() - offset);
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decompressor, jpeg, size, &width, &height, &subsampling, &colorspace) !=
+        0)
+        return false;
+    pixels.resize(size_t(width) * height * 4);
+    return tjDecompress2(decompressor, jpeg, size, pixels.data(), width, width * 4, height,
+                         TJPF_BGRX, 0) == 0;
+}
+
+double plainRate(quint16 port, double seconds) {
+    tjhandle decompressor = tjInitDecompress();
+    std::vector<unsigned char> pixels;
+    int frames = 0;
+    const Clock::time_point start = Clock::now();
+    while (secondsSince(start) < seconds)
+        frames += plainFrame(port, decompressor, pixels);
+    tjDestroy(decompressor);
+    return frames / secondsSince(start);
+}
+
+// Frames back to back, the next asked for from the GUI thread when one is
+// delivered, as the workspace's frame loop does.
+double commandRate(double seconds) {
+    int frames = 0;
+    int failures = 0;
+    bool finished = false;
+    const Clock::time_point start = Clock::now();
+    std::function<void()> ask;
+    ask = [&] {
+        GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(
+            QSizeF(800, 600),
+            [&](std::optional<QImage> image, std::optional<FocusModel>, OptionalError error) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [&, ok = image && !error] {
+                        ok ? ++frames : ++failures;
+                        if (secondsSince(start) < seconds && failures < 100)
+                            ask();
+                        else
+                            finished = true;
+                    },
+                    Qt::QueuedConnection);
+            });
+    };
+    ask();
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (failures)
+        std::fprintf(stderr, "%d frames failed\n", failures);
+    return frames / secondsSince(start);
+}
+
+double decodeAndOrientMs(const std::vector<QByteArray>& replies, bool mirror, qint64 rotate) {
+    constexpr int kRounds = 200;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        const QByteArray& reply = replies[size_t(i) % replies.size()];
+        const LiveViewFrame frame = LiveViewFrame::decode(QByteArrayView(reply).sliced(20),
+                                                          QSizeF(800, 600), mirror, rotate);
+        if (frame.status != LiveViewFrame::Status::Ready)
+            std::abort();
+    }
+    return secondsSince(start) * 1000 / kRounds;
+}
+
+void liveViewCase(const char* name, bool mirror, qint64 rotate, quint16 port, double seconds,
+                  const std::vector<QByteArray>& replies) {
+    ZUNODefaults::setMirror(mirror);
+    ZUNODefaults::setRotate(rotate);
+    // Alternate rounds so that both sides see the same machine state.
+    double ours = 0, plain = 0;
+    for (int round = 0; round < 3; ++round) {
+        plain += plainRate(port, seconds / 3);
+        ours += commandRate(seconds / 3);
+    }
+    ours /= 3;
+    plain /= 3;
+    std::printf("%-14s command %7.1f fps, plain client + tjDecompress2 %7.1f fps, "
+                "decode+orient %.2f ms/frame\n",
+                name, ours, plain, decodeAndOrientMs(replies, mirror, rotate));
+    std::printf("ratio %s %.3f\n", name, ours / plain);
+}
+
+void ycbcrCase(double seconds) {
+    constexpr int w = 1920;
+    constexpr int h = 1080;
+    QByteArray frame(12 + 2 * w * h, '\0');
+    frame.replace(0, 4, "YUV2");
+    frame[4] = char(w & 0xFF);
+    frame[5] = char(w >> 8);
+    frame[8] = char(h & 0xFF);
+    frame[9] = char(h >> 8);
+    for (qsizetype i = 12; i < frame.size(); ++i)
+        frame[i] = char((i * 37 + (i >> 11) * 11) & 0xFF);
+
+    YCbCr2rgb converter;
+    int ours = 0;
+    Clock::time_point start = Clock::now();
+    while (secondsSince(start) < seconds) {
+        if (!converter.liveViewWithVideoImage(frame))
+            std::abort();
+        ++ours;
+    }
+    const double ourSeconds = secondsSince(start) / ours;
+
+    std::vector<quint8> bgr(size_t(w) * h * 3);
+    int kernel = 0;
+    start = Clock::now();
+    while (secondsSince(start) < seconds) {
+        YCbCr2rgb::convert(reinterpret_cast<const quint8*>(frame.constData() + 12), w, h,
+                           bgr.data());
+        ++kernel;
+    }
+    const double kernelSeconds = secondsSince(start) / kernel;
+
+    cv::setNumThreads(1);
+    const cv::Mat source(h, w, CV_8UC2, frame.data() + 12);
+    cv::Mat destination;
+    int theirs = 0;
+    start = Clock::now();
+    while (secondsSince(start) < seconds) {
+        cv::cvtColor(source, destination, cv::COLOR_YUV2BGR_UYVY);
+        ++theirs;
+    }
+    const double theirSeconds = secondsSince(start) / theirs;
+    std::printf("ycbcr 1920x1080: liveViewWithVideoImage %.2f ms (%.0f/s), conversion loop %.2f "
+                "ms, cvtColor %.2f ms (%.0f/s)\n",
+                ourSeconds * 1000, 1 / ourSeconds, kernelSeconds * 1000, theirSeconds * 1000,
+                1 / theirSeconds);
+    std::printf("ratio ycbcr %.3f\n", ourSeconds / theirSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    isolateUserStores();
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false"));
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+
+    const std::vector<QByteArray> replies = makeReplies();
+    MiniBox box(replies);
+    ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
+    std::printf("frames %dx%d, %lld bytes each\n", kWidth, kHeight,
+                static_cast<long long>(replies[0].size()));
+
+    liveViewCase("liveview-plain", false, 0, box.port(), seconds, replies);
+    // The headline: rotation and mirror on.
+    liveViewCase("liveview", true, 1, box.port(), seconds, replies);
+    ycbcrCase(seconds);
+    return 0;
+}

@@ -1,0 +1,12 @@
+#include "CameraApertureSocketClient.h"
+
+#include "PropertyFixups.h"
+
+CameraApertureSocketClient& CameraApertureSocketClient::sharedClient() {
+    static CameraApertureSocketClient client;
+    return client;
+}
+
+void CameraApertureSocketClient::cameraAperture(Completion<PropertyModel> completion) {
+    fetchProperty(4002, std::move(completion), {});
+}

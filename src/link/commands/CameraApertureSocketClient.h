@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DedicatedPropertyGetter.h"
+
+// Reads the aperture for the readouts.
+class CameraApertureSocketClient : public DedicatedPropertyGetter {
+public:
+    static CameraApertureSocketClient& sharedClient();
+
+    void cameraAperture(Completion<PropertyModel> completion);
+
+private:
+    CameraApertureSocketClient() = default;
+};

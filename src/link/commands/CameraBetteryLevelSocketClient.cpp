@@ -1,0 +1,10 @@
+#include "CameraBetteryLevelSocketClient.h"
+
+CameraBetteryLevelSocketClient& CameraBetteryLevelSocketClient::sharedClient() {
+    static CameraBetteryLevelSocketClient client;
+    return client;
+}
+
+void CameraBetteryLevelSocketClient::cameraBetteryLevel(Completion<PropertyModel> completion) {
+    fetchProperty(3001, std::move(completion), {});
+}

@@ -1,0 +1,12 @@
+#include "CameraCanonISOSocketClient.h"
+
+#include "PropertyFixups.h"
+
+CameraCanonISOSocketClient& CameraCanonISOSocketClient::sharedClient() {
+    static CameraCanonISOSocketClient client;
+    return client;
+}
+
+void CameraCanonISOSocketClient::cameraCanonISO(Completion<PropertyModel> completion) {
+    fetchProperty(4004, std::move(completion), {});
+}

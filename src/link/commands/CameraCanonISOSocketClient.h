@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DedicatedPropertyGetter.h"
+
+// Reads a Canon's ISO for the readouts.
+class CameraCanonISOSocketClient : public DedicatedPropertyGetter {
+public:
+    static CameraCanonISOSocketClient& sharedClient();
+
+    void cameraCanonISO(Completion<PropertyModel> completion);
+
+private:
+    CameraCanonISOSocketClient() = default;
+};

@@ -1,0 +1,16 @@
+#include "CameraExposureCompensationSocketClient.h"
+
+#include "PropertyFixups.h"
+
+CameraExposureCompensationSocketClient& CameraExposureCompensationSocketClient::sharedClient() {
+    static CameraExposureCompensationSocketClient client;
+    return client;
+}
+
+void CameraExposureCompensationSocketClient::cameraExposureCompensation(
+    Completion<PropertyModel> completion) {
+    fetchProperty(4005, std::move(completion), [](PropertyModel& model) {
+        if (PropertyFixups::currentBrand() == PropertyFixups::Brand::Nikon)
+            PropertyFixups::nikonExposureCompensation(model);
+    });
+}

@@ -1,0 +1,12 @@
+#include "CameraNikonISOSocketClient.h"
+
+#include "PropertyFixups.h"
+
+CameraNikonISOSocketClient& CameraNikonISOSocketClient::sharedClient() {
+    static CameraNikonISOSocketClient client;
+    return client;
+}
+
+void CameraNikonISOSocketClient::cameraNikonISO(Completion<PropertyModel> completion) {
+    fetchProperty(40042, std::move(completion), {});
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+
+// Deletes a card file (1014); the body is whatever the box answers.
+class DeleteCameraPhotoSocketClient : public BaseSocketClient {
+public:
+    static DeleteCameraPhotoSocketClient& sharedClient();
+
+    static constexpr long kDeleteCode = 1014;
+
+    void deleteCameraPhoto(long code, const QString& photoPath,
+                           Completion<QByteArray> completionBlock);
+
+private:
+    DeleteCameraPhotoSocketClient() = default;
+};

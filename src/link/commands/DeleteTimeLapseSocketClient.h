@@ -1,0 +1,15 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+
+// Cancels the box's time-lapse job.
+class DeleteTimeLapseSocketClient : public BaseSocketClient {
+public:
+    static DeleteTimeLapseSocketClient& sharedClient();
+
+    void deleteTimeLapse(Completion<QString> completion);
+
+private:
+    DeleteTimeLapseSocketClient() = default;
+};

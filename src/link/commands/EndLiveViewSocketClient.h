@@ -1,0 +1,15 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+
+// Switches the camera's live view off.
+class EndLiveViewSocketClient : public BaseSocketClient {
+public:
+    static EndLiveViewSocketClient& sharedClient();
+
+    void endLiveView(Completion<QString> completion);
+
+private:
+    EndLiveViewSocketClient() = default;
+};

@@ -1,0 +1,14 @@
+#include "FirmwareADMD5CheckSocketClient.h"
+
+FirmwareADMD5CheckSocketClient& FirmwareADMD5CheckSocketClient::sharedClient() {
+    static FirmwareADMD5CheckSocketClient client;
+    return client;
+}
+
+FirmwareADMD5CheckSocketClient::FirmwareADMD5CheckSocketClient()
+    : FirmwareFileSocketClient(QStringLiteral("1029"), QStringLiteral("Firmware_AD"),
+                               QStringLiteral("md5")) {}
+
+void FirmwareADMD5CheckSocketClient::firmwareADMD5Check(Completion<QString> completionBlock) {
+    sendFile(std::move(completionBlock));
+}

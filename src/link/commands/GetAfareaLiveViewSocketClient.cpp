@@ -1,0 +1,59 @@
+#include "GetAfareaLiveViewSocketClient.h"
+
+#include "ZUNODefaults.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void onGuiThread(std::function<void()> work) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace
+
+GetAfareaLiveViewSocketClient& GetAfareaLiveViewSocketClient::sharedClient() {
+    static GetAfareaLiveViewSocketClient client;
+    return client;
+}
+
+void GetAfareaLiveViewSocketClient::getAfareaLiveView(QSizeF viewSize,
+                                                      AfareaCompletion completion) {
+    startWith(QStringLiteral("1021"), {},
+              [viewSize, completion = std::move(completion)](std::optional<QByteArray> body,
+                                                             OptionalError error) {
+                  if (!completion)
+                      return;
+                  if (error) {
+                      completion(std::nullopt, std::nullopt, error);
+                      return;
+                  }
+                  deliver(LiveViewFrame::decode(body.value_or(QByteArray()), viewSize,
+                                                ZUNODefaults::mirror(), ZUNODefaults::rotate()),
+                          completion);
+              });
+}
+
+void GetAfareaLiveViewSocketClient::deliver(LiveViewFrame frame,
+                                            const AfareaCompletion& completion) {
+    switch (frame.status) {
+    case LiveViewFrame::Status::Short:
+        // Reported like an error without one: the caller asks again.
+        completion(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    case LiveViewFrame::Status::Broken:
+        completion(std::nullopt, std::nullopt,
+                   ZunoError{ZunoErrorCode::UnknownError, QStringLiteral("Unknow Error")});
+        return;
+    case LiveViewFrame::Status::Ready:
+        break;
+    }
+    onGuiThread([frame = std::move(frame), completion] {
+        completion(frame.image, frame.focus, std::nullopt);
+    });
+}

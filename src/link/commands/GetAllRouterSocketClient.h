@@ -1,0 +1,18 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+#include "RouterModel.h"
+
+#include <QList>
+
+// The networks the box can see (1101), in the box's order.
+class GetAllRouterSocketClient : public BaseSocketClient {
+public:
+    static GetAllRouterSocketClient& sharedClient();
+
+    void getAllRoutersCompletion(Completion<QList<RouterModel>> completionBlock);
+
+private:
+    GetAllRouterSocketClient() = default;
+};

@@ -1,0 +1,34 @@
+#include "GetCameraEventSocketClient.h"
+
+#include "CameraEventListParse.h"
+#include "LinkLog.h"
+#include "RunFlags.h"
+
+GetCameraEventSocketClient& GetCameraEventSocketClient::sharedClient() {
+    static GetCameraEventSocketClient client;
+    return client;
+}
+
+void GetCameraEventSocketClient::getCameraEvent(Completion<QStringList> completion) {
+    if (isRunningAPI()) {
+        qCInfo(lcLink).noquote() << QStringLiteral(
+            "GetCameraEvent is running, so ignore this time.");
+        return;
+    }
+    setIsRunningAPI(true);
+    startWith(
+        QStringLiteral("1027"), std::monostate{},
+        [this, completion = std::move(completion)](std::optional<QByteArray> body,
+                                                   OptionalError error) {
+            const QByteArray copy = body.value_or(QByteArray());
+            setIsRunningAPI(false);
+            if (error) {
+                completion(std::nullopt, error);
+                return;
+            }
+            // Further event flags raise no new fetch while this list is handled.
+            RunFlags::sharedInstance().setIsPushDownloadImageList(true);
+            completion(CameraEventListParse::parse(copy), std::nullopt);
+        },
+        Delivery::GuiThread);
+}

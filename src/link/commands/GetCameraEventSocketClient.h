@@ -1,0 +1,19 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+
+#include <QStringList>
+
+// Fetches the card files that appeared since the last fetch (1027). Only one
+// fetch is in flight: a call while one runs is dropped without completing.
+// Completes on the GUI thread.
+class GetCameraEventSocketClient : public BaseSocketClient {
+public:
+    static GetCameraEventSocketClient& sharedClient();
+
+    void getCameraEvent(Completion<QStringList> completion);
+
+private:
+    GetCameraEventSocketClient() = default;
+};

@@ -1,0 +1,20 @@
+#include "GetCameraListSocketClient.h"
+
+#include "CameraFileListParse.h"
+
+GetCameraListSocketClient& GetCameraListSocketClient::sharedClient() {
+    static GetCameraListSocketClient client;
+    return client;
+}
+
+void GetCameraListSocketClient::getCameraList(Completion<QStringList> completion) {
+    startWith(
+        QStringLiteral("1038"), std::monostate{},
+        [completion = std::move(completion)](std::optional<QByteArray> body, OptionalError error) {
+            if (error) {
+                completion(std::nullopt, error);
+                return;
+            }
+            completion(CameraFileListParse::parse(body.value_or(QByteArray())), std::nullopt);
+        });
+}

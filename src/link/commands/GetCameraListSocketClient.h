@@ -1,0 +1,18 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+
+#include <QStringList>
+
+// Lists the files on the card (1038). An empty reply gives nothing rather
+// than an empty list.
+class GetCameraListSocketClient : public BaseSocketClient {
+public:
+    static GetCameraListSocketClient& sharedClient();
+
+    void getCameraList(Completion<QStringList> completion);
+
+private:
+    GetCameraListSocketClient() = default;
+};

@@ -1,0 +1,11 @@
+#include "GetCameraPhotoSocketClient.h"
+
+GetCameraPhotoSocketClient& GetCameraPhotoSocketClient::sharedClient() {
+    static GetCameraPhotoSocketClient client;
+    return client;
+}
+
+void GetCameraPhotoSocketClient::getCameraPhotoRequestCMD(long code, const QString& photoPath,
+                                                          Completion<QByteArray> completionBlock) {
+    startWith(QString::number(code), photoPath, std::move(completionBlock));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+
+// Fetches a card file: 1012 its thumbnail, 1013 the whole file. The path is
+// the file entry as the box reported it, sent back unchanged.
+class GetCameraPhotoSocketClient : public BaseSocketClient {
+public:
+    static GetCameraPhotoSocketClient& sharedClient();
+
+    static constexpr long kThumbnailCode = 1012;
+    static constexpr long kFullFileCode = 1013;
+
+    void getCameraPhotoRequestCMD(long code, const QString& photoPath,
+                                  Completion<QByteArray> completionBlock);
+
+protected:
+    // A full-size RAW over a slow link can take a while between reads.
+    int silenceTimeoutMs() const override { return 120000; }
+
+private:
+    GetCameraPhotoSocketClient() = default;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "BaseSocketClient.h"
+#include "Completion.h"
+
+// Polls the box's time-lapse job; the reply is its progress text. Completes on the GUI thread.
+class GetTimeLapseSocketClient : public BaseSocketClient {
+public:
+    static GetTimeLapseSocketClient& sharedClient();
+
+    void getTimeLapse(Completion<QString> completion);
+
+private:
+    GetTimeLapseSocketClient() = default;
+};

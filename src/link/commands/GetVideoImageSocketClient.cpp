@@ -1,0 +1,63 @@
+#include "GetVideoImageSocketClient.h"
+
+#include "CameraConfigModel.h"
+#include "FrameImageDecoder.h"
+#include "YCbCr2rgb.h"
+
+namespace {
+
+ZunoError conversionError() {
+    return ZunoError{ZunoErrorCode::UnknownError, QStringLiteral("Unknow Error")};
+}
+
+GetVideoImageSocketClient::Brand currentBrand() {
+    if (CameraConfigModel::isCanon())
+        return GetVideoImageSocketClient::Brand::Canon;
+    if (CameraConfigModel::isNikon())
+        return GetVideoImageSocketClient::Brand::Nikon;
+    return GetVideoImageSocketClient::Brand::Other;
+}
+
+} // namespace
+
+GetVideoImageSocketClient& GetVideoImageSocketClient::sharedClient() {
+    static GetVideoImageSocketClient client;
+    return client;
+}
+
+void GetVideoImageSocketClient::getVideoLiveView(Completion<QImage> completion) {
+    startWith(
+        QStringLiteral("1026"), {},
+        [completion = std::move(completion)](std::optional<QByteArray> body, OptionalError error) {
+            if (error) {
+                completion(std::nullopt, error);
+                return;
+            }
+            auto [picture, failure] = image(body.value_or(QByteArray()), currentBrand());
+            completion(std::move(picture), std::move(failure));
+        });
+}
+
+std::pair<std::optional<QImage>, OptionalError>
+GetVideoImageSocketClient::image(const QByteArray& body, Brand brand) {
+    QByteArray file;
+    switch (brand) {
+    case Brand::Other:
+        return {std::nullopt, std::nullopt};
+    case Brand::Nikon:
+        file = body;
+        break;
+    case Brand::Canon: {
+        std::optional<QByteArray> converted =
+            YCbCr2rgb::sharedInstance().liveViewWithVideoImage(body);
+        if (!converted)
+            return {std::nullopt, conversionError()};
+        file = std::move(*converted);
+        break;
+    }
+    }
+    QImage picture = FrameImageDecoder::decode(file);
+    if (picture.isNull())
+        return {std::nullopt, conversionError()};
+    return {std::move(picture), std::nullopt};
+}

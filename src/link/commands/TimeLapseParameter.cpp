@@ -1,0 +1,26 @@
+#include "TimeLapseParameter.h"
+
+#include "NumberText.h"
+
+#include <QStringList>
+
+QString TimeLapseParameter::text(qint64 delaySeconds, qint64 frames, qint64 intervalSeconds,
+                                 qint64 afMode) {
+    return QStringLiteral("--wait-event=%1 --frames=%2 --interval=%3 --af=%4")
+        .arg(delaySeconds)
+        .arg(frames)
+        .arg(intervalSeconds)
+        .arg(afMode);
+}
+
+std::optional<TimeLapseParameter::Progress> TimeLapseParameter::progress(const QString& reply) {
+    const QStringList fields = reply.split(u',');
+    if (fields.size() < 2)
+        return std::nullopt;
+    Progress progress;
+    progress.seconds = NumberText::integerValue(fields[0]);
+    const qsizetype slash = fields[1].indexOf(u'/');
+    progress.taken = NumberText::integerValue(fields[1]);
+    progress.total = slash < 0 ? QString() : fields[1].mid(slash + 1);
+    return progress;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "TakePhotographSocketClient.h"
+
+// The workspace's shutter release (1036). Its reply text is not passed on:
+// callers judge success by the absence of an error and by the new-file event.
+class TriggerPhotographSocketClient : public TakePhotographSocketClient {
+public:
+    static TriggerPhotographSocketClient& sharedClient();
+
+protected:
+    QString releaseCode() const override { return QStringLiteral("1036"); }
+    RawCompletion releaseCompletion(Completion<QString> completionBlock) const override;
+
+private:
+    TriggerPhotographSocketClient() = default;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MovieSwitchClient.h"
+
+// Takes the camera out of movie mode.
+class VideoModeStopSocketClient : public MovieSwitchClient {
+public:
+    static VideoModeStopSocketClient& sharedClient();
+
+    void videoModeStop(Completion<QString> completion);
+
+private:
+    VideoModeStopSocketClient() = default;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MovieSwitchClient.h"
+
+// Starts recording a movie.
+class VideoRecordStartSocketClient : public MovieSwitchClient {
+public:
+    static VideoRecordStartSocketClient& sharedClient();
+
+    void videoRecordStart(Completion<QString> completion);
+
+private:
+    VideoRecordStartSocketClient() = default;
+};

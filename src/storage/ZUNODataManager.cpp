@@ -1,0 +1,467 @@
+#include "ZUNODataManager.h"
+
+#include "ZUNOFileManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtDebug>
+#include <atomic>
+
+namespace {
+
+const QHash<QString, QStringList>& entityAttributes() {
+    static const QHash<QString, QStringList> attributes{
+        {QStringLiteral("Capture"),
+         {QStringLiteral("captureID"), QStringLiteral("captureName"), QStringLiteral("localPath"),
+          QStringLiteral("remotePath")}},
+        {QStringLiteral("Photo"),
+         {QStringLiteral("photoID"), QStringLiteral("photoName"), QStringLiteral("remotePath"),
+          QStringLiteral("saveThumbPath"), QStringLiteral("saveOriginalPath"),
+          QStringLiteral("saveCapturePath"), QStringLiteral("sort")}},
+        {QStringLiteral("Propertie"), {QStringLiteral("title"), QStringLiteral("filename")}},
+    };
+    return attributes;
+}
+
+// Each step brings the store from the version before it to its own number.
+const QList<QStringList>& migrationSteps() {
+    static const QList<QStringList> steps{
+        // 1: the first layout.
+        {QStringLiteral("CREATE TABLE IF NOT EXISTS Capture (captureID TEXT, captureName TEXT, "
+                        "localPath TEXT, remotePath TEXT)"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS Photo (photoID TEXT, photoName TEXT, "
+                        "remotePath TEXT, saveThumbPath TEXT, saveOriginalPath TEXT, "
+                        "saveCapturePath TEXT, sort INTEGER)"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS Propertie (title TEXT, filename TEXT)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS CaptureByID ON Capture (captureID)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS PhotoByID ON Photo (photoID)")},
+    };
+    return steps;
+}
+
+Capture captureFromRecord(const QVariantMap& r) {
+    return Capture{r.value(QStringLiteral("rowId")).toLongLong(),
+                   r.value(QStringLiteral("captureID")).toString(),
+                   r.value(QStringLiteral("captureName")).toString(),
+                   r.value(QStringLiteral("localPath")).toString(),
+                   r.value(QStringLiteral("remotePath")).toString()};
+}
+
+Photo photoFromRecord(const QVariantMap& r) {
+    Photo p{r.value(QStringLiteral("rowId")).toLongLong(),
+            r.value(QStringLiteral("photoID")).toString(),
+            r.value(QStringLiteral("photoName")).toString(),
+            r.value(QStringLiteral("remotePath")).toString(),
+            r.value(QStringLiteral("saveThumbPath")).toString(),
+            r.value(QStringLiteral("saveOriginalPath")).toString(),
+            r.value(QStringLiteral("saveCapturePath")).toString(),
+            std::nullopt};
+    const QVariant sort = r.value(QStringLiteral("sort"));
+    if (sort.isValid() && !sort.isNull())
+        p.sort = sort.toLongLong();
+    return p;
+}
+
+QVariant textValue(const QString& text) {
+    return text.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+} // namespace
+
+ZUNODataManager& ZUNODataManager::sharedInstance() {
+    // Never destroyed: the SQL driver's globals may be gone at exit, and a
+    // store in WAL mode needs no close to keep what it has committed.
+    static auto* instance = new ZUNODataManager(defaultStorePath());
+    return *instance;
+}
+
+QString ZUNODataManager::defaultStorePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("ZUNOCoreData.sqlite"));
+}
+
+ZUNODataManager::ZUNODataManager(const QString& storePath)
+    : m_storePath(storePath)
+    // The GUI thread when there is an application, whoever asks first.
+    , m_thread(QCoreApplication::instance() ? QCoreApplication::instance()->thread()
+                                            : QThread::currentThread()) {
+    static std::atomic<int> counter{0};
+    m_connection = QStringLiteral("ZUNOCoreData-%1").arg(counter.fetch_add(1));
+}
+
+ZUNODataManager::~ZUNODataManager() {
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+StorageError ZUNODataManager::failure(StorageError::Kind kind, const QString& what,
+                                      const QString& details) const {
+    qWarning().noquote() << QStringLiteral("Unresolved error %1, %2").arg(what, details);
+    return StorageError{kind, what};
+}
+
+OptionalStorageError ZUNODataManager::exec(QSqlQuery& query) const {
+    if (query.exec())
+        return std::nullopt;
+    return failure(
+        StorageError::Kind::StoreFailed, query.lastError().text(),
+        QStringLiteral("{statement = \"%1\"; store = \"%2\"}").arg(query.lastQuery(), m_storePath));
+}
+
+OptionalStorageError ZUNODataManager::open() {
+    if (QThread::currentThread() != m_thread) {
+        return failure(StorageError::Kind::WrongThread,
+                       QStringLiteral("The catalogue was used off its own thread"),
+                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    }
+    if (m_open)
+        return std::nullopt;
+
+    const auto unavailable = [&](const QString& what) {
+        return failure(StorageError::Kind::StoreUnavailable, what,
+                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    };
+    if (!QDir().mkpath(QFileInfo(m_storePath).absolutePath()))
+        return unavailable(QStringLiteral("Cannot create the folder of the catalogue"));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                          ? QSqlDatabase::database(m_connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_storePath);
+    if (!db.open())
+        return unavailable(db.lastError().text());
+
+    QSqlQuery query(db);
+    for (const char* pragma :
+         {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+        query.prepare(QString::fromLatin1(pragma));
+        if (auto error = exec(query)) {
+            db.close();
+            return StorageError{StorageError::Kind::StoreUnavailable, error->description};
+        }
+    }
+    if (auto error = migrate()) {
+        db.close();
+        return StorageError{StorageError::Kind::StoreUnavailable, error->description};
+    }
+    m_open = true;
+    return std::nullopt;
+}
+
+OptionalStorageError ZUNODataManager::migrate() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("PRAGMA user_version"));
+    if (auto error = exec(query))
+        return error;
+    const int version = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    if (version == kSchemaVersion)
+        return std::nullopt;
+    if (version > kSchemaVersion || version < 0) {
+        return failure(
+            StorageError::Kind::StoreUnavailable,
+            QStringLiteral("The catalogue was written by a newer version (%1)").arg(version),
+            QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    }
+    if (!db.transaction())
+        return failure(StorageError::Kind::StoreUnavailable, db.lastError().text(),
+                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    for (int step = version; step < kSchemaVersion; ++step) {
+        for (const QString& statement : migrationSteps().at(step)) {
+            query.prepare(statement);
+            if (auto error = exec(query)) {
+                db.rollback();
+                return error;
+            }
+        }
+    }
+    query.prepare(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    if (auto error = exec(query)) {
+        db.rollback();
+        return error;
+    }
+    if (!db.commit()) {
+        const QString text = db.lastError().text();
+        db.rollback();
+        return failure(StorageError::Kind::StoreUnavailable, text,
+                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    }
+    return std::nullopt;
+}
+
+OptionalStorageError ZUNODataManager::usable() {
+    return open();
+}
+
+OptionalStorageError
+ZUNODataManager::transaction(const std::function<OptionalStorageError()>& body) {
+    if (auto error = usable())
+        return error;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return failure(StorageError::Kind::StoreFailed, db.lastError().text(),
+                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    for (const Photo& photo : std::as_const(m_pendingPhotos)) {
+        if (auto error = writePhoto(photo)) {
+            db.rollback();
+            return error;
+        }
+    }
+    if (auto error = body()) {
+        db.rollback();
+        return error;
+    }
+    if (!db.commit()) {
+        const QString text = db.lastError().text();
+        db.rollback();
+        return failure(StorageError::Kind::StoreFailed, text,
+                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    }
+    m_pendingPhotos.clear();
+    return std::nullopt;
+}
+
+std::optional<QList<QVariantMap>>
+ZUNODataManager::selectFrom(const QString& entity, const std::optional<Predicate>& where,
+                            const QList<SortDescriptor>& orderBy) {
+    if (usable())
+        return std::nullopt;
+    const auto attributes = entityAttributes().find(entity);
+    if (attributes == entityAttributes().end())
+        return std::nullopt;
+    const auto known = [&](const QString& name) { return attributes->contains(name); };
+
+    QString statement = QStringLiteral("SELECT rowid, %1 FROM %2")
+                            .arg(attributes->join(QStringLiteral(", ")), entity);
+    if (where) {
+        if (!known(where->attribute))
+            return std::nullopt;
+        statement += QStringLiteral(" WHERE %1 = ?").arg(where->attribute);
+    }
+    QStringList order;
+    for (const SortDescriptor& sort : orderBy) {
+        if (!known(sort.attribute))
+            return std::nullopt;
+        order << sort.attribute +
+                     (sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    // Equal keys keep the order in which they were stored.
+    order << QStringLiteral("rowid ASC");
+    statement += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    if (where)
+        query.addBindValue(where->value);
+    if (exec(query))
+        return std::nullopt;
+    QList<QVariantMap> records;
+    while (query.next()) {
+        QVariantMap record;
+        record.insert(QStringLiteral("rowId"), query.value(0));
+        for (int i = 0; i < attributes->size(); ++i)
+            record.insert(attributes->at(i), query.value(i + 1));
+        records << record;
+    }
+    if (query.lastError().isValid()) {
+        failure(StorageError::Kind::StoreFailed, query.lastError().text(),
+                QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+        return std::nullopt;
+    }
+    return records;
+}
+
+std::optional<Capture> ZUNODataManager::captureWithCaptureID(const QString& remotePath) {
+    const auto records =
+        selectFrom(QStringLiteral("Capture"), Predicate{QStringLiteral("captureID"), remotePath});
+    if (!records || records->isEmpty())
+        return std::nullopt;
+    return captureFromRecord(records->first());
+}
+
+QList<Capture> ZUNODataManager::allCapture() {
+    QList<Capture> captures;
+    const auto records = selectFrom(QStringLiteral("Capture"), std::nullopt,
+                                    {SortDescriptor{QStringLiteral("remotePath"), false}});
+    if (records) {
+        for (const QVariantMap& record : *records)
+            captures << captureFromRecord(record);
+    }
+    return captures;
+}
+
+const QList<Capture>& ZUNODataManager::allThumbArray() {
+    if (!m_thumbs && !usable())
+        m_thumbs = allCapture();
+    static const QList<Capture> none;
+    return m_thumbs ? *m_thumbs : none;
+}
+
+OptionalStorageError ZUNODataManager::increaseCaptureWithCachePath(const QString& cachePath,
+                                                                   const QString& remotePath) {
+    if (auto error = usable())
+        return error;
+    Capture capture = captureWithCaptureID(remotePath).value_or(Capture{});
+    qsizetype position = -1;
+    if (m_thumbs && !cachePath.isEmpty()) {
+        for (qsizetype i = 0; i < m_thumbs->size(); ++i) {
+            if (m_thumbs->at(i).remotePath == remotePath) {
+                position = i;
+                break;
+            }
+        }
+    }
+    capture.captureID = remotePath;
+    capture.captureName = ZUNOFileManager::realPhotoNameWithPath(remotePath);
+    capture.localPath = cachePath;
+    capture.remotePath = remotePath;
+
+    auto error = transaction([&]() -> OptionalStorageError {
+        const auto row = writeRow(QStringLiteral("Capture"), capture.rowId,
+                                  {QStringLiteral("captureID"), QStringLiteral("captureName"),
+                                   QStringLiteral("localPath"), QStringLiteral("remotePath")},
+                                  {textValue(capture.captureID), textValue(capture.captureName),
+                                   textValue(capture.localPath), textValue(capture.remotePath)});
+        if (!row.ok())
+            return row.error;
+        capture.rowId = *row.value;
+        return std::nullopt;
+    });
+    if (error)
+        return error;
+    if (m_thumbs) {
+        if (position >= 0)
+            (*m_thumbs)[position] = capture;
+        else
+            m_thumbs->prepend(capture);
+    }
+    return std::nullopt;
+}
+
+OptionalStorageError ZUNODataManager::deleteCapture(const Capture& capture) {
+    auto error = deleteRows(QStringLiteral("Capture"), capture.rowId);
+    if (error)
+        return error;
+    if (m_thumbs)
+        m_thumbs->removeIf([&](const Capture& c) { return c.rowId == capture.rowId; });
+    return std::nullopt;
+}
+
+OptionalStorageError ZUNODataManager::cleanAllCapture() {
+    auto error = deleteRows(QStringLiteral("Capture"), std::nullopt);
+    if (error)
+        return error;
+    if (m_thumbs)
+        m_thumbs->clear();
+    return std::nullopt;
+}
+
+std::optional<Photo> ZUNODataManager::photoWithPhotoID(const QString& remotePath) {
+    const auto records =
+        selectFrom(QStringLiteral("Photo"), Predicate{QStringLiteral("photoID"), remotePath});
+    if (!records || records->isEmpty())
+        return std::nullopt;
+    Photo photo = photoFromRecord(records->first());
+    if (const auto pending = m_pendingPhotos.constFind(photo.rowId);
+        pending != m_pendingPhotos.constEnd())
+        photo = *pending;
+
+    // Records follow the current cache layout; a name that cannot be used
+    // on disk keeps the stored paths.
+    ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
+    const auto thumb = files.thumbImagePathWithRemotePath(photo.remotePath);
+    const auto original = files.localOriginalImagePathWithRemotePath(photo.remotePath);
+    if (thumb.ok() && original.ok() &&
+        (photo.saveThumbPath != *thumb.value || photo.saveOriginalPath != *original.value)) {
+        photo.saveThumbPath = *thumb.value;
+        photo.saveOriginalPath = *original.value;
+        m_pendingPhotos.insert(photo.rowId, photo);
+    }
+    return photo;
+}
+
+StorageResult<qint64> ZUNODataManager::writeRow(const QString& entity, qint64 rowId,
+                                                const QStringList& columns,
+                                                const QVariantList& values) {
+    // Entity and column names are the catalogue's own constants.
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (rowId != 0) {
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                          .arg(entity, columns.join(QStringLiteral(" = ?, "))));
+    } else {
+        const QStringList marks(columns.size(), QStringLiteral("?"));
+        query.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(entity, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (rowId != 0)
+        query.addBindValue(rowId);
+    if (auto error = exec(query))
+        return StorageResult<qint64>::failure(*error);
+    return StorageResult<qint64>::success(rowId != 0 ? rowId : query.lastInsertId().toLongLong());
+}
+
+OptionalStorageError ZUNODataManager::writePhoto(const Photo& photo) {
+    return writeRow(QStringLiteral("Photo"), photo.rowId,
+                    {QStringLiteral("photoID"), QStringLiteral("photoName"),
+                     QStringLiteral("remotePath"), QStringLiteral("saveThumbPath"),
+                     QStringLiteral("saveOriginalPath")},
+                    {textValue(photo.photoID), textValue(photo.photoName),
+                     textValue(photo.remotePath), textValue(photo.saveThumbPath),
+                     textValue(photo.saveOriginalPath)})
+        .error;
+}
+
+OptionalStorageError ZUNODataManager::deleteRows(const QString& entity,
+                                                 std::optional<qint64> rowId) {
+    return transaction([&]() -> OptionalStorageError {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("DELETE FROM %1").arg(entity) +
+                      (rowId ? QStringLiteral(" WHERE rowid = ?") : QString()));
+        if (rowId)
+            query.addBindValue(*rowId);
+        return exec(query);
+    });
+}
+
+OptionalStorageError ZUNODataManager::increasePhotoWithPath(const QString& remotePath,
+                                                            const QString& thumbPath,
+                                                            const QString& photoPath) {
+    if (auto error = usable())
+        return error;
+    Photo photo = photoWithPhotoID(remotePath).value_or(Photo{});
+    photo.photoID = remotePath;
+    photo.photoName = ZUNOFileManager::realPhotoNameWithPath(remotePath);
+    photo.remotePath = remotePath;
+    photo.saveThumbPath = thumbPath;
+    photo.saveOriginalPath = photoPath;
+    m_pendingPhotos.remove(photo.rowId);
+    return transaction([&] { return writePhoto(photo); });
+}
+
+OptionalStorageError ZUNODataManager::deletePhoto(const Photo& photo) {
+    const auto pending = m_pendingPhotos.take(photo.rowId);
+    auto error = deleteRows(QStringLiteral("Photo"), photo.rowId);
+    if (error && photo.rowId != 0 && !pending.photoID.isNull())
+        m_pendingPhotos.insert(photo.rowId, pending);
+    return error;
+}
+
+OptionalStorageError ZUNODataManager::saveContext() {
+    if (!hasChanges())
+        return usable();
+    return transaction([] { return OptionalStorageError{}; });
+}

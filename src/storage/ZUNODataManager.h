@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Capture.h"
+#include "Photo.h"
+#include "StorageError.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class QSqlQuery;
+class QThread;
+
+// The catalogue: captures and photos keyed by file entry, on SQLite
+// ("ZUNOCoreData.sqlite" in the per-user application data folder), and the
+// thumbnail list that the capture workspace shows, kept in step with the
+// capture records.
+//
+// The store opens on first use (or with open()) and stays open. It belongs
+// to the application's main (GUI) thread; a call from any other thread is
+// refused with WrongThread. Every write is its own
+// transaction and is durable when it returns without an error; a write that
+// reports an error changed neither the store nor the thumbnail list.
+class ZUNODataManager {
+public:
+    static ZUNODataManager& sharedInstance();
+    static QString defaultStorePath();
+
+    // Version of the record layout kept in PRAGMA user_version.
+    static constexpr int kSchemaVersion = 1;
+
+    explicit ZUNODataManager(const QString& storePath);
+    ~ZUNODataManager();
+    ZUNODataManager(const ZUNODataManager&) = delete;
+    ZUNODataManager& operator=(const ZUNODataManager&) = delete;
+
+    QString storePath() const { return m_storePath; }
+    QThread* ownerThread() const { return m_thread; }
+    // Opens (and if needed creates or migrates) the store; later calls only
+    // report whether it is open. A failure is logged and returned, and the
+    // next operation tries again.
+    OptionalStorageError open();
+
+    // Equality on one attribute, and sorting, for selectFrom. Entity and
+    // attribute names must be the catalogue's own; values are bound, never
+    // spliced into the statement.
+    struct Predicate {
+        QString attribute;
+        QVariant value;
+    };
+    struct SortDescriptor {
+        QString attribute;
+        bool ascending = true;
+    };
+    // The records of an entity (attributes by name, plus "rowId"); nothing
+    // when the fetch fails or a name is unknown.
+    std::optional<QList<QVariantMap>> selectFrom(const QString& entity,
+                                                 const std::optional<Predicate>& where = {},
+                                                 const QList<SortDescriptor>& orderBy = {});
+
+    std::optional<Capture> captureWithCaptureID(const QString& remotePath);
+    // Creates or updates the capture of remotePath. An empty cachePath counts
+    // as not given.
+    OptionalStorageError increaseCaptureWithCachePath(const QString& cachePath,
+                                                      const QString& remotePath);
+    // Sorted by remotePath, descending; empty when the fetch fails.
+    QList<Capture> allCapture();
+    // Built from the store on first call, then kept in step by the capture
+    // operations: new captures at the front, replaced ones in place.
+    const QList<Capture>& allThumbArray();
+    OptionalStorageError deleteCapture(const Capture& capture);
+    OptionalStorageError cleanAllCapture();
+
+    // The photo of remotePath, its two paths recomputed from the current
+    // cache folders; the changes are written with the next save.
+    std::optional<Photo> photoWithPhotoID(const QString& remotePath);
+    OptionalStorageError increasePhotoWithPath(const QString& remotePath, const QString& thumbPath,
+                                               const QString& photoPath);
+    OptionalStorageError deletePhoto(const Photo& photo);
+
+    bool hasChanges() const { return !m_pendingPhotos.isEmpty(); }
+    // Writes pending changes, if any.
+    OptionalStorageError saveContext();
+
+private:
+    OptionalStorageError usable();
+    OptionalStorageError migrate();
+    // Runs body inside one transaction together with the pending changes.
+    OptionalStorageError transaction(const std::function<OptionalStorageError()>& body);
+    OptionalStorageError exec(QSqlQuery& query) const;
+    // Updates the row (or inserts one when rowId is 0); the row's id.
+    StorageResult<qint64> writeRow(const QString& entity, qint64 rowId, const QStringList& columns,
+                                   const QVariantList& values);
+    OptionalStorageError writePhoto(const Photo& photo);
+    // One row, or all rows without an id, in a transaction of their own.
+    OptionalStorageError deleteRows(const QString& entity, std::optional<qint64> rowId);
+    StorageError failure(StorageError::Kind kind, const QString& what,
+                         const QString& details) const;
+
+    QString m_storePath;
+    QString m_connection;
+    QThread* m_thread = nullptr;
+    bool m_open = false;
+    std::optional<QList<Capture>> m_thumbs;
+    QHash<qint64, Photo> m_pendingPhotos;
+};

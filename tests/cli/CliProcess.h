@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// zuno-cli run as a photographer's script runs it: a separate process with a
+// throwaway home, its exit status, stdout and stderr.
+class CliProcess {
+public:
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    CliProcess();
+
+    // stdin gets `input` and is then closed.
+    Run run(const QStringList& arguments, const QByteArray& input = {}) const;
+
+    // The throwaway home the process sees (HOME, XDG folders).
+    QString home() const { return m_home.path(); }
+    QString homePath(const QString& name) const { return m_home.filePath(name); }
+
+private:
+    QTemporaryDir m_home;
+};

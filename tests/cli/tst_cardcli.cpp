@@ -1,0 +1,291 @@
+// zuno-cli's capture and card commands, run as a separate process against a
+// simulated box in this process, so a test can shape what the box reports.
+#include "BoxSimulator.h"
+#include "BoxSimulatorHost.h"
+#include "CliProcess.h"
+#include "WireFormat.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <exiv2/exiv2.hpp>
+
+namespace {
+
+QByteArray reply(const QByteArray& code, const QByteArray& body) {
+    return WireFormat::encodeHeaderField(code + "," + QByteArray::number(body.size()) + ",0") +
+           body;
+}
+
+QString exifMake(const QString& path) {
+    try {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        const auto it = image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Make"));
+        return it == image->exifData().end() ? QString() : QString::fromStdString(it->toString());
+    } catch (const Exiv2::AnyError&) {
+        return {};
+    }
+}
+
+// Every file below a folder, relative to it.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestCardCli : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void captureDownloadsTheNewPicture();
+    void captureWithoutDownload();
+    void listThumbDownloadDelete();
+    void hostileEntriesAreRefused_data();
+    void hostileEntriesAreRefused();
+    void downloadNeverOverwritesWithoutForce();
+    void brokenTransferLeavesNoFile_data();
+    void brokenTransferLeavesNoFile();
+    void burstBatteryBulb();
+    void argumentErrors_data();
+    void argumentErrors();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    };
+    Run run(const QStringList& arguments);
+    BoxSimulator* box() const { return m_host.simulator(); }
+
+    CliProcess m_cli;
+    BoxSimulatorHost m_host;
+    quint16 m_port = 0;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestCardCli::initTestCase() {
+    m_port = m_host.start();
+    QVERIFY(m_port != 0);
+}
+
+void TestCardCli::init() {
+    box()->setPersonality(u"canon"_qs);
+    box()->clearFaults();
+    box()->clearRawReplies();
+    box()->clearRequestLog();
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+}
+
+TestCardCli::Run TestCardCli::run(const QStringList& arguments) {
+    const CliProcess::Run run = m_cli.run(
+        QStringList{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_port), u"--json"_qs} + arguments);
+    return {run.exitCode, run.out, run.err};
+}
+
+void TestCardCli::captureDownloadsTheNewPicture() {
+    const QString folder = m_work->filePath(u"shots"_qs);
+    const Run result = run({u"capture"_qs, u"--download"_qs, folder});
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const QJsonArray saved = result.json().value(u"saved"_qs).toArray();
+    QCOMPARE(saved.size(), 1);
+    const QString path = saved.at(0).toString();
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(QFileInfo(path).fileName(), u"IMG_0004.JPG"_qs);
+    QVERIFY(!QImage(path, "JPEG").isNull());
+    QCOMPARE(exifMake(path), u"Canon Inc."_qs);
+    QCOMPARE(filesBelow(folder), QStringList{u"IMG_0004.JPG"_qs});
+    QVERIFY(result.err.isEmpty()); // no progress when stderr is not a terminal
+
+    const auto log = box()->requestLog();
+    QCOMPARE(log.first().header, WireFormat::encodeHeaderField("1036,1"));
+    QCOMPARE(log.first().content, QByteArray("0"));
+}
+
+void TestCardCli::captureWithoutDownload() {
+    const Run result = run({u"capture"_qs});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.json().value(u"captured"_qs).toBool(), true);
+    box()->setRawReply(u"1036"_qs, reply("2003", {}));
+    QCOMPARE(run({u"capture"_qs}).exitCode, 4);
+}
+
+void TestCardCli::listThumbDownloadDelete() {
+    const Run list = run({u"ls"_qs});
+    QCOMPARE(list.exitCode, 0);
+    const QJsonArray files = list.json().value(u"files"_qs).toArray();
+    QCOMPARE(files.size(), 3);
+    const QString entry = files.at(1).toString();
+    QVERIFY(entry.endsWith(u"/DCIM/100CANON/IMG_0002.JPG"_qs));
+
+    const QString thumb = m_work->filePath(u"t.jpg"_qs);
+    QCOMPARE(run({u"thumb"_qs, entry, u"-o"_qs, thumb}).exitCode, 0);
+    const QImage small(thumb, "JPEG");
+    QVERIFY(!small.isNull());
+    QVERIFY(small.width() < 400);
+    QVERIFY(run({u"thumb"_qs, entry, u"-o"_qs, thumb}).exitCode != 0); // exists
+
+    const QString folder = m_work->filePath(u"dl"_qs);
+    const Run download = run({u"download"_qs, entry, files.at(2).toString(), u"-o"_qs, folder});
+    QVERIFY2(download.exitCode == 0, download.err.constData());
+    QCOMPARE(filesBelow(folder), (QStringList{u"IMG_0002.JPG"_qs, u"IMG_0003.JPG"_qs}));
+    QVERIFY(QImage(QDir(folder).filePath(u"IMG_0002.JPG"_qs)).width() > 1000);
+
+    QCOMPARE(run({u"delete"_qs, entry}).exitCode, 0);
+    const QJsonArray after = run({u"ls"_qs}).json().value(u"files"_qs).toArray();
+    QCOMPARE(after.size(), 2);
+    QVERIFY(!after.contains(entry));
+    QCOMPARE(run({u"delete"_qs, entry}).exitCode, 4); // gone: the box's error
+}
+
+void TestCardCli::hostileEntriesAreRefused_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("expected"); // files below the work folder
+
+    // The last component is what counts: this one lands inside the folder.
+    QTest::newRow("climbing card path")
+        << QByteArray("1,/DCIM/../../x.JPG") << QStringList{u"inner/dl/x.JPG"_qs};
+    QTest::newRow("backslash") << QByteArray("1,/DCIM/a\\b.JPG") << QStringList();
+    QTest::newRow("dot dot") << QByteArray("1,/DCIM/..") << QStringList();
+    QTest::newRow("dot") << QByteArray("1,/DCIM/.") << QStringList();
+    QTest::newRow("no name") << QByteArray("1,/DCIM/") << QStringList();
+    QTest::newRow("control character") << QByteArray("1,/DCIM/a\tb.JPG") << QStringList();
+    QTest::newRow("too long") << "1,/DCIM/" + QByteArray(252, 'a') + ".JPG" << QStringList();
+    QTest::newRow("bad one among good ones")
+        << QByteArray("1,/DCIM/good.JPG\n1,/DCIM/..\n") << QStringList();
+}
+
+void TestCardCli::hostileEntriesAreRefused() {
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, expected);
+
+    const QString folder = m_work->filePath(u"inner/dl"_qs);
+    box()->setRawReply(u"1027"_qs, reply("2001", line));
+    box()->setRawReply(u"1038"_qs, reply("2001", line.replace("1,", "")));
+    box()->setRawReply(u"1013"_qs, reply("2001", "picture bytes"));
+
+    const Run capture = run({u"capture"_qs, u"--download"_qs, folder});
+    QCOMPARE(capture.exitCode == 0, !expected.isEmpty());
+    QCOMPARE(filesBelow(m_work->path()), expected);
+    if (expected.isEmpty()) {
+        QVERIFY(capture.err.contains("unsafe"));
+        QVERIFY(!box()->requestLog().isEmpty());
+        QVERIFY(box()->requestLog().last().header.startsWith("1027")); // no fetch at all
+    }
+
+    // The same entries taken from the file list and handed to download.
+    QDir(m_work->path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_work->path()));
+    QStringList entries;
+    for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
+        entries << v.toString();
+    QVERIFY(!entries.isEmpty());
+    const Run download = run(QStringList{u"download"_qs} + entries + QStringList{u"-o"_qs, folder});
+    QCOMPARE(download.exitCode == 0, !expected.isEmpty());
+    QCOMPARE(filesBelow(m_work->path()), expected);
+}
+
+void TestCardCli::downloadNeverOverwritesWithoutForce() {
+    const QString entry = run({u"ls"_qs}).json().value(u"files"_qs).toArray().at(0).toString();
+    const QString folder = m_work->path();
+    const QString path = QDir(folder).filePath(u"IMG_0001.JPG"_qs);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const Run refused = run({u"download"_qs, entry, u"-o"_qs, folder});
+    QVERIFY(refused.exitCode != 0);
+    QVERIFY(refused.err.contains("--force"));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+    kept.close();
+
+    QCOMPARE(run({u"download"_qs, entry, u"-o"_qs, folder, u"--force"_qs}).exitCode, 0);
+    QVERIFY(!QImage(path, "JPEG").isNull());
+    QCOMPARE(filesBelow(folder), QStringList{u"IMG_0001.JPG"_qs});
+}
+
+void TestCardCli::brokenTransferLeavesNoFile_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("reset mid body") << u"1013=reset:100"_qs;
+    QTest::newRow("short body") << u"1013=short-body:100"_qs;
+    QTest::newRow("box error") << u"1013=error:card busy"_qs;
+}
+
+void TestCardCli::brokenTransferLeavesNoFile() {
+    QFETCH(QString, fault);
+    const QString entry = run({u"ls"_qs}).json().value(u"files"_qs).toArray().at(0).toString();
+    QVERIFY(box()->addFault(fault, false));
+    const Run result = run({u"download"_qs, entry, u"-o"_qs, m_work->path()});
+    QVERIFY(result.exitCode != 0);
+    QVERIFY(result.err.startsWith("error "));
+    QCOMPARE(filesBelow(m_work->path()), QStringList());
+
+    const QString folder = m_work->filePath(u"cap"_qs);
+    const Run capture = run({u"capture"_qs, u"--download"_qs, folder});
+    QVERIFY(capture.exitCode != 0);
+    QCOMPARE(filesBelow(m_work->path()), QStringList());
+}
+
+void TestCardCli::burstBatteryBulb() {
+    const Run battery = run({u"battery"_qs});
+    QCOMPARE(battery.exitCode, 0);
+    QCOMPARE(battery.json().value(u"battery"_qs).toString(), u"75"_qs);
+
+    const Run set = run({u"burst"_qs, u"-1"_qs});
+    QCOMPARE(set.exitCode, 0);
+    QCOMPARE(set.json().value(u"current"_qs).toInt(), 10);
+    QCOMPARE(set.json().value(u"bottom"_qs).toInt(), 1);
+    QCOMPARE(set.json().value(u"top"_qs).toInt(), 100);
+    QCOMPARE(run({u"burst"_qs, u"500"_qs}).exitCode, 4); // out of the camera's range
+    QCOMPARE(run({u"burst"_qs}).json().value(u"current"_qs).toInt(), 10);
+
+    QCOMPARE(run({u"events"_qs}).json().value(u"files"_qs).toArray().size(), 0);
+    const Run bulb = run({u"bulb"_qs, u"0.5"_qs});
+    QVERIFY2(bulb.exitCode == 0, bulb.err.constData());
+    QCOMPARE(bulb.json().value(u"exposure"_qs).toDouble(), 0.5);
+    QTest::qWait(500); // the camera writes the file after the exposure
+    const QJsonArray events = run({u"events"_qs}).json().value(u"files"_qs).toArray();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(box()->requestLog().at(box()->requestLog().size() - 2).header,
+             WireFormat::encodeHeaderField("1033,0"));
+}
+
+void TestCardCli::argumentErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("thumb without -o") << QStringList{u"thumb"_qs, u"x"_qs};
+    QTest::newRow("download without entry") << QStringList{u"download"_qs, u"-o"_qs, u"d"_qs};
+    QTest::newRow("capture stray argument") << QStringList{u"capture"_qs, u"now"_qs};
+    QTest::newRow("bulb zero") << QStringList{u"bulb"_qs, u"0"_qs};
+    QTest::newRow("burst word") << QStringList{u"burst"_qs, u"many"_qs};
+    QTest::newRow("unknown option") << QStringList{u"ls"_qs, u"--all"_qs};
+}
+
+void TestCardCli::argumentErrors() {
+    QFETCH(QStringList, arguments);
+    QCOMPARE(run(arguments).exitCode, 2);
+    QVERIFY(box()->requestLog().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCardCli)
+#include "tst_cardcli.moc"

@@ -1,0 +1,103 @@
+#include "CliProcess.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+// zuno-cli's live-view, focus, time-lapse and movie commands against its demo
+// box, run as a separate process.
+class TestLiveViewCli : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(!m_cli.home().isEmpty()); }
+    void liveViewSavesFrames();
+    void usage_data();
+    void usage();
+    void commandsReachTheBox_data();
+    void commandsReachTheBox();
+
+private:
+    using Run = CliProcess::Run;
+    Run run(const QStringList& arguments) { return m_cli.run(arguments); }
+
+    CliProcess m_cli;
+};
+
+void TestLiveViewCli::liveViewSavesFrames() {
+    QTemporaryDir out;
+    const QString folder = out.filePath(u"frames"_qs);
+    const Run result =
+        run({u"--demo"_qs, u"liveview"_qs, u"--frames"_qs, u"10"_qs, u"-o"_qs, folder});
+    QCOMPARE(result.exitCode, 0);
+    const QList<QByteArray> lines = result.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 10);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
+        QCOMPARE(line.value(u"frame"_qs).toInt(), i + 1);
+        QCOMPARE(line.value(u"viewWidth"_qs).toDouble(), 6000.0);
+        const QImage frame(line.value(u"file"_qs).toString());
+        QCOMPARE(frame.size(), QSize(1056, 704));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 10);
+}
+
+void TestLiveViewCli::usage_data() {
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("liveview without folder")
+        << QStringList{u"liveview"_qs, u"--frames"_qs, u"3"_qs};
+    QTest::newRow("liveview zero frames")
+        << QStringList{u"liveview"_qs, u"--frames"_qs, u"0"_qs, u"-o"_qs, u"x"_qs};
+    QTest::newRow("focus sideways") << QStringList{u"focus"_qs, u"left"_qs, u"1"_qs};
+    QTest::newRow("focus step 3") << QStringList{u"focus"_qs, u"near"_qs, u"3"_qs};
+    QTest::newRow("timelapse add half")
+        << QStringList{u"timelapse"_qs, u"add"_qs, u"--delay"_qs, u"5"_qs};
+    QTest::newRow("movie pause") << QStringList{u"movie"_qs, u"pause"_qs};
+}
+
+void TestLiveViewCli::usage() {
+    QFETCH(QStringList, arguments);
+    QCOMPARE(run(QStringList{u"--demo"_qs} + arguments).exitCode, 2);
+}
+
+void TestLiveViewCli::commandsReachTheBox_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("autofocus canon")
+        << QStringList{u"--demo"_qs, u"autofocus"_qs} << 0 << QByteArray("OK");
+    QTest::newRow("autofocus nikon")
+        << QStringList{u"--demo=nikon"_qs, u"autofocus"_qs} << 0 << QByteArray("OK");
+    QTest::newRow("focus far") << QStringList{u"--demo"_qs, u"focus"_qs, u"far"_qs, u"2"_qs} << 0
+                               << QByteArray("OK");
+    QTest::newRow("focus near nikon")
+        << QStringList{u"--demo=nikon"_qs, u"focus"_qs, u"near"_qs, u"0"_qs} << 0
+        << QByteArray("OK");
+    QTest::newRow("timelapse add")
+        << QStringList{u"--demo"_qs,   u"timelapse"_qs, u"add"_qs,        u"--delay"_qs, u"5"_qs,
+                       u"--frames"_qs, u"3"_qs,         u"--interval"_qs, u"2"_qs}
+        << 0 << QByteArray("OK");
+    QTest::newRow("timelapse status")
+        << QStringList{u"--demo"_qs, u"--json"_qs, u"timelapse"_qs, u"status"_qs} << 0
+        << QByteArray("{\"running\":false}");
+    QTest::newRow("movie stop without recording")
+        << QStringList{u"--demo"_qs, u"movie"_qs, u"stop"_qs} << 4 << QByteArray();
+}
+
+void TestLiveViewCli::commandsReachTheBox() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.out.trimmed(), out);
+}
+
+QTEST_GUILESS_MAIN(TestLiveViewCli)
+#include "tst_liveviewcli.moc"

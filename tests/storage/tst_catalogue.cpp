@@ -1,0 +1,343 @@
+#include "TestEnvironment.h"
+#include "ZUNODataManager.h"
+#include "ZUNOFileManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+QString entry(int n) {
+    return QStringLiteral("%1,/DCIM/100CANON/IMG_%2.JPG").arg(n).arg(n, 4, 10, QChar(u'0'));
+}
+
+QStringList remotePaths(const QList<Capture>& captures) {
+    QStringList paths;
+    for (const Capture& c : captures)
+        paths << c.remotePath;
+    return paths;
+}
+
+// Reads a store with a connection of its own.
+class RawStore {
+public:
+    explicit RawStore(const QString& path) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(path);
+        m_db.open();
+    }
+    ~RawStore() {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QVariant scalar(const QString& statement) {
+        QSqlQuery query(m_db);
+        if (!query.exec(statement) || !query.next())
+            return QVariant();
+        return query.value(0);
+    }
+    QStringList column(const QString& statement, int index = 0) {
+        QSqlQuery query(m_db);
+        QStringList values;
+        if (query.exec(statement)) {
+            while (query.next())
+                values << query.value(index).toString();
+        }
+        return values;
+    }
+
+private:
+    QString m_name = QStringLiteral("raw-%1").arg(QRandomGenerator::global()->generate());
+    QSqlDatabase m_db;
+};
+
+void expectUnresolvedError() {
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Unresolved error ")));
+}
+
+} // namespace
+
+class CatalogueTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_stores = 0;
+    QString freshPath() { return m_dir.filePath(QStringLiteral("store%1.sqlite").arg(++m_stores)); }
+
+private slots:
+    void initTestCase() {
+        isolateUserStores();
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(data.startsWith(QDir::homePath() + u'/'));
+        QCOMPARE(ZUNODataManager::defaultStorePath(),
+                 data + QStringLiteral("/ZUNOCoreData.sqlite"));
+        QVERIFY(m_dir.isValid());
+    }
+
+    void layoutAndJournal() {
+        const QString path = freshPath();
+        {
+            ZUNODataManager catalogue(path);
+            QVERIFY(!catalogue.open());
+        }
+        RawStore raw(path);
+        QCOMPARE(raw.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+        QCOMPARE(raw.scalar("PRAGMA user_version").toInt(), ZUNODataManager::kSchemaVersion);
+        QCOMPARE(raw.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+                 (QStringList{"Capture", "Photo", "Propertie"}));
+        const QString plan = raw.column("EXPLAIN QUERY PLAN SELECT * FROM Capture WHERE "
+                                        "captureID = 'x'",
+                                        3)
+                                 .join(u' ');
+        QVERIFY2(plan.contains(QStringLiteral("USING INDEX")), qPrintable(plan));
+        QVERIFY(raw.column("EXPLAIN QUERY PLAN SELECT * FROM Photo WHERE photoID = 'x'", 3)
+                    .join(u' ')
+                    .contains(QStringLiteral("USING INDEX")));
+    }
+
+    void capturesAndThumbnailList() {
+        ZUNODataManager catalogue(freshPath());
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", entry(1)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/3", entry(3)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/2", entry(2)));
+        // Built from the store, remote paths descending.
+        QCOMPARE(remotePaths(catalogue.allThumbArray()),
+                 (QStringList{entry(3), entry(2), entry(1)}));
+
+        // A new capture goes to the front; a repeated one is replaced in place.
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/0", entry(0)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/2b", entry(2)));
+        QCOMPARE(remotePaths(catalogue.allThumbArray()),
+                 (QStringList{entry(0), entry(3), entry(2), entry(1)}));
+        QCOMPARE(catalogue.allThumbArray().at(2).localPath, QStringLiteral("/c/2b"));
+        QCOMPARE(catalogue.allCapture().size(), 4);
+
+        const auto two = catalogue.captureWithCaptureID(entry(2));
+        QVERIFY(two);
+        QCOMPARE(two->localPath, QStringLiteral("/c/2b"));
+        QCOMPARE(two->captureName, QStringLiteral("IMG_0002.JPG"));
+        QCOMPARE(two->captureID, entry(2));
+
+        QVERIFY(!catalogue.deleteCapture(*two));
+        QVERIFY(!catalogue.captureWithCaptureID(entry(2)));
+        QCOMPARE(remotePaths(catalogue.allThumbArray()),
+                 (QStringList{entry(0), entry(3), entry(1)}));
+
+        QVERIFY(!catalogue.cleanAllCapture());
+        QVERIFY(catalogue.allThumbArray().isEmpty());
+        QVERIFY(catalogue.allCapture().isEmpty());
+    }
+
+    void lookupsCreateNothing() {
+        ZUNODataManager catalogue(freshPath());
+        QVERIFY(!catalogue.captureWithCaptureID(entry(9)));
+        QVERIFY(!catalogue.photoWithPhotoID(entry(9)));
+        QVERIFY(catalogue.allCapture().isEmpty());
+        QCOMPARE(catalogue.selectFrom("Photo")->size(), 0);
+    }
+
+    void selectIsBoundAndChecked() {
+        ZUNODataManager catalogue(freshPath());
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", entry(1)));
+        using P = ZUNODataManager::Predicate;
+        QVERIFY(!catalogue.selectFrom("Capture; DROP TABLE Capture"));
+        QVERIFY(!catalogue.selectFrom("Capture", P{"captureID = captureID --", entry(1)}));
+        QVERIFY(!catalogue.selectFrom("Capture", std::nullopt, {{"rowid; DROP", true}}));
+        QCOMPARE(catalogue.selectFrom("Capture", P{"captureID", "x' OR '1'='1"})->size(), 0);
+        const auto found = catalogue.selectFrom("Capture", P{"captureID", entry(1)});
+        QCOMPARE(found->size(), 1);
+        QCOMPARE(found->first().value("localPath").toString(), QStringLiteral("/c/1"));
+        QCOMPARE(catalogue.allCapture().size(), 1);
+    }
+
+    void photos() {
+        const QString path = freshPath();
+        ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
+        {
+            ZUNODataManager catalogue(path);
+            QVERIFY(!catalogue.increasePhotoWithPath(entry(5), "/old/thumb", "/old/original"));
+            QVERIFY(!catalogue.increasePhotoWithPath(entry(5), "/old/thumb", "/old/original"));
+            QCOMPARE(catalogue.selectFrom("Photo")->size(), 1);
+
+            // Lookups follow the current cache folders; written with the next save.
+            const auto photo = catalogue.photoWithPhotoID(entry(5));
+            QVERIFY(photo);
+            QCOMPARE(photo->saveThumbPath, *files.thumbImagePathWithRemotePath(entry(5)).value);
+            QCOMPARE(photo->saveOriginalPath,
+                     *files.localOriginalImagePathWithRemotePath(entry(5)).value);
+            QCOMPARE(photo->photoName, QStringLiteral("IMG_0005.JPG"));
+            QVERIFY(catalogue.hasChanges());
+            QVERIFY(!catalogue.saveContext());
+            QVERIFY(!catalogue.hasChanges());
+        }
+        ZUNODataManager reopened(path);
+        const auto stored = reopened.selectFrom("Photo");
+        QCOMPARE(stored->size(), 1);
+        QCOMPARE(stored->first().value("saveThumbPath").toString(),
+                 *files.thumbImagePathWithRemotePath(entry(5)).value);
+        const auto photo = reopened.photoWithPhotoID(entry(5));
+        QVERIFY(!reopened.hasChanges());
+        QVERIFY(!reopened.deletePhoto(*photo));
+        QVERIFY(!reopened.photoWithPhotoID(entry(5)));
+    }
+
+    void recordsSurviveReopening() {
+        const QString path = freshPath();
+        {
+            ZUNODataManager catalogue(path);
+            QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/7", entry(7)));
+        }
+        ZUNODataManager again(path);
+        QCOMPARE(remotePaths(again.allThumbArray()), QStringList{entry(7)});
+    }
+
+    void versions() {
+        // A store without a version (as made before versions were kept) is
+        // brought up to date.
+        const QString old = freshPath();
+        {
+            RawStore raw(old);
+            raw.scalar("CREATE TABLE Capture (captureID TEXT, captureName TEXT, localPath "
+                       "TEXT, remotePath TEXT)");
+            raw.scalar(
+                QStringLiteral("INSERT INTO Capture VALUES ('%1', 'n', '/c', '%1')").arg(entry(1)));
+        }
+        {
+            ZUNODataManager catalogue(old);
+            QVERIFY(!catalogue.open());
+            QVERIFY(catalogue.captureWithCaptureID(entry(1)));
+            QVERIFY(!catalogue.increasePhotoWithPath(entry(1), "/t", "/o"));
+        }
+        QCOMPARE(RawStore(old).scalar("PRAGMA user_version").toInt(),
+                 ZUNODataManager::kSchemaVersion);
+
+        // A newer store is left alone.
+        const QString newer = freshPath();
+        RawStore(newer).scalar("PRAGMA user_version = 99");
+        ZUNODataManager catalogue(newer);
+        expectUnresolvedError();
+        const auto error = catalogue.open();
+        QVERIFY(error);
+        QCOMPARE(error->kind, StorageError::Kind::StoreUnavailable);
+        QCOMPARE(RawStore(newer).scalar("PRAGMA user_version").toInt(), 99);
+    }
+
+    void unavailableStoreReportsErrors_data() {
+        QTest::addColumn<QByteArray>("content"); // what sits at the store's folder
+        QTest::newRow("folder is a file") << QByteArray("file");
+        QTest::newRow("store is garbage") << QByteArray("garbage");
+    }
+
+    void unavailableStoreReportsErrors() {
+        QFETCH(QByteArray, content);
+        QString path = freshPath();
+        if (content == "file") {
+            QFile blocker(path);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            path += QStringLiteral("/ZUNOCoreData.sqlite");
+        } else {
+            QFile garbage(path);
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(8192, '\x5a'));
+        }
+        ZUNODataManager catalogue(path);
+        expectUnresolvedError();
+        QVERIFY(catalogue.open());
+        expectUnresolvedError();
+        const auto error = catalogue.increaseCaptureWithCachePath("/c", entry(1));
+        QVERIFY(error);
+        QCOMPARE(error->kind, StorageError::Kind::StoreUnavailable);
+        expectUnresolvedError();
+        QVERIFY(catalogue.allThumbArray().isEmpty());
+        expectUnresolvedError();
+        QVERIFY(catalogue.cleanAllCapture());
+    }
+
+    void offThreadUseIsRefused() {
+        ZUNODataManager catalogue(freshPath());
+        QVERIFY(!catalogue.open());
+        OptionalStorageError error;
+        expectUnresolvedError();
+        std::thread([&] { error = catalogue.increaseCaptureWithCachePath("/c", entry(1)); }).join();
+        QVERIFY(error);
+        QCOMPARE(error->kind, StorageError::Kind::WrongThread);
+        QVERIFY(!catalogue.captureWithCaptureID(entry(1)));
+    }
+
+    // A save that the disk refuses is reported, and neither the store nor the
+    // thumbnail list pretends it happened.
+    void failedSaveChangesNothing() {
+        const QString path = freshPath();
+        ZUNODataManager catalogue(path);
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", entry(1)));
+        QCOMPARE(catalogue.allThumbArray().size(), 1);
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &none), 0);
+        expectUnresolvedError();
+        const auto error = catalogue.increaseCaptureWithCachePath("/c/2", entry(2));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(error);
+        QCOMPARE(remotePaths(catalogue.allThumbArray()), QStringList{entry(1)});
+        QVERIFY(!catalogue.captureWithCaptureID(entry(2)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/3", entry(3)));
+        ZUNODataManager reopened(path);
+        QCOMPARE(remotePaths(reopened.allCapture()), (QStringList{entry(3), entry(1)}));
+    }
+
+    // The writer is killed at random moments; every capture whose save had
+    // returned is still there and the store is intact.
+    void survivesBeingKilled() {
+        const QString path = freshPath();
+        qint64 next = 0;
+        QSet<qint64> confirmed;
+        for (int round = 0; round < 12; ++round) {
+            QProcess writer;
+            writer.start(QStringLiteral(ZUNO_CATALOGUE_WRITER), {path, QString::number(next)});
+            QVERIFY(writer.waitForStarted());
+            QTest::qWait(QRandomGenerator::global()->bounded(60, 400));
+            ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished());
+            for (const QByteArray& line : writer.readAllStandardOutput().split('\n')) {
+                if (!line.isEmpty())
+                    confirmed.insert(line.toLongLong());
+            }
+            if (!confirmed.isEmpty())
+                next = *std::max_element(confirmed.begin(), confirmed.end()) + 2;
+
+            RawStore raw(path);
+            QCOMPARE(raw.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        }
+        QVERIFY2(confirmed.size() > 12, "the writer never got going");
+        qInfo("%lld captures confirmed across 12 kills", static_cast<long long>(confirmed.size()));
+        ZUNODataManager catalogue(path);
+        QSet<QString> stored;
+        for (const Capture& capture : catalogue.allCapture())
+            stored.insert(capture.captureID);
+        for (qint64 n : confirmed) {
+            const QString id = QStringLiteral("%1,/DCIM/100CANON/IMG_%1.JPG").arg(n);
+            QVERIFY2(stored.contains(id), qPrintable(id));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogueTest)
+#include "tst_catalogue.moc"

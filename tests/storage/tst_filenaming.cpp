@@ -1,0 +1,398 @@
+#include "TestEnvironment.h"
+#include "ZUNODataManager.h"
+#include "ZUNODefaults.h"
+#include "ZUNOFileManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class FileNamingTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString home() const { return QDir::homePath(); }
+
+private slots:
+    void initTestCase() {
+        isolateUserStores();
+        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                    .startsWith(home() + u'/'));
+        QVERIFY(ZUNODataManager::defaultStorePath().startsWith(home() + u'/'));
+        QVERIFY(!ZUNODataManager::sharedInstance().open());
+    }
+
+    void init() {
+        ZUNODefaults::setCameraModel(QVariant());
+        ZUNODefaults::setAutoRename(QVariant());
+        ZUNODefaults::removeImageDownloadPosition();
+    }
+
+    void entryNames_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("cardPath");
+        QTest::addColumn<QString>("cardName");
+        QTest::addColumn<QString>("photoName");
+        QTest::addColumn<QString>("thumbName");
+        QTest::addColumn<QString>("downloadRenamed");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("key and path") << "1234,/DCIM/100CANON/IMG_0001.JPG"
+                                      << "/DCIM/100CANON/IMG_0001.JPG"
+                                      << "IMG_0001.JPG"
+                                      << "1234,IMG_0001.JPG"
+                                      << "1234,IMG_0001.JPG"
+                                      << "1234,IMG_0001.JPG"
+                                      << "IMG_0001";
+        QTest::newRow("path only") << "/DCIM/100CANON/IMG_0001.JPG"
+                                   << "/DCIM/100CANON/IMG_0001.JPG"
+                                   << "IMG_0001.JPG"
+                                   << "IMG_0001.JPG"
+                                   << "IMG_0001.JPG"
+                                   << "IMG_0001.JPG"
+                                   << "IMG_0001.JPG";
+        QTest::newRow("movie") << "/DCIM/100CANON/MVI_0002.MOV"
+                               << "/DCIM/100CANON/MVI_0002.MOV"
+                               << "MVI_0002.MOV"
+                               << "MVI_0002.MOV"
+                               << "MVI_0002.JPG"
+                               << "MVI_0002.MOV"
+                               << "MVI_0002.JPG";
+        QTest::newRow("keyed movie") << "1234,/DCIM/MVI_0001.MOV"
+                                     << "/DCIM/MVI_0001.MOV"
+                                     << "MVI_0001.MOV"
+                                     << "1234,MVI_0001.MOV"
+                                     << "1234,MVI_0001.JPG"
+                                     << "1234,MVI_0001.MOV"
+                                     << "MVI_0001";
+        QTest::newRow("lower-case mov") << "/DCIM/clip.mov"
+                                        << "/DCIM/clip.mov"
+                                        << "clip.mov"
+                                        << "clip.mov"
+                                        << "clip.JPG"
+                                        << "clip.mov"
+                                        << "clip.JPG";
+        QTest::newRow("mp4") << "7,/DCIM/C0001.MP4"
+                             << "/DCIM/C0001.MP4"
+                             << "C0001.MP4"
+                             << "7,C0001.MP4"
+                             << "7,C0001.JPG"
+                             << "7,C0001.MP4"
+                             << "C0001";
+        QTest::newRow("avi keeps its name") << "/DCIM/M.AVI"
+                                            << "/DCIM/M.AVI"
+                                            << "M.AVI"
+                                            << "M.AVI"
+                                            << "M.AVI"
+                                            << "M.AVI"
+                                            << "M.AVI";
+        QTest::newRow("two commas") << "12,/DCIM/A/B.JPG,/X/C.JPG"
+                                    << "/DCIM/A/B.JPG"
+                                    << "C.JPG"
+                                    << "12,C.JPG"
+                                    << "12,C.JPG"
+                                    << "12,C.JPG"
+                                    << "C";
+    }
+
+    void entryNames() {
+        QFETCH(QString, entry);
+        QFETCH(QString, cardPath);
+        QFETCH(QString, cardName);
+        QFETCH(QString, photoName);
+        QFETCH(QString, thumbName);
+        QFETCH(QString, downloadRenamed);
+        QFETCH(QString, title);
+
+        QCOMPARE(ZUNOFileManager::remotePathWithPath(entry), cardPath);
+        QCOMPARE(ZUNOFileManager::realPhotoNameWithPath(entry), cardName);
+        QCOMPARE(ZUNOFileManager::photoNameWithPath(entry), photoName);
+        QCOMPARE(ZUNOFileManager::thumbNameWithPath(entry), thumbName);
+        QCOMPARE(ZUNOFileManager::savePhotoNameWithPath(entry), cardName);
+        ZUNODefaults::setAutoRename(true);
+        QCOMPARE(ZUNOFileManager::savePhotoNameWithPath(entry), downloadRenamed);
+
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        const auto thumb = files.thumbImagePathWithRemotePath(entry);
+        QVERIFY(thumb.ok());
+        QCOMPARE(*thumb.value, files.dirThumbCache() + u'/' + thumbName);
+        QCOMPARE(ZUNOFileManager::photoNameWithLocalPath(*thumb.value), title);
+        QCOMPARE(*files.localOriginalImagePathWithRemotePath(entry).value,
+                 files.dirPhotoCache() + u'/' + photoName);
+        QCOMPARE(*files.downloadPathWithRemotePath(entry).value,
+                 files.dirImageDownload() + u'/' + downloadRenamed);
+    }
+
+    void folderConstants() {
+        QCOMPARE(ZUNOFileManager::getThumbCacheFolderName(), QStringLiteral(".ThumbCache"));
+        QCOMPARE(ZUNOFileManager::getCaptureCacheFolderName(), QStringLiteral(".CaptureCache"));
+        QCOMPARE(ZUNOFileManager::getPhotoFolderName(), QStringLiteral(".PhotoCache"));
+    }
+
+    void deviceFolderIsFixedAtFirstUse_data() {
+        QTest::addColumn<QVariant>("model");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no model") << QVariant() << "UnknownModel";
+        QTest::newRow("model") << QVariant("Canon EOS 5D Mark IV") << "Canon EOS 5D Mark IV";
+        QTest::newRow("model with a slash") << QVariant("EOS/R") << "EOS_R";
+        QTest::newRow("dot-dot model") << QVariant("..") << "UnknownModel";
+    }
+
+    void deviceFolderIsFixedAtFirstUse() {
+        QFETCH(QVariant, model);
+        QFETCH(QString, folder);
+        ZUNODefaults::setCameraModel(model);
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        const QString root = home() + QStringLiteral("/Pictures/.ZunoRemote/");
+        QCOMPARE(files.dirDevice(), root + folder);
+        QCOMPARE(files.dirThumbCache(), root + folder + QStringLiteral("/.ThumbCache"));
+        QCOMPARE(files.dirPhotoCache(), root + folder + QStringLiteral("/.PhotoCache"));
+        QCOMPARE(files.dirCaptureCache(), root + folder + QStringLiteral("/.CaptureCache"));
+        QVERIFY(QFileInfo(files.dirCaptureCache()).isDir());
+
+        // A camera of another model later in the run keeps the first folder.
+        ZUNODefaults::setCameraModel("Nikon D850");
+        QCOMPARE(files.dirDevice(), root + folder);
+        // A removed folder comes back at the next use.
+        QVERIFY(QDir(files.dirThumbCache()).removeRecursively());
+        QVERIFY(QFileInfo(files.dirThumbCache()).isDir());
+    }
+
+    void downloadFolder() {
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        QCOMPARE(files.dirImageDownload(), home() + QStringLiteral("/Pictures"));
+        const QString chosen = home() + QStringLiteral("/Chosen");
+        ZUNODefaults::setImageDownloadPosition(chosen);
+        QCOMPARE(files.dirImageDownload(), home() + QStringLiteral("/Pictures"));
+        files.setDirImageDownload(std::nullopt);
+        QCOMPARE(files.dirImageDownload(), chosen);
+        QVERIFY(QFileInfo(chosen).isDir());
+        files.setDirImageDownload(home() + QStringLiteral("/Other"));
+        QCOMPARE(files.dirImageDownload(), home() + QStringLiteral("/Other"));
+    }
+
+    // Names from the box never leave their folder.
+    void hostileNames_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("parent path") << "../x"
+                                     << "x";
+        QTest::newRow("absolute path") << "/etc/x"
+                                       << "x";
+        QTest::newRow("key climbs up") << "../../x,/DCIM/a.jpg"
+                                       << ".._.._x,a.jpg";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a_b";
+        QTest::newRow("dot-dot") << ".."
+                                 << "";
+        QTest::newRow("dot") << "/DCIM/."
+                             << "";
+        QTest::newRow("ends in slash") << "/DCIM/"
+                                       << "";
+        QTest::newRow("empty entry") << QString() << "";
+        QTest::newRow("nul") << QStringLiteral("IMG") + QChar(u'\0') + QStringLiteral(".JPG")
+                             << "IMG_.JPG";
+        QTest::newRow("control characters") << "IMG\n\x1b.JPG"
+                                            << "IMG__.JPG";
+        QTest::newRow("300 bytes") << QString(300, u'A') << "";
+        QTest::newRow("255 bytes") << QString(255, u'A') << QString(255, u'A');
+        QTest::newRow("256 bytes in UTF-8") << QString(127, QChar(0xe9)) + "AB"
+                                            << "";
+    }
+
+    void hostileNames() {
+        QFETCH(QString, entry);
+        QFETCH(QString, stored);
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        const QString folder = files.dirThumbCache();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList before = entriesOf(files.dirDevice());
+
+        const auto result = files.storeCameraWithData("data", entry);
+        if (stored.isEmpty()) {
+            QVERIFY(!result.ok());
+            QCOMPARE(result.error->kind, StorageError::Kind::UnsafeName);
+            QVERIFY(!files.thumbImagePathWithRemotePath(entry).ok());
+            QVERIFY(entriesOf(folder).isEmpty());
+        } else {
+            QVERIFY(result.ok());
+            QCOMPARE(*result.value, folder + u'/' + stored);
+            QCOMPARE(entriesOf(folder), QStringList{stored});
+        }
+        QCOMPARE(entriesOf(files.dirDevice()), before);
+        QVERIFY(!QFileInfo::exists(home() + QStringLiteral("/Pictures/.ZunoRemote/x")));
+    }
+
+    void plantedSymlinkIsNotWrittenThrough() {
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        const QString outside = home() + QStringLiteral("/outside.txt");
+        QVERIFY(writeFile(outside, "keep"));
+        const QString target = files.dirThumbCache() + QStringLiteral("/IMG_0100.JPG");
+        QFile::remove(target);
+        QVERIFY(QFile::link(outside, target));
+
+        const auto result = files.storeCameraWithData("evil", "/DCIM/IMG_0100.JPG");
+        QVERIFY(!result.ok());
+        QCOMPARE(readAll(outside), QByteArray("keep"));
+        QVERIFY(QFileInfo(target).isSymLink());
+        QFile::remove(target);
+
+        // Nor is one in the photo cache served as a cached picture. (No box
+        // is configured here, so the fetch fails at once.)
+        const QString cached = files.dirPhotoCache() + QStringLiteral("/IMG_0100.JPG");
+        QVERIFY(QFile::link(outside, cached));
+        bool done = false;
+        std::optional<QByteArray> served;
+        files.getOriginalMediaDataWithRemotePath("/DCIM/IMG_0100.JPG",
+                                                 [&](std::optional<QByteArray> data, bool failed) {
+                                                     done = failed;
+                                                     served = data;
+                                                 });
+        QTRY_VERIFY(done);
+        QVERIFY(!served);
+        QFile::remove(cached);
+    }
+
+    void storesThumbnailsAndPhotos() {
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        auto& catalogue = ZUNODataManager::sharedInstance();
+        const QString entry = QStringLiteral("55,/DCIM/100CANON/MVI_0055.MOV");
+
+        const auto album = files.storeCameraWithData("thumb", entry);
+        QCOMPARE(*album.value, files.dirThumbCache() + QStringLiteral("/55,MVI_0055.JPG"));
+        QCOMPARE(readAll(*album.value), QByteArray("thumb"));
+        QVERIFY(!catalogue.captureWithCaptureID(entry));
+
+        const auto photo = files.storePhotoWithData("movie", entry);
+        QCOMPARE(*photo.value, files.dirPhotoCache() + QStringLiteral("/55,MVI_0055.MOV"));
+        QCOMPARE(readAll(*photo.value), QByteArray("movie"));
+        const auto record = catalogue.photoWithPhotoID(entry);
+        QVERIFY(record);
+        QCOMPARE(record->saveOriginalPath, *photo.value);
+        QCOMPARE(record->photoName, QStringLiteral("MVI_0055.MOV"));
+    }
+
+    void storesCaptures() {
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        auto& catalogue = ZUNODataManager::sharedInstance();
+        const QString entry = QStringLiteral("77,/DCIM/100CANON/IMG_0077.JPG");
+        const QString thumb = files.dirThumbCache() + QStringLiteral("/77,IMG_0077.JPG");
+        QVERIFY(writeFile(thumb, "album"));
+
+        const auto stored = files.storeCaptureCacheWithData(QByteArray("capture"), entry);
+        QVERIFY(stored.ok());
+        QCOMPARE(*stored.value, files.dirCaptureCache() + QStringLiteral("/77,IMG_0077.JPG"));
+        QCOMPARE(readAll(*stored.value), QByteArray("capture"));
+        QCOMPARE(readAll(thumb), QByteArray("album")); // an existing thumbnail stays
+        const auto capture = catalogue.captureWithCaptureID(entry);
+        QVERIFY(capture);
+        QCOMPARE(capture->localPath, *stored.value);
+        QCOMPARE(capture->captureName, QStringLiteral("IMG_0077.JPG"));
+
+        // A new one is copied into the thumbnail cache.
+        const QString other = QStringLiteral("78,/DCIM/100CANON/IMG_0078.JPG");
+        QVERIFY(files.storeCaptureCacheWithData(QByteArray("second"), other).ok());
+        QCOMPARE(readAll(files.dirThumbCache() + QStringLiteral("/78,IMG_0078.JPG")),
+                 QByteArray("second"));
+
+        QVERIFY(!files.cleanCaptureCache());
+        QVERIFY(!catalogue.captureWithCaptureID(entry));
+        QVERIFY(QFileInfo::exists(*stored.value)); // files stay
+    }
+
+    void failedCaptureWriteRecordsNothing() {
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        auto& catalogue = ZUNODataManager::sharedInstance();
+        const QString entry = QStringLiteral("90,/DCIM/IMG_0090.JPG");
+
+        const auto none = files.storeCaptureCacheWithData(std::nullopt, entry);
+        QVERIFY(!none.ok());
+        QVERIFY(!catalogue.captureWithCaptureID(entry));
+
+        // The cache folder's place is taken by a regular file: no write can
+        // succeed there, even for root.
+        const QString folder = files.dirCaptureCache();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(writeFile(folder, "not a folder"));
+        const auto failed = files.storeCaptureCacheWithData(QByteArray("x"), entry);
+        QVERIFY(!failed.ok());
+        QCOMPARE(failed.error->kind, StorageError::Kind::WriteFailed);
+        QVERIFY(!catalogue.captureWithCaptureID(entry));
+        QVERIFY(!QFileInfo::exists(files.dirThumbCache() + QStringLiteral("/90,IMG_0090.JPG")));
+        QVERIFY(QFile::remove(folder));
+    }
+
+    // A write that runs out of space keeps the old file and leaves no
+    // partial or temporary file behind.
+    void fullDiskKeepsTheOldFile() {
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        const QString entry = QStringLiteral("/DCIM/IMG_0200.JPG");
+        const auto first = files.storeCameraWithData("old", entry);
+        QVERIFY(first.ok());
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto big = files.storeCameraWithData(QByteArray(1024 * 1024, 'x'), entry);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!big.ok());
+        QCOMPARE(big.error->kind, StorageError::Kind::WriteFailed);
+        QCOMPARE(readAll(*first.value), QByteArray("old"));
+        QCOMPARE(entriesOf(files.dirThumbCache()).filter(QStringLiteral("IMG_0200")),
+                 QStringList{QStringLiteral("IMG_0200.JPG")});
+    }
+
+    void cacheSizeAndClearing() {
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        files.cleanCache();
+        QCOMPARE(files.cacheValue(), QStringLiteral("0.00"));
+        QVERIFY(files.storePhotoWithData(QByteArray(1024 * 1024, 'p'), "/DCIM/BIG.JPG").ok());
+        QVERIFY(files.storeCameraWithData(QByteArray(512 * 1024, 't'), "/DCIM/BIG.JPG").ok());
+        // Other device folders count as well.
+        const QString other = home() + QStringLiteral("/Pictures/.ZunoRemote/Other/.CaptureCache");
+        QVERIFY(QDir().mkpath(other + QStringLiteral("/sub")));
+        QVERIFY(writeFile(other + QStringLiteral("/sub/c.JPG"), QByteArray(512 * 1024, 'c')));
+        QVERIFY(writeFile(files.dirDevice() + QStringLiteral("/notes.txt"), QByteArray(4096, 'n')));
+        QCOMPARE(files.cacheValue(), QStringLiteral("2.00"));
+
+        const QString download = files.dirImageDownload() + QStringLiteral("/kept.JPG");
+        QVERIFY(writeFile(download, "mine"));
+        QCOMPARE(files.cleanCache(), QStringLiteral("0.00M"));
+        QVERIFY(QFileInfo(files.dirDevice()).isDir());
+        QVERIFY(QFileInfo::exists(files.dirDevice() + QStringLiteral("/notes.txt")));
+        QVERIFY(!QFileInfo::exists(other));
+        QVERIFY(QFileInfo::exists(download));
+        QCOMPARE(files.cacheValue(), QStringLiteral("0.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileNamingTest)
+#include "tst_filenaming.moc"
