@@ -8,6 +8,7 @@
 #include "FirmwareFile.h"
 #include "GetAllRouterSocketClient.h"
 #include "JoinRouterSocketClient.h"
+#include "LogCapture.h"
 #include "NotificationCenter.h"
 #include "RemoveRouterSocketClient.h"
 #include "RouterConnectSocketClient.h"
@@ -69,18 +70,6 @@ QStringList savedRouters() {
                           ? QStringLiteral("+")
                           : QStringLiteral("-"));
     return names;
-}
-
-QMutex g_logMutex;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_logLines << message;
-    }
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
 }
 
 } // namespace
@@ -212,7 +201,7 @@ void TestBoxCommands::joinSendsUtf8AndKeepsThePasswordPrivate() {
                 announced << item.toString() << QString::fromUtf8(item.toByteArray());
         },
         Qt::DirectConnection);
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    std::optional<LogCapture> log(std::in_place);
 
     // A wrong password first: its reply text is long enough to be announced.
     Result<QByteArray> wrong;
@@ -223,7 +212,8 @@ void TestBoxCommands::joinSendsUtf8AndKeepsThePasswordPrivate() {
     JoinRouterSocketClient::sharedClient().joinNewRouterWithSSID(u"Café Straße"_qs, 3, secret,
                                                                  right.callback());
     QVERIFY(right.wait());
-    qInstallMessageHandler(g_previousHandler);
+    const QStringList logLines = log->lines();
+    log.reset();
     disconnect(connection);
 
     QCOMPARE(*wrong.get<1>(), (ZunoError{2002, u"Wrong password"_qs}));
@@ -237,10 +227,9 @@ void TestBoxCommands::joinSendsUtf8AndKeepsThePasswordPrivate() {
     // The length counts bytes, not characters.
     QCOMPARE(requests[1].header, field("1102," + QByteArray::number(content.size())));
 
-    QMutexLocker lock(&g_logMutex);
     const QString sentLine = u"-=-sent:1102,%1,"_qs.arg(content.size());
-    QVERIFY(g_logLines.contains(sentLine));
-    for (const QString& line : std::as_const(g_logLines)) {
+    QVERIFY(logLines.contains(sentLine));
+    for (const QString& line : logLines) {
         QVERIFY2(!line.contains(u"grüße"_qs), qPrintable(line));
         QVERIFY2(!line.contains(u"gr\u00c3\u00bc"_qs), qPrintable(line)); // as Latin-1 text
     }

@@ -1,4 +1,5 @@
 #include "BaseSocketClient.h"
+#include "LogCapture.h"
 #include "NotificationCenter.h"
 #include "RunFlags.h"
 #include "SocketSemaphore.h"
@@ -519,22 +520,8 @@ void TestRequestRunner::hostNameAddress() {
     QVERIFY(result->body->startsWith("Label:"));
 }
 
-namespace {
-QMutex g_logMutex;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_logLines << message;
-    }
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-} // namespace
-
 void TestRequestRunner::logLineLeavesSecretsOut() {
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    std::optional<LogCapture> log(std::in_place);
     const auto plain = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
     QVERIFY(waitFor(plain));
     m_command.setLogsContent(false);
@@ -545,12 +532,12 @@ void TestRequestRunner::logLineLeavesSecretsOut() {
     QVERIFY(waitFor(secret));
     m_command.setLogsContent(true);
     QCOMPARE(receiveSize.count(), 0); // a byte content would otherwise be announced whole
-    qInstallMessageHandler(g_previousHandler);
+    const QStringList lines = log->lines();
+    log.reset();
 
-    QMutexLocker lock(&g_logMutex);
-    QVERIFY(g_logLines.contains(u"-=-sent:1003,12,shutterspeed"_qs));
-    QVERIFY(g_logLines.contains(u"-=-sent:1102,14,"_qs));
-    for (const QString& line : std::as_const(g_logLines))
+    QVERIFY(lines.contains(u"-=-sent:1003,12,shutterspeed"_qs));
+    QVERIFY(lines.contains(u"-=-sent:1102,14,"_qs));
+    for (const QString& line : lines)
         QVERIFY2(!line.contains(u"hunter2"_qs), qPrintable(line));
     // The box still got the whole content.
     QCOMPARE(m_box.box()->requestLog().last().content, QByteArray("Home,3,hunter2"));
