@@ -10,12 +10,13 @@ GetCameraEventSocketClient& GetCameraEventSocketClient::sharedClient() {
 }
 
 void GetCameraEventSocketClient::getCameraEvent(Completion<QStringList> completion) {
-    if (isRunningAPI()) {
+    // Tested and set in one step: two callers on different threads cannot
+    // both start a fetch.
+    if (!markRunningAPI()) {
         qCInfo(lcLink).noquote() << QStringLiteral(
             "GetCameraEvent is running, so ignore this time.");
         return;
     }
-    setIsRunningAPI(true);
     startWith(
         QStringLiteral("1027"), std::monostate{},
         [this, completion = std::move(completion)](std::optional<QByteArray> body,

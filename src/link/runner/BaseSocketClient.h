@@ -37,6 +37,11 @@ public:
 
     bool isRunningAPI() const { return m_isRunningAPI.load(); }
     void setIsRunningAPI(bool running) { m_isRunningAPI.store(running); }
+    // Sets the running mark unless it is set already; true when this call set it.
+    bool markRunningAPI() {
+        bool expected = false;
+        return m_isRunningAPI.compare_exchange_strong(expected, true);
+    }
 
     static constexpr int kDefaultSilenceTimeoutMs = 30000;
     static constexpr int kConnectTimeoutMs = 3000;
