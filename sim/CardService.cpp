@@ -1,5 +1,4 @@
 #include "CardCapture.h"
-#include "CardShot.h"
 #include "CardStore.h"
 #include "SimClock.h"
 #include "SimService.h"
@@ -7,7 +6,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 namespace {
 
@@ -30,9 +28,6 @@ public:
         kTrigger = 1036,
         kFileList = 1038,
     };
-
-    // Files on a fresh card, taken before the box started.
-    static constexpr int kInitialPictures = 3;
 
     // A later camera at the same address must not find this card.
     ~CardService() override { CardStore::release(m_camera); }
@@ -89,8 +84,10 @@ public:
         }
     }
 
+    // The card may have been made, and written to, by another service.
     bool eventPending(const SimContext& context) const override {
-        return m_card && context.camera == m_camera && m_card->hasNewEntries(context.clock.nowMs());
+        const auto card = CardStore::existing(context.camera);
+        return card && card->hasNewEntries(context.clock.nowMs());
     }
 
     void reset(const SimContext& context) override {
@@ -115,14 +112,8 @@ private:
             if (m_camera && m_camera != context.camera)
                 CardStore::release(m_camera);
             m_camera = context.camera;
-            m_capture.reset(context.clock.nowMs());
-            m_card = CardStore::forCamera(*context.camera, context.seed);
-            if (m_card->entries(std::numeric_limits<qint64>::max()).isEmpty()) {
-                const CardShot shot = CardShot::fromCamera(*context.camera, 0);
-                for (int i = 0; i < kInitialPictures; ++i)
-                    m_card->addShot(shot, std::numeric_limits<qint64>::min());
-                m_card->takeNewEntries(std::numeric_limits<qint64>::max());
-            }
+            m_card = CardStore::forCamera(*context.camera, context.seed, context.clock.nowMs());
+            m_capture.reset(m_card->originMs());
         }
         return *m_card;
     }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,19 +21,32 @@ Registry& registry() {
 
 } // namespace
 
-CardStore::CardStore(bool canon, quint32 seed)
+CardStore::CardStore(bool canon, quint32 seed, qint64 originMs)
     : m_canon(canon)
     , m_seed(seed)
+    , m_originMs(originMs)
     , m_nextKey(int(1000 + seed % 9000)) {}
 
-std::shared_ptr<CardStore> CardStore::forCamera(const VirtualCamera& camera, quint32 seed) {
+std::shared_ptr<CardStore> CardStore::forCamera(const VirtualCamera& camera, quint32 seed,
+                                                qint64 nowMs) {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     auto& card = r.cards[&camera];
-    if (!card)
+    if (!card) {
         card = std::make_shared<CardStore>(camera.personality().brand == Personality::Brand::Canon,
-                                           seed);
+                                           seed, nowMs);
+        const CardShot shot = CardShot::fromCamera(camera, 0);
+        for (int i = 0; i < kInitialPictures; ++i)
+            card->addShot(shot, std::numeric_limits<qint64>::min());
+        card->takeNewEntries(std::numeric_limits<qint64>::max());
+    }
     return card;
+}
+
+std::shared_ptr<CardStore> CardStore::existing(const VirtualCamera* camera) {
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.cards.value(camera);
 }
 
 void CardStore::release(const VirtualCamera* camera) {

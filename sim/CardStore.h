@@ -19,13 +19,24 @@ class VirtualCamera;
 // Nikon by the bare card path "/DCIM/100NIKON/DSC_0001.JPG".
 class CardStore {
 public:
-    CardStore(bool canon, quint32 seed);
+    CardStore(bool canon, quint32 seed, qint64 originMs = 0);
 
-    // The card in the camera of a simulator; made on first use. Other
-    // services add their files through it.
-    static std::shared_ptr<CardStore> forCamera(const VirtualCamera& camera, quint32 seed);
+    // Files on a fresh card, taken before the box started and reported.
+    static constexpr int kInitialPictures = 3;
+
+    // The card in the camera of a simulator; made on first use by whichever
+    // service comes first (at box clock time nowMs), with its initial
+    // pictures. Other services add their files through it.
+    static std::shared_ptr<CardStore> forCamera(const VirtualCamera& camera, quint32 seed,
+                                                qint64 nowMs);
+    // The card if one was made for the camera, else nothing; makes none.
+    static std::shared_ptr<CardStore> existing(const VirtualCamera* camera);
     // The camera is gone (a new personality or seed): drop its card.
     static void release(const VirtualCamera* camera);
+
+    // Box clock time at which the card was made: the camera's clock starts
+    // there.
+    qint64 originMs() const { return m_originMs; }
 
     // The files of one release: a JPEG, a RAW file or both, by the shot's
     // quality. Returns their entries.
@@ -55,6 +66,7 @@ private:
     mutable QMutex m_mutex;
     bool m_canon;
     quint32 m_seed;
+    qint64 m_originMs;
     int m_nextNumber = 1;
     int m_nextKey;
     QList<CardFile> m_files;

@@ -1,3 +1,6 @@
+#include "CardCapture.h"
+#include "CardMovie.h"
+#include "CardStore.h"
 #include "LiveViewHeader.h"
 #include "LiveViewYCbCrFrame.h"
 #include "SceneRenderer.h"
@@ -63,7 +66,7 @@ public:
         case kGetTimeLapse:
             if (!context.camera)
                 return SimReply::error(QStringLiteral("No camera"));
-            return serve(code, content, *context.camera, context.clock.nowMs());
+            return serve(code, content, *context.camera, context);
         case kSetProperty:
             if (context.camera &&
                 (content == "autofocusdrive" || content.startsWith("autofocusdrive=")))
@@ -77,7 +80,9 @@ public:
     void reset(const SimContext&) override { m_state = State(); }
 
 private:
-    SimReply serve(int code, const QByteArray& content, VirtualCamera& camera, qint64 nowMs) {
+    SimReply serve(int code, const QByteArray& content, VirtualCamera& camera,
+                   const SimContext& context) {
+        const qint64 nowMs = context.clock.nowMs();
         switch (code) {
         case kStartLiveView:
             m_state.liveView = true;
@@ -96,7 +101,7 @@ private:
             m_state.movieMode = true;
             return SimReply::ok();
         case kMovieModeStop:
-            stopRecording(camera, nowMs);
+            stopRecording(camera, context);
             m_state.movieMode = false;
             return SimReply::ok();
         case kRecordStart:
@@ -107,19 +112,18 @@ private:
         case kRecordStop:
             if (!m_state.recordingSinceMs)
                 return SimReply::error(QStringLiteral("Not recording"));
-            stopRecording(camera, nowMs);
             // The reply names the new movie file.
-            return SimReply::ok(m_state.movies.last().toLatin1());
+            return SimReply::ok(stopRecording(camera, context).section(u'/', -1).toLatin1());
         case kMovieFrame:
             return SimReply::ok(movieFrame(camera));
         case kAddTimeLapse:
-            return addTimeLapse(content, nowMs);
+            return addTimeLapse(content, camera, context);
         case kDeleteTimeLapse:
-            bringTimeLapseUpToDate(nowMs);
+            bringTimeLapseUpToDate(camera, context);
             m_state.timeLapse.reset();
             return SimReply::ok();
         case kGetTimeLapse:
-            bringTimeLapseUpToDate(nowMs);
+            bringTimeLapseUpToDate(camera, context);
             return SimReply::ok(m_state.timeLapse ? m_state.timeLapse->progress(nowMs)
                                                   : QByteArrayLiteral("idle"));
         default:
@@ -196,21 +200,28 @@ private:
         return m_scene.jpeg(focusPosition(camera));
     }
 
-    void stopRecording(const VirtualCamera& camera, qint64 nowMs) {
-        if (!m_state.recordingSinceMs)
-            return;
-        const QString prefix = camera.personality().brand == Personality::Brand::Canon
-                                   ? QStringLiteral("MVI_")
-                                   : QStringLiteral("DSC_");
-        Q_UNUSED(nowMs);
-        m_state.movies << QStringLiteral("%1%2.MOV")
-                              .arg(prefix)
-                              .arg(m_state.movies.size() + 1, 4, 10, QChar(u'0'));
-        m_state.recordingSinceMs.reset();
+    static std::shared_ptr<CardStore> card(const VirtualCamera& camera, const SimContext& context) {
+        return CardStore::forCamera(camera, context.seed, context.clock.nowMs());
     }
 
-    SimReply addTimeLapse(const QByteArray& content, qint64 nowMs) {
-        bringTimeLapseUpToDate(nowMs);
+    // Writes the movie onto the card, where it is listed and reported at
+    // once; returns its entry (empty when nothing was recording).
+    QString stopRecording(const VirtualCamera& camera, const SimContext& context) {
+        if (!m_state.recordingSinceMs)
+            return {};
+        const qint64 nowMs = context.clock.nowMs();
+        const QImage frame = m_scene.frame(focusPosition(camera));
+        const QByteArray movie = CardMovie::container(nowMs - *m_state.recordingSinceMs,
+                                                      m_scene.jpeg(focusPosition(camera)));
+        m_state.recordingSinceMs.reset();
+        return card(camera, context)
+            ->addFile(QStringLiteral("MOV"), nowMs, movie, CardMovie::thumbnail(frame));
+    }
+
+    SimReply addTimeLapse(const QByteArray& content, const VirtualCamera& camera,
+                          const SimContext& context) {
+        const qint64 nowMs = context.clock.nowMs();
+        bringTimeLapseUpToDate(camera, context);
         if (m_state.timeLapse)
             return SimReply::error(QStringLiteral("A time-lapse job is running"));
         m_state.timeLapse = TimeLapseJob::fromParameter(QString::fromLatin1(content), nowMs);
@@ -220,10 +231,19 @@ private:
         return SimReply::ok();
     }
 
-    void bringTimeLapseUpToDate(qint64 nowMs) {
+    // Each frame due is a release of the camera: its pictures go onto the
+    // card as any release's do.
+    void bringTimeLapseUpToDate(const VirtualCamera& camera, const SimContext& context) {
         if (!m_state.timeLapse)
             return;
-        m_state.timeLapseFiles << m_state.timeLapse->advance(nowMs);
+        const QList<qint64> releases = m_state.timeLapse->advance(context.clock.nowMs());
+        if (!releases.isEmpty()) {
+            const auto onCard = card(camera, context);
+            CardCapture shutter;
+            shutter.reset(onCard->originMs());
+            for (const qint64 releaseMs : releases)
+                shutter.release(*onCard, camera, releaseMs);
+        }
         if (m_state.timeLapse->finished())
             m_state.timeLapse.reset();
     }
@@ -235,10 +255,7 @@ private:
         std::optional<int> focusedAt; // the lens position autofocus left
         bool movieMode = false;
         std::optional<qint64> recordingSinceMs;
-        // Movie files recorded: no card to write them to yet.
-        QStringList movies;
         std::optional<TimeLapseJob> timeLapse;
-        QStringList timeLapseFiles;
     } m_state;
 };
 

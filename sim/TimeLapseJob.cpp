@@ -43,13 +43,13 @@ qint64 TimeLapseJob::dueMs(int frame) const {
     return m_startMs + (m_waitSeconds + qint64(frame) * m_intervalSeconds) * 1000;
 }
 
-QStringList TimeLapseJob::advance(qint64 nowMs) {
-    QStringList files;
+QList<qint64> TimeLapseJob::advance(qint64 nowMs) {
+    QList<qint64> releases;
     while (m_taken < m_frames && dueMs(m_taken) <= nowMs) {
-        files << QStringLiteral("TL_%1.JPG").arg(m_firstNumber + m_taken, 4, 10, QChar(u'0'));
+        releases << dueMs(m_taken);
         ++m_taken;
     }
-    return files;
+    return releases;
 }
 
 QByteArray TimeLapseJob::progress(qint64 nowMs) const {

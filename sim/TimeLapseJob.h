@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 // A time-lapse job the box runs by itself on its own clock: a delay, then a
@@ -14,8 +14,9 @@ public:
     // --interval=S --af=A") is not a valid job.
     static std::optional<TimeLapseJob> fromParameter(const QString& text, qint64 nowMs);
 
-    // Takes the frames due by `nowMs`; returns the names of the new files.
-    QStringList advance(qint64 nowMs);
+    // Takes the frames due by `nowMs`; returns the box clock time of each
+    // new frame's release.
+    QList<qint64> advance(qint64 nowMs);
     bool finished() const { return m_taken >= m_frames; }
     // "seconds,a/b": seconds until the next frame, a taken of b.
     QByteArray progress(qint64 nowMs) const;
@@ -32,5 +33,4 @@ private:
     int m_frames = 0;
     int m_af = 0;
     int m_taken = 0;
-    int m_firstNumber = 1;
 };

@@ -1,5 +1,6 @@
 #include "ZUNODataManager.h"
 
+#include "ZUNODefaults.h"
 #include "ZUNOFileManager.h"
 
 #include <QCoreApplication>
@@ -83,8 +84,12 @@ ZUNODataManager& ZUNODataManager::sharedInstance() {
 }
 
 QString ZUNODataManager::defaultStorePath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("ZUNOCoreData.sqlite"));
+    // The application's data folder, named explicitly so that every program
+    // of the product (the CLI names itself differently) opens the same store.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("%1/%2/ZUNOCoreData.sqlite")
+                      .arg(QString::fromLatin1(ZUNODefaults::kOrganizationName),
+                           QString::fromLatin1(ZUNODefaults::kApplicationName)));
 }
 
 ZUNODataManager::ZUNODataManager(const QString& storePath)

@@ -15,9 +15,9 @@ class QSqlQuery;
 class QThread;
 
 // The catalogue: captures and photos keyed by file entry, on SQLite
-// ("ZUNOCoreData.sqlite" in the per-user application data folder), and the
-// thumbnail list that the capture workspace shows, kept in step with the
-// capture records.
+// ("ZUNOCoreData.sqlite" in the per-user data folder of "ZUNO/ZUNO Remote",
+// shared by the application and the CLI), and the thumbnail list that the capture workspace shows,
+// kept in step with the capture records.
 //
 // The store opens on first use (or with open()) and stays open. It belongs
 // to the application's main (GUI) thread; a call from any other thread is

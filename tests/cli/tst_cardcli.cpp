@@ -275,6 +275,8 @@ void TestCardCli::argumentErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("thumb without -o") << QStringList{u"thumb"_qs, u"x"_qs};
     QTest::newRow("download without entry") << QStringList{u"download"_qs, u"-o"_qs, u"d"_qs};
+    QTest::newRow("download force without -o")
+        << QStringList{u"download"_qs, u"x"_qs, u"--force"_qs};
     QTest::newRow("capture stray argument") << QStringList{u"capture"_qs, u"now"_qs};
     QTest::newRow("bulb zero") << QStringList{u"bulb"_qs, u"0"_qs};
     QTest::newRow("burst word") << QStringList{u"burst"_qs, u"many"_qs};

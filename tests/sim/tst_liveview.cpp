@@ -23,6 +23,33 @@ QList<int> headerFields(const QByteArray& body) {
     return fields;
 }
 
+quint32 bigEndian32(const QByteArray& bytes, int at) {
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// "1,<entry>" lines of the event list, without the leading field.
+QStringList eventEntries(const RawReply& reply) {
+    QStringList entries;
+    for (const QString& line : reply.text().split(u'\n', Qt::SkipEmptyParts))
+        entries << line.section(u',', 1);
+    return entries;
+}
+
+// Mean absolute difference of the grey levels of two pictures of one size.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < ga.height(); ++y) {
+        for (int x = 0; x < ga.width(); ++x)
+            sum += std::abs(int(ga.constScanLine(y)[x]) - int(gb.constScanLine(y)[x]));
+    }
+    return double(sum) / (qint64(ga.width()) * ga.height());
+}
+
 QImage frameImage(const QByteArray& body) {
     return QImage::fromData(body.mid(56), "JPEG");
 }
@@ -75,7 +102,10 @@ private slots:
     void timeLapseRejectsBadJobs_data();
     void timeLapseRejectsBadJobs();
     void movieFramesPerBrand();
+    void recordingMakesAMovieFile_data();
     void recordingMakesAMovieFile();
+    void timeLapseFramesGoOnTheCard_data();
+    void timeLapseFramesGoOnTheCard();
 
 private:
     RawReply frame() { return m_box.ask("1021"); }
@@ -242,15 +272,118 @@ void TestLiveView::movieFramesPerBrand() {
     QCOMPARE(QImage::fromData(nikon, "JPEG").size(), QSize(1056, 704));
 }
 
+void TestLiveView::recordingMakesAMovieFile_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("canon") << u"canon"_qs << u"MVI_0004.MOV"_qs << u"MVI_0005.MOV"_qs;
+    QTest::newRow("nikon") << u"nikon"_qs << u"DSC_0004.MOV"_qs << u"DSC_0005.MOV"_qs;
+}
+
 void TestLiveView::recordingMakesAMovieFile() {
-    QCOMPARE(m_box.ask("1025", "canon").code(), QStringLiteral("2002"));
-    QCOMPARE(m_box.ask("1024", "canon").code(), QStringLiteral("2001"));
-    QCOMPARE(m_box.ask("1024", "canon").code(), QStringLiteral("2002"));
-    const RawReply stop = m_box.ask("1025", "canon");
+    QFETCH(QString, personality);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QVERIFY(m_box.box()->setPersonality(personality));
+    SimClock& clock = m_box.box()->clock();
+    clock.setManual(true);
+
+    QCOMPARE(m_box.ask("1025").code(), QStringLiteral("2002"));
+    QCOMPARE(m_box.ask("1024").code(), QStringLiteral("2001"));
+    QCOMPARE(m_box.ask("1024").code(), QStringLiteral("2002"));
+    clock.advance(4250);
+    const RawReply stop = m_box.ask("1025");
     QCOMPARE(stop.code(), QStringLiteral("2001"));
-    QCOMPARE(stop.text(), QStringLiteral("MVI_0001.MOV"));
-    m_box.ask("1024", "canon");
-    QCOMPARE(m_box.ask("1025", "canon").text(), QStringLiteral("MVI_0002.MOV"));
+    QCOMPARE(stop.text(), first);
+    QCOMPARE(stop.event(), QStringLiteral("1")); // on the card, not reported yet
+
+    // Listed, reported once, and served like any file on the card.
+    const QStringList events = eventEntries(m_box.ask("1027"));
+    QCOMPARE(events.size(), 1);
+    const QString entry = events[0];
+    QVERIFY2(entry.endsWith(u'/' + first), qPrintable(entry));
+    QCOMPARE(m_box.ask("1038").text().split(u'\n', Qt::SkipEmptyParts).last(), entry);
+    QCOMPARE(m_box.ask("1027").text(), QString());
+
+    // The thumbnail is the scene the camera saw, scaled down.
+    const QImage thumb = QImage::fromData(m_box.ask("1012", entry.toLatin1()).body(), "JPEG");
+    QCOMPARE(thumb.width(), 160);
+    QCOMPARE(m_box.ask("1007").code(), QStringLiteral("2001"));
+    const QImage scene = frameImage(frame().body())
+                             .scaled(thumb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY2(meanDifference(thumb, scene) < 2,
+             qPrintable(QString::number(meanDifference(thumb, scene))));
+    QVERIFY(meanDifference(thumb, scene.mirrored(true, true)) > 5);
+
+    // A QuickTime container whose top-level boxes fill the file exactly:
+    // ftyp, moov with the recorded duration, the label, the first frame.
+    const QByteArray movie = m_box.ask("1013", entry.toLatin1()).body();
+    QStringList types;
+    QHash<QString, QByteArray> payloads;
+    for (qsizetype at = 0; at < movie.size();) {
+        const qsizetype size = bigEndian32(movie, int(at));
+        QVERIFY(size >= 8 && at + size <= movie.size());
+        types << QString::fromLatin1(movie.mid(at + 4, 4));
+        payloads.insert(types.last(), movie.mid(at + 8, size - 8));
+        at += size;
+    }
+    QCOMPARE(types, (QStringList{u"ftyp"_qs, u"moov"_qs, u"free"_qs, u"mdat"_qs}));
+    QVERIFY(payloads[u"ftyp"_qs].startsWith("qt  "));
+    const QByteArray moov = payloads[u"moov"_qs];
+    QCOMPARE(moov.mid(4, 4), QByteArray("mvhd"));
+    QCOMPARE(bigEndian32(moov, 8 + 12), 1000u); // time scale
+    QCOMPARE(bigEndian32(moov, 8 + 16), 4250u); // duration
+    QVERIFY(payloads[u"free"_qs].contains("placeholder movie"));
+    QCOMPARE(QImage::fromData(payloads[u"mdat"_qs], "JPEG").size(), QSize(1056, 704));
+
+    // Leaving movie mode ends a recording too, with a file of its own.
+    QCOMPARE(m_box.ask("1024").code(), QStringLiteral("2001"));
+    QCOMPARE(m_box.ask("1023").code(), QStringLiteral("2001"));
+    const QStringList later = eventEntries(m_box.ask("1027"));
+    QCOMPARE(later.size(), 1);
+    QVERIFY(later[0].endsWith(u'/' + second));
+    QCOMPARE(m_box.ask("1014", later[0].toLatin1()).code(), QStringLiteral("2001"));
+    QVERIFY(!m_box.ask("1038").text().contains(second));
+}
+
+void TestLiveView::timeLapseFramesGoOnTheCard_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("canon") << u"canon"_qs << u"^\\d+,/DCIM/100CANON/IMG_000[4-6]\\.JPG$"_qs;
+    QTest::newRow("nikon") << u"nikon"_qs << u"^/DCIM/100NIKON/DSC_000[4-6]\\.JPG$"_qs;
+}
+
+void TestLiveView::timeLapseFramesGoOnTheCard() {
+    QFETCH(QString, personality);
+    QFETCH(QString, pattern);
+    QVERIFY(m_box.box()->setPersonality(personality));
+    SimClock& clock = m_box.box()->clock();
+    clock.setManual(true);
+    QCOMPARE(m_box.ask("1015", "--wait-event=2 --frames=3 --interval=5 --af=0").code(),
+             QStringLiteral("2001"));
+    clock.advance(1000);
+    QCOMPARE(m_box.ask("1017").event(), QStringLiteral("0"));
+    clock.advance(1500); // the first frame has been written
+    const RawReply progress = m_box.ask("1017");
+    QCOMPARE(progress.text(), QStringLiteral("5,1/3"));
+    clock.advance(1500);
+    QCOMPARE(m_box.ask("1017").event(), QStringLiteral("1"));
+    const QStringList first = eventEntries(m_box.ask("1027"));
+    QCOMPARE(first.size(), 1);
+
+    clock.advance(20000);
+    QCOMPARE(m_box.ask("1017").text(), QStringLiteral("idle"));
+    clock.advance(1000);
+    QStringList entries = first + eventEntries(m_box.ask("1027"));
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.removeDuplicates(), 0);
+    for (const QString& entry : entries) {
+        QVERIFY2(QRegularExpression(pattern).match(entry).hasMatch(), qPrintable(entry));
+        QCOMPARE(QImage::fromData(m_box.ask("1013", entry.toLatin1()).body(), "JPEG").size(),
+                 QSize(1536, 1024));
+        QVERIFY(!QImage::fromData(m_box.ask("1012", entry.toLatin1()).body(), "JPEG").isNull());
+    }
+    QCOMPARE(m_box.ask("1038").text().split(u'\n', Qt::SkipEmptyParts).mid(3), entries);
 }
 
 QTEST_GUILESS_MAIN(TestLiveView)

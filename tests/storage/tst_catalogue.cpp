@@ -79,10 +79,11 @@ class CatalogueTest : public QObject {
 private slots:
     void initTestCase() {
         isolateUserStores();
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        // The same store whatever the program calls itself.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         QVERIFY(data.startsWith(QDir::homePath() + u'/'));
         QCOMPARE(ZUNODataManager::defaultStorePath(),
-                 data + QStringLiteral("/ZUNOCoreData.sqlite"));
+                 data + QStringLiteral("/ZUNO/ZUNO Remote/ZUNOCoreData.sqlite"));
         QVERIFY(m_dir.isValid());
     }
 

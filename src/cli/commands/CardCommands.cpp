@@ -1,6 +1,7 @@
 // capture, ls, thumb, download, delete, events, battery, burst, bulb: the
 // shutter and the camera's card.
 #include "CameraBetteryLevelSocketClient.h"
+#include "CameraIdentifier.h"
 #include "CameraSendCMDClient.h"
 #include "CliCommand.h"
 #include "DeleteCameraPhotoSocketClient.h"
@@ -12,6 +13,7 @@
 #include "SetCameraBurstNumberClient.h"
 #include "TriggerPhotographSocketClient.h"
 #include "ZUNODefaults.h"
+#include "ZUNOFileManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,12 +41,15 @@ void progress(const QString& text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-// Options after the positional arguments: "-o PATH", "--download DIR",
-// "--force". Anything else starting with "-" is an error.
+// Options after the positional arguments: "-o PATH", "--download [DIR]",
+// "--force". Anything else starting with "-" is an error. "--download"
+// without a folder (last, or followed by an option) asks for the
+// application's download folder.
 struct CardArguments {
     QStringList positional;
     QString output;
     QString download;
+    bool downloadRequested = false;
     bool force = false;
     QString error;
 
@@ -53,12 +58,16 @@ struct CardArguments {
         CardArguments result;
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString& arg = args[i];
-            if (valueOptions.contains(arg)) {
+            if (arg == u"--download" && valueOptions.contains(arg)) {
+                result.downloadRequested = true;
+                if (i + 1 < args.size() && !args[i + 1].startsWith(u'-'))
+                    result.download = args[++i];
+            } else if (valueOptions.contains(arg)) {
                 if (i + 1 >= args.size()) {
                     result.error = QStringLiteral("%1 needs a value").arg(arg);
                     return result;
                 }
-                (arg == u"--download" ? result.download : result.output) = args[++i];
+                result.output = args[++i];
             } else if (allowForce && arg == u"--force") {
                 result.force = true;
             } else if (arg.startsWith(u'-') && arg.size() > 1) {
@@ -201,6 +210,151 @@ void printSaved(const CliOutput& output, const QStringList& saved) {
                        saved.join(u'\n'));
 }
 
+// Saves full files as the application does, through its file manager: the
+// photo cache first (a file already there is not fetched again), then the
+// download folder, recorded in the catalogue. With thumbnails, each file is
+// first taken in as a new capture: thumbnail (1012) into the capture cache
+// and a capture record. The cache folders belong to the camera model, so the
+// camera is identified before the first folder is used.
+class CacheDownload : public std::enable_shared_from_this<CacheDownload> {
+public:
+    using Finished = std::function<void(int exitCode, const QStringList& saved)>;
+
+    static void start(const CliContext& context, const QStringList& entries, bool withThumbnails,
+                      Finished finished) {
+        auto download = std::shared_ptr<CacheDownload>(
+            new CacheDownload(context, entries, withThumbnails, std::move(finished)));
+        CameraIdentifier::identify(0, [download](const CameraIdentifier::Result& result) {
+            download->m_context.onMain([download, result] { download->identified(result); });
+        });
+    }
+
+private:
+    CacheDownload(const CliContext& context, const QStringList& entries, bool withThumbnails,
+                  Finished finished)
+        : m_context(context)
+        , m_entries(entries)
+        , m_withThumbnails(withThumbnails)
+        , m_finished(std::move(finished)) {}
+
+    ZUNOFileManager& files() const { return ZUNOFileManager::sharedInstance(); }
+
+    void fail(int exitCode) { m_finished(exitCode, m_saved); }
+
+    void identified(const CameraIdentifier::Result& result) {
+        if (result.error) {
+            fail(m_context.output.printLinkError(*result.error));
+            return;
+        }
+        if (result.status != CameraIdentifier::CameraReady) {
+            fail(localError(m_context,
+                            QStringLiteral("No Canon or Nikon camera identified behind the box")));
+            return;
+        }
+        // Every local name first: one unusable entry refuses the whole lot.
+        for (const QString& entry : std::as_const(m_entries)) {
+            if (!files().downloadPathWithRemotePath(entry).ok() ||
+                !files().localOriginalImagePathWithRemotePath(entry).ok() ||
+                !files().thumbImagePathWithRemotePath(entry).ok()) {
+                fail(localError(
+                    m_context,
+                    QStringLiteral("refusing unsafe file name in entry \"%1\"").arg(entry)));
+                return;
+            }
+        }
+        if (m_withThumbnails)
+            nextThumbnail();
+        else
+            nextFile();
+    }
+
+    void nextThumbnail() {
+        if (m_index >= m_entries.size()) {
+            m_index = 0;
+            nextFile();
+            return;
+        }
+        const QString entry = m_entries[m_index];
+        progress(QStringLiteral("thumbnail of %1").arg(entry));
+        // Asked for by card path, recorded under the whole entry.
+        GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+            GetCameraPhotoSocketClient::kThumbnailCode, ZUNOFileManager::remotePathWithPath(entry),
+            [self = shared_from_this(), entry](std::optional<QByteArray> bytes,
+                                               OptionalError error) {
+                self->m_context.onMain([self, entry, bytes = std::move(bytes), error] {
+                    self->thumbnailReceived(entry, bytes, error);
+                });
+            });
+    }
+
+    void thumbnailReceived(const QString& entry, const std::optional<QByteArray>& bytes,
+                           const OptionalError& error) {
+        if (error) {
+            fail(m_context.output.printError(
+                ZunoError{error->code,
+                          QStringLiteral("thumbnail of %1: %2").arg(entry, error->description)},
+                CliOutput::exitCodeFor(*error)));
+            return;
+        }
+        if (!bytes || bytes->isEmpty()) {
+            fail(localError(m_context,
+                            QStringLiteral("the box sent no thumbnail for %1").arg(entry)));
+            return;
+        }
+        const auto stored = files().storeCaptureCacheWithData(bytes, entry);
+        if (!stored.ok()) {
+            fail(localError(m_context, QStringLiteral("cannot store the thumbnail of %1: %2")
+                                           .arg(entry, stored.error->description)));
+            return;
+        }
+        ++m_index;
+        nextThumbnail();
+    }
+
+    void nextFile() {
+        if (m_index >= m_entries.size()) {
+            m_finished(CliOutput::Success, m_saved);
+            return;
+        }
+        const QString entry = m_entries[m_index];
+        progress(QStringLiteral("downloading %1").arg(entry));
+        // Completes on the catalogue's (main) thread, or at once from the
+        // photo cache.
+        files().saveMediaToMacWithRemotePath(
+            entry,
+            [self = shared_from_this(), entry](bool failed) { self->fileSaved(entry, failed); });
+    }
+
+    void fileSaved(const QString& entry, bool failed) {
+        const auto path = files().downloadPathWithRemotePath(entry);
+        if (failed || !path.ok()) {
+            fail(localError(m_context, QStringLiteral("cannot save %1 into the download folder %2")
+                                           .arg(entry, files().dirImageDownload())));
+            return;
+        }
+        progress(QStringLiteral("saved %1").arg(*path.value));
+        m_saved << *path.value;
+        ++m_index;
+        nextFile();
+    }
+
+    CliContext m_context;
+    QStringList m_entries;
+    bool m_withThumbnails;
+    Finished m_finished;
+    qsizetype m_index = 0;
+    QStringList m_saved;
+};
+
+// The end of both kinds of download: the saved paths, or the exit code.
+CardDownload::Finished printSavedThen(const CliContext& context, const CliCommand::Done& done) {
+    return [context, done](int exitCode, const QStringList& saved) {
+        if (exitCode == CliOutput::Success)
+            printSaved(context.output, saved);
+        done(exitCode);
+    };
+}
+
 void printFiles(const CliOutput& output, const QStringList& files) {
     output.printResult(QJsonObject{{QStringLiteral("files"), QJsonArray::fromStringList(files)}},
                        files.join(u'\n'));
@@ -258,8 +412,11 @@ class CaptureCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("capture"); }
     QString usageLine() const override {
-        return QStringLiteral("capture [--download DIR] [--force]  release the shutter, optionally "
-                              "save the new files");
+        return QStringLiteral("capture [--download [DIR]] [--force]\n"
+                              "                    release the shutter; --download saves the new "
+                              "files\n"
+                              "                    into DIR, or without DIR as the application "
+                              "takes them in");
     }
     QString checkArguments(const QStringList& args) const override {
         const CardArguments parsed =
@@ -279,23 +436,22 @@ public:
                     done(context.output.printLinkError(*error));
                     return;
                 }
-                if (parsed.download.isEmpty()) {
+                if (!parsed.downloadRequested) {
                     context.output.printResult(QJsonObject{{QStringLiteral("captured"), true}},
                                                QStringLiteral("captured"));
                     done(CliOutput::Success);
                     return;
                 }
                 progress(QStringLiteral("waiting for the new files"));
-                EventWait::start(context, done,
-                                 [context, done, parsed](const QStringList& entries) {
-                                     CardDownload::start(
-                                         context, entries, parsed.download, parsed.force,
-                                         [context, done](int exitCode, const QStringList& saved) {
-                                             if (exitCode == CliOutput::Success)
-                                                 printSaved(context.output, saved);
-                                             done(exitCode);
-                                         });
-                                 });
+                EventWait::start(
+                    context, done, [context, done, parsed](const QStringList& entries) {
+                        if (parsed.download.isEmpty())
+                            CacheDownload::start(context, entries, true,
+                                                 printSavedThen(context, done));
+                        else
+                            CardDownload::start(context, entries, parsed.download, parsed.force,
+                                                printSavedThen(context, done));
+                    });
             });
     }
 };
@@ -369,14 +525,18 @@ class DownloadCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("download"); }
     QString usageLine() const override {
-        return QStringLiteral("download ENTRY... -o DIR [--force]  save full card files into DIR");
+        return QStringLiteral("download ENTRY... [-o DIR [--force]]\n"
+                              "                    save full card files into DIR, or without -o "
+                              "into the\n"
+                              "                    application's download folder through its "
+                              "photo cache");
     }
     QString checkArguments(const QStringList& args) const override {
         const CardArguments parsed = CardArguments::parse(args, {QStringLiteral("-o")}, true);
         if (!parsed.error.isEmpty())
             return parsed.error;
-        if (parsed.output.isEmpty())
-            return QStringLiteral("download needs -o DIR");
+        if (parsed.force && parsed.output.isEmpty())
+            return QStringLiteral("--force goes with -o DIR");
         if (parsed.positional.isEmpty())
             return QStringLiteral("download needs at least one ENTRY");
         return {};
@@ -384,12 +544,11 @@ public:
     void run(const CliContext& context, Done done) override {
         const CardArguments parsed =
             CardArguments::parse(context.options.args, {QStringLiteral("-o")}, true);
-        CardDownload::start(context, parsed.positional, parsed.output, parsed.force,
-                            [context, done](int exitCode, const QStringList& saved) {
-                                if (exitCode == CliOutput::Success)
-                                    printSaved(context.output, saved);
-                                done(exitCode);
-                            });
+        if (parsed.output.isEmpty())
+            CacheDownload::start(context, parsed.positional, false, printSavedThen(context, done));
+        else
+            CardDownload::start(context, parsed.positional, parsed.output, parsed.force,
+                                printSavedThen(context, done));
     }
 };
 
