@@ -5,6 +5,13 @@
 
 Q_LOGGING_CATEGORY(lcAddress, "zuno.core")
 
+// "en" is how macOS names Wi-Fi and wired interfaces; Linux names them "wl..."
+// and "eth..." (or "en..." with predictable names).
+static bool isCandidateName(const QString& name) {
+    return name.startsWith(QLatin1String("en")) || name.startsWith(QLatin1String("wl")) ||
+           name.startsWith(QLatin1String("eth"));
+}
+
 QStringList BoxAddress::ipAddressesFrom(const QList<InterfaceEntry>& entries) {
     QStringList addresses;
     QString previousName;
@@ -18,7 +25,7 @@ QStringList BoxAddress::ipAddressesFrom(const QList<InterfaceEntry>& entries) {
         hasPrevious = true;
         if (repeated)
             continue;
-        if (name.startsWith(QLatin1String("en")))
+        if (isCandidateName(name))
             addresses << entry.ipv4;
     }
     return addresses;

@@ -16,8 +16,8 @@ public:
         bool isUp = false;
     };
 
-    // The dotted IPv4 addresses of the "en" interfaces that are up, in the
-    // system's order.
+    // The dotted IPv4 addresses of the Wi-Fi and wired interfaces ("en...",
+    // "wl...", "eth...") that are up, in the system's order.
     static QStringList getIpAddresses();
     static QStringList ipAddressesFrom(const QList<InterfaceEntry>& entries);
 

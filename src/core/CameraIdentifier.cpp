@@ -11,10 +11,10 @@ static void forgetCamera() {
     ZUNODefaults::setCameraModel(QVariant());
 }
 
-void CameraIdentifier::identify(int detectFlag, Done done) {
+void CameraIdentifier::identify(int detectFlag, Done done, StillWanted stillWanted) {
     CameraDetectSocketClient::sharedClient().cameraDetect(
-        detectFlag,
-        [done = std::move(done)](std::optional<CameraModel> record, OptionalError error) {
+        detectFlag, [done = std::move(done), stillWanted = std::move(stillWanted)](
+                        std::optional<CameraModel> record, OptionalError error) {
             Result result;
             if (error) {
                 result.error = error;
@@ -41,14 +41,22 @@ void CameraIdentifier::identify(int detectFlag, Done done) {
                 finishIdentified(std::move(result), done);
                 return;
             }
-            identifyFromSummary(std::move(result), done);
+            identifyFromSummary(std::move(result), done, stillWanted);
         });
 }
 
-void CameraIdentifier::identifyFromSummary(Result result, Done done) {
+void CameraIdentifier::identifyFromSummary(Result result, Done done, StillWanted stillWanted) {
     CameraSummarySocketClient::sharedClient().cameraSummary(
-        [result = std::move(result), done = std::move(done)](std::optional<QString> summary,
-                                                             OptionalError) mutable {
+        [result = std::move(result), done = std::move(done), stillWanted = std::move(stillWanted)](
+            std::optional<QString> summary, OptionalError) mutable {
+            // An identification started meanwhile may already have stored its
+            // camera and table; this late summary must not replace them.
+            if (stillWanted && !stillWanted()) {
+                result.overtaken = true;
+                result.status = BoxWithoutCamera;
+                done(result);
+                return;
+            }
             CameraIdentification::cameraConfigWithSummary(summary.value_or(QString()));
             if (!ZUNODefaults::cameraName().isEmpty()) {
                 finishIdentified(std::move(result), done);

@@ -21,14 +21,21 @@ public:
         QString cameraName;
         QString cameraModel;
         bool modeSettable = false;
+        // A newer identification started before the summary answered; this
+        // one stored no identity and loaded no table.
+        bool overtaken = false;
     };
     using Done = std::function<void(const Result&)>;
 
+    // Asked before a late step stores anything; false when the caller has
+    // started a newer identification meanwhile.
+    using StillWanted = std::function<bool()>;
+
     // Runs the steps; `done` is called once, on the link thread (or at once on
     // this thread when no box address is stored).
-    static void identify(int detectFlag, Done done);
+    static void identify(int detectFlag, Done done, StillWanted stillWanted = {});
 
 private:
-    static void identifyFromSummary(Result result, Done done);
+    static void identifyFromSummary(Result result, Done done, StillWanted stillWanted);
     static void finishIdentified(Result result, const Done& done);
 };

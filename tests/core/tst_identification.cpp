@@ -117,6 +117,19 @@ void TestIdentification::boxAddress_data() {
         << Entries{{u"en0"_qs, u"10.0.1.23"_qs, true}, {u"en0:1"_qs, u"10.0.2.5"_qs, true}}
         << u"10.0.1.1"_qs;
     QTest::newRow("entry without IPv4") << Entries{{u"en0"_qs, QString(), true}} << QString();
+    QTest::newRow("linux wi-fi") << Entries{{u"lo"_qs, u"127.0.0.1"_qs, true},
+                                            {u"wlp2s0"_qs, u"192.168.90.23"_qs, true}}
+                                 << u"192.168.90.1"_qs;
+    QTest::newRow("linux wired after wi-fi, last wins")
+        << Entries{{u"wlan0"_qs, u"10.0.1.23"_qs, true}, {u"eth0"_qs, u"172.16.4.9"_qs, true}}
+        << u"172.16.4.1"_qs;
+    QTest::newRow("linux interface down")
+        << Entries{{u"eth0"_qs, u"10.0.1.23"_qs, true}, {u"wlan0"_qs, u"192.168.90.9"_qs, false}}
+        << u"10.0.1.1"_qs;
+    QTest::newRow("other linux names ignored") << Entries{{u"wlan0"_qs, u"10.0.1.23"_qs, true},
+                                                          {u"docker0"_qs, u"172.17.0.1"_qs, true},
+                                                          {u"virbr0"_qs, u"192.168.122.1"_qs, true}}
+                                               << u"10.0.1.1"_qs;
 }
 
 void TestIdentification::boxAddress() {

@@ -1,0 +1,6 @@
+#include "AppState.h"
+
+AppState& AppState::sharedInstance() {
+    static AppState state;
+    return state;
+}

@@ -1,0 +1,25 @@
+#include "LaunchSettings.h"
+
+#include "AppState.h"
+#include "BoxAddress.h"
+#include "RunFlags.h"
+#include "ZUNODefaults.h"
+
+#include <QVariant>
+
+void LaunchSettings::resetPerRunState() {
+    RunFlags::sharedInstance().setCurrConnStatus(0);
+    ZUNODefaults::setModeSettable(false);
+    ZUNODefaults::setMirror(false);
+    ZUNODefaults::setRotate(0);
+    AppState::sharedInstance().setModeMonitorProcessing(false);
+    ZUNODefaults::removeImageDownloadPosition();
+    AppState::sharedInstance().setIsFirstLoading(true);
+    AppState::sharedInstance().setIsLiveViewShow(false);
+}
+
+void LaunchSettings::initSetting() {
+    ZUNODefaults::setIPAddress(BoxAddress::startupAddress());
+    ZUNODefaults::setCameraName(QVariant());
+    ZUNODefaults::setCameraModel(QVariant());
+}

@@ -1,0 +1,156 @@
+#include "ModeMonitor.h"
+
+#include "AppState.h"
+#include "CameraConfigModel.h"
+#include "ConnectionChain.h"
+#include "GetCameraModeSocketClient.h"
+#include "ModeMonitorLoop.h"
+#include "NotificationCenter.h"
+#include "ZUNODefaults.h"
+#include "ZUNOGlobal.h"
+
+#include <QThread>
+
+ModeMonitor::ModeMonitor(QObject* parent, int tickMs)
+    : QObject(parent)
+    , m_tickMs(tickMs)
+    , m_control(std::make_shared<ModeMonitorControl>())
+    , m_alive(std::make_shared<Alive>()) {
+    m_alive->monitor = this;
+    qRegisterMetaType<ModeFlags>();
+}
+
+ModeMonitor::~ModeMonitor() {
+    {
+        QMutexLocker lock(&m_alive->mutex);
+        m_alive->monitor = nullptr;
+    }
+    if (!m_thread)
+        return;
+    m_control->needBreakMonitor.store(true);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+    AppState::sharedInstance().setModeMonitorProcessing(false);
+}
+
+bool ModeMonitor::startModeMonitor() {
+    if (m_thread || !AppState::sharedInstance().claimModeMonitor())
+        return false;
+    m_control->needBreakMonitor.store(false);
+
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("ModeMonitor"));
+    auto* loop = new ModeMonitorLoop(m_control, m_tickMs, [this] { poll(); });
+    loop->moveToThread(m_thread);
+    connect(m_thread, &QThread::started, loop, &ModeMonitorLoop::run);
+    connect(loop, &ModeMonitorLoop::finished, m_thread, &QThread::quit);
+    connect(m_thread, &QThread::finished, loop, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, this, &ModeMonitor::loopEnded);
+    m_thread->start();
+    return true;
+}
+
+void ModeMonitor::pauseModeMonitor() {
+    m_control->modeMonitorPause.store(true);
+}
+
+void ModeMonitor::resumeModeMonitor() {
+    m_control->modeMonitorPause.store(false);
+}
+
+void ModeMonitor::stopModeMonitor() {
+    m_control->needBreakMonitor.store(true);
+}
+
+bool ModeMonitor::isRunning() const {
+    return m_thread && !m_thread->isFinished();
+}
+
+quint64 ModeMonitor::tickCount() const {
+    return m_control->ticks.load();
+}
+
+quint64 ModeMonitor::pollsSent() const {
+    return m_control->pollsSent.load();
+}
+
+quint64 ModeMonitor::lastPollTick() const {
+    return m_control->lastPollTick.load();
+}
+
+void ModeMonitor::loopEnded() {
+    m_thread->deleteLater();
+    m_thread = nullptr;
+    AppState::sharedInstance().setModeMonitorProcessing(false);
+}
+
+// On the loop's thread. The completion runs on the link thread, or at once
+// here when no table is loaded; it is handed to the monitor on the GUI
+// thread, and dropped when the monitor has gone meanwhile (a destroyed
+// QObject discards the events posted to it).
+void ModeMonitor::poll() {
+    GetCameraModeSocketClient::sharedClient().getCameraMode(
+        [alive = m_alive](std::optional<ModelProperty> mode, OptionalError error) {
+            QMutexLocker lock(&alive->mutex);
+            if (!alive->monitor)
+                return;
+            QMetaObject::invokeMethod(
+                alive->monitor,
+                [monitor = alive->monitor, mode = std::move(mode), error = std::move(error)] {
+                    monitor->handlePoll(mode, error);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void ModeMonitor::handlePoll(const std::optional<ModelProperty>& mode, const OptionalError& error) {
+    if (error || !mode)
+        handleFailure(error ? error->code : ZunoErrorCode::UnknownError);
+    else
+        handleSuccess(*mode);
+}
+
+std::optional<bool> ModeMonitor::redetectFlagAfterFailure(long code, long& lastMonitorCode,
+                                                          long& errorDetectCount) {
+    std::optional<bool> flag;
+    if (code == ZunoErrorCode::BoxUnknownError) {
+        flag = true;
+    } else if (code != lastMonitorCode || errorDetectCount <= 1) {
+        // Only the first two failures of a run with one code re-detect.
+        errorDetectCount = code == lastMonitorCode ? errorDetectCount + 1 : 1;
+        flag = false;
+    }
+    lastMonitorCode = code;
+    return flag;
+}
+
+void ModeMonitor::handleFailure(long code) {
+    if (const auto flag = redetectFlagAfterFailure(code, m_lastMonitorCode, m_errorDetectCount))
+        ConnectionChain::sharedInstance()->detectCamera(*flag);
+    Q_EMIT pollCompleted(code);
+}
+
+void ModeMonitor::handleSuccess(const ModelProperty& mode) {
+    m_lastMonitorCode = kSuccessCode;
+    m_flags = ModeFlags::derive(mode, m_flags, m_timing, m_videoRecording,
+                                CameraConfigModel::isNikon(), ZUNODefaults::cameraModel());
+    Q_EMIT modeFlagsChanged(m_flags);
+    if (!m_flags.shutterButtonImage.isEmpty())
+        Q_EMIT shutterButtonImageChanged(m_flags.shutterButtonImage);
+    Q_EMIT burstLabelRequested(m_flags.showsBurstLabel);
+
+    if (ZUNODefaults::cut()) {
+        ZUNODefaults::setCut(false);
+        Q_EMIT settingsListReloadRequested();
+    }
+
+    const QString program = mode.expprogram();
+    ZUNOGlobal& global = ZUNOGlobal::sharedInstance();
+    if (program != global.shootingMode() && program != ModelProperty::Unknown) {
+        if (!program.isEmpty())
+            global.setShootingMode(program);
+        Q_EMIT NotificationCenter::sharedInstance()->NotificationShootingModeChanged();
+    }
+    Q_EMIT pollCompleted(kSuccessCode);
+}

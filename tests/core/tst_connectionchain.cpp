@@ -1,0 +1,228 @@
+#include "CameraConfigModel.h"
+#include "ConnectionChain.h"
+#include "NotificationCenter.h"
+#include "RunFlags.h"
+#include "SocketSemaphore.h"
+#include "TestEnvironment.h"
+#include "ZUNODefaults.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+
+class TestConnectionChain : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void branches_data();
+    void branches();
+    void unreachableBoxEndsAtOnce();
+    void laterChainWins();
+
+private:
+    // Waits until every chain and every exchange has ended.
+    void waitForQuiet();
+    QStringList loggedRequests() const;
+
+    SimulatedBox m_box;
+};
+
+void TestConnectionChain::initTestCase() {
+    isolateUserStores();
+    QVERIFY(m_box.start());
+}
+
+void TestConnectionChain::init() {
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(QString());
+    RunFlags::sharedInstance().setCurrConnStatus(0);
+    ZUNODefaults::setBurstNumber(QVariant());
+    ZUNODefaults::setCurrentRouter(u"Stale network"_qs);
+    ZUNODefaults::setFirmWareVersion(u"0.0"_qs);
+}
+
+void TestConnectionChain::waitForQuiet() {
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            return !ConnectionChain::sharedInstance()->isRunning() &&
+                   SocketSemaphore::sharedInstance()->pendingCount() == 0;
+        },
+        10000));
+}
+
+// "code" or "code:content" per request, in arrival order.
+QStringList TestConnectionChain::loggedRequests() const {
+    QStringList requests;
+    for (const auto& request : m_box.box()->requestLog()) {
+        QString entry = QString::fromLatin1(request.header).section(u',', 0, 0).trimmed();
+        if (!request.content.isEmpty())
+            entry += u':' + QString::fromLatin1(request.content);
+        requests << entry;
+    }
+    return requests;
+}
+
+void TestConnectionChain::branches_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<bool>("flag");
+    QTest::addColumn<QVariant>("storedBurst");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<long>("status");
+    QTest::addColumn<QString>("panelText");
+
+    const QString detect0 = u"1001:0"_qs;
+    const QString card = u"1004:capturetarget=card"_qs;
+    QTest::newRow("canon") << u"canon"_qs << false << QVariant()
+                           << QStringList{detect0, card, u"1104"_qs, u"1018"_qs} << 2L
+                           << u"Canon EOS 80D"_qs;
+    QTest::newRow("canon, re-detection after 2004")
+        << u"canon"_qs << true << QVariant()
+        << QStringList{u"1001:1"_qs, card, u"1104"_qs, u"1018"_qs} << 2L << u"Canon EOS 80D"_qs;
+    QTest::newRow("nikon, no stored burst count")
+        << u"nikon"_qs << false << QVariant()
+        << QStringList{detect0, card, u"1004:burstnumber=10"_qs, u"1104"_qs, u"1018"_qs} << 2L
+        << u"Nikon D750"_qs;
+    QTest::newRow("nikon, stored burst count")
+        << u"nikon"_qs << false << QVariant(4)
+        << QStringList{detect0, card, u"1004:burstnumber=4"_qs, u"1104"_qs, u"1018"_qs} << 2L
+        << u"Nikon D750"_qs;
+    QTest::newRow("named by the summary")
+        << u"unnamed"_qs << false << QVariant()
+        << QStringList{detect0, u"1002"_qs, card, u"1004:burstnumber=10"_qs, u"1104"_qs, u"1018"_qs}
+        << 2L << u"Nikon D5300"_qs;
+    QTest::newRow("no camera") << u"nocamera"_qs << false << QVariant()
+                               << QStringList{detect0, u"1104"_qs, u"1018"_qs} << 1L
+                               << QString::fromLatin1(ConnectionChain::kNoCameraKey);
+}
+
+void TestConnectionChain::branches() {
+    QFETCH(QString, personality);
+    QFETCH(bool, flag);
+    QFETCH(QVariant, storedBurst);
+    QFETCH(QStringList, requests);
+    QFETCH(long, status);
+    QFETCH(QString, panelText);
+
+    m_box.reset(personality);
+    if (storedBurst.isValid())
+        ZUNODefaults::setBurstNumber(storedBurst);
+
+    // Each step must start from the previous completion and be served at
+    // once: no exchange in flight or waiting besides the one arriving.
+    std::atomic<int> crowdedArrivals{0};
+    const auto watch = connect(
+        m_box.box(), &BoxSimulator::requestReceived, m_box.box(),
+        [&] {
+            if (SocketSemaphore::sharedInstance()->pendingCount() != 1)
+                ++crowdedArrivals;
+        },
+        Qt::DirectConnection);
+
+    auto* chain = ConnectionChain::sharedInstance();
+    auto* center = NotificationCenter::sharedInstance();
+    QSignalSpy started(chain, &ConnectionChain::chainStarted);
+    QSignalSpy panel(chain, &ConnectionChain::panelStateChanged);
+    QSignalSpy finished(chain, &ConnectionChain::chainFinished);
+    QSignalSpy connectState(center, &NotificationCenter::NotificationConnectStateChanged);
+    QSignalSpy shootingMode(center, &NotificationCenter::NotificationShootingModeChanged);
+
+    chain->detectCamera(flag);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(finished.wait(10000));
+    waitForQuiet();
+    disconnect(watch);
+
+    QCOMPARE(loggedRequests(), requests);
+    QCOMPARE(crowdedArrivals.load(), 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().value<long>(), status);
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), status);
+    QCOMPARE(panel.count(), 1);
+    QCOMPARE(panel.first().at(0).toString(), panelText);
+    QCOMPARE(panel.first().at(1).toBool(), status == 2);
+    QCOMPARE(connectState.count(), 1);
+    QCOMPARE(shootingMode.count(), status == 2 ? 1 : 0);
+
+    // What the box reported replaced what was stored before.
+    QVERIFY(!ZUNODefaults::currentRouter().isNull());
+    QVERIFY(ZUNODefaults::currentRouter() != u"Stale network"_qs);
+    QVERIFY(!ZUNODefaults::firmWareVersion().isEmpty());
+    QVERIFY(ZUNODefaults::firmWareVersion() != u"0.0"_qs);
+    if (storedBurst.isValid() || requests.contains(u"1004:burstnumber=10"_qs))
+        QCOMPARE(ZUNODefaults::burstNumber().value_or(-1), storedBurst.isValid() ? 4 : 10);
+}
+
+void TestConnectionChain::unreachableBoxEndsAtOnce() {
+    m_box.reset(u"canon"_qs);
+    // The connection breaks before a reply header: no box answered.
+    m_box.box()->addFault(u"1001"_qs, {FaultPlan::Kind::CloseBeforeHeader, u"4"_qs, false});
+
+    auto* chain = ConnectionChain::sharedInstance();
+    QSignalSpy panel(chain, &ConnectionChain::panelStateChanged);
+    QSignalSpy finished(chain, &ConnectionChain::chainFinished);
+    QSignalSpy connectState(NotificationCenter::sharedInstance(),
+                            &NotificationCenter::NotificationConnectStateChanged);
+    ZUNODefaults::setModeSettable(true);
+
+    chain->detectCamera(false);
+    QVERIFY(finished.wait(10000));
+    waitForQuiet();
+
+    QCOMPARE(loggedRequests(), QStringList{u"1001:0"_qs});
+    QCOMPARE(finished.first().first().value<long>(), 0L);
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 0L);
+    QCOMPARE(panel.count(), 1);
+    QCOMPARE(panel.first().at(0).toString(), QString::fromLatin1(ConnectionChain::kNoBoxKey));
+    QCOMPARE(panel.first().at(1).toBool(), false);
+    QCOMPARE(connectState.count(), 1);
+    QVERIFY(ZUNODefaults::currentRouter().isNull());
+    QVERIFY(ZUNODefaults::firmWareVersion().isNull());
+    QVERIFY(ZUNODefaults::cameraName().isNull());
+    QVERIFY(!ZUNODefaults::modeSettable());
+}
+
+void TestConnectionChain::laterChainWins() {
+    // The first chain's camera needs the summary, which it asks for after the
+    // second chain's detection has answered "no camera": the first chain's
+    // late identification must not overwrite the second chain's status.
+    m_box.reset(u"unnamed"_qs);
+    BoxSimulator* box = m_box.box();
+    std::atomic<int> detections{0};
+    const auto watch = connect(
+        box, &BoxSimulator::requestReceived, box,
+        [&, box](const QByteArray& header) {
+            if (header.startsWith("1001,") && ++detections == 1)
+                box->addFault(u"1001"_qs, {FaultPlan::Kind::Unsupported, QString(), true});
+        },
+        Qt::DirectConnection);
+
+    auto* chain = ConnectionChain::sharedInstance();
+    QSignalSpy started(chain, &ConnectionChain::chainStarted);
+    QSignalSpy panel(chain, &ConnectionChain::panelStateChanged);
+    QSignalSpy finished(chain, &ConnectionChain::chainFinished);
+    chain->detectCamera(false);
+    chain->detectCamera(false);
+    QVERIFY(finished.wait(10000));
+    waitForQuiet();
+    disconnect(watch);
+
+    // Both chains ran to their end; the overtaken one skipped its camera steps.
+    QCOMPARE(loggedRequests(), (QStringList{u"1001:0"_qs, u"1001:0"_qs, u"1002"_qs, u"1104"_qs,
+                                            u"1104"_qs, u"1018"_qs, u"1018"_qs}));
+    // Only the later one recorded and reported its outcome: the earlier
+    // chain's summary named a Nikon, which must not come back.
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().value<long>(), 1L);
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 1L);
+    QCOMPARE(panel.count(), 1);
+    QCOMPARE(panel.first().at(0).toString(), QString::fromLatin1(ConnectionChain::kNoCameraKey));
+    QVERIFY(ZUNODefaults::cameraName().isNull());
+    QVERIFY(!CameraConfigModel::sharedClient().entry(1040).has_value());
+}
+
+QTEST_GUILESS_MAIN(TestConnectionChain)
+#include "tst_connectionchain.moc"
