@@ -527,5 +527,115 @@
         <source>Histogram Separate</source>
         <translation>Separate Channels</translation>
     </message>
+    <message>
+        <source>Choose Folder</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>Show in File Browser</source>
+        <translation>Show in File Browser</translation>
+    </message>
+    <message>
+        <source>Network Setup Later</source>
+        <translation>Setting up the box's network comes in a later version.</translation>
+    </message>
+    <message>
+        <source>Firmware Update Later</source>
+        <translation>Updating the box's firmware comes in a later version.</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Capture Workspace</source>
+        <translation>Capture workspace</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>Camera Ready State</source>
+        <translation>Camera connected: %1</translation>
+    </message>
+    <message>
+        <source>Camera Properties</source>
+        <translation>Camera properties</translation>
+    </message>
+    <message>
+        <source>Feature Mode</source>
+        <translation>Shooting program</translation>
+    </message>
+    <message>
+        <source>Connection Title</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>File Menu</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Connection Menu</source>
+        <translation>Connection…</translation>
+    </message>
+    <message>
+        <source>Close Window Menu</source>
+        <translation>Close Window</translation>
+    </message>
+    <message>
+        <source>Quit Menu</source>
+        <translation>Quit ZUNO Remote</translation>
+    </message>
+    <message>
+        <source>View Menu</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Property Panel Menu</source>
+        <translation>Show or Hide Camera Properties</translation>
+    </message>
+    <message>
+        <source>Window Menu</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>Minimize Menu</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Zoom Menu</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Full Screen Menu</source>
+        <translation>Enter Full Screen</translation>
+    </message>
+    <message>
+        <source>Help Menu</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>About Menu</source>
+        <translation>About ZUNO Remote</translation>
+    </message>
+    <message>
+        <source>About Qt Menu</source>
+        <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>About Text</source>
+        <translation>ZUNO Remote %1
+
+Remote control for Canon and Nikon cameras through the ZUNO Remote box.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,171 @@
+#include "AppDelegate.h"
+
+#include "AppState.h"
+#include "BoxSimulatorHost.h"
+#include "ConnectionChain.h"
+#include "FeatureModes.h"
+#include "GetCameraEventSocketClient.h"
+#include "LaunchSettings.h"
+#include "MainWindow.h"
+#include "NotificationCenter.h"
+#include "PropertyPanelPlaceholder.h"
+#include "ZUNODefaults.h"
+#include "ZUNOFileManager.h"
+#include "ZUNOGlobal.h"
+#include "ZunoStyle.h"
+#include "ZunoTexts.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcApp, "zuno.app")
+
+AppDelegate::AppDelegate(LaunchOptions options, QObject* parent, int monitorTickMs)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_monitor(std::make_unique<ModeMonitor>(nullptr, monitorTickMs)) {
+    connect(m_monitor.get(), &ModeMonitor::settingsListReloadRequested, this,
+            &AppDelegate::reloadSettingsList);
+}
+
+AppDelegate::~AppDelegate() {
+    // The monitor's thread ends before the window and the demo box go.
+    m_monitor.reset();
+    delete m_window;
+    if (m_demoBox)
+        m_demoBox->stop();
+}
+
+bool AppDelegate::applicationDidFinishLaunching(QString* error) {
+    m_sinceLaunch.start();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ZunoStyle::apply(*app);
+    ZunoTexts::install();
+    if (m_options.demoPersonality && !startDemoBox(error))
+        return false;
+
+    // What each run starts from: status 0, no mode settable, no mirror or
+    // rotation, no stored download folder.
+    LaunchSettings::resetPerRunState();
+    // Capture records never outlive a run; their files stay until the
+    // caches are cleared.
+    if (const auto failed = ZUNOFileManager::sharedInstance().cleanCaptureCache())
+        qCWarning(lcApp) << "capture records not cleared:" << failed->description;
+    initSetting();
+
+    m_window = new MainWindow;
+    m_window->setFixedBoxAddress(m_demoBox || m_options.box);
+    connect(m_window, &MainWindow::captureWorkspaceLoaded, this, &AppDelegate::startModeMonitor);
+    connect(m_window, &MainWindow::windowWillClose, this, &AppDelegate::closeWindow);
+    connect(NotificationCenter::sharedInstance(),
+            &NotificationCenter::NotificationShootingModeChanged, this,
+            &AppDelegate::shootingModeDidChange);
+    connectChain();
+
+    m_window->featureModeDidChanged(FeatureModes::kSingle);
+    m_window->initMainScreen();
+    return true;
+}
+
+bool AppDelegate::startDemoBox(QString* error) {
+    m_demoBox = std::make_unique<BoxSimulatorHost>();
+    const QString personality =
+        m_options.demoPersonality->isEmpty() ? QStringLiteral("canon") : *m_options.demoPersonality;
+    if (m_demoBox->start(QHostAddress(QHostAddress::LocalHost), 0, personality) == 0) {
+        if (error)
+            *error = QStringLiteral("The demo box could not start: %1")
+                         .arg(m_demoBox->errorString().isEmpty()
+                                  ? QStringLiteral("unknown personality \"%1\"").arg(personality)
+                                  : m_demoBox->errorString());
+        m_demoBox.reset();
+        return false;
+    }
+    return true;
+}
+
+void AppDelegate::initSetting() {
+    LaunchSettings::initSetting();
+    if (m_demoBox)
+        ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(m_demoBox->port()));
+    else if (m_options.box)
+        ZUNODefaults::setIPAddress(*m_options.box);
+    m_boxAddress = ZUNODefaults::ipAddress();
+    qCInfo(lcApp).noquote() << "box address" << m_boxAddress;
+}
+
+void AppDelegate::connectChain() {
+    ConnectionChain* chain = ConnectionChain::sharedInstance();
+    connect(chain, &ConnectionChain::chainStarted, this, [this] {
+        if (m_window)
+            m_window->showProgressIndicator();
+    });
+    connect(chain, &ConnectionChain::panelStateChanged, this,
+            [this](const QString& cameraNameText, bool enabled) {
+                if (m_window)
+                    m_window->setConnectionState(
+                        enabled ? cameraNameText : ZunoTexts::localized(cameraNameText), enabled);
+            });
+    connect(chain, &ConnectionChain::chainFinished, this, &AppDelegate::chainFinished);
+}
+
+void AppDelegate::detectCamera(bool flag) {
+    ConnectionChain::sharedInstance()->detectCamera(flag);
+}
+
+void AppDelegate::chainFinished(long status) {
+    if (!m_window)
+        return;
+    reloadPanel();
+    if (status != 0)
+        QTimer::singleShot(kPanelReloadDelayMs, this, &AppDelegate::reloadPanel);
+    m_window->removeProgressIndicator();
+    // No box at start-up: the connection screen says what to check.
+    if (!m_firstChainEnded) {
+        qCInfo(lcApp).noquote()
+            << QStringLiteral("first connection chain ended with status %1, %2 ms after launch")
+                   .arg(status)
+                   .arg(m_sinceLaunch.elapsed());
+        if (status == 0)
+            m_window->showConnectionScreen();
+    }
+    m_firstChainEnded = true;
+}
+
+void AppDelegate::startModeMonitor() {
+    if (!m_monitor->isRunning())
+        m_monitor->startModeMonitor();
+}
+
+void AppDelegate::reloadPanel() {
+    if (m_window && m_window->propertyPanel())
+        m_window->propertyPanel()->reload();
+}
+
+void AppDelegate::shootingModeDidChange() {
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationModeChanged();
+    if (m_window)
+        m_window->setModeImage(
+            ZUNOGlobal::shootingModeIcon(ZUNOGlobal::sharedInstance().shootingMode(), true));
+}
+
+void AppDelegate::closeWindow(QWidget* window) {
+    if (window != m_window)
+        return;
+    ZUNODefaults::setCut(QVariant());
+    QCoreApplication::quit();
+}
+
+void AppDelegate::reloadSettingsList() {
+    // A new event fetch may start again.
+    GetCameraEventSocketClient::sharedClient().setIsRunningAPI(false);
+    if (m_cameraChanged) {
+        QTimer::singleShot(kPanelReloadDelayMs, this, [this] {
+            m_cameraChanged = false;
+            reloadPanel();
+        });
+    } else {
+        m_cameraChanged = false;
+        reloadPanel();
+    }
+}

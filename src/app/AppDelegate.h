@@ -1,0 +1,68 @@
+#pragma once
+
+#include "LaunchOptions.h"
+#include "ModeMonitor.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class BoxSimulatorHost;
+class MainWindow;
+
+// The application object: the launch sequence, the run-time state it owns,
+// the main window, the mode monitor, and the reactions to the connection
+// chain. Lives on the GUI thread for the whole run.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(LaunchOptions options = {}, QObject* parent = nullptr,
+                         int monitorTickMs = ModeMonitor::kDefaultTickMs);
+    ~AppDelegate() override;
+
+    // The launch sequence; sends nothing to the box itself. False (with
+    // `error` set) when the demo box cannot start.
+    bool applicationDidFinishLaunching(QString* error = nullptr);
+    void applicationWillTerminate() {}
+
+    // Chooses the box address (the derived one, or --box / --demo) and
+    // forgets the camera identity of the previous run.
+    void initSetting();
+    // Runs the connection chain.
+    void detectCamera(bool flag);
+    void shootingModeDidChange();
+    void closeWindow(QWidget* window);
+    void reloadSettingsList();
+
+    MainWindow* mainWindow() const { return m_window; }
+    ModeMonitor* modeMonitor() const { return m_monitor.get(); }
+    QString boxAddress() const { return m_boxAddress; }
+
+    // Set by the connection screen when it finds another camera model.
+    bool cameraChanged() const { return m_cameraChanged; }
+    void setCameraChanged(bool changed) { m_cameraChanged = changed; }
+    QString currentCameraModel() const { return m_currentCameraModel; }
+    void setCurrentCameraModel(const QString& model) { m_currentCameraModel = model; }
+
+    // Delay of the property panel's second reload after a chain, and of the
+    // reload after the camera changed.
+    static constexpr int kPanelReloadDelayMs = 2000;
+
+private:
+    bool startDemoBox(QString* error);
+    void connectChain();
+    void chainFinished(long status);
+    void startModeMonitor();
+    void reloadPanel();
+
+    LaunchOptions m_options;
+    std::unique_ptr<BoxSimulatorHost> m_demoBox;
+    std::unique_ptr<ModeMonitor> m_monitor;
+    QPointer<MainWindow> m_window;
+    QString m_boxAddress;
+    bool m_cameraChanged = false;
+    QString m_currentCameraModel;
+    bool m_firstChainEnded = false;
+    QElapsedTimer m_sinceLaunch;
+};

@@ -1,0 +1,63 @@
+#include "FeaturePopover.h"
+
+#include "FeatureEnableRule.h"
+#include "FeatureModes.h"
+#include "ZUNOGlobal.h"
+#include "ZunoIcons.h"
+#include "ZunoTexts.h"
+
+#include <QGridLayout>
+#include <QHideEvent>
+#include <QToolButton>
+
+namespace {
+constexpr int kColumns = 3;
+constexpr int kIconExtent = 40;
+} // namespace
+
+FeaturePopover::FeaturePopover(QWidget* parent)
+    : QFrame(parent, Qt::Popup) {
+    setFrameShape(QFrame::StyledPanel);
+    setObjectName(QStringLiteral("featurePopover"));
+    setAutoFillBackground(true);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    int index = 0;
+    for (const auto& entry : FeatureModes::pickerEntries()) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("feature%1").arg(entry.mode));
+        button->setText(ZunoTexts::localized(entry.captionKey));
+        button->setIcon(ZunoIcons::icon(FeatureModes::imageFor(entry.mode).value_or(QString())));
+        button->setIconSize(QSize(kIconExtent, kIconExtent));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setMinimumWidth(96);
+        const long mode = entry.mode;
+        connect(button, &QToolButton::clicked, this,
+                [this, mode] { Q_EMIT featureModeDidChanged(mode); });
+        layout->addWidget(button, index / kColumns, index % kColumns);
+        m_buttons.insert(mode, button);
+        ++index;
+    }
+}
+
+void FeaturePopover::featureEnableCheck() {
+    const QSet<long> enabled = FeatureEnableRule::enabledModesNow();
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setEnabled(enabled.contains(it.key()));
+    ZUNOGlobal& global = ZUNOGlobal::sharedInstance();
+    global.initHdrVlidePropertys(global.shootingModeHDR());
+}
+
+void FeaturePopover::popUpBelow(const QWidget* anchor) {
+    adjustSize();
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+    move(below.x() - width() / 2, below.y() + 4);
+    show();
+}
+
+void FeaturePopover::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    Q_EMIT popoverDidClose();
+}

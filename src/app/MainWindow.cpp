@@ -1,0 +1,365 @@
+#include "MainWindow.h"
+
+#include "AppState.h"
+#include "FeatureModes.h"
+#include "FeaturePopover.h"
+#include "NotificationCenter.h"
+#include "PropertyPanelPlaceholder.h"
+#include "SegmentedControl.h"
+#include "SpinnerView.h"
+#include "SplitViewController.h"
+#include "WorkspacePages.h"
+#include "ZUNOGlobal.h"
+#include "ZunoIcons.h"
+#include "ZunoStyle.h"
+#include "ZunoTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#if defined(ZUNO_HAVE_SCREENS) && __has_include("ConnectViewController.h")
+#include "ConnectViewController.h"
+#define ZUNO_HAVE_CONNECT_VIEW 1
+#endif
+
+namespace {
+constexpr int kToolbarIconExtent = 28;
+constexpr const char* kUnknownModeImage = "ico_mode_unknown_blue";
+
+QToolButton* toolbarButton(const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIconSize(QSize(kToolbarIconExtent, kToolbarIconExtent));
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget* expandingSpacer(QWidget* parent) {
+    auto* spacer = new QWidget(parent);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return spacer;
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("ZUNO Remote"));
+    setMinimumSize(900, 600);
+    resize(1180, 760);
+    buildToolbar();
+    buildMenus();
+    setConnectionState(ZunoTexts::localized("No ZUNO Remote"), false);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbar() {
+    m_toolbar = addToolBar(QStringLiteral("toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_panelButton = toolbarButton(QStringLiteral("panelToggle"), m_toolbar);
+    m_panelButton->setIcon(ZunoIcons::icon(QStringLiteral("ico_sidebar")));
+    m_panelButton->setToolTip(ZunoTexts::localized("Property Panel Menu"));
+    connect(m_panelButton, &QToolButton::clicked, this, &MainWindow::collapseSplitView);
+    m_toolbar->addWidget(m_panelButton);
+    m_toolbar->addWidget(expandingSpacer(m_toolbar));
+
+    m_segments =
+        new SegmentedControl({ZunoTexts::localized("Capture"), ZunoTexts::localized("Album"),
+                              ZunoTexts::localized("Preferences")},
+                             m_toolbar);
+    m_segments->setObjectName(QStringLiteral("segmentedControl"));
+    for (int segment = 0; segment < WorkspacePages::SegmentCount; ++segment)
+        m_segments->setSegmentEnabled(segment, WorkspacePages::isAvailable(segment));
+    connect(m_segments, &SegmentedControl::segmentClicked, this,
+            &MainWindow::changeSegmentedControl);
+    m_toolbar->addWidget(m_segments);
+    m_toolbar->addWidget(expandingSpacer(m_toolbar));
+
+    m_modeButton = toolbarButton(QStringLiteral("barCameraMode"), m_toolbar);
+    m_modeButton->setToolTip(ZunoTexts::localized("Shooting Mode"));
+    m_toolbar->addWidget(m_modeButton);
+
+    m_featureButton = toolbarButton(QStringLiteral("barFeatureMode"), m_toolbar);
+    m_featureButton->setToolTip(ZunoTexts::localized("Feature Mode"));
+    connect(m_featureButton, &QToolButton::clicked, this, &MainWindow::popFeatureModeView);
+    m_toolbar->addWidget(m_featureButton);
+    setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
+
+    m_connectionButton = toolbarButton(QStringLiteral("connectionButton"), m_toolbar);
+    m_connectionButton->setIcon(ZunoIcons::icon(QStringLiteral("wifi_3")));
+    m_connectionButton->setToolTip(ZunoTexts::localized("Connection Menu"));
+    m_toolbar->addWidget(m_connectionButton);
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(ZunoTexts::localized("File Menu"));
+    m_connectionAction = file->addAction(ZunoTexts::localized("Connection Menu"));
+    m_connectionAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_connectionAction->setEnabled(hasConnectionScreen());
+    connect(m_connectionAction, &QAction::triggered, this, &MainWindow::showConnectionScreen);
+    m_connectionButton->setDefaultAction(m_connectionAction);
+    m_connectionButton->setIcon(ZunoIcons::icon(QStringLiteral("wifi_3")));
+    file->addSeparator();
+    QAction* close = file->addAction(ZunoTexts::localized("Close Window Menu"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    QAction* quit = file->addAction(ZunoTexts::localized("Quit Menu"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(ZunoTexts::localized("View Menu"));
+    const char* const segmentKeys[] = {"Capture", "Album", "Preferences"};
+    const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+    for (int segment = 0; segment < WorkspacePages::SegmentCount; ++segment) {
+        QAction* action = view->addAction(ZunoTexts::localized(segmentKeys[segment]));
+        action->setShortcut(QKeySequence(Qt::CTRL | keys[segment]));
+        action->setEnabled(WorkspacePages::isAvailable(segment));
+        connect(action, &QAction::triggered, this, [this, segment] {
+            m_segments->setSelectedSegment(segment);
+            changeSegmentedControl(segment);
+        });
+        m_viewActions << action;
+    }
+    view->addSeparator();
+    m_panelAction = view->addAction(ZunoTexts::localized("Property Panel Menu"));
+    m_panelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(m_panelAction, &QAction::triggered, this, &MainWindow::collapseSplitView);
+
+    QMenu* window = menuBar()->addMenu(ZunoTexts::localized("Window Menu"));
+    QAction* minimize = window->addAction(ZunoTexts::localized("Minimize Menu"));
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
+    QAction* zoom = window->addAction(ZunoTexts::localized("Zoom Menu"));
+    connect(zoom, &QAction::triggered, this,
+            [this] { isMaximized() ? showNormal() : showMaximized(); });
+    QAction* fullScreen = window->addAction(ZunoTexts::localized("Full Screen Menu"));
+    fullScreen->setShortcut(QKeySequence::FullScreen);
+    connect(fullScreen, &QAction::triggered, this,
+            [this] { isFullScreen() ? showNormal() : showFullScreen(); });
+
+    QMenu* help = menuBar()->addMenu(ZunoTexts::localized("Help Menu"));
+    QAction* about = help->addAction(ZunoTexts::localized("About Menu"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, [this] {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, ZunoTexts::localized("About Menu"),
+                                    ZunoTexts::localized(QStringLiteral("About Text"),
+                                                         {QApplication::applicationVersion()}),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    QAction* aboutQt = help->addAction(ZunoTexts::localized("About Qt Menu"));
+    aboutQt->setMenuRole(QAction::AboutQtRole);
+    connect(aboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
+void MainWindow::initMainScreen() {
+    m_toolbar->show();
+    delete takeCentralWidget();
+    m_page = nullptr;
+    m_progress = nullptr; // went with the content view
+
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("contentView"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_split = new SplitViewController(Qt::Horizontal, content);
+    m_split->setObjectName(QStringLiteral("splitViewController"));
+    m_panel = new PropertyPanelPlaceholder(m_split);
+    m_split->addFixedPane(m_panel, kPanelWidth);
+
+    m_inner = new SplitViewController(Qt::Horizontal, m_split);
+    m_inner->setObjectName(QStringLiteral("innerSplitView"));
+    m_inner->setHandleWidth(1);
+    m_split->addPane(m_inner, 0, QWIDGETSIZE_MAX, false);
+    m_split->setStretchFactor(1, 1);
+    layout->addWidget(m_split);
+    setCentralWidget(content);
+
+    connect(m_split, &SplitViewController::collapseFinished, this,
+            [this] { m_animateIsComplete = true; });
+
+    m_segmentSelectedIndex = -1;
+    m_segments->setSelectedSegment(WorkspacePages::Capture);
+    showPage(WorkspacePages::Capture);
+}
+
+void MainWindow::changeSegmentedControl(int segment) {
+    if (segment == m_segmentSelectedIndex)
+        return;
+    if (!WorkspacePages::isAvailable(segment)) {
+        m_segments->setSelectedSegment(m_segmentSelectedIndex);
+        return;
+    }
+    setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
+    showPage(segment);
+}
+
+void MainWindow::showPage(int segment) {
+    m_segmentSelectedIndex = segment;
+    m_inner->removeAllPanes();
+    m_page = WorkspacePages::create(segment, m_inner);
+    if (!m_page)
+        return;
+    m_page->setAutoFillBackground(true);
+    m_inner->addPane(m_page, 0, QWIDGETSIZE_MAX, false);
+    if (segment == WorkspacePages::Capture)
+        Q_EMIT captureWorkspaceLoaded();
+}
+
+QAction* MainWindow::viewAction(int segment) const {
+    return m_viewActions.value(segment);
+}
+
+FeaturePopover* MainWindow::popover() {
+    if (!m_popover) {
+        m_popover = new FeaturePopover(this);
+        connect(m_popover, &FeaturePopover::featureModeDidChanged, this,
+                &MainWindow::featureModeDidChanged);
+        connect(m_popover, &FeaturePopover::popoverDidClose, this, &MainWindow::popoverDidClose);
+    }
+    return m_popover;
+}
+
+void MainWindow::popFeatureModeView() {
+    FeaturePopover* picker = popover();
+    picker->popUpBelow(m_featureButton);
+    picker->featureEnableCheck();
+}
+
+void MainWindow::featureModeDidChanged(long number) {
+    if (number == 0)
+        return;
+    AppState::sharedInstance().setFeatureMode(number);
+    if (const auto image = FeatureModes::imageFor(number))
+        setFeatureImage(*image);
+    if (m_popover && m_popover->isVisible())
+        m_popover->close();
+}
+
+void MainWindow::popoverDidClose() {
+    Q_EMIT NotificationCenter::sharedInstance()->ZUNOFEATUREMODECHANGED(
+        {{QStringLiteral("featuremode"),
+          QString::number(AppState::sharedInstance().featureMode())}});
+}
+
+void MainWindow::collapseSplitView() {
+    if (m_animateIsComplete && m_split) {
+        // Finished again when the split view reports the end of the animation.
+        m_animateIsComplete = false;
+        if (!m_split->togglePane(0, true))
+            m_animateIsComplete = true;
+    }
+    m_leftToolViewIsShowing = !m_leftToolViewIsShowing;
+    if (m_leftToolViewIsShowing && m_panel)
+        m_panel->reload();
+}
+
+SpinnerView* MainWindow::progressIndicator() {
+    if (!m_progress && centralWidget()) {
+        QWidget* content = centralWidget();
+        m_progress = new SpinnerView(content);
+        m_progress->setObjectName(QStringLiteral("progressIndicator"));
+        m_progress->setLineCount(10);
+        m_progress->setLineLength(20);
+        m_progress->setLineWidth(5);
+        m_progress->setInnerMargin(20);
+        m_progress->setColor(Qt::white);
+        m_progress->setBackgroundColor(QColor(0, 0, 0, 153));
+        m_progress->setCornerRadius(25);
+        m_progress->setGeometry(content->width() / 2 - kProgressExtent / 2,
+                                content->height() / 2 - kProgressExtent / 2, kProgressExtent,
+                                kProgressExtent);
+        m_progress->hide();
+    }
+    return m_progress;
+}
+
+void MainWindow::showProgressIndicator() {
+    SpinnerView* spinner = progressIndicator();
+    if (!spinner)
+        return;
+    // Centred again: the window may have been resized since it was made.
+    const QWidget* content = centralWidget();
+    spinner->move(content->width() / 2 - kProgressExtent / 2,
+                  content->height() / 2 - kProgressExtent / 2);
+    spinner->raise();
+    spinner->show();
+}
+
+void MainWindow::removeProgressIndicator() {
+    if (m_progress)
+        m_progress->hide();
+}
+
+bool MainWindow::isProgressIndicatorShown() const {
+    return m_progress && !m_progress->isHidden();
+}
+
+void MainWindow::setConnectionState(const QString& cameraNameText, bool enabled) {
+    if (m_panel) {
+        m_panel->setCameraName(cameraNameText);
+        m_panel->setButtonsEnabled(enabled);
+    }
+    m_modeButton->setEnabled(enabled);
+    if (!enabled)
+        setModeImage(QString::fromLatin1(kUnknownModeImage));
+    m_featureButton->setEnabled(enabled);
+}
+
+void MainWindow::setModeImage(const QString& image) {
+    m_modeImage = image;
+    m_modeButton->setIcon(ZunoIcons::icon(image));
+}
+
+void MainWindow::setFeatureImage(const QString& image) {
+    m_featureImage = image;
+    m_featureButton->setIcon(ZunoIcons::icon(image));
+}
+
+bool MainWindow::hasConnectionScreen() {
+#ifdef ZUNO_HAVE_CONNECT_VIEW
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool MainWindow::showConnectionScreen() {
+#ifdef ZUNO_HAVE_CONNECT_VIEW
+    if (!m_connectionScreen) {
+        auto* screen = new ConnectViewController(this);
+        screen->setWindowFlag(Qt::Window);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->setWindowTitle(ZunoTexts::localized("Connection Title"));
+        screen->setFixedBoxAddress(m_fixedBoxAddress);
+        m_connectionScreen = screen;
+    }
+    m_connectionScreen->show();
+    m_connectionScreen->raise();
+    m_connectionScreen->activateWindow();
+    return true;
+#else
+    return false;
+#endif
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Q_EMIT windowWillClose(this);
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class FeaturePopover;
+class PropertyPanelPlaceholder;
+class QAction;
+class QToolButton;
+class SegmentedControl;
+class SpinnerView;
+class SplitViewController;
+
+// The single main window: a toolbar with the view switch, the camera's
+// shooting-mode button and the feature-mode button; below it the property
+// panel (200 px, collapsible) and the current workspace page.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kPanelWidth = 200;
+    static constexpr int kProgressExtent = 150;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Builds the window content and shows the capture workspace.
+    void initMainScreen();
+
+    // The view switch's action: shows the page of `segment` unless it is
+    // shown already or unavailable.
+    void changeSegmentedControl(int segment);
+    int segmentSelectedIndex() const { return m_segmentSelectedIndex; }
+    QWidget* currentPage() const { return m_page; }
+
+    // The feature button's action.
+    void popFeatureModeView();
+    // A feature mode was chosen (0 is ignored).
+    void featureModeDidChanged(long number);
+    // Announces the chosen feature mode to the rest of the program.
+    void popoverDidClose();
+    FeaturePopover* popover();
+
+    // The panel toggle's action.
+    void collapseSplitView();
+    bool leftToolViewIsShowing() const { return m_leftToolViewIsShowing; }
+    bool animateIsComplete() const { return m_animateIsComplete; }
+
+    void showProgressIndicator();
+    void removeProgressIndicator();
+    SpinnerView* progressIndicator();
+    bool isProgressIndicatorShown() const;
+
+    // The outcome of the connection chain: the panel's camera-name text and
+    // whether the panel, mode and feature buttons are enabled.
+    void setConnectionState(const QString& cameraNameText, bool enabled);
+    void setModeImage(const QString& image);
+    QString modeImage() const { return m_modeImage; }
+    QString featureImage() const { return m_featureImage; }
+
+    // Opens (or raises) the connection screen; false when this build has none.
+    bool showConnectionScreen();
+    static bool hasConnectionScreen();
+    // The box address was given (--box, --demo): the connection screen's
+    // refresh keeps it instead of deriving one.
+    void setFixedBoxAddress(bool fixed) { m_fixedBoxAddress = fixed; }
+    QWidget* connectionScreen() const { return m_connectionScreen; }
+
+    PropertyPanelPlaceholder* propertyPanel() const { return m_panel; }
+    SplitViewController* splitViewController() const { return m_split; }
+    SegmentedControl* segmentedControl() const { return m_segments; }
+    QToolButton* modeButton() const { return m_modeButton; }
+    QToolButton* featureButton() const { return m_featureButton; }
+    QAction* viewAction(int segment) const;
+    QAction* connectionAction() const { return m_connectionAction; }
+    QAction* panelAction() const { return m_panelAction; }
+
+Q_SIGNALS:
+    // A capture workspace was created (its set-up starts the mode monitor).
+    void captureWorkspaceLoaded();
+    void windowWillClose(QWidget* window);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildMenus();
+    void setFeatureImage(const QString& image);
+    void showPage(int segment);
+
+    QToolBar* m_toolbar = nullptr;
+    SegmentedControl* m_segments = nullptr;
+    QToolButton* m_modeButton = nullptr;
+    QToolButton* m_featureButton = nullptr;
+    QToolButton* m_panelButton = nullptr;
+    QToolButton* m_connectionButton = nullptr;
+    QList<QAction*> m_viewActions;
+    QAction* m_connectionAction = nullptr;
+    QAction* m_panelAction = nullptr;
+
+    SplitViewController* m_split = nullptr;
+    SplitViewController* m_inner = nullptr;
+    PropertyPanelPlaceholder* m_panel = nullptr;
+    QPointer<QWidget> m_page;
+    int m_segmentSelectedIndex = -1;
+
+    FeaturePopover* m_popover = nullptr;
+    SpinnerView* m_progress = nullptr;
+    QPointer<QWidget> m_connectionScreen;
+
+    bool m_fixedBoxAddress = false;
+    bool m_animateIsComplete = true;
+    bool m_leftToolViewIsShowing = true;
+    QString m_modeImage;
+    QString m_featureImage;
+};

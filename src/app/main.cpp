@@ -1,0 +1,34 @@
+#include "AppDelegate.h"
+#include "LaunchOptions.h"
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    // Answered before the application object exists: no display needed.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(qPrintable(LaunchOptions::usage()), stdout);
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZUNO Remote"));
+    QApplication::setApplicationVersion(QStringLiteral(ZUNO_VERSION));
+    const auto parsed = LaunchOptions::parse(app.arguments().mid(1));
+    if (parsed.helpRequested || !parsed.options) {
+        if (!parsed.helpRequested)
+            std::fprintf(stderr, "zuno-remote: %s\n", qPrintable(parsed.error));
+        std::fputs(qPrintable(LaunchOptions::usage()), parsed.helpRequested ? stdout : stderr);
+        return parsed.helpRequested ? 0 : 2;
+    }
+    AppDelegate delegate(*parsed.options);
+    QString error;
+    if (!delegate.applicationDidFinishLaunching(&error)) {
+        std::fprintf(stderr, "zuno-remote: %s\n", qPrintable(error));
+        return 1;
+    }
+    delegate.mainWindow()->show();
+    return app.exec();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+// The preferences panel: every user setting as a switch or a pop-up, each
+// change written to the preferences at once, plus clearing the caches,
+// choosing and opening the download folder, and the connection-dependent
+// network and firmware controls. The preferences are read once, when the
+// panel is built.
+class SettingsViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsViewController(QWidget* parent = nullptr);
+
+    // The cache size has been measured (or the caches cleared).
+    bool isCacheSizeKnown() const { return m_cacheSizeKnown; }
+    // The burst row is shown (Nikon cameras only).
+    bool hasBurstRow() const;
+
+    // The pending clear-cache question and folder chooser, while open.
+    QMessageBox* cleanCacheAlert() const { return m_cleanAlert; }
+    QFileDialog* downloadFolderChooser() const { return m_folderChooser; }
+
+Q_SIGNALS:
+    void networkRequested();
+    void firmwareUpdateRequested();
+    void cacheSizeChanged(const QString& text);
+
+private:
+    void buildControls();
+    void fillPopup(QComboBox* popup, const QStringList& titleKeys);
+    void loadInitialStates();
+    void measureCache();
+    void refreshConnectionControls();
+
+    // Actions.
+    void thumbAction(bool on);
+    void focusPeakingAction(bool on);
+    void gridAction(bool on);
+    void histogramAction(bool on);
+    void colorSpace(int index);
+    void photoNumberButton(int index);
+    void cleanButton();
+    void downloadPathAction();
+    void buttonGoToDownloadFolderAction();
+
+    // A caption in the first column and the control after it.
+    QWidget* addRow(QGridLayout* grid, const char* captionKey, QWidget* control,
+                    const QString& name);
+    QCheckBox* addSwitch(QGridLayout* grid, const char* captionKey, const QString& name);
+    QComboBox* addPopup(QGridLayout* grid, const char* captionKey, const QString& name);
+    QLabel* addSection(QGridLayout* grid, const char* captionKey);
+
+    QCheckBox* m_thumbSwitch = nullptr;
+    QCheckBox* m_ignoreRawThumbSwitch = nullptr;
+    QCheckBox* m_downloadSwitch = nullptr;
+    QCheckBox* m_renameSwitch = nullptr;
+    QCheckBox* m_focusSwitch = nullptr;
+    QComboBox* m_sortButton = nullptr;
+    QComboBox* m_focusAdjustButton = nullptr;
+    QLabel* m_cacheLabel = nullptr;
+    QPushButton* m_cleanButton = nullptr;
+    QCheckBox* m_startupSwitch = nullptr;
+    QCheckBox* m_liveSwitch = nullptr;
+    QCheckBox* m_peakingSwitch = nullptr;
+    QComboBox* m_peakingColorButton = nullptr;
+    QComboBox* m_peakingLevelButton = nullptr;
+    QCheckBox* m_gridSwitch = nullptr;
+    QComboBox* m_gridColorButton = nullptr;
+    QCheckBox* m_histogramSwitch = nullptr;
+    QComboBox* m_colorSpaceButton = nullptr;
+    QWidget* m_burstRow = nullptr;
+    QComboBox* m_photoNumberButton = nullptr;
+    QLabel* m_downloadText = nullptr;
+    QPushButton* m_downloadPathButton = nullptr;
+    QPushButton* m_openDownloadButton = nullptr;
+    QPushButton* m_btnFirmwareUpdate = nullptr;
+    QLabel* m_lblCurrentNetwork = nullptr;
+    QPushButton* m_btnConnectNetwork = nullptr;
+
+    // Deleted when closed, however they close.
+    QPointer<QMessageBox> m_cleanAlert;
+    QPointer<QFileDialog> m_folderChooser;
+    bool m_cacheSizeKnown = false;
+    int m_cacheGeneration = 0;
+};

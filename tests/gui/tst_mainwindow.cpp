@@ -1,0 +1,576 @@
+#include "AppDelegate.h"
+#include "AppState.h"
+#include "BoxAddress.h"
+#include "CameraConfigModel.h"
+#include "CaptureWorkspacePage.h"
+#include "ConnectionChain.h"
+#include "FeatureEnableRule.h"
+#include "FeatureModes.h"
+#include "FeaturePopover.h"
+#include "GetCameraEventSocketClient.h"
+#include "MainWindow.h"
+#include "NotificationCenter.h"
+#include "PropertyPanelPlaceholder.h"
+#include "RunFlags.h"
+#include "SegmentedControl.h"
+#include "SocketSemaphore.h"
+#include "SpinnerView.h"
+#include "SplitViewController.h"
+#include "TestEnvironment.h"
+#include "ZUNODefaults.h"
+#include "ZUNOGlobal.h"
+#include "ZunoTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void launchOptions_data();
+    void launchOptions();
+    void demoBoxInsideTheProcess();
+    void launchResetsPerRunState_data();
+    void launchResetsPerRunState();
+    void chainOutcomeIsShown_data();
+    void chainOutcomeIsShown();
+    void viewSwitchAndShortcuts();
+    void connectionScreenFromTheMenu();
+    void featureModeChoice_data();
+    void featureModeChoice();
+    void pickerButtonPostsItsMode();
+    void enableRule_data();
+    void enableRule();
+    void panelCollapse();
+    void closingTheMainWindow();
+    // Last: its successful polls leave the mode command's reply code at 2001,
+    // which would make the next run's first (table-less) failure look like a
+    // repeat of a success and start no chain.
+    void settingsListReload();
+
+private:
+    // Only the first poll of a run goes out within a test: it starts the chain.
+    static constexpr int kQuietTickMs = 60000;
+    // Launches with these options and a mode monitor ticking every `tickMs`.
+    AppDelegate* launch(const LaunchOptions& options, int tickMs = kQuietTickMs);
+    AppDelegate* launchAgainstBox(int tickMs = kQuietTickMs) {
+        LaunchOptions options;
+        options.box = m_box.address();
+        return launch(options, tickMs);
+    }
+    void waitForQuiet();
+    void screenshot(QWidget* widget, const QString& name);
+
+    SimulatedBox m_box;
+    std::unique_ptr<AppDelegate> m_app;
+};
+
+void TestMainWindow::initTestCase() {
+    isolateUserStores();
+    QVERIFY(m_box.start());
+    QDir().mkpath(QStringLiteral(ZUNO_TEST_OUTPUT_DIR "/screenshots"));
+}
+
+void TestMainWindow::init() {
+    m_box.reset(QStringLiteral("canon"));
+    // A fresh process has no command table: the first mode poll must fail.
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(QString());
+    ZUNOGlobal::sharedInstance().setShootingMode(QString());
+    AppState::sharedInstance().setFeatureMode(AppState::kDefaultFeatureMode);
+}
+
+void TestMainWindow::cleanup() {
+    m_app.reset();
+    waitForQuiet();
+}
+
+AppDelegate* TestMainWindow::launch(const LaunchOptions& options, int tickMs) {
+    m_app = std::make_unique<AppDelegate>(options, nullptr, tickMs);
+    QString error;
+    if (!m_app->applicationDidFinishLaunching(&error))
+        qWarning() << error;
+    m_app->mainWindow()->resize(1180, 760);
+    return m_app.get();
+}
+
+void TestMainWindow::waitForQuiet() {
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            return !ConnectionChain::sharedInstance()->isRunning() &&
+                   SocketSemaphore::sharedInstance()->pendingCount() == 0;
+        },
+        10000));
+}
+
+void TestMainWindow::screenshot(QWidget* widget, const QString& name) {
+    widget->show();
+    QCoreApplication::processEvents();
+    QVERIFY(widget->grab().save(QStringLiteral(ZUNO_TEST_OUTPUT_DIR "/screenshots/") + name +
+                                QStringLiteral(".png")));
+}
+
+void TestMainWindow::launchOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("demo"); // "-" for no --demo
+
+    QTest::newRow("nothing") << QStringList{} << true << ""
+                             << "-";
+    QTest::newRow("box with port")
+        << QStringList{"--box", "10.0.0.1:11001"} << true << "10.0.0.1:11001"
+        << "-";
+    QTest::newRow("box=") << QStringList{"--box=192.168.90.1"} << true << "192.168.90.1"
+                          << "-";
+    QTest::newRow("demo") << QStringList{"--demo"} << true << ""
+                          << "";
+    QTest::newRow("demo=nikon") << QStringList{"--demo=nikon"} << true << ""
+                                << "nikon";
+    QTest::newRow("box without address") << QStringList{"--box"} << false << ""
+                                         << "-";
+    QTest::newRow("bad port") << QStringList{"--box", "10.0.0.1:99999"} << false << ""
+                              << "-";
+    QTest::newRow("both") << QStringList{"--demo", "--box", "10.0.0.1"} << false << ""
+                          << "-";
+    QTest::newRow("unknown") << QStringList{"--frobnicate"} << false << ""
+                             << "-";
+}
+
+void TestMainWindow::launchOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    QFETCH(QString, box);
+    QFETCH(QString, demo);
+    const auto parsed = LaunchOptions::parse(arguments);
+    QCOMPARE(parsed.options.has_value(), valid);
+    QCOMPARE(parsed.error.isEmpty(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(parsed.options->box.value_or(QString()), box);
+    QCOMPARE(parsed.options->demoPersonality.value_or(QStringLiteral("-")), demo);
+    QVERIFY(LaunchOptions::parse({"--help"}).helpRequested);
+}
+
+void TestMainWindow::demoBoxInsideTheProcess() {
+    LaunchOptions options;
+    options.demoPersonality = QStringLiteral("nikon");
+    ConnectionChain* chain = ConnectionChain::sharedInstance();
+    QSignalSpy finished(chain, &ConnectionChain::chainFinished);
+    AppDelegate* app = launch(options);
+    // Its own simulator, not the test's box.
+    QVERIFY(app->boxAddress().startsWith(QStringLiteral("127.0.0.1:")));
+    QVERIFY(app->boxAddress() != m_box.address());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().value<long>(), 2L);
+    QCOMPARE(app->mainWindow()->propertyPanel()->cameraName(), QStringLiteral("Nikon D750"));
+    QVERIFY(m_box.box()->requestLog().isEmpty());
+
+    LaunchOptions unknown;
+    unknown.demoPersonality = QStringLiteral("no such camera");
+    AppDelegate failing(unknown);
+    QString error;
+    QVERIFY(!failing.applicationDidFinishLaunching(&error));
+    QVERIFY(error.contains(QStringLiteral("no such camera")));
+}
+
+void TestMainWindow::launchResetsPerRunState_data() {
+    QTest::addColumn<bool>("givenBox");
+    QTest::newRow("given box") << true;
+    QTest::newRow("derived address") << false;
+}
+
+void TestMainWindow::launchResetsPerRunState() {
+    QFETCH(bool, givenBox);
+    // What an earlier run left behind.
+    RunFlags::sharedInstance().setCurrConnStatus(2);
+    ZUNODefaults::setModeSettable(true);
+    ZUNODefaults::setMirror(true);
+    ZUNODefaults::setRotate(90);
+    ZUNODefaults::setImageDownloadPosition(QDir::tempPath());
+    ZUNODefaults::setCameraName(QStringLiteral("Nikon"));
+    ZUNODefaults::setCameraModel(QStringLiteral("Nikon D750"));
+    ZUNODefaults::setIPAddress(QStringLiteral("10.9.9.1"));
+    AppState::sharedInstance().setFeatureMode(106);
+    AppState::sharedInstance().setIsFirstLoading(false);
+    AppState::sharedInstance().setIsLiveViewShow(true);
+
+    LaunchOptions options;
+    if (givenBox)
+        options.box = m_box.address();
+    AppDelegate* app = launch(options);
+
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 0L);
+    QVERIFY(!ZUNODefaults::modeSettable());
+    QVERIFY(!ZUNODefaults::mirror());
+    QCOMPARE(ZUNODefaults::rotate(), 0);
+    QVERIFY(ZUNODefaults::imageDownloadPosition().isEmpty());
+    QVERIFY(ZUNODefaults::cameraName().isNull());
+    QVERIFY(ZUNODefaults::cameraModel().isNull());
+    QCOMPARE(ZUNODefaults::ipAddress(), givenBox ? m_box.address() : BoxAddress::startupAddress());
+    QCOMPARE(app->boxAddress(), ZUNODefaults::ipAddress());
+    QVERIFY(AppState::sharedInstance().isFirstLoading());
+    QVERIFY(!AppState::sharedInstance().isLiveViewShow());
+
+    MainWindow* window = app->mainWindow();
+    QCOMPARE(AppState::sharedInstance().featureMode(), 101L);
+    QCOMPARE(window->featureImage(), QStringLiteral("ico_default"));
+    QCOMPARE(window->segmentSelectedIndex(), 0);
+    QVERIFY(qobject_cast<CaptureWorkspacePage*>(window->currentPage()));
+    QVERIFY(!window->modeButton()->isEnabled());
+    QVERIFY(!window->featureButton()->isEnabled());
+    QCOMPARE(window->modeImage(), QStringLiteral("ico_mode_unknown_blue"));
+    QCOMPARE(window->propertyPanel()->width(), MainWindow::kPanelWidth);
+    // The launch itself has sent nothing; the monitor runs.
+    QVERIFY(m_box.box()->requestLog().isEmpty());
+    QVERIFY(AppState::sharedInstance().modeMonitorProcessing());
+    if (!givenBox) {
+        // Leave the derived address before the first poll reaches it.
+        m_app.reset();
+        return;
+    }
+    // The first mode poll fails without a table and starts the chain.
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+}
+
+void TestMainWindow::chainOutcomeIsShown_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<long>("status");
+    QTest::addColumn<QString>("panelText");
+
+    QTest::newRow("canon") << "canon" << true << 2L << "Canon EOS 80D";
+    QTest::newRow("nikon") << "nikon" << true << 2L << "Nikon D750";
+    QTest::newRow("nocamera") << "nocamera" << true << 1L << ZunoTexts::localized("No Camera");
+    QTest::newRow("unreachable") << "canon" << false << 0L
+                                 << ZunoTexts::localized("No ZUNO Remote");
+}
+
+void TestMainWindow::chainOutcomeIsShown() {
+    QFETCH(QString, personality);
+    QFETCH(bool, reachable);
+    QFETCH(long, status);
+    QFETCH(QString, panelText);
+
+    m_box.reset(personality);
+    ConnectionChain* chain = ConnectionChain::sharedInstance();
+    QSignalSpy finished(chain, &ConnectionChain::chainFinished);
+    bool shownWhileRunning = false;
+    bool shownAfterwards = true;
+    QRect spinnerGeometry;
+    LaunchOptions options;
+    // Nothing listens on port 1 of the loopback: the connection is refused.
+    options.box = reachable ? m_box.address() : QStringLiteral("127.0.0.1:1");
+    MainWindow* window = launch(options)->mainWindow();
+    window->show();
+    // Connected after the application's own reactions, so they run first.
+    connect(chain, &ConnectionChain::chainStarted, this, [&] {
+        shownWhileRunning = window && window->isProgressIndicatorShown();
+        if (shownWhileRunning)
+            spinnerGeometry = window->progressIndicator()->geometry();
+        if (personality == QLatin1String("canon") && reachable)
+            screenshot(window, QStringLiteral("mainwindow-capture-connecting"));
+    });
+    connect(chain, &ConnectionChain::chainFinished, this,
+            [&] { shownAfterwards = window && window->isProgressIndicatorShown(); });
+    QVERIFY(finished.wait(10000));
+    disconnect(chain, nullptr, this, nullptr);
+
+    QCOMPARE(finished.first().first().value<long>(), status);
+    QVERIFY(shownWhileRunning);
+    QVERIFY(!shownAfterwards);
+    QCOMPARE(spinnerGeometry.size(), QSize(150, 150));
+    QCOMPARE(spinnerGeometry.center(), window->centralWidget()->rect().center());
+
+    QCOMPARE(window->propertyPanel()->cameraName(), panelText);
+    QCOMPARE(window->propertyPanel()->buttonsEnabled(), status == 2);
+    QCOMPARE(window->modeButton()->isEnabled(), status == 2);
+    QCOMPARE(window->featureButton()->isEnabled(), status == 2);
+    auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage());
+    QVERIFY(page);
+    QCOMPARE(page->connectionText(), CaptureWorkspacePage::connectionTextNow());
+    if (status == 2) {
+        QVERIFY(page->connectionText().contains(panelText));
+        // The chain announced the shooting mode: the button shows its icon.
+        QCOMPARE(window->modeImage(),
+                 ZUNOGlobal::shootingModeIcon(ZUNOGlobal::sharedInstance().shootingMode(), true));
+    } else {
+        QCOMPARE(window->modeImage(), QStringLiteral("ico_mode_unknown_blue"));
+    }
+    // Without a box the connection screen opens by itself.
+    if (MainWindow::hasConnectionScreen()) {
+        QCOMPARE(window->connectionScreen() != nullptr, status == 0);
+    }
+    screenshot(window, QStringLiteral("mainwindow-capture-") + QTest::currentDataTag());
+    if (window->connectionScreen())
+        window->connectionScreen()->close();
+}
+
+void TestMainWindow::viewSwitchAndShortcuts() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+
+    SegmentedControl* segments = window->segmentedControl();
+    QCOMPARE(segments->segmentCount(), 3);
+    QCOMPARE(segments->selectedSegment(), 0);
+    // The album comes later: its segment and shortcut do nothing yet.
+    QVERIFY(!segments->isSegmentEnabled(1));
+    QVERIFY(!window->viewAction(1)->isEnabled());
+
+    // The segment already shown is not rebuilt.
+    QPointer<QWidget> capture = window->currentPage();
+    window->changeSegmentedControl(0);
+    QCOMPARE(window->currentPage(), capture.data());
+
+    // The feature mode survives a view switch; the button's picture does not.
+    window->featureModeDidChanged(106);
+    QCOMPARE(window->featureImage(), QStringLiteral("ico_timelapes_active"));
+
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(window->segmentSelectedIndex(), 0);
+    QCOMPARE(window->currentPage(), capture.data());
+
+    const bool hasPreferences = segments->isSegmentEnabled(2);
+    if (hasPreferences) {
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(window->segmentSelectedIndex(), 2);
+        QCOMPARE(segments->selectedSegment(), 2);
+        QVERIFY(capture.isNull()); // the page left is dropped
+        QCOMPARE(window->currentPage()->metaObject()->className(), "SettingsViewController");
+        QCOMPARE(window->featureImage(), QStringLiteral("ico_default"));
+        QCOMPARE(AppState::sharedInstance().featureMode(), 106L);
+        screenshot(window, QStringLiteral("mainwindow-preferences"));
+
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(window->segmentSelectedIndex(), 0);
+        QVERIFY(qobject_cast<CaptureWorkspacePage*>(window->currentPage()));
+        QVERIFY(window->currentPage() != capture.data());
+    } else {
+        QVERIFY(!window->viewAction(2)->isEnabled());
+    }
+
+    // Clicking the segments does the same as the shortcuts.
+    QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+    QCOMPARE(window->segmentSelectedIndex(), 0);
+    QCOMPARE(segments->selectedSegment(), 0);
+    screenshot(window, QStringLiteral("mainwindow-capture-after-switch"));
+}
+
+void TestMainWindow::connectionScreenFromTheMenu() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    QCOMPARE(window->connectionAction()->isEnabled(), MainWindow::hasConnectionScreen());
+    if (!MainWindow::hasConnectionScreen())
+        QSKIP("this build has no connection screen");
+    // With a camera ready the screen does not open by itself.
+    QVERIFY(!window->connectionScreen());
+    window->connectionAction()->trigger();
+    QPointer<QWidget> screen = window->connectionScreen();
+    QVERIFY(screen);
+    QVERIFY(screen->isVisible());
+    QVERIFY(screen->isWindow());
+    // Its own identification runs on appearance; let it end before the next
+    // test resets the command table.
+    QSignalSpy screenDone(screen.data(), SIGNAL(chainFinished(qint64)));
+    QVERIFY(screenDone.isValid());
+    QVERIFY(screenDone.wait(10000));
+    // Asked again, the same window comes forward.
+    window->connectionAction()->trigger();
+    QCOMPARE(window->connectionScreen(), screen.data());
+    waitForQuiet();
+    screen->close();
+    QTRY_VERIFY(screen.isNull());
+}
+
+void TestMainWindow::featureModeChoice_data() {
+    QTest::addColumn<long>("chosen");
+    QTest::addColumn<long>("storedMode");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("time-lapse") << 106L << 106L << "ico_timelapes_active" << true;
+    QTest::newRow("bracketing") << 108L << 108L << "ico_bracketing_active" << true;
+    QTest::newRow("unknown number") << 105L << 105L << "ico_default" << true;
+    QTest::newRow("zero is ignored") << 0L << 101L << "ico_default" << false;
+}
+
+void TestMainWindow::featureModeChoice() {
+    QFETCH(long, chosen);
+    QFETCH(long, storedMode);
+    QFETCH(QString, image);
+    QFETCH(bool, closes);
+
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    QSignalSpy announced(NotificationCenter::sharedInstance(),
+                         &NotificationCenter::ZUNOFEATUREMODECHANGED);
+
+    QTest::mouseClick(window->featureButton(), Qt::LeftButton);
+    QVERIFY(window->popover()->isVisible());
+    screenshot(window->popover(), QStringLiteral("feature-popover"));
+    window->featureModeDidChanged(chosen);
+
+    QCOMPARE(AppState::sharedInstance().featureMode(), storedMode);
+    QCOMPARE(window->featureImage(), image);
+    QCOMPARE(window->popover()->isVisible(), !closes);
+    if (!closes) {
+        QCOMPARE(announced.count(), 0);
+        window->popover()->close();
+    }
+    QCOMPARE(announced.count(), 1);
+    const QVariantMap info = announced.first().first().toMap();
+    QCOMPARE(info.value(QStringLiteral("featuremode")).toString(), QString::number(storedMode));
+}
+
+void TestMainWindow::pickerButtonPostsItsMode() {
+    // A camera whose masks allow everything but whose model cannot bracket.
+    ZUNODefaults::setFunctionStatus(31);
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    ZUNODefaults::setCameraModel(QStringLiteral("Nikon D3200"));
+    ZUNOGlobal::sharedInstance().setShootingMode(QStringLiteral("M"));
+    QSignalSpy announced(NotificationCenter::sharedInstance(),
+                         &NotificationCenter::ZUNOFEATUREMODECHANGED);
+
+    window->popFeatureModeView();
+    FeaturePopover* picker = window->popover();
+    const QSet<long> expected = FeatureEnableRule::enabledModesNow();
+    QVERIFY(!expected.contains(FeatureModes::kBracketing));
+    for (const auto& entry : FeatureModes::pickerEntries())
+        QCOMPARE(picker->buttonFor(entry.mode)->isEnabled(), expected.contains(entry.mode));
+
+    QTest::mouseClick(picker->buttonFor(FeatureModes::kTimeLapse), Qt::LeftButton);
+    QVERIFY(!picker->isVisible());
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().toMap().value(QStringLiteral("featuremode")).toString(),
+             QStringLiteral("106"));
+    QCOMPARE(window->featureImage(), QStringLiteral("ico_timelapes_active"));
+    ZUNODefaults::setFunctionStatus(QVariant());
+}
+
+void TestMainWindow::enableRule_data() {
+    QTest::addColumn<qint64>("featureMask");
+    QTest::addColumn<qint64>("functionStatus");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("shootingMode");
+    QTest::addColumn<QList<long>>("enabled");
+
+    QTest::newRow("all allowed") << qint64(31) << qint64(31) << "Canon EOS 80D"
+                                 << "M" << QList<long>{101, 103, 104, 106, 107, 108};
+    QTest::newRow("both masks needed") << qint64(0b01010) << qint64(0b00110) << "Canon EOS 80D"
+                                       << "M" << QList<long>{101, 103};
+    QTest::newRow("EOS 5D, no bulb in M") << qint64(31) << qint64(31) << "Canon EOS 5D Mark III"
+                                          << "M" << QList<long>{101, 104, 106, 107, 108};
+    QTest::newRow("EOS 5D in its bulb mode") << qint64(0) << qint64(0) << "Canon EOS 5D Mark III"
+                                             << "Bulb" << QList<long>{101, 103};
+    QTest::newRow("mode not in table") << qint64(15) << qint64(31) << "Canon EOS 80D"
+                                       << "XYZ" << QList<long>{101, 103, 104, 106, 108};
+    QTest::newRow("D3200 never brackets") << qint64(31) << qint64(31) << "Nikon D3200"
+                                          << "M" << QList<long>{101, 103, 104, 106, 107};
+    QTest::newRow("nothing allowed") << qint64(0) << qint64(31) << ""
+                                     << "" << QList<long>{101};
+}
+
+void TestMainWindow::enableRule() {
+    QFETCH(qint64, featureMask);
+    QFETCH(qint64, functionStatus);
+    QFETCH(QString, model);
+    QFETCH(QString, shootingMode);
+    QFETCH(QList<long>, enabled);
+    const QSet<long> expected(enabled.cbegin(), enabled.cend());
+    QCOMPARE(FeatureEnableRule::enabledModes(featureMask, functionStatus, model, shootingMode),
+             expected);
+}
+
+void TestMainWindow::panelCollapse() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    SplitViewController* split = window->splitViewController();
+    PropertyPanelPlaceholder* panel = window->propertyPanel();
+    QCOMPARE(panel->width(), MainWindow::kPanelWidth);
+    QVERIFY(window->leftToolViewIsShowing());
+    QSignalSpy finished(split, &SplitViewController::collapseFinished);
+    QSignalSpy reloaded(panel, &PropertyPanelPlaceholder::reloaded);
+
+    // Two clicks during one animation flip the flag twice, animate once.
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("panelToggle")),
+                      Qt::LeftButton);
+    QVERIFY(!window->animateIsComplete());
+    QVERIFY(!window->leftToolViewIsShowing());
+    QCOMPARE(reloaded.count(), 0);
+    window->panelAction()->trigger();
+    QVERIFY(window->leftToolViewIsShowing());
+    QCOMPARE(reloaded.count(), 1); // shown again: reloaded
+    QVERIFY(finished.wait(5000));
+    QVERIFY(window->animateIsComplete());
+    QTest::qWait(split->animationDuration() + 50);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(split->isPaneCollapsed(0));
+    screenshot(window, QStringLiteral("mainwindow-panel-collapsed"));
+
+    // A click after the animation expands it again at its 200 px.
+    window->collapseSplitView();
+    QVERIFY(finished.wait(5000));
+    QVERIFY(!split->isPaneCollapsed(0));
+    QCOMPARE(panel->width(), MainWindow::kPanelWidth);
+}
+
+void TestMainWindow::settingsListReload() {
+    // A quick tick so that polls follow each other within the test.
+    AppDelegate* app = launchAgainstBox(20);
+    app->mainWindow()->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    PropertyPanelPlaceholder* panel = app->mainWindow()->propertyPanel();
+    GetCameraEventSocketClient& events = GetCameraEventSocketClient::sharedClient();
+
+    // The mode poll finds the cut flag: the event fetch may start again and
+    // the panel reloads at once.
+    QVERIFY(events.markRunningAPI());
+    QSignalSpy reloaded(panel, &PropertyPanelPlaceholder::reloaded);
+    ZUNODefaults::setCut(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZUNODefaults::cut(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!events.isRunningAPI(), 2000);
+    QVERIFY(reloaded.count() >= 1);
+
+    // After a camera change the reload waits two seconds.
+    app->setCameraChanged(true);
+    QVERIFY(events.markRunningAPI());
+    reloaded.clear();
+    app->reloadSettingsList();
+    QVERIFY(!events.isRunningAPI());
+    QCOMPARE(reloaded.count(), 0);
+    QVERIFY(app->cameraChanged());
+    QTRY_VERIFY_WITH_TIMEOUT(!app->cameraChanged(), AppDelegate::kPanelReloadDelayMs + 2000);
+    QVERIFY(reloaded.count() >= 1);
+}
+
+void TestMainWindow::closingTheMainWindow() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    ZUNODefaults::setCut(true);
+    // Another window closing leaves the preference alone.
+    m_app->closeWindow(window->propertyPanel());
+    QVERIFY(ZUNODefaults::cut());
+    QVERIFY(window->close());
+    QVERIFY(!ZUNODefaults::objectForKey(QString::fromLatin1(ZUNODefaults::kCutKey)).isValid());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,478 @@
+#include "CameraIdentifier.h"
+#include "NotificationCenter.h"
+#include "RunFlags.h"
+#include "ScreenTest.h"
+#include "SettingsViewController.h"
+#include "SocketSemaphore.h"
+#include "TestEnvironment.h"
+#include "ZUNODataManager.h"
+#include "ZUNODefaults.h"
+#include "ZUNOFileManager.h"
+#include "ZunoStyle.h"
+#include "ZunoTexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The preferences panel: every control starts from and writes its
+// preference, the controls that follow others, the Nikon burst row against
+// the simulated box, the caches and the download folder.
+class TestSettingsView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void initialStates_data();
+    void initialStates();
+    void switchesWrite_data();
+    void switchesWrite();
+    void popupsWrite_data();
+    void popupsWrite();
+    void popupsListTheirTitles();
+    void autoDownloadFollowsThumbnails();
+    void peakingGridHistogramEnableTheirPopups();
+    void burstRowOnlyForNikon_data();
+    void burstRowOnlyForNikon();
+    void clearCache();
+    void chooseDownloadFolder();
+    void connectionControlsFollowTheNotification();
+
+private:
+    static const QStringList& panelKeys();
+    void identify(const QString& personality);
+    template <class T> T* control(SettingsViewController& panel, const QString& name) {
+        auto* found = panel.findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    SimulatedBox m_box;
+};
+
+void TestSettingsView::initTestCase() {
+    isolateUserStores();
+    QVERIFY(ScreenTest::prepareApplication());
+    QVERIFY(m_box.start());
+}
+
+const QStringList& TestSettingsView::panelKeys() {
+    static const QStringList keys{
+        ZUNODefaults::kAutoThumbnailsKey, ZUNODefaults::kIgnoreRawThumbnailKey,
+        ZUNODefaults::kAutoDownloadKey,   ZUNODefaults::kAutoRenameKey,
+        ZUNODefaults::kAFModeKey,         ZUNODefaults::kDescendKey,
+        ZUNODefaults::kFocusStepSizeKey,  ZUNODefaults::kLiveviewAtStartupKey,
+        ZUNODefaults::kKeepLiveviewKey,   ZUNODefaults::kFocusPeakingKey,
+        ZUNODefaults::kPeakingColorKey,   ZUNODefaults::kPeakingLevelKey,
+        ZUNODefaults::kGridKey,           ZUNODefaults::kGridColorKey,
+        ZUNODefaults::kHistogramKey,      ZUNODefaults::kColorSpaceKey,
+        ZUNODefaults::kBurstNumberKey,    ZUNODefaults::kRouterCurrentSSIDKey};
+    return keys;
+}
+
+void TestSettingsView::init() {
+    for (const QString& key : panelKeys())
+        ZUNODefaults::setAndSyncObject(QVariant(), key);
+    m_box.reset();
+    RunFlags::sharedInstance().setCurrConnStatus(0);
+}
+
+void TestSettingsView::identify(const QString& personality) {
+    m_box.reset(personality);
+    bool done = false;
+    CameraIdentifier::identify(0, [&](const CameraIdentifier::Result&) { done = true; });
+    QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+}
+
+void TestSettingsView::initialStates_data() {
+    QTest::addColumn<QVariantMap>("stored");
+    // objectName -> checked state (switches) or selected tag (pop-ups)
+    QTest::addColumn<QVariantMap>("shown");
+    QTest::addColumn<QStringList>("disabled");
+
+    QTest::newRow("nothing stored")
+        << QVariantMap{} << QVariantMap{{"thumbSwitch", true},     {"ignoreRawThumbSwitch", true},
+                                        {"downloadSwitch", false}, {"renameSwitch", false},
+                                        {"focusSwitch", false},    {"sortButton", 1},
+                                        {"focusAdjustButton", 2},  {"peakingSwitch", false},
+                                        {"gridSwitch", false},     {"histogramSwitch", false}}
+        << QStringList{"peakingColorButton", "peakingLevelButton", "gridColorButton",
+                       "colorSpaceButton"};
+    QTest::newRow("everything on")
+        << QVariantMap{{ZUNODefaults::kAutoThumbnailsKey, true},
+                       {ZUNODefaults::kIgnoreRawThumbnailKey, false},
+                       {ZUNODefaults::kAutoDownloadKey, true},
+                       {ZUNODefaults::kAutoRenameKey, true},
+                       {ZUNODefaults::kAFModeKey, 1},
+                       {ZUNODefaults::kDescendKey, 0},
+                       {ZUNODefaults::kFocusStepSizeKey, 0},
+                       {ZUNODefaults::kLiveviewAtStartupKey, true},
+                       {ZUNODefaults::kKeepLiveviewKey, true},
+                       {ZUNODefaults::kFocusPeakingKey, true},
+                       {ZUNODefaults::kPeakingColorKey, 2},
+                       {ZUNODefaults::kPeakingLevelKey, 1},
+                       {ZUNODefaults::kGridKey, 1},
+                       {ZUNODefaults::kGridColorKey, 2},
+                       {ZUNODefaults::kHistogramKey, 1},
+                       {ZUNODefaults::kColorSpaceKey, 2}}
+        << QVariantMap{{"thumbSwitch", true},     {"ignoreRawThumbSwitch", false},
+                       {"downloadSwitch", true},  {"renameSwitch", true},
+                       {"focusSwitch", true},     {"sortButton", 0},
+                       {"focusAdjustButton", 0},  {"startupSwitch", true},
+                       {"liveSwitch", true},      {"peakingSwitch", true},
+                       {"peakingColorButton", 2}, {"peakingLevelButton", 1},
+                       {"gridSwitch", true},      {"gridColorButton", 2},
+                       {"histogramSwitch", true}, {"colorSpaceButton", 2}}
+        << QStringList{};
+    // Whatever autoDownload holds, it is off and fixed without thumbnails.
+    QTest::newRow("download stored without thumbnails")
+        << QVariantMap{{ZUNODefaults::kAutoThumbnailsKey, false},
+                       {ZUNODefaults::kAutoDownloadKey, true}}
+        << QVariantMap{{"thumbSwitch", false}, {"downloadSwitch", false}}
+        << QStringList{"downloadSwitch", "peakingColorButton", "peakingLevelButton",
+                       "gridColorButton", "colorSpaceButton"};
+}
+
+void TestSettingsView::initialStates() {
+    QFETCH(QVariantMap, stored);
+    QFETCH(QVariantMap, shown);
+    QFETCH(QStringList, disabled);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        ZUNODefaults::setAndSyncObject(it.value(), it.key());
+
+    SettingsViewController panel;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (auto* box = panel.findChild<QCheckBox*>(it.key()))
+            QVERIFY2(box->isChecked() == it.value().toBool(), qPrintable(it.key()));
+        else
+            QVERIFY2(control<QComboBox>(panel, it.key())->currentData().toLongLong() ==
+                         it.value().toLongLong(),
+                     qPrintable(it.key()));
+    }
+    for (QWidget* widget : panel.findChildren<QWidget*>()) {
+        if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QComboBox*>(widget))
+            QVERIFY2(widget->isEnabled() != disabled.contains(widget->objectName()),
+                     qPrintable(widget->objectName()));
+    }
+    // Building the panel writes nothing.
+    for (const QString& key : panelKeys())
+        QCOMPARE(ZUNODefaults::objectForKey(key), stored.value(key));
+    panel.resize(820, 480);
+    QVERIFY(ScreenTest::saveScreenshot(
+        panel, u"settings-initial-"_qs +
+                   QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+}
+
+void TestSettingsView::switchesWrite_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("thumbnails") << u"thumbSwitch"_qs << ZUNODefaults::kAutoThumbnailsKey;
+    QTest::newRow("raw") << u"ignoreRawThumbSwitch"_qs << ZUNODefaults::kIgnoreRawThumbnailKey;
+    QTest::newRow("download") << u"downloadSwitch"_qs << ZUNODefaults::kAutoDownloadKey;
+    QTest::newRow("rename") << u"renameSwitch"_qs << ZUNODefaults::kAutoRenameKey;
+    QTest::newRow("auto focus") << u"focusSwitch"_qs << ZUNODefaults::kAFModeKey;
+    QTest::newRow("startup") << u"startupSwitch"_qs << ZUNODefaults::kLiveviewAtStartupKey;
+    QTest::newRow("keep") << u"liveSwitch"_qs << ZUNODefaults::kKeepLiveviewKey;
+    QTest::newRow("peaking") << u"peakingSwitch"_qs << ZUNODefaults::kFocusPeakingKey;
+    QTest::newRow("grid") << u"gridSwitch"_qs << ZUNODefaults::kGridKey;
+    QTest::newRow("histogram") << u"histogramSwitch"_qs << ZUNODefaults::kHistogramKey;
+}
+
+void TestSettingsView::switchesWrite() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    SettingsViewController panel;
+    panel.show();
+    auto* box = control<QCheckBox>(panel, name);
+    QVERIFY(box->isEnabled());
+    const bool before = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QCOMPARE(box->isChecked(), !before);
+    QCOMPARE(ZUNODefaults::objectForKey(key).toBool(), !before);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QCOMPARE(ZUNODefaults::objectForKey(key).toBool(), before);
+}
+
+void TestSettingsView::popupsWrite_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("enabledBy"); // key switched on first, if any
+    QTest::newRow("sort") << u"sortButton"_qs << ZUNODefaults::kDescendKey << QString();
+    QTest::newRow("focus step") << u"focusAdjustButton"_qs << ZUNODefaults::kFocusStepSizeKey
+                                << QString();
+    QTest::newRow("peaking colour") << u"peakingColorButton"_qs << ZUNODefaults::kPeakingColorKey
+                                    << ZUNODefaults::kFocusPeakingKey;
+    QTest::newRow("peaking level") << u"peakingLevelButton"_qs << ZUNODefaults::kPeakingLevelKey
+                                   << ZUNODefaults::kFocusPeakingKey;
+    QTest::newRow("grid colour") << u"gridColorButton"_qs << ZUNODefaults::kGridColorKey
+                                 << ZUNODefaults::kGridKey;
+    QTest::newRow("colour space") << u"colorSpaceButton"_qs << ZUNODefaults::kColorSpaceKey
+                                  << ZUNODefaults::kHistogramKey;
+}
+
+void TestSettingsView::popupsWrite() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QFETCH(QString, enabledBy);
+    if (!enabledBy.isEmpty())
+        ZUNODefaults::setAndSyncObject(true, enabledBy);
+    SettingsViewController panel;
+    panel.show();
+    QSignalSpy histogramChanged(NotificationCenter::sharedInstance(),
+                                &NotificationCenter::ZUNOCameraHistogramDidChangeNotification);
+    auto* popup = control<QComboBox>(panel, name);
+    QVERIFY(popup->isEnabled());
+    popup->setFocus();
+    // Every item in turn, from the keyboard as a user would.
+    QTest::keyClick(popup, Qt::Key_Home);
+    QCOMPARE(ZUNODefaults::objectForKey(key).toLongLong(), 0);
+    for (int index = 1; index < popup->count(); ++index) {
+        QTest::keyClick(popup, Qt::Key_Down);
+        QCOMPARE(popup->currentIndex(), index);
+        QCOMPARE(ZUNODefaults::objectForKey(key).toLongLong(), qint64(index));
+    }
+    // Only the colour space tells the histogram.
+    QCOMPARE(histogramChanged.isEmpty(), name != u"colorSpaceButton");
+}
+
+void TestSettingsView::popupsListTheirTitles() {
+    SettingsViewController panel;
+    const auto titles = [&](const QString& name) {
+        QStringList list;
+        auto* popup = control<QComboBox>(panel, name);
+        for (int i = 0; i < popup->count(); ++i)
+            list << popup->itemText(i);
+        return list;
+    };
+    const auto texts = [](const QStringList& keys) {
+        QStringList list;
+        for (const QString& key : keys) {
+            if (!ZunoTexts::hasText(key))
+                qWarning("no text for %s", qPrintable(key));
+            list << ZunoTexts::localized(key);
+        }
+        return list;
+    };
+    QCOMPARE(titles(u"sortButton"_qs), texts({"Ascend", "Descend"}));
+    QCOMPARE(titles(u"focusAdjustButton"_qs),
+             texts({"Focus Step Small", "Focus Step Medium", "Focus Step Large"}));
+    QCOMPARE(titles(u"peakingColorButton"_qs),
+             texts({"Peaking Red", "Peaking Green", "Peaking Blue"}));
+    QCOMPARE(titles(u"peakingLevelButton"_qs),
+             texts({"Peaking Low", "Peaking Medium", "Peaking High"}));
+    QCOMPARE(titles(u"gridColorButton"_qs), texts({"Grid Green", "Grid Red", "Grid White"}));
+    QCOMPARE(titles(u"colorSpaceButton"_qs),
+             texts({"Histogram Luma", "Histogram RGB", "Histogram Separate"}));
+}
+
+void TestSettingsView::autoDownloadFollowsThumbnails() {
+    ZUNODefaults::setAutoDownload(true);
+    SettingsViewController panel;
+    panel.show();
+    auto* thumbs = control<QCheckBox>(panel, u"thumbSwitch"_qs);
+    auto* download = control<QCheckBox>(panel, u"downloadSwitch"_qs);
+    QVERIFY(download->isChecked() && download->isEnabled());
+
+    QTest::mouseClick(thumbs, Qt::LeftButton, {}, thumbs->rect().center());
+    QVERIFY(!download->isChecked());
+    QVERIFY(!download->isEnabled());
+    QVERIFY(!ZUNODefaults::autoDownload());
+    // The stored choice is not written over; it counts again with thumbnails.
+    QCOMPARE(ZUNODefaults::objectForKey(ZUNODefaults::kAutoDownloadKey), QVariant(true));
+    QTest::mouseClick(download, Qt::LeftButton, {}, download->rect().center());
+    QVERIFY(!download->isChecked());
+
+    QTest::mouseClick(thumbs, Qt::LeftButton, {}, thumbs->rect().center());
+    QVERIFY(download->isEnabled());
+    QCOMPARE(download->isChecked(), ZUNODefaults::autoDownload());
+    QVERIFY(download->isChecked());
+}
+
+void TestSettingsView::peakingGridHistogramEnableTheirPopups() {
+    ZUNODefaults::setPeakingLevel(2);
+    ZUNODefaults::setColorSpace(1);
+    SettingsViewController panel;
+    panel.show();
+    const auto click = [&](const char* name) {
+        auto* box = control<QCheckBox>(panel, QLatin1String(name));
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    };
+    const auto enabled = [&](const char* name) {
+        return control<QComboBox>(panel, QLatin1String(name))->isEnabled();
+    };
+
+    click("peakingSwitch");
+    QVERIFY(enabled("peakingColorButton") && enabled("peakingLevelButton"));
+    // Switching peaking resets the stored level to its default.
+    QVERIFY(!ZUNODefaults::objectForKey(ZUNODefaults::kPeakingLevelKey).isValid());
+    QCOMPARE(ZUNODefaults::peakingLevel(), 0);
+    ZUNODefaults::setPeakingLevel(1);
+    click("peakingSwitch");
+    QVERIFY(!enabled("peakingColorButton") && !enabled("peakingLevelButton"));
+    QVERIFY(!ZUNODefaults::objectForKey(ZUNODefaults::kPeakingLevelKey).isValid());
+
+    QVERIFY(!enabled("gridColorButton"));
+    click("gridSwitch");
+    QVERIFY(enabled("gridColorButton"));
+    click("gridSwitch");
+    QVERIFY(!enabled("gridColorButton"));
+
+    auto* colorSpace = control<QComboBox>(panel, u"colorSpaceButton"_qs);
+    colorSpace->setCurrentIndex(0);
+    click("histogramSwitch");
+    QVERIFY(enabled("colorSpaceButton"));
+    QCOMPARE(colorSpace->currentIndex(), 1); // the stored colour space
+    click("histogramSwitch");
+    QVERIFY(!enabled("colorSpaceButton"));
+    QVERIFY(!panel.findChildren<QWidget*>().isEmpty());
+}
+
+void TestSettingsView::burstRowOnlyForNikon_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<bool>("row");
+    QTest::newRow("nikon") << u"nikon"_qs << true;
+    QTest::newRow("canon") << u"canon"_qs << false;
+}
+
+void TestSettingsView::burstRowOnlyForNikon() {
+    QFETCH(QString, personality);
+    QFETCH(bool, row);
+    identify(personality);
+    ZUNODefaults::setBurstNumber(12);
+    RunFlags::sharedInstance().setCurrConnStatus(2);
+    ZUNODefaults::setCurrentRouter(u"Studio Wi-Fi"_qs);
+
+    SettingsViewController panel;
+    panel.resize(820, 600);
+    panel.show();
+    QCOMPARE(panel.hasBurstRow(), row);
+    QCOMPARE(panel.findChild<QWidget*>(u"burstRow"_qs)->isVisible(), row);
+    QVERIFY(QTest::qWaitFor([&] { return panel.isCacheSizeKnown(); }, 5000));
+    QVERIFY(ScreenTest::saveScreenshot(panel, QStringLiteral("settings-%1").arg(personality)));
+    if (!row)
+        return;
+
+    auto* number = control<QComboBox>(panel, u"photoNumberButton"_qs);
+    QCOMPARE(number->count(), 50);
+    QCOMPARE(number->itemText(0), u"1"_qs);
+    QCOMPARE(number->itemText(49), u"50"_qs);
+    QCOMPARE(number->currentText(), u"12"_qs);
+
+    m_box.box()->clearRequestLog();
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Down);
+    QCOMPARE(ZUNODefaults::burstNumber(), 13);
+    // The camera is told the new count.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const auto log = m_box.box()->requestLog();
+            return !log.isEmpty() && log.last().content == "burstnumber=13";
+        },
+        5000));
+    QVERIFY(QTest::qWaitFor([] { return SocketSemaphore::sharedInstance()->pendingCount() == 0; }));
+}
+
+void TestSettingsView::clearCache() {
+    auto& files = ZUNOFileManager::sharedInstance();
+    const QString entry = u"/DCIM/100CANON/IMG_0042.JPG"_qs;
+    const auto stored = files.storeCaptureCacheWithData(QByteArray(1 << 20, 'x'), entry);
+    QVERIFY(stored.value.has_value());
+    QVERIFY(QFile::exists(*stored.value));
+    QVERIFY(!ZUNODataManager::sharedInstance().allCapture().isEmpty());
+    const QString measured = files.cacheValue() + u'M';
+    QVERIFY(measured != u"0.00M");
+
+    SettingsViewController panel;
+    panel.show();
+    auto* label = control<QLabel>(panel, u"cacheLabel"_qs);
+    QVERIFY(QTest::qWaitFor([&] { return panel.isCacheSizeKnown(); }, 5000));
+    QCOMPARE(label->text(), measured);
+
+    // Cancel keeps everything.
+    QTest::mouseClick(control<QPushButton>(panel, u"cleanButton"_qs), Qt::LeftButton);
+    QPointer<QMessageBox> alert = panel.cleanCacheAlert();
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), ZunoTexts::localized("True Delete"));
+    QCOMPARE(alert->icon(), QMessageBox::Warning);
+    const auto button = [&](const char* key) -> QAbstractButton* {
+        for (QAbstractButton* b : alert->buttons())
+            if (b->text() == ZunoTexts::localized(key))
+                return b;
+        return nullptr;
+    };
+    QVERIFY(button("Clear Cache") && button("Cancel"));
+    button("Cancel")->click();
+    QTRY_VERIFY(!alert);
+    QCOMPARE(label->text(), measured);
+    QVERIFY(QFile::exists(*stored.value));
+
+    QTest::mouseClick(control<QPushButton>(panel, u"cleanButton"_qs), Qt::LeftButton);
+    alert = panel.cleanCacheAlert();
+    QVERIFY(alert);
+    button("Clear Cache")->click();
+    QCOMPARE(label->text(), u"0.00M"_qs);
+    QVERIFY(ZUNODataManager::sharedInstance().allCapture().isEmpty());
+    QTRY_VERIFY(!QFile::exists(*stored.value));
+    QTRY_COMPARE(files.cacheValue(), u"0.00"_qs);
+}
+
+void TestSettingsView::chooseDownloadFolder() {
+    QTemporaryDir chosen;
+    SettingsViewController panel;
+    panel.show();
+    auto* text = control<QLabel>(panel, u"downloadText"_qs);
+    QCOMPARE(text->text(), ZUNOFileManager::sharedInstance().dirImageDownload());
+
+    QTest::mouseClick(control<QPushButton>(panel, u"downloadPathButton"_qs), Qt::LeftButton);
+    QFileDialog* chooser = panel.downloadFolderChooser();
+    QVERIFY(chooser);
+    QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
+    QVERIFY(!chooser->isModal() || chooser->windowModality() != Qt::ApplicationModal);
+    QSignalSpy selected(chooser, &QFileDialog::fileSelected);
+    chooser->setDirectory(chosen.path());
+    chooser->selectFile(chosen.path());
+    QMetaObject::invokeMethod(chooser, "accept");
+    QCOMPARE(selected.count(), 1);
+
+    QCOMPARE(ZUNODefaults::imageDownloadPosition(), chosen.path());
+    // The very next download goes there.
+    QCOMPARE(ZUNOFileManager::sharedInstance().dirImageDownload(), chosen.path());
+    QCOMPARE(text->text(), chosen.path());
+    ZUNODefaults::removeImageDownloadPosition();
+    ZUNOFileManager::sharedInstance().setDirImageDownload(std::nullopt);
+}
+
+void TestSettingsView::connectionControlsFollowTheNotification() {
+    ZUNODefaults::setCurrentRouter(u"Studio Wi-Fi"_qs);
+    SettingsViewController panel;
+    panel.show();
+    auto* network = control<QLabel>(panel, u"lblCurrentNetwork"_qs);
+    QCOMPARE(network->text(), QString());
+
+    RunFlags::sharedInstance().setCurrConnStatus(1);
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
+    QCOMPARE(network->text(), QString()); // queued: nothing before the event loop
+    QTRY_COMPARE(network->text(), u"Studio Wi-Fi"_qs);
+
+    RunFlags::sharedInstance().setCurrConnStatus(0);
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
+    QTRY_COMPARE(network->text(), QString());
+    // The network screen and the update flow are not there yet.
+    QVERIFY(!control<QPushButton>(panel, u"btnConnectNetwork"_qs)->isEnabled());
+    QVERIFY(!control<QPushButton>(panel, u"btnFirmwareUpdate"_qs)->isEnabled());
+    QVERIFY(!control<QPushButton>(panel, u"btnConnectNetwork"_qs)->toolTip().isEmpty());
+}
+
+QTEST_MAIN(TestSettingsView)
+#include "tst_settingsview.moc"
