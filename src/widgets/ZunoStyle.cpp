@@ -15,14 +15,22 @@ static QString rgba(const QColor& c) {
 QString ZunoStyle::styleSheet() {
     const QString bg = backgroundColor().name();
     const QString border = rgba(borderColor());
-    return QStringLiteral("QMainWindow, QDialog { background-color: %1; }\n"
-                          "QSplitter::handle { background-color: %2; }\n"
-                          "QToolTip { color: white; background-color: %1; border: 1px solid %3; }\n"
-                          "QGroupBox { border: 1px solid %3; margin-top: 1.2em; }\n"
-                          "QGroupBox::title { subcontrol-origin: margin; left: 6px; }\n"
-                          "QLineEdit, QComboBox, QSpinBox { border: 1px solid %3; "
-                          "border-radius: 3px; padding: 2px 4px; }\n")
-        .arg(bg, dividerColor().name(), border);
+    return QStringLiteral(
+               "QMainWindow, QDialog { background-color: %1; }\n"
+               "QSplitter::handle { background-color: %2; }\n"
+               "QToolTip { color: white; background-color: %1; border: 1px solid %3; }\n"
+               "QGroupBox { border: 1px solid %3; margin-top: 1.2em; }\n"
+               "QGroupBox::title { subcontrol-origin: margin; left: 6px; }\n"
+               "QLineEdit, QComboBox, QSpinBox { border: 1px solid %3; "
+               "border-radius: 3px; padding: 2px 4px; }\n"
+               // Fusion outlines an unchecked box in a shade of the
+               // background, which vanishes on the dark theme.
+               "QCheckBox::indicator { width: 14px; height: 14px; "
+               "border: 1px solid %4; border-radius: 3px; background-color: %5; }\n"
+               "QCheckBox::indicator:checked { image: url(:/icons/ico_checkmark.svg); }\n"
+               "QCheckBox::indicator:disabled { border-color: %3; }\n")
+        .arg(bg, dividerColor().name(), border, secondaryTextColor().name(),
+             backgroundColor().darker(130).name());
 }
 
 bool ZunoStyle::apply(QApplication& app) {

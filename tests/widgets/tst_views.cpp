@@ -7,12 +7,15 @@
 #include "ZunoIcons.h"
 #include "ZunoStyle.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <QApplication>
 #include <QTest>
+
+#include <cstdlib>
 
 class TestViews : public QObject {
     Q_OBJECT
@@ -26,6 +29,38 @@ private slots:
         QWidget plain;
         QCOMPARE(plain.palette().color(QPalette::Window), QColor(33, 42, 49));
         QCOMPARE(plain.palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+
+    // On the dark theme an unchecked box still shows its outline, and a
+    // checked one shows its mark.
+    void checkBoxesReadOnTheDarkTheme() {
+        ZunoStyle::apply(*qApp);
+        const auto indicator = [](bool checked) {
+            QCheckBox box;
+            box.setChecked(checked);
+            box.resize(box.sizeHint());
+            return box.grab().toImage().copy(0, 0, box.height(), box.height());
+        };
+        const auto distinctFromBackground = [](const QImage& image) {
+            int count = 0;
+            const QColor background(33, 42, 49);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - background.red()) +
+                            std::abs(c.green() - background.green()) +
+                            std::abs(c.blue() - background.blue()) >
+                        120)
+                        ++count;
+                }
+            return count;
+        };
+        const QImage unchecked = indicator(false);
+        const QImage checked = indicator(true);
+        // A whole outline of a 14 px box, not a few corner pixels.
+        QVERIFY2(distinctFromBackground(unchecked) > 40, "unchecked box has no visible outline");
+        QVERIFY2(distinctFromBackground(checked) > distinctFromBackground(unchecked) + 5,
+                 "checked box shows no mark");
     }
 
     void layerViewPaintsItsBackground() {
