@@ -3,17 +3,11 @@
 #include "BurstNumberParse.h"
 #include "CameraEventListParse.h"
 #include "CameraFileListParse.h"
+#include "FuzzRequire.h"
 
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-void require(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -4,16 +4,13 @@
 #include "CameraModel.h"
 #include "CameraPropertyParse.h"
 #include "CameraZoomParse.h"
+#include "FuzzRequire.h"
 
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-void require(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
 
 bool mentionsUnknown(const QString& text) {
     return text.contains(QLatin1String("unknown"), Qt::CaseInsensitive);

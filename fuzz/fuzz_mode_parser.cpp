@@ -1,16 +1,10 @@
 // Feeds arbitrary bodies to the shooting-mode parser.
 #include "BaseParse.h"
 #include "CameraModeParse.h"
+#include "FuzzRequire.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-void require(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

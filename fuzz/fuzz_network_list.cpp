@@ -1,17 +1,11 @@
 // Feeds arbitrary bodies to the network list parser and checks what must hold
 // for every body: no listed name holds a field or line separator, and each
 // record, written back as a list line, reads back as itself.
+#include "FuzzRequire.h"
 #include "RouterListParse.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-void require(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

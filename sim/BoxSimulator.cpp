@@ -137,6 +137,16 @@ void BoxSimulator::setRawReply(const QString& code, const QByteArray& bytes) {
     m_rawReplies.insert(code, bytes);
 }
 
+bool BoxSimulator::resetTo(const QString& personality) {
+    if (!setPersonality(personality))
+        return false;
+    clearFaults();
+    clearRawReplies();
+    clearRequestLog();
+    setEventFlag(false);
+    return true;
+}
+
 void BoxSimulator::clearRawReplies() {
     QMutexLocker lock(&m_mutex);
     m_rawReplies.clear();

@@ -67,6 +67,11 @@ public:
     void setRawReply(const QString& code, const QByteArray& bytes);
     void clearRawReplies();
 
+    // A fresh box of that personality: new camera, no faults, no raw
+    // replies, an empty request log and the event flag down. Tests call it
+    // between cases. False for an unknown name.
+    bool resetTo(const QString& personality);
+
     // The box's own clock: real time, or manual for tests (SimClock).
     SimClock& clock() { return m_clock; }
 

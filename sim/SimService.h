@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-class Personality;
+struct Personality;
 class SimClock;
 class VirtualCamera;
 

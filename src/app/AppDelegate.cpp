@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 
 #include "AppState.h"
-#include "BoxSimulatorHost.h"
 #include "ConnectionChain.h"
+#include "DemoBox.h"
 #include "FeatureModes.h"
 #include "GetCameraEventSocketClient.h"
 #include "LaunchSettings.h"
@@ -33,8 +33,7 @@ AppDelegate::~AppDelegate() {
     // The monitor's thread ends before the window and the demo box go.
     m_monitor.reset();
     delete m_window;
-    if (m_demoBox)
-        m_demoBox->stop();
+    m_demoBox.reset();
 }
 
 bool AppDelegate::applicationDidFinishLaunching(QString* error) {
@@ -69,15 +68,8 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
 }
 
 bool AppDelegate::startDemoBox(QString* error) {
-    m_demoBox = std::make_unique<BoxSimulatorHost>();
-    const QString personality =
-        m_options.demoPersonality->isEmpty() ? QStringLiteral("canon") : *m_options.demoPersonality;
-    if (m_demoBox->start(QHostAddress(QHostAddress::LocalHost), 0, personality) == 0) {
-        if (error)
-            *error = QStringLiteral("The demo box could not start: %1")
-                         .arg(m_demoBox->errorString().isEmpty()
-                                  ? QStringLiteral("unknown personality \"%1\"").arg(personality)
-                                  : m_demoBox->errorString());
+    m_demoBox = std::make_unique<DemoBox>();
+    if (!m_demoBox->start(*m_options.demoPersonality, error)) {
         m_demoBox.reset();
         return false;
     }
@@ -87,7 +79,7 @@ bool AppDelegate::startDemoBox(QString* error) {
 void AppDelegate::initSetting() {
     LaunchSettings::initSetting();
     if (m_demoBox)
-        ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(m_demoBox->port()));
+        ZUNODefaults::setIPAddress(m_demoBox->address());
     else if (m_options.box)
         ZUNODefaults::setIPAddress(*m_options.box);
     m_boxAddress = ZUNODefaults::ipAddress();

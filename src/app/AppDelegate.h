@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <memory>
 
-class BoxSimulatorHost;
+class DemoBox;
 class MainWindow;
 
 // The application object: the launch sequence, the run-time state it owns,
@@ -57,7 +57,7 @@ private:
     void reloadPanel();
 
     LaunchOptions m_options;
-    std::unique_ptr<BoxSimulatorHost> m_demoBox;
+    std::unique_ptr<DemoBox> m_demoBox;
     std::unique_ptr<ModeMonitor> m_monitor;
     QPointer<MainWindow> m_window;
     QString m_boxAddress;

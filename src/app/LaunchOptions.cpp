@@ -23,24 +23,20 @@ LaunchOptions::ParseResult LaunchOptions::parse(const QStringList& arguments) {
     LaunchOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             return {std::nullopt, QString(), true};
-        } else if (arg == QLatin1String("--demo")) {
-            options.demoPersonality = QString();
-        } else if (arg.startsWith(QLatin1String("--demo="))) {
-            options.demoPersonality = arg.mid(7);
-        } else if (arg == QLatin1String("--box")) {
-            if (i + 1 >= arguments.size())
-                return {std::nullopt, QStringLiteral("--box needs an address"), false};
-            options.box = arguments.at(++i);
-        } else if (arg.startsWith(QLatin1String("--box="))) {
-            options.box = arg.mid(6);
-        } else {
+        QString error;
+        switch (options.take(arguments, i, &error)) {
+        case BoxChoice::Taken::Yes:
+            continue;
+        case BoxChoice::Taken::Error:
+            return {std::nullopt, error, false};
+        case BoxChoice::Taken::No:
             return {std::nullopt, QStringLiteral("unknown argument: %1").arg(arg), false};
         }
     }
-    if (options.box && options.demoPersonality)
-        return {std::nullopt, QStringLiteral("--box and --demo exclude each other"), false};
+    if (const QString conflict = options.conflict(); !conflict.isEmpty())
+        return {std::nullopt, conflict, false};
     if (options.box && !BoxEndpoint::parse(*options.box))
         return {std::nullopt, QStringLiteral("not a box address: %1").arg(*options.box), false};
     return {options, QString(), false};

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "BoxChoice.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 // The command line of zuno-remote. Both options are extensions for testing
 // and demonstration; without them the box address is derived as usual.
-struct LaunchOptions {
-    // --box HOST[:PORT]: use this box address instead of the derived one.
-    std::optional<QString> box;
-    // --demo[=PERSONALITY]: run the simulated box inside the process (an
-    // empty text picks the default camera).
-    std::optional<QString> demoPersonality;
-
+// --box HOST[:PORT] uses that box address instead of the derived one;
+// --demo[=PERSONALITY] runs the simulated box inside the process (an empty
+// text picks the default camera).
+struct LaunchOptions : BoxChoice {
     struct ParseResult;
     // `arguments` without the program name. Arguments Qt itself consumes
     // (-platform, -style, ...) are gone by then.

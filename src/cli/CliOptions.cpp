@@ -30,22 +30,20 @@ CliOptions::ParseResult CliOptions::parse(const QStringList& arguments) {
             options.verbose = true;
         } else if (arg == QLatin1String("--help")) {
             return {std::nullopt, {}, true};
-        } else if (arg == QLatin1String("--demo")) {
-            options.demoPersonality = QString();
-        } else if (arg.startsWith(QLatin1String("--demo="))) {
-            options.demoPersonality = arg.mid(7);
-        } else if (arg == QLatin1String("--box")) {
-            if (i + 1 >= arguments.size())
-                return {std::nullopt, QStringLiteral("--box needs an address"), false};
-            options.box = arguments[++i];
-        } else if (arg.startsWith(QLatin1String("--box="))) {
-            options.box = arg.mid(6);
         } else {
-            return {std::nullopt, QStringLiteral("unknown option %1").arg(arg), false};
+            QString error;
+            switch (options.take(arguments, i, &error)) {
+            case BoxChoice::Taken::Yes:
+                continue;
+            case BoxChoice::Taken::Error:
+                return {std::nullopt, error, false};
+            case BoxChoice::Taken::No:
+                return {std::nullopt, QStringLiteral("unknown option %1").arg(arg), false};
+            }
         }
     }
-    if (options.box && options.demoPersonality)
-        return {std::nullopt, QStringLiteral("--box and --demo exclude each other"), false};
+    if (const QString conflict = options.conflict(); !conflict.isEmpty())
+        return {std::nullopt, conflict, false};
     if (i >= arguments.size())
         return {std::nullopt, QStringLiteral("no command given"), false};
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "BoxChoice.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 // zuno-cli [--box HOST[:PORT]] [--demo[=PERSONALITY]] [--json] COMMAND [ARGS]
-struct CliOptions {
-    std::optional<QString> box;
-    std::optional<QString> demoPersonality; // set (possibly empty) with --demo
+struct CliOptions : BoxChoice {
     bool json = false;
     bool verbose = false;
     QString command;

@@ -22,7 +22,7 @@ void CliOutput::printResult(const QJsonObject& object, const QString& text) cons
 
 int CliOutput::exitCodeFor(const ZunoError& error) {
     // A number the brand table lacks is neither a box answer nor a lost box.
-    if (error.description == QLatin1String("Not Suppert"))
+    if (error.isTableMiss())
         return Failure;
     return error.isBoxReply() ? BoxAnswered : NoBox;
 }

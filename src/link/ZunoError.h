@@ -19,6 +19,11 @@ struct ZunoError {
     // means that no box could be reached.
     bool isBoxReply() const { return code >= 2002 && code <= 2004; }
 
+    // A table-driven command whose number the brand table lacks; nothing was
+    // sent. Its code is the command's kept reply code, so only the text tells.
+    static constexpr const char* kNotSupportedText = "Not Suppert";
+    bool isTableMiss() const { return description == QLatin1String(kNotSupportedText); }
+
     bool operator==(const ZunoError&) const = default;
 };
 

@@ -90,10 +90,7 @@ void TestCacheCli::initTestCase() {
 }
 
 void TestCacheCli::init() {
-    box()->setPersonality(u"canon"_qs);
-    box()->clearFaults();
-    box()->clearRawReplies();
-    box()->clearRequestLog();
+    QVERIFY(box()->resetTo(u"canon"_qs));
     m_cli = std::make_unique<CliProcess>();
 }
 

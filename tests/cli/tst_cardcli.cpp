@@ -87,10 +87,7 @@ void TestCardCli::initTestCase() {
 }
 
 void TestCardCli::init() {
-    box()->setPersonality(u"canon"_qs);
-    box()->clearFaults();
-    box()->clearRawReplies();
-    box()->clearRequestLog();
+    QVERIFY(box()->resetTo(u"canon"_qs));
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
 }

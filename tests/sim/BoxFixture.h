@@ -12,12 +12,7 @@ public:
         m_port = m_host.start();
         return m_port != 0;
     }
-    void reset() {
-        box()->setPersonality(QStringLiteral("canon"));
-        box()->clearFaults();
-        box()->clearRequestLog();
-        box()->setEventFlag(false);
-    }
+    void reset() { box()->resetTo(QStringLiteral("canon")); }
     BoxSimulator* box() const { return m_host.simulator(); }
     quint16 port() const { return m_port; }
     RawReply ask(const QByteArray& code, const QByteArray& content = {},

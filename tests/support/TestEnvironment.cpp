@@ -29,11 +29,7 @@ bool SimulatedBox::start(const QString& personality) {
 }
 
 void SimulatedBox::reset(const QString& personality) {
-    box()->setPersonality(personality);
-    box()->clearFaults();
-    box()->clearRawReplies();
-    box()->clearRequestLog();
-    box()->setEventFlag(false);
+    box()->resetTo(personality);
     ZUNODefaults::setIPAddress(address());
 }
 

@@ -79,7 +79,8 @@ void BaseSocketClient::startRemoteSocket(RawCompletion completion, Delivery deli
 }
 
 ZunoError BaseSocketClient::notSupportedError() const {
-    return ZunoError{NumberText::integerValue(recvCode()), QStringLiteral("Not Suppert")};
+    return ZunoError{NumberText::integerValue(recvCode()),
+                     QString::fromLatin1(ZunoError::kNotSupportedText)};
 }
 
 QString bodyText(const std::optional<QByteArray>& body) {

@@ -5,7 +5,8 @@
 
 class BoxSimulatorHost;
 
-// The simulated box of --demo, on a free loopback port inside the process.
+// The simulated box of --demo, on a free loopback port inside the process;
+// zuno-remote and zuno-cli both use it.
 class DemoBox {
 public:
     DemoBox();

@@ -12,7 +12,11 @@ DemoBox::~DemoBox() {
 bool DemoBox::start(const QString& personality, QString* error) {
     const QString name = personality.isEmpty() ? QStringLiteral("canon") : personality;
     if (m_host->start(QHostAddress(QHostAddress::LocalHost), 0, name) == 0) {
-        *error = QStringLiteral("The demo box could not start: %1").arg(m_host->errorString());
+        if (error)
+            *error = QStringLiteral("The demo box could not start: %1")
+                         .arg(m_host->errorString().isEmpty()
+                                  ? QStringLiteral("unknown personality \"%1\"").arg(name)
+                                  : m_host->errorString());
         return false;
     }
     return true;
