@@ -151,13 +151,14 @@ void AppDelegate::closeWindow(QWidget* window) {
 void AppDelegate::reloadSettingsList() {
     // A new event fetch may start again.
     GetCameraEventSocketClient::sharedClient().setIsRunningAPI(false);
-    if (m_cameraChanged) {
+    AppState& state = AppState::sharedInstance();
+    if (state.cameraChanged()) {
         QTimer::singleShot(kPanelReloadDelayMs, this, [this] {
-            m_cameraChanged = false;
+            AppState::sharedInstance().setCameraChanged(false);
             reloadPanel();
         });
     } else {
-        m_cameraChanged = false;
+        state.setCameraChanged(false);
         reloadPanel();
     }
 }

@@ -39,12 +39,6 @@ public:
     ModeMonitor* modeMonitor() const { return m_monitor.get(); }
     QString boxAddress() const { return m_boxAddress; }
 
-    // Set by the connection screen when it finds another camera model.
-    bool cameraChanged() const { return m_cameraChanged; }
-    void setCameraChanged(bool changed) { m_cameraChanged = changed; }
-    QString currentCameraModel() const { return m_currentCameraModel; }
-    void setCurrentCameraModel(const QString& model) { m_currentCameraModel = model; }
-
     // Delay of the property panel's second reload after a chain, and of the
     // reload after the camera changed.
     static constexpr int kPanelReloadDelayMs = 2000;
@@ -61,8 +55,6 @@ private:
     std::unique_ptr<ModeMonitor> m_monitor;
     QPointer<MainWindow> m_window;
     QString m_boxAddress;
-    bool m_cameraChanged = false;
-    QString m_currentCameraModel;
     bool m_firstChainEnded = false;
     QElapsedTimer m_sinceLaunch;
 };

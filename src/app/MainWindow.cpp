@@ -191,8 +191,13 @@ void MainWindow::initMainScreen() {
     layout->addWidget(m_split);
     setCentralWidget(content);
 
-    connect(m_split, &SplitViewController::collapseFinished, this,
-            [this] { m_animateIsComplete = true; });
+    connect(m_split, &SplitViewController::collapseFinished, this, [this] {
+        m_animateIsComplete = true;
+        // A click during the animation flipped the flag again: follow it, so
+        // that the flag always says what the panel will look like.
+        if (m_split->isPaneCollapsed(0) == m_leftToolViewIsShowing)
+            animatePanel();
+    });
 
     m_segmentSelectedIndex = -1;
     m_segments->setSelectedSegment(WorkspacePages::Capture);
@@ -259,15 +264,20 @@ void MainWindow::popoverDidClose() {
 }
 
 void MainWindow::collapseSplitView() {
-    if (m_animateIsComplete && m_split) {
-        // Finished again when the split view reports the end of the animation.
-        m_animateIsComplete = false;
-        if (!m_split->togglePane(0, true))
-            m_animateIsComplete = true;
-    }
     m_leftToolViewIsShowing = !m_leftToolViewIsShowing;
+    if (m_animateIsComplete)
+        animatePanel();
     if (m_leftToolViewIsShowing && m_panel)
         m_panel->reload();
+}
+
+void MainWindow::animatePanel() {
+    if (!m_split)
+        return;
+    // Finished again when the split view reports the end of the animation.
+    m_animateIsComplete = false;
+    if (!m_split->setPaneCollapsed(0, !m_leftToolViewIsShowing, true))
+        m_animateIsComplete = true;
 }
 
 SpinnerView* MainWindow::progressIndicator() {

@@ -86,6 +86,8 @@ private:
     void buildToolbar();
     void buildMenus();
     void setFeatureImage(const QString& image);
+    // Collapses or expands the property panel to match leftToolViewIsShowing.
+    void animatePanel();
     void showPage(int segment);
 
     QToolBar* m_toolbar = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMutex>
+#include <QString>
+
 #include <atomic>
 
 // Run-time flags of the application object that the device link never reads
@@ -31,10 +34,24 @@ public:
     long featureMode() const { return m_featureMode.load(); }
     void setFeatureMode(long value) { m_featureMode.store(value); }
 
+    // The connection screen found another camera model than the one it saw
+    // before; the settings-list reload clears it.
+    bool cameraChanged() const { return m_cameraChanged.load(); }
+    void setCameraChanged(bool value) { m_cameraChanged.store(value); }
+    // The camera model the connection screen saw last.
+    QString currentCameraModel() const;
+    void setCurrentCameraModel(const QString& model);
+    // Records `model` as the one now connected: the first model seen, or the
+    // same one again, leaves cameraChanged false; another one sets it.
+    void noteConnectedCameraModel(const QString& model);
+
 private:
     AppState() = default;
     std::atomic<bool> m_modeMonitorProcessing{false};
     std::atomic<bool> m_isFirstLoading{true};
     std::atomic<bool> m_isLiveViewShow{false};
     std::atomic<long> m_featureMode{kDefaultFeatureMode};
+    std::atomic<bool> m_cameraChanged{false};
+    mutable QMutex m_modelMutex;
+    QString m_currentCameraModel;
 };

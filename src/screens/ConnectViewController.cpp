@@ -1,5 +1,6 @@
 #include "ConnectViewController.h"
 
+#include "AppState.h"
 #include "BorderedView.h"
 #include "BoxAddress.h"
 #include "CameraIdentifier.h"
@@ -241,6 +242,8 @@ void ConnectViewController::showDetection(quint64 run, bool usable) {
         // Connected: the button only states it; there is nothing to connect.
         m_btnCameraConnect->setText(ZunoTexts::localized("Connect"));
         m_btnCameraConnect->setEnabled(false);
+        if (const QString model = ZUNODefaults::cameraModel(); !model.isEmpty())
+            AppState::sharedInstance().noteConnectedCameraModel(model);
         Q_EMIT cameraIdentified(ZUNODefaults::cameraModel());
         firmwareVersion(run);
         return;

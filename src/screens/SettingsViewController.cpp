@@ -340,6 +340,11 @@ void SettingsViewController::thumbAction(bool on) {
 void SettingsViewController::focusPeakingAction(bool on) {
     ZUNODefaults::setFocusPeaking(on);
     ZUNODefaults::setPeakingLevel(QVariant());
+    {
+        // Show the level now in force, not the one just forgotten.
+        const QSignalBlocker quiet(m_peakingLevelButton);
+        selectTag(m_peakingLevelButton, ZUNODefaults::peakingLevel());
+    }
     m_peakingColorButton->setEnabled(on);
     m_peakingLevelButton->setEnabled(on);
 }

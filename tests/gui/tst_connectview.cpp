@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "BoxAddress.h"
 #include "ConnectViewController.h"
 #include "ScreenTest.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void refreshKeepsAnExplicitBox();
     void refreshDerivesTheAddress();
     void laterRunWins();
+    void cameraChangeIsNoticed();
 
 private:
     // Shows the screen (which runs its chain) and waits for the chain's end.
@@ -51,6 +53,8 @@ void TestConnectView::initTestCase() {
 
 void TestConnectView::init() {
     m_box.reset(QStringLiteral("canon"));
+    AppState::sharedInstance().setCurrentCameraModel(QString());
+    AppState::sharedInstance().setCameraChanged(false);
 }
 
 bool TestConnectView::waitForRun(ConnectViewController& view, int timeoutMs) {
@@ -281,6 +285,36 @@ void TestConnectView::laterRunWins() {
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<qint64>(), qint64(ConnectViewController::CameraConnected));
     QCOMPARE(text(view, "cameraModelLabel"), u"Nikon D750"_qs);
+}
+
+void TestConnectView::cameraChangeIsNoticed() {
+    AppState& state = AppState::sharedInstance();
+    ConnectViewController view;
+    QVERIFY(showAndWait(view));
+    // The first camera seen is taken as it is.
+    QCOMPARE(state.currentCameraModel(), u"Canon EOS 80D"_qs);
+    QVERIFY(!state.cameraChanged());
+
+    // The camera is swapped; the screen runs again.
+    m_box.box()->setPersonality(u"nikon"_qs);
+    view.frimwareConnect();
+    QVERIFY(waitForRun(view));
+    QCOMPARE(state.currentCameraModel(), u"Nikon D750"_qs);
+    QVERIFY(state.cameraChanged());
+
+    // The camera unplugged: what was known stays.
+    m_box.box()->setPersonality(u"nocamera"_qs);
+    view.frimwareConnect();
+    QVERIFY(waitForRun(view));
+    QCOMPARE(view.connectStyle(), qint64(ConnectViewController::NoCamera));
+    QCOMPARE(state.currentCameraModel(), u"Nikon D750"_qs);
+    QVERIFY(state.cameraChanged());
+
+    // The same camera again is no change.
+    m_box.box()->setPersonality(u"nikon"_qs);
+    view.frimwareConnect();
+    QVERIFY(waitForRun(view));
+    QVERIFY(!state.cameraChanged());
 }
 
 QTEST_MAIN(TestConnectView)

@@ -508,7 +508,8 @@ void TestMainWindow::panelCollapse() {
     QSignalSpy finished(split, &SplitViewController::collapseFinished);
     QSignalSpy reloaded(panel, &PropertyPanelPlaceholder::reloaded);
 
-    // Two clicks during one animation flip the flag twice, animate once.
+    // Two clicks during one animation flip the flag twice; the second
+    // animation waits for the first, then brings the panel back.
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("panelToggle")),
                       Qt::LeftButton);
     QVERIFY(!window->animateIsComplete());
@@ -518,10 +519,20 @@ void TestMainWindow::panelCollapse() {
     QVERIFY(window->leftToolViewIsShowing());
     QCOMPARE(reloaded.count(), 1); // shown again: reloaded
     QVERIFY(finished.wait(5000));
-    QVERIFY(window->animateIsComplete());
-    QTest::qWait(split->animationDuration() + 50);
     QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(1).toBool(), true); // the first one collapsed
+    QVERIFY(!window->animateIsComplete());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.count(), 2);
+    QVERIFY(window->animateIsComplete());
+    QVERIFY(!split->isPaneCollapsed(0));
+    QCOMPARE(panel->width(), MainWindow::kPanelWidth);
+
+    // One click collapses it and the flag agrees.
+    window->collapseSplitView();
+    QVERIFY(finished.wait(5000));
     QVERIFY(split->isPaneCollapsed(0));
+    QVERIFY(!window->leftToolViewIsShowing());
     screenshot(window, QStringLiteral("mainwindow-panel-collapsed"));
 
     // A click after the animation expands it again at its 200 px.
@@ -529,6 +540,8 @@ void TestMainWindow::panelCollapse() {
     QVERIFY(finished.wait(5000));
     QVERIFY(!split->isPaneCollapsed(0));
     QCOMPARE(panel->width(), MainWindow::kPanelWidth);
+    QTest::qWait(split->animationDuration() + 50);
+    QCOMPARE(finished.count(), 4);
 }
 
 void TestMainWindow::settingsListReload() {
@@ -549,14 +562,15 @@ void TestMainWindow::settingsListReload() {
     QVERIFY(reloaded.count() >= 1);
 
     // After a camera change the reload waits two seconds.
-    app->setCameraChanged(true);
+    AppState::sharedInstance().setCameraChanged(true);
     QVERIFY(events.markRunningAPI());
     reloaded.clear();
     app->reloadSettingsList();
     QVERIFY(!events.isRunningAPI());
     QCOMPARE(reloaded.count(), 0);
-    QVERIFY(app->cameraChanged());
-    QTRY_VERIFY_WITH_TIMEOUT(!app->cameraChanged(), AppDelegate::kPanelReloadDelayMs + 2000);
+    QVERIFY(AppState::sharedInstance().cameraChanged());
+    QTRY_VERIFY_WITH_TIMEOUT(!AppState::sharedInstance().cameraChanged(),
+                             AppDelegate::kPanelReloadDelayMs + 2000);
     QVERIFY(reloaded.count() >= 1);
 }
 

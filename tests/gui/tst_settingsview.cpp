@@ -312,11 +312,15 @@ void TestSettingsView::peakingGridHistogramEnableTheirPopups() {
         return control<QComboBox>(panel, QLatin1String(name))->isEnabled();
     };
 
+    auto* level = control<QComboBox>(panel, u"peakingLevelButton"_qs);
+    QCOMPARE(level->currentIndex(), 2);
     click("peakingSwitch");
     QVERIFY(enabled("peakingColorButton") && enabled("peakingLevelButton"));
-    // Switching peaking resets the stored level to its default.
+    // Switching peaking resets the stored level to its default, and the
+    // pop-up shows that level.
     QVERIFY(!ZUNODefaults::objectForKey(ZUNODefaults::kPeakingLevelKey).isValid());
     QCOMPARE(ZUNODefaults::peakingLevel(), 0);
+    QCOMPARE(level->currentIndex(), 0);
     ZUNODefaults::setPeakingLevel(1);
     click("peakingSwitch");
     QVERIFY(!enabled("peakingColorButton") && !enabled("peakingLevelButton"));
