@@ -359,6 +359,9 @@ bool MainWindow::showConnectionScreen() {
         screen->setWindowTitle(ZunoTexts::localized("Connection Title"));
         screen->setFixedBoxAddress(m_fixedBoxAddress);
         m_connectionScreen = screen;
+        // Over the main window, where the user is looking.
+        screen->adjustSize();
+        screen->move(frameGeometry().center() - screen->rect().center());
     }
     m_connectionScreen->show();
     m_connectionScreen->raise();

@@ -11,23 +11,34 @@ static void forgetCamera() {
     ZUNODefaults::setCameraModel(QVariant());
 }
 
-void CameraIdentifier::identify(int detectFlag, Done done, StillWanted stillWanted) {
+void CameraIdentifier::forgetAfterFailedDetection(const ZunoError& error, Forgetting forgetting) {
+    const bool boxAnswered = error.isBoxReply();
+    if (forgetting == Forgetting::ScreenRules) {
+        // The camera may only be asleep; its identity stays until the box
+        // itself is gone.
+        if (!boxAnswered)
+            forgetCamera();
+        return;
+    }
+    forgetCamera();
+    ZUNODefaults::setModeSettable(false);
+    if (!boxAnswered) {
+        // No box at all: what we knew about it is stale too.
+        ZUNODefaults::setCurrentRouter(QVariant());
+        ZUNODefaults::setFirmWareVersion(QVariant());
+    }
+}
+
+void CameraIdentifier::identify(int detectFlag, Done done, StillWanted stillWanted,
+                                Forgetting forgetting) {
     CameraDetectSocketClient::sharedClient().cameraDetect(
-        detectFlag, [done = std::move(done), stillWanted = std::move(stillWanted)](
-                        std::optional<CameraModel> record, OptionalError error) {
+        detectFlag, [done = std::move(done), stillWanted = std::move(stillWanted),
+                     forgetting](std::optional<CameraModel> record, OptionalError error) {
             Result result;
             if (error) {
                 result.error = error;
-                forgetCamera();
-                ZUNODefaults::setModeSettable(false);
-                if (error->isBoxReply()) {
-                    result.status = BoxWithoutCamera;
-                } else {
-                    // No box at all: what we knew about it is stale too.
-                    ZUNODefaults::setCurrentRouter(QVariant());
-                    ZUNODefaults::setFirmWareVersion(QVariant());
-                    result.status = NoBox;
-                }
+                forgetAfterFailedDetection(*error, forgetting);
+                result.status = error->isBoxReply() ? BoxWithoutCamera : NoBox;
                 done(result);
                 return;
             }

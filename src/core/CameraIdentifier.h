@@ -31,11 +31,19 @@ public:
     // started a newer identification meanwhile.
     using StillWanted = std::function<bool()>;
 
+    // What a failed detection forgets. The connection chain forgets the
+    // camera whenever there is none, and the box's network and firmware when
+    // no box answers; the connection screen forgets only the camera, and only
+    // when no box answers.
+    enum class Forgetting { ChainRules, ScreenRules };
+
     // Runs the steps; `done` is called once, on the link thread (or at once on
     // this thread when no box address is stored).
-    static void identify(int detectFlag, Done done, StillWanted stillWanted = {});
+    static void identify(int detectFlag, Done done, StillWanted stillWanted = {},
+                         Forgetting forgetting = Forgetting::ChainRules);
 
 private:
+    static void forgetAfterFailedDetection(const ZunoError& error, Forgetting forgetting);
     static void identifyFromSummary(Result result, Done done, StillWanted stillWanted);
     static void finishIdentified(Result result, const Done& done);
 };

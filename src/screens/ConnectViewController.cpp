@@ -229,7 +229,7 @@ void ConnectViewController::cameraDetectWithCompleteBlock(quint64 run,
                 done(result.status == CameraIdentifier::CameraReady);
             });
         },
-        [latest, run] { return latest->load() == run; });
+        [latest, run] { return latest->load() == run; }, CameraIdentifier::Forgetting::ScreenRules);
 }
 
 void ConnectViewController::showDetection(quint64 run, bool usable) {

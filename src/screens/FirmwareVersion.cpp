@@ -1,11 +1,9 @@
 #include "FirmwareVersion.h"
 
-#include <QByteArray>
-#include <cstdlib>
+#include "NumberText.h"
 
 float FirmwareVersion::number(const QString& version) {
-    const QByteArray text = version.trimmed().toLatin1();
-    return std::strtof(text.constData(), nullptr);
+    return NumberText::floatValue(version);
 }
 
 bool FirmwareVersion::isUpToDate(const QString& version) {

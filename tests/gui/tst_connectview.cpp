@@ -180,6 +180,9 @@ void TestConnectView::styles() {
     else if (!fault.isEmpty())
         QVERIFY(m_box.box()->addFault(fault, false));
     ZUNODefaults::setCurrentRouter(u"Stale"_qs);
+    // What an earlier run knew.
+    ZUNODefaults::setCameraName(u"Canon"_qs);
+    ZUNODefaults::setCameraModel(u"Canon EOS 5D"_qs);
 
     ConnectViewController view;
     QSignalSpy finished(&view, &ConnectViewController::chainFinished);
@@ -215,9 +218,13 @@ void TestConnectView::styles() {
         QCOMPARE(ZUNODefaults::cameraModel(), model);
         QCOMPARE(ZUNODefaults::currentRouter(), text(view, "routerLabel"));
     } else {
-        QVERIFY(ZUNODefaults::cameraName().isEmpty());
-        QVERIFY(ZUNODefaults::cameraModel().isEmpty());
-        QCOMPARE(ZUNODefaults::currentRouter().isEmpty(), style == 0);
+        // A box that answers keeps the camera it knew (the camera may only
+        // be asleep); no box forgets it. The box's network stays for the
+        // connection chain to judge.
+        const bool boxAnswered = style == ConnectViewController::NoCamera;
+        QCOMPARE(ZUNODefaults::cameraName(), boxAnswered ? u"Canon"_qs : QString());
+        QCOMPARE(ZUNODefaults::cameraModel(), boxAnswered ? u"Canon EOS 5D"_qs : QString());
+        QCOMPARE(ZUNODefaults::currentRouter(), u"Stale"_qs);
     }
     QVERIFY(ScreenTest::saveScreenshot(
         view, QStringLiteral("connect-style%1-%2")

@@ -6,6 +6,10 @@
 
 #include <QTest>
 
+#include <clocale>
+#include <limits>
+#include <string>
+
 class TestBaseParse : public QObject {
     Q_OBJECT
 
@@ -23,6 +27,9 @@ private Q_SLOTS:
     void integerValue();
     void doubleValue_data();
     void doubleValue();
+    void floatValue_data();
+    void floatValue();
+    void floatValueIgnoresTheLocale();
 };
 
 namespace {
@@ -228,6 +235,35 @@ void TestBaseParse::doubleValue() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(NumberText::doubleValue(text), value);
+}
+
+void TestBaseParse::floatValue_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("value");
+
+    QTest::newRow("version") << "2.600" << 2.6f;
+    QTest::newRow("just below a limit") << "2.49" << 2.49f;
+    QTest::newRow("blanks and a line break") << " 2.5\n" << 2.5f;
+    QTest::newRow("plus sign") << "+1.4" << 1.4f;
+    QTest::newRow("letter first") << "V2.600" << 0.0f;
+    QTest::newRow("empty") << "" << 0.0f;
+    QTest::newRow("too large") << "1e50" << std::numeric_limits<float>::infinity();
+}
+
+void TestBaseParse::floatValue() {
+    QFETCH(QString, text);
+    QFETCH(float, value);
+    QCOMPARE(NumberText::floatValue(text), value);
+}
+
+void TestBaseParse::floatValueIgnoresTheLocale() {
+    // A locale whose decimal separator is a comma must not cut "2.51" to 2.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
+    const float value = NumberText::floatValue(u"2.51");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    QCOMPARE(value, 2.51f);
 }
 
 QTEST_GUILESS_MAIN(TestBaseParse)

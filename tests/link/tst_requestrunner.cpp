@@ -85,6 +85,7 @@ private Q_SLOTS:
     void cutShortRepliesAreErrors_data();
     void cutShortRepliesAreErrors();
     void closeBeforeHeaderIgnoresStaleReplyCode();
+    void resetAfterTheWholeBodyIsAReply();
     void silentBoxTimesOutAndQueueMovesOn();
     void slowAndBlankPaddedRepliesAreRead();
     void exchangesQueueInOrderWithoutBlocking();
@@ -328,6 +329,20 @@ void TestRequestRunner::cutShortRepliesAreErrors() {
     QCOMPARE(result->error->code, expectedError);
     QVERIFY(!result->body);
     QVERIFY(!result->error->isBoxReply());
+}
+
+void TestRequestRunner::resetAfterTheWholeBodyIsAReply() {
+    const auto normal = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+    QVERIFY(waitFor(normal));
+    QVERIFY(!normal->error);
+    QVERIFY(normal->body && !normal->body->isEmpty());
+
+    // The box sends the whole announced body, then resets the connection.
+    QVERIFY(m_box.box()->addFault(u"1003=reset:1000000"_qs, false));
+    const auto result = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
+    QVERIFY(waitFor(result));
+    QVERIFY2(!result->error, qPrintable(result->error ? result->error->description : QString()));
+    QCOMPARE(result->body, normal->body);
 }
 
 void TestRequestRunner::closeBeforeHeaderIgnoresStaleReplyCode() {

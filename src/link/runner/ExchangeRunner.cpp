@@ -161,7 +161,10 @@ void ExchangeRunner::onPeerClosed(bool reset) {
         break;
     }
 
-    if (reset) {
+    // Some network stacks end every connection with a reset; once the
+    // announced body is in, the reply is whole however the box closed.
+    const bool wholeBody = m_announced >= 0 && m_bodyUsed >= m_announced;
+    if (reset && !wholeBody) {
         finish({std::nullopt,
                 ZunoError{ZunoErrorCode::ConnectionBroken,
                           QStringLiteral("The connection to the box broke after %1 bytes of the "

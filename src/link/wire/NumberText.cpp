@@ -1,6 +1,9 @@
 #include "NumberText.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -53,7 +56,7 @@ qint64 NumberText::integerValue(QStringView text) {
     return value;
 }
 
-double NumberText::doubleValue(QStringView text) {
+QStringView NumberText::decimalPrefix(QStringView text) {
     const qsizetype start = skipBlanks(text);
     qsizetype pos = start;
     if (isSign(text, pos))
@@ -68,7 +71,7 @@ double NumberText::doubleValue(QStringView text) {
         pos = fracEnd;
     }
     if (digits == 0)
-        return 0.0;
+        return {};
     // An exponent counts only when at least one digit follows it.
     if (pos < text.size() && (text[pos] == QLatin1Char('e') || text[pos] == QLatin1Char('E'))) {
         qsizetype expPos = pos + 1;
@@ -78,7 +81,26 @@ double NumberText::doubleValue(QStringView text) {
         if (expEnd > expPos)
             pos = expEnd;
     }
+    return text.mid(start, pos - start);
+}
+
+double NumberText::doubleValue(QStringView text) {
     // QString::toDouble always uses the C locale; a prefix that overflows
     // reads as infinity, which callers must be ready for.
-    return text.mid(start, pos - start).toString().toDouble();
+    const QStringView prefix = decimalPrefix(text);
+    return prefix.isEmpty() ? 0.0 : prefix.toString().toDouble();
+}
+
+float NumberText::floatValue(QStringView text) {
+    // Rounded once, straight to single precision, whatever the locale.
+    const QByteArray prefix = decimalPrefix(text).toLatin1();
+    const char* first = prefix.constData();
+    if (prefix.startsWith('+'))
+        ++first;
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(first, prefix.constData() + prefix.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return prefix.startsWith('-') ? -std::numeric_limits<float>::infinity()
+                                      : std::numeric_limits<float>::infinity();
+    return error == std::errc() ? value : 0.0f;
 }

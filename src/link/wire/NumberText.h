@@ -12,7 +12,12 @@ public:
     static qint64 integerValue(QStringView text);
     // Optional sign, digits with an optional fraction and exponent.
     static double doubleValue(QStringView text);
+    // The same number rounded to single precision, as a float parse would
+    // read a version text; independent of the locale.
+    static float floatValue(QStringView text);
 
 private:
     static qsizetype skipBlanks(QStringView text);
+    // The numeric part after the leading blanks, empty when there is none.
+    static QStringView decimalPrefix(QStringView text);
 };
