@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "NotificationCenter.h"
 #include "PropertyPanelPlaceholder.h"
+#include "RunFlags.h"
 #include "ZUNODefaults.h"
 #include "ZUNOFileManager.h"
 #include "ZUNOGlobal.h"
@@ -57,6 +58,8 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     m_window->setFixedBoxAddress(m_demoBox || m_options.box);
     connect(m_window, &MainWindow::captureWorkspaceLoaded, this, &AppDelegate::startModeMonitor);
     connect(m_window, &MainWindow::windowWillClose, this, &AppDelegate::closeWindow);
+    connect(m_window, &MainWindow::connectionScreenFinished, this,
+            &AppDelegate::connectionScreenFinished);
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationShootingModeChanged, this,
             &AppDelegate::shootingModeDidChange);
@@ -122,6 +125,15 @@ void AppDelegate::chainFinished(long status) {
             m_window->showConnectionScreen();
     }
     m_firstChainEnded = true;
+}
+
+void AppDelegate::connectionScreenFinished(qint64 style) {
+    // The screen found the box or camera other than the window shows it (a
+    // box that came up late, a camera plugged in): the chain brings the
+    // status, the panel and the buttons in line.
+    if (style != RunFlags::sharedInstance().currConnStatus() &&
+        !ConnectionChain::sharedInstance()->isRunning())
+        detectCamera(false);
 }
 
 void AppDelegate::startModeMonitor() {

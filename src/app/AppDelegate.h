@@ -47,6 +47,7 @@ private:
     bool startDemoBox(QString* error);
     void connectChain();
     void chainFinished(long status);
+    void connectionScreenFinished(qint64 style);
     void startModeMonitor();
     void reloadPanel();
 

@@ -358,6 +358,8 @@ bool MainWindow::showConnectionScreen() {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->setWindowTitle(ZunoTexts::localized("Connection Title"));
         screen->setFixedBoxAddress(m_fixedBoxAddress);
+        connect(screen, &ConnectViewController::chainFinished, this,
+                &MainWindow::connectionScreenFinished);
         m_connectionScreen = screen;
         // Over the main window, where the user is looking.
         screen->adjustSize();

@@ -78,6 +78,9 @@ Q_SIGNALS:
     // A capture workspace was created (its set-up starts the mode monitor).
     void captureWorkspaceLoaded();
     void windowWillClose(QWidget* window);
+    // A run of the connection screen ended with this outcome (0 no box,
+    // 1 no camera, 2 camera connected).
+    void connectionScreenFinished(qint64 style);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,10 +2,12 @@
 
 #include "AppState.h"
 #include "CameraConfigModel.h"
+#include "CameraIdentifier.h"
 #include "ConnectionChain.h"
 #include "GetCameraModeSocketClient.h"
 #include "ModeMonitorLoop.h"
 #include "NotificationCenter.h"
+#include "RunFlags.h"
 #include "ZUNODefaults.h"
 #include "ZUNOGlobal.h"
 
@@ -18,6 +20,13 @@ ModeMonitor::ModeMonitor(QObject* parent, int tickMs)
     , m_alive(std::make_shared<Alive>()) {
     m_alive->monitor = this;
     qRegisterMetaType<ModeFlags>();
+    // A camera that has just been identified shows its shooting mode after
+    // one tick rather than after a whole poll period.
+    connect(ConnectionChain::sharedInstance(), &ConnectionChain::chainFinished, this,
+            [this](long status) {
+                if (status == CameraIdentifier::CameraReady)
+                    pollAtNextTick();
+            });
 }
 
 ModeMonitor::~ModeMonitor() {
@@ -57,6 +66,10 @@ void ModeMonitor::pauseModeMonitor() {
 
 void ModeMonitor::resumeModeMonitor() {
     m_control->modeMonitorPause.store(false);
+}
+
+void ModeMonitor::pollAtNextTick() {
+    m_control->pollAtNextTick.store(true);
 }
 
 void ModeMonitor::stopModeMonitor() {
@@ -125,6 +138,10 @@ std::optional<bool> ModeMonitor::redetectFlagAfterFailure(long code, long& lastM
     return flag;
 }
 
+bool ModeMonitor::redetectAfterSuccess(long lastMonitorCode, long connStatus) {
+    return lastMonitorCode != kSuccessCode && connStatus != CameraIdentifier::CameraReady;
+}
+
 void ModeMonitor::handleFailure(long code) {
     if (const auto flag = redetectFlagAfterFailure(code, m_lastMonitorCode, m_errorDetectCount))
         ConnectionChain::sharedInstance()->detectCamera(*flag);
@@ -132,6 +149,12 @@ void ModeMonitor::handleFailure(long code) {
 }
 
 void ModeMonitor::handleSuccess(const ModelProperty& mode) {
+    // Without this, a box that comes back after the failures' re-detections
+    // are spent answers every poll while the window still says it is gone.
+    // A chain still in flight started before the camera answered; the newer
+    // one wins.
+    if (redetectAfterSuccess(m_lastMonitorCode, RunFlags::sharedInstance().currConnStatus()))
+        ConnectionChain::sharedInstance()->detectCamera(false);
     m_lastMonitorCode = kSuccessCode;
     m_flags = ModeFlags::derive(mode, m_flags, m_timing, m_videoRecording,
                                 CameraConfigModel::isNikon(), ZUNODefaults::cameraModel());

@@ -34,6 +34,8 @@ public:
     // While paused, ticks send nothing; the first tick after resuming polls.
     void pauseModeMonitor();
     void resumeModeMonitor();
+    // The next tick polls, whatever the countdown says.
+    void pollAtNextTick();
     // Asks the loop to end after its current tick.
     void stopModeMonitor();
     bool isRunning() const;
@@ -56,6 +58,9 @@ public:
     // nothing when this failure asks for no re-detection.
     static std::optional<bool> redetectFlagAfterFailure(long code, long& lastMonitorCode,
                                                         long& errorDetectCount);
+    // The recovery rule: a poll that succeeds after failed ones while the
+    // application holds no usable camera means the camera is back.
+    static bool redetectAfterSuccess(long lastMonitorCode, long connStatus);
 
 Q_SIGNALS:
     // After every successful poll.

@@ -22,7 +22,7 @@ void ModeMonitorLoop::tick() {
     const quint64 tick = m_control->ticks.fetch_add(1) + 1;
     if (m_control->modeMonitorPause.load()) {
         m_countdown = 0;
-    } else if (m_countdown <= 0) {
+    } else if (m_countdown <= 0 || m_control->pollAtNextTick.exchange(false)) {
         m_control->lastPollTick.store(tick);
         m_control->pollsSent.fetch_add(1);
         m_poll();

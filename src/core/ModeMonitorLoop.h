@@ -10,9 +10,10 @@
 struct ModeMonitorControl {
     std::atomic<bool> needBreakMonitor{false};
     std::atomic<bool> modeMonitorPause{false};
-    std::atomic<quint64> ticks{0};        // ticks run so far
-    std::atomic<quint64> pollsSent{0};    // polls started so far
-    std::atomic<quint64> lastPollTick{0}; // the tick (1-based) of the last poll
+    std::atomic<bool> pollAtNextTick{false}; // the next unpaused tick polls
+    std::atomic<quint64> ticks{0};           // ticks run so far
+    std::atomic<quint64> pollsSent{0};       // polls started so far
+    std::atomic<quint64> lastPollTick{0};    // the tick (1-based) of the last poll
 };
 
 // The mode poll loop: lives on the monitor's own thread and ticks on a timer

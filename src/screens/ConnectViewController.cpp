@@ -7,7 +7,9 @@
 #include "FirmWareVersionSocketClient.h"
 #include "FirmwareVersion.h"
 #include "GuiCall.h"
+#include "NotificationCenter.h"
 #include "RouterConnectSocketClient.h"
+#include "RunFlags.h"
 #include "SpinnerView.h"
 #include "ZUNODefaults.h"
 #include "ZunoIcons.h"
@@ -60,6 +62,16 @@ ConnectViewController::ConnectViewController(QWidget* parent)
     m_btnCameraConnect->setEnabled(false);
     m_btnFirmwareUpdate->setEnabled(false);
     updateNetworkControls();
+    connect(NotificationCenter::sharedInstance(),
+            &NotificationCenter::NotificationConnectStateChanged, this,
+            &ConnectViewController::connectStatusDidChange);
+}
+
+void ConnectViewController::connectStatusDidChange() {
+    // The application's chain found the box in another state than this
+    // screen shows: look again rather than contradict the main window.
+    if (isVisible() && !m_running && m_connectStyle != RunFlags::sharedInstance().currConnStatus())
+        frimwareConnect();
 }
 
 ConnectViewController::~ConnectViewController() {

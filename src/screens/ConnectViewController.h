@@ -56,6 +56,7 @@ protected:
 
 private:
     void buildControls();
+    void connectStatusDidChange();
     void setSectionCaptions();
     void showSpinner(bool shown);
 

@@ -3,6 +3,7 @@
 #include "ConnectionChain.h"
 #include "ModeMonitor.h"
 #include "NotificationCenter.h"
+#include "RunFlags.h"
 #include "SocketSemaphore.h"
 #include "TestEnvironment.h"
 #include "ZUNODefaults.h"
@@ -52,12 +53,15 @@ private Q_SLOTS:
     void shutterButtonAndBurstLabel();
     void failureRule_data();
     void failureRule();
+    void recoveryRule_data();
+    void recoveryRule();
 
     void firstPollStartsTheChain();
     void failedPolls_data();
     void failedPolls();
     void pauseAndResume();
     void oneLoopPerProcess();
+    void cameraBackAfterFailuresIsIdentified();
 
 private:
     void waitForQuiet();
@@ -276,6 +280,54 @@ void TestModeMonitor::failureRule() {
     QCOMPARE(seen, detections);
 }
 
+void TestModeMonitor::recoveryRule_data() {
+    QTest::addColumn<long>("lastMonitorCode");
+    QTest::addColumn<long>("connStatus");
+    QTest::addColumn<bool>("redetect");
+
+    QTest::newRow("box back after failures") << -1L << 0L << true;
+    QTest::newRow("camera back after failures") << 2003L << 1L << true;
+    QTest::newRow("failures, but the camera is known") << -1L << 2L << false;
+    QTest::newRow("success after success") << ModeMonitor::kSuccessCode << 0L << false;
+}
+
+void TestModeMonitor::recoveryRule() {
+    QFETCH(long, lastMonitorCode);
+    QFETCH(long, connStatus);
+    QFETCH(bool, redetect);
+    QCOMPARE(ModeMonitor::redetectAfterSuccess(lastMonitorCode, connStatus), redetect);
+}
+
+void TestModeMonitor::cameraBackAfterFailuresIsIdentified() {
+    identifyCanon();
+    // Ticks long enough for each chain to end before the next poll.
+    m_monitor = std::make_unique<ModeMonitor>(nullptr, 100);
+    // The camera is gone: polls and detection fail, the status drops to 1
+    // and the run's two re-detections are spent.
+    m_box.box()->addFault(u"1040"_qs, {FaultPlan::Kind::Unsupported, QString(), false});
+    m_box.box()->addFault(u"1001"_qs, {FaultPlan::Kind::Unsupported, QString(), false});
+    QSignalSpy finished(ConnectionChain::sharedInstance(), &ConnectionChain::chainFinished);
+    QSignalSpy polls(m_monitor.get(), &ModeMonitor::pollCompleted);
+    QVERIFY(m_monitor->startModeMonitor());
+    const bool settled =
+        QTest::qWaitFor([&] { return polls.count() >= 3 && finished.count() >= 2; }, 10000);
+    QVERIFY2(settled, qPrintable(QStringLiteral("%1 polls, %2 chains ended")
+                                     .arg(polls.count())
+                                     .arg(finished.count())));
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 1L);
+    QCOMPARE(finished.count(), 2);
+
+    // It answers again: the first good poll identifies it.
+    m_box.box()->clearFaults();
+    QVERIFY(QTest::qWaitFor([&] { return finished.count() >= 3; }, 10000));
+    QCOMPARE(finished.at(2).first().value<long>(), 2L);
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 2L);
+    // Later good polls leave it alone.
+    const qsizetype pollsThen = polls.count();
+    QVERIFY(QTest::qWaitFor([&] { return polls.count() >= pollsThen + 2; }, 10000));
+    QCOMPARE(finished.count(), 3);
+}
+
 void TestModeMonitor::firstPollStartsTheChain() {
     // Ticks long enough for the chain to end before the next poll even on a
     // loaded machine: a second poll without a table would start a second chain.
@@ -298,8 +350,10 @@ void TestModeMonitor::firstPollStartsTheChain() {
     QCOMPARE(m_box.box()->requestLog().first().header.left(5), QByteArray("1001,"));
     QCOMPARE(m_box.box()->requestLog().first().content, QByteArray("0"));
 
-    // The next poll finds the table and succeeds.
+    // The next poll finds the table and succeeds; it goes out on the tick
+    // after the chain, not a whole poll period later.
     QVERIFY(QTest::qWaitFor([&] { return polls.count() >= 2; }, 10000));
+    QVERIFY(m_monitor->lastPollTick() <= 3);
     QCOMPARE(polls.at(1).first().value<long>(), ModeMonitor::kSuccessCode);
     QCOMPARE(m_monitor->lastMonitorCode(), ModeMonitor::kSuccessCode);
     QCOMPARE(flags.count(), 1);

@@ -3,6 +3,7 @@
 #include "BoxAddress.h"
 #include "CameraConfigModel.h"
 #include "CaptureWorkspacePage.h"
+#include "ConnectViewController.h"
 #include "ConnectionChain.h"
 #include "FeatureEnableRule.h"
 #include "FeatureModes.h"
@@ -24,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void chainOutcomeIsShown();
     void viewSwitchAndShortcuts();
     void connectionScreenFromTheMenu();
+    void connectionScreenAndWindowAgree();
     void featureModeChoice_data();
     void featureModeChoice();
     void pickerButtonPostsItsMode();
@@ -393,6 +396,42 @@ void TestMainWindow::connectionScreenFromTheMenu() {
     waitForQuiet();
     screen->close();
     QTRY_VERIFY(screen.isNull());
+}
+
+void TestMainWindow::connectionScreenAndWindowAgree() {
+    if (!MainWindow::hasConnectionScreen())
+        QSKIP("this build has no connection screen");
+    // The box is not up yet: every detection goes unanswered.
+    QVERIFY(m_box.box()->addFault(u"1001=close-header:0"_qs, false));
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window->connectionScreen(), 10000);
+    auto* screen = qobject_cast<ConnectViewController*>(window->connectionScreen());
+    QVERIFY(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isRunning(), 10000);
+    waitForQuiet();
+    QCOMPARE(screen->connectStyle(), qint64(ConnectViewController::NoBox));
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 0L);
+
+    // The box comes up; the user refreshes the screen. The window follows.
+    m_box.box()->clearFaults();
+    QTest::mouseClick(screen->findChild<QPushButton*>(u"btnCameraConnect"_qs), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    QTRY_COMPARE(window->propertyPanel()->cameraName(), u"Canon EOS 80D"_qs);
+    QVERIFY(window->modeButton()->isEnabled());
+    waitForQuiet();
+
+    // The other way round: the application's chain finds the camera gone
+    // while the screen is open; the screen looks again instead of showing
+    // a camera that is not there.
+    m_box.box()->setPersonality(u"nocamera"_qs);
+    m_app->detectCamera(false);
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 1L, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->connectStyle(), qint64(ConnectViewController::NoCamera),
+                              10000);
+    waitForQuiet();
+    screenshot(screen, QStringLiteral("connect-follows-the-window"));
+    screen->close();
 }
 
 void TestMainWindow::featureModeChoice_data() {
