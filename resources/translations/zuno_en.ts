@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>True Delete</source>
-        <translation>Delete all cached thumbnails and pictures on this Mac? The files on the camera are kept.</translation>
+        <translation>Delete all cached thumbnails and pictures on this computer? The files on the camera are kept.</translation>
     </message>
     <message>
         <source>Liveview at startup</source>
@@ -417,11 +417,11 @@
     </message>
     <message>
         <source>PEAKING COLOR</source>
-        <translation>PEAKING COLOR</translation>
+        <translation>Peaking Color</translation>
     </message>
     <message>
         <source>PEAKING LEVEL</source>
-        <translation>PEAKING LEVEL</translation>
+        <translation>Peaking Level</translation>
     </message>
     <message>
         <source>Grid</source>
@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>GRID COLOR</source>
-        <translation>GRID COLOR</translation>
+        <translation>Grid Color</translation>
     </message>
     <message>
         <source>Histogram</source>
@@ -437,7 +437,7 @@
     </message>
     <message>
         <source>COLOR SPACE</source>
-        <translation>COLOR SPACE</translation>
+        <translation>Color Space</translation>
     </message>
     <message>
         <source>Burst Settings</source>
@@ -613,11 +613,11 @@
     </message>
     <message>
         <source>Zoom Menu</source>
-        <translation>Zoom</translation>
+        <translation>Maximize</translation>
     </message>
     <message>
         <source>Full Screen Menu</source>
-        <translation>Enter Full Screen</translation>
+        <translation>Full Screen</translation>
     </message>
     <message>
         <source>Help Menu</source>
@@ -636,6 +636,22 @@
         <translation>ZUNO Remote %1
 
 Remote control for Canon and Nikon cameras through the ZUNO Remote box.</translation>
+    </message>
+    <message>
+        <source>Choose Download Folder</source>
+        <translation>Choose Download Folder</translation>
+    </message>
+    <message>
+        <source>Open Folder Failed</source>
+        <translation>The folder “%1” could not be shown: no file browser could be started.</translation>
+    </message>
+    <message>
+        <source>No Box Hint</source>
+        <translation>Check that the box is switched on and that this computer is on the box’s Wi-Fi network, or on the network the box has joined. Then look again on the connection screen.</translation>
+    </message>
+    <message>
+        <source>No Camera Hint</source>
+        <translation>The box answers, but no camera does. Check that the camera is switched on and its USB cable is plugged into the box. Then look again on the connection screen.</translation>
     </message>
 </context>
 </TS>

@@ -7,13 +7,17 @@
 #include "ZunoStyle.h"
 #include "ZunoTexts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 CaptureWorkspacePage::CaptureWorkspacePage(QWidget* parent)
     : LayerView(ZunoStyle::backgroundColor(), parent)
     , m_title(new QLabel(this))
-    , m_state(new QLabel(this)) {
+    , m_state(new QLabel(this))
+    , m_hint(new QLabel(this))
+    , m_connectionButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("CaptureViewController"));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
@@ -24,8 +28,28 @@ CaptureWorkspacePage::CaptureWorkspacePage(QWidget* parent)
     m_title->setFont(titleFont);
     m_state->setObjectName(QStringLiteral("connectionState"));
     m_state->setAlignment(Qt::AlignCenter);
+    m_hint->setObjectName(QStringLiteral("connectionHint"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
+    m_hint->setFixedWidth(440);
+    QPalette hintPalette = m_hint->palette();
+    hintPalette.setColor(QPalette::WindowText, ZunoStyle::secondaryTextColor());
+    m_hint->setPalette(hintPalette);
+    m_connectionButton->setObjectName(QStringLiteral("connectionButton"));
+    m_connectionButton->setText(ZunoTexts::localized("Connection Menu"));
+    connect(m_connectionButton, &QPushButton::clicked, this,
+            &CaptureWorkspacePage::connectionScreenRequested);
     layout->addWidget(m_title);
     layout->addWidget(m_state);
+    layout->addSpacing(8);
+    // In a row of its own, without alignment, so that the wrapped text gets
+    // the height its width needs.
+    auto* hintRow = new QHBoxLayout;
+    hintRow->addStretch(1);
+    hintRow->addWidget(m_hint);
+    hintRow->addStretch(1);
+    layout->addLayout(hintRow);
+    layout->addWidget(m_connectionButton, 0, Qt::AlignHCenter);
     // Kept in the upper part, clear of the progress indicator in the middle.
     layout->addStretch(3);
 
@@ -34,10 +58,13 @@ CaptureWorkspacePage::CaptureWorkspacePage(QWidget* parent)
             &CaptureWorkspacePage::connectStatusDidChange);
     connect(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted, this,
             [this] { m_state->setText(ZunoTexts::localized("Connecting")); });
+    connectStatusDidChange();
     if (ConnectionChain::sharedInstance()->isRunning())
         m_state->setText(ZunoTexts::localized("Connecting"));
-    else
-        connectStatusDidChange();
+}
+
+QString CaptureWorkspacePage::hintText() const {
+    return m_hint->isHidden() ? QString() : m_hint->text();
 }
 
 QString CaptureWorkspacePage::connectionText() const {
@@ -58,4 +85,9 @@ QString CaptureWorkspacePage::connectionTextNow() {
 
 void CaptureWorkspacePage::connectStatusDidChange() {
     m_state->setText(connectionTextNow());
+    // Without a usable camera, say what to check and where to look again.
+    const long status = RunFlags::sharedInstance().currConnStatus();
+    m_hint->setText(ZunoTexts::localized(status == 1 ? "No Camera Hint" : "No Box Hint"));
+    m_hint->setVisible(status != 2);
+    m_connectionButton->setVisible(status != 2);
 }

@@ -3,6 +3,7 @@
 #include "LayerView.h"
 
 class QLabel;
+class QPushButton;
 
 // The capture page of the main window until the capture workspace arrives:
 // a labelled page that follows the connection state.
@@ -12,12 +13,21 @@ public:
     explicit CaptureWorkspacePage(QWidget* parent = nullptr);
 
     QString connectionText() const;
+    // What to check when no camera is usable; empty while one is.
+    QString hintText() const;
+    QPushButton* connectionButton() const { return m_connectionButton; }
     // The text for the application's connection status now.
     static QString connectionTextNow();
+
+Q_SIGNALS:
+    // The user asked for the connection screen.
+    void connectionScreenRequested();
 
 private:
     void connectStatusDidChange();
 
     QLabel* m_title;
     QLabel* m_state;
+    QLabel* m_hint;
+    QPushButton* m_connectionButton;
 };

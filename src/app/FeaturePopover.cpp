@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QHideEvent>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -32,6 +33,7 @@ FeaturePopover::FeaturePopover(QWidget* parent)
         button->setIconSize(QSize(kIconExtent, kIconExtent));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
+        button->setCheckable(true);
         button->setMinimumWidth(96);
         const long mode = entry.mode;
         connect(button, &QToolButton::clicked, this,
@@ -50,10 +52,28 @@ void FeaturePopover::featureEnableCheck() {
     global.initHdrVlidePropertys(global.shootingModeHDR());
 }
 
+void FeaturePopover::setChosenMode(long mode) {
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setChecked(it.key() == mode);
+}
+
+QPoint FeaturePopover::placement(const QPoint& belowAnchor, const QSize& size,
+                                 const QRect& bounds) {
+    QPoint topLeft(belowAnchor.x() - size.width() / 2, belowAnchor.y() + 4);
+    if (size.width() <= bounds.width())
+        topLeft.setX(qBound(bounds.left(), topLeft.x(), bounds.right() + 1 - size.width()));
+    return topLeft;
+}
+
 void FeaturePopover::popUpBelow(const QWidget* anchor) {
+    // Polished first: the style may still change the size hint.
+    ensurePolished();
     adjustSize();
     const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
-    move(below.x() - width() / 2, below.y() + 4);
+    QRect bounds = anchor->window()->frameGeometry();
+    if (width() > bounds.width() && anchor->screen())
+        bounds = anchor->screen()->availableGeometry();
+    move(placement(below, size(), bounds));
     show();
 }
 

@@ -16,8 +16,14 @@ public:
     // Enables only the programs the camera and its shooting mode allow, and
     // has the bracketable properties recomputed for the current mode.
     void featureEnableCheck();
-    // Shows the picker with its top centred below `anchor`.
+    // Shows the picker with its top centred below `anchor`, moved sideways as
+    // far as needed to stay inside the anchor's window (or at least its screen).
     void popUpBelow(const QWidget* anchor);
+    // Marks the program now chosen.
+    void setChosenMode(long mode);
+    // Where the picker goes for an anchor point below the button, within
+    // `bounds` where it fits.
+    static QPoint placement(const QPoint& belowAnchor, const QSize& size, const QRect& bounds);
 
     QToolButton* buttonFor(long mode) const { return m_buttons.value(mode); }
 

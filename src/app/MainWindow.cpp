@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "CaptureWorkspacePage.h"
 #include "FeatureModes.h"
 #include "FeaturePopover.h"
 #include "NotificationCenter.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,6 +121,8 @@ void MainWindow::buildMenus() {
     QAction* quit = file->addAction(ZunoTexts::localized("Quit Menu"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
+    // Also from the connection window.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* view = menuBar()->addMenu(ZunoTexts::localized("View Menu"));
@@ -146,10 +150,12 @@ void MainWindow::buildMenus() {
     QAction* zoom = window->addAction(ZunoTexts::localized("Zoom Menu"));
     connect(zoom, &QAction::triggered, this,
             [this] { isMaximized() ? showNormal() : showMaximized(); });
-    QAction* fullScreen = window->addAction(ZunoTexts::localized("Full Screen Menu"));
-    fullScreen->setShortcut(QKeySequence::FullScreen);
-    connect(fullScreen, &QAction::triggered, this,
-            [this] { isFullScreen() ? showNormal() : showFullScreen(); });
+    m_fullScreenAction = window->addAction(ZunoTexts::localized("Full Screen Menu"));
+    m_fullScreenAction->setShortcut(QKeySequence::FullScreen);
+    // Checked while full screen, so the menu says which state it is in.
+    m_fullScreenAction->setCheckable(true);
+    connect(m_fullScreenAction, &QAction::triggered, this,
+            [this](bool on) { on ? showFullScreen() : showNormal(); });
 
     QMenu* help = menuBar()->addMenu(ZunoTexts::localized("Help Menu"));
     QAction* about = help->addAction(ZunoTexts::localized("About Menu"));
@@ -223,6 +229,9 @@ void MainWindow::showPage(int segment) {
         return;
     m_page->setAutoFillBackground(true);
     m_inner->addPane(m_page, 0, QWIDGETSIZE_MAX, false);
+    if (auto* capture = qobject_cast<CaptureWorkspacePage*>(m_page))
+        connect(capture, &CaptureWorkspacePage::connectionScreenRequested, this,
+                &MainWindow::showConnectionScreen);
     if (segment == WorkspacePages::Capture)
         Q_EMIT captureWorkspaceLoaded();
 }
@@ -243,6 +252,7 @@ FeaturePopover* MainWindow::popover() {
 
 void MainWindow::popFeatureModeView() {
     FeaturePopover* picker = popover();
+    picker->setChosenMode(AppState::sharedInstance().featureMode());
     picker->popUpBelow(m_featureButton);
     picker->featureEnableCheck();
 }
@@ -354,7 +364,13 @@ bool MainWindow::showConnectionScreen() {
 #ifdef ZUNO_HAVE_CONNECT_VIEW
     if (!m_connectionScreen) {
         auto* screen = new ConnectViewController(this);
-        screen->setWindowFlag(Qt::Window);
+        // A dialog of the main window: it stays above it and is placed over it.
+        screen->setWindowFlags(Qt::Dialog);
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+            auto* close = new QShortcut(keys, screen);
+            connect(close, &QShortcut::activated, screen, &QWidget::close);
+        }
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->setWindowTitle(ZunoTexts::localized("Connection Title"));
         screen->setFixedBoxAddress(m_fixedBoxAddress);
@@ -372,6 +388,12 @@ bool MainWindow::showConnectionScreen() {
 #else
     return false;
 #endif
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_fullScreenAction)
+        m_fullScreenAction->setChecked(isFullScreen());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

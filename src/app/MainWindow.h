@@ -84,6 +84,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildToolbar();
@@ -102,6 +103,7 @@ private:
     QList<QAction*> m_viewActions;
     QAction* m_connectionAction = nullptr;
     QAction* m_panelAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
 
     SplitViewController* m_split = nullptr;
     SplitViewController* m_inner = nullptr;

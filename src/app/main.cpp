@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -13,6 +14,9 @@ int main(int argc, char* argv[]) {
             return 0;
         }
     }
+    // The application's own debug lines stay quiet unless QT_LOGGING_RULES,
+    // which takes precedence, asks for them; info lines still print.
+    QLoggingCategory::setFilterRules(QStringLiteral("zuno.*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZUNO Remote"));
     QApplication::setApplicationVersion(QStringLiteral(ZUNO_VERSION));

@@ -19,14 +19,18 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QThreadPool>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr long kBurstNumberKey = 5020;
 constexpr int kBurstMax = 50;
 constexpr int kCaptionWidth = 150;
+constexpr int kColumnGap = 40;
+constexpr QMargins kPageMargins(24, 20, 24, 20);
 
 void selectTag(QComboBox* popup, qint64 tag) {
     const int index = popup->findData(QVariant::fromValue(tag));
@@ -38,15 +42,56 @@ qint64 tagAt(const QComboBox* popup, int index) {
     return popup->itemData(index).toLongLong();
 }
 
-QGridLayout* column(QHBoxLayout* columns) {
-    auto* grid = new QGridLayout;
+// One column of caption/control rows. Its width is fixed at what its rows ask
+// for: never squeezed (the page scrolls instead) and never stretched away
+// from the captions in a wide window.
+QGridLayout* columnGrid(QWidget* column) {
+    column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* grid = new QGridLayout(column);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(8);
-    grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(0, kCaptionWidth);
-    columns->addLayout(grid, 1);
     return grid;
 }
+
+// One caption width for all the grids, so that the controls line up when the
+// columns stack.
+void alignCaptions(const QList<QGridLayout*>& grids) {
+    int widest = kCaptionWidth;
+    for (QGridLayout* grid : grids) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            QWidget* caption = grid->itemAt(i)->widget();
+            if (caption && column == 0 && columnSpan == 1)
+                widest = qMax(widest, caption->sizeHint().width());
+        }
+    }
+    for (QGridLayout* grid : grids)
+        grid->setColumnMinimumWidth(0, widest);
+}
+
+// Keeps a caption's enabled state with its control's, however the control
+// is switched.
+class CaptionFollower : public QObject {
+public:
+    CaptionFollower(QLabel* caption, QWidget* control)
+        : QObject(control)
+        , m_caption(caption) {
+        control->installEventFilter(this);
+        caption->setEnabled(control->isEnabled());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && m_caption)
+            m_caption->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QPointer<QLabel> m_caption;
+};
 
 } // namespace
 
@@ -75,13 +120,20 @@ QLabel* SettingsViewController::addSection(QGridLayout* grid, const char* captio
     return label;
 }
 
+QLabel* SettingsViewController::addCaption(QGridLayout* grid, int row, const char* captionKey,
+                                           QWidget* follows) {
+    auto* caption = new QLabel(ZunoTexts::localized(captionKey));
+    caption->setBuddy(follows);
+    new CaptionFollower(caption, follows);
+    grid->addWidget(caption, row, 0);
+    return caption;
+}
+
 QWidget* SettingsViewController::addRow(QGridLayout* grid, const char* captionKey, QWidget* control,
                                         const QString& name) {
     const int row = grid->rowCount();
-    auto* caption = new QLabel(ZunoTexts::localized(captionKey));
     control->setObjectName(name);
-    caption->setBuddy(control);
-    grid->addWidget(caption, row, 0);
+    addCaption(grid, row, captionKey, control);
     grid->addWidget(control, row, 1, 1, 2, Qt::AlignLeft);
     return control;
 }
@@ -104,12 +156,42 @@ void SettingsViewController::fillPopup(QComboBox* popup, const QStringList& titl
 }
 
 void SettingsViewController::buildControls() {
-    auto* columns = new QHBoxLayout(this);
-    columns->setContentsMargins(24, 20, 24, 20);
-    columns->setSpacing(40);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("settingsScrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    outer->addWidget(m_scroll);
 
-    // General settings.
-    QGridLayout* general = column(columns);
+    // The scroll area fills its widget with the window colour: the dark
+    // background stays.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("settingsPage"));
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight, page);
+    m_columns->setContentsMargins(kPageMargins);
+    m_columns->setSpacing(kColumnGap);
+    m_generalColumn = new QWidget;
+    m_generalColumn->setObjectName(QStringLiteral("generalColumn"));
+    QGridLayout* general = columnGrid(m_generalColumn);
+    buildGeneralColumn(general);
+    m_liveColumn = new QWidget;
+    m_liveColumn->setObjectName(QStringLiteral("liveColumn"));
+    QGridLayout* live = columnGrid(m_liveColumn);
+    buildLiveColumn(live);
+    alignCaptions({general, live, static_cast<QGridLayout*>(m_burstRow->layout())});
+    m_columns->addWidget(m_generalColumn, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_columns->addWidget(m_liveColumn, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_columns->addStretch(1);
+    m_scroll->setWidget(page);
+    // Arranged anew when the page is resized or a text changes its columns.
+    m_scroll->viewport()->installEventFilter(this);
+    page->installEventFilter(this);
+
+    connectActions();
+}
+
+void SettingsViewController::buildGeneralColumn(QGridLayout* general) {
     addSection(general, "GENERAL");
     m_thumbSwitch = addSwitch(general, "Auto Thumbnails", QStringLiteral("thumbSwitch"));
     m_ignoreRawThumbSwitch =
@@ -124,25 +206,27 @@ void SettingsViewController::buildControls() {
     fillPopup(m_focusAdjustButton, ChoiceList::entries(QStringLiteral("FocusStepSize")));
 
     int row = general->rowCount();
-    general->addWidget(new QLabel(ZunoTexts::localized("Clear Cache")), row, 0);
     m_cacheLabel = new QLabel;
     m_cacheLabel->setObjectName(QStringLiteral("cacheLabel"));
     m_cacheLabel->setMinimumWidth(70);
     m_cleanButton = new QPushButton(ZunoTexts::localized("Clear Cache"));
     m_cleanButton->setObjectName(QStringLiteral("cleanButton"));
+    addCaption(general, row, "Clear Cache", m_cleanButton);
     general->addWidget(m_cacheLabel, row, 1);
-    general->addWidget(m_cleanButton, row, 2);
+    general->addWidget(m_cleanButton, row, 2, Qt::AlignLeft);
 
     row = general->rowCount();
     general->addWidget(new QLabel(ZunoTexts::localized("DownLoad Path")), row, 0);
     m_downloadText = new QLabel;
     m_downloadText->setObjectName(QStringLiteral("downloadText"));
     m_downloadText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_downloadText->setWordWrap(true);
+    // Not wrapped: a path rarely has spaces to wrap at, and a wrapping label
+    // would make the column's height depend on a width it does not get.
     m_downloadText->setMinimumWidth(200);
     general->addWidget(m_downloadText, row, 1, 1, 2);
     row = general->rowCount();
     auto* folderButtons = new QHBoxLayout;
+    folderButtons->setSpacing(8);
     m_downloadPathButton = new QPushButton(ZunoTexts::localized("Choose Folder"));
     m_downloadPathButton->setObjectName(QStringLiteral("downloadPathButton"));
     m_openDownloadButton = new QPushButton(ZunoTexts::localized("Show in File Browser"));
@@ -155,24 +239,23 @@ void SettingsViewController::buildControls() {
     row = general->rowCount();
     general->setRowMinimumHeight(row, 10);
     row += 1;
-    general->addWidget(new QLabel(ZunoTexts::localized("Firmware Update")), row, 0);
     m_btnFirmwareUpdate = new QPushButton(ZunoTexts::localized("Update"));
     m_btnFirmwareUpdate->setObjectName(QStringLiteral("btnFirmwareUpdate"));
     m_btnFirmwareUpdate->setToolTip(ZunoTexts::localized("Firmware Update Later"));
-    general->addWidget(m_btnFirmwareUpdate, row, 2);
+    addCaption(general, row, "Firmware Update", m_btnFirmwareUpdate);
+    general->addWidget(m_btnFirmwareUpdate, row, 2, Qt::AlignLeft);
     row = general->rowCount();
-    general->addWidget(new QLabel(ZunoTexts::localized("To Router")), row, 0);
     m_lblCurrentNetwork = new QLabel;
     m_lblCurrentNetwork->setObjectName(QStringLiteral("lblCurrentNetwork"));
     m_btnConnectNetwork = new QPushButton(ZunoTexts::localized("Connect"));
     m_btnConnectNetwork->setObjectName(QStringLiteral("btnConnectNetwork"));
     m_btnConnectNetwork->setToolTip(ZunoTexts::localized("Network Setup Later"));
+    addCaption(general, row, "To Router", m_btnConnectNetwork);
     general->addWidget(m_lblCurrentNetwork, row, 1);
-    general->addWidget(m_btnConnectNetwork, row, 2);
-    general->setRowStretch(general->rowCount(), 1);
+    general->addWidget(m_btnConnectNetwork, row, 2, Qt::AlignLeft);
+}
 
-    // Live view settings.
-    QGridLayout* live = column(columns);
+void SettingsViewController::buildLiveColumn(QGridLayout* live) {
     addSection(live, "LIVEVIEW");
     m_startupSwitch = addSwitch(live, "Liveview at startup", QStringLiteral("startupSwitch"));
     m_liveSwitch = addSwitch(live, "Keep liveview", QStringLiteral("liveSwitch"));
@@ -197,13 +280,31 @@ void SettingsViewController::buildControls() {
     auto* burst = new QGridLayout(m_burstRow);
     burst->setContentsMargins(0, 0, 0, 0);
     burst->setHorizontalSpacing(16);
-    burst->setColumnStretch(1, 1);
     burst->setColumnMinimumWidth(0, kCaptionWidth);
     addSection(burst, "Burst Settings");
     m_photoNumberButton = addPopup(burst, "Number", QStringLiteral("photoNumberButton"));
     live->addWidget(m_burstRow, live->rowCount(), 0, 1, 3);
-    live->setRowStretch(live->rowCount(), 1);
+}
 
+void SettingsViewController::arrangeColumns() {
+    const int sideBySide = kPageMargins.left() + m_generalColumn->sizeHint().width() + kColumnGap +
+                           m_liveColumn->sizeHint().width() + kPageMargins.right();
+    const auto direction = m_scroll->viewport()->width() >= sideBySide ? QBoxLayout::LeftToRight
+                                                                       : QBoxLayout::TopToBottom;
+    if (m_columns->direction() == direction)
+        return;
+    m_columns->setDirection(direction);
+    m_columns->setSpacing(direction == QBoxLayout::LeftToRight ? kColumnGap : kColumnGap / 2);
+}
+
+bool SettingsViewController::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize) ||
+        (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest))
+        arrangeColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsViewController::connectActions() {
     // Switches write their state at once.
     const auto writes = [this](QCheckBox* control, bool (*setter)(const QVariant&)) {
         connect(control, &QCheckBox::toggled, this, [setter](bool on) { setter(on); });
@@ -383,8 +484,11 @@ void SettingsViewController::cleanButton() {
     m_cleanAlert->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* clear =
         m_cleanAlert->addButton(ZunoTexts::localized("Clear Cache"), QMessageBox::AcceptRole);
-    m_cleanAlert->addButton(ZunoTexts::localized("Cancel"), QMessageBox::RejectRole);
-    m_cleanAlert->setDefaultButton(clear);
+    QPushButton* cancel =
+        m_cleanAlert->addButton(ZunoTexts::localized("Cancel"), QMessageBox::RejectRole);
+    // Deleting is never what Return or Escape does.
+    m_cleanAlert->setDefaultButton(cancel);
+    m_cleanAlert->setEscapeButton(cancel);
     connect(m_cleanAlert, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* b) {
         m_cleanAlert = nullptr;
         if (b != clear)
@@ -405,6 +509,7 @@ void SettingsViewController::downloadPathAction() {
         return;
     m_folderChooser = new QFileDialog(this);
     m_folderChooser->setObjectName(QStringLiteral("downloadFolderChooser"));
+    m_folderChooser->setWindowTitle(ZunoTexts::localized("Choose Download Folder"));
     m_folderChooser->setFileMode(QFileDialog::Directory);
     m_folderChooser->setOption(QFileDialog::ShowDirsOnly);
     m_folderChooser->setDirectory(m_downloadText->text());
@@ -421,6 +526,18 @@ void SettingsViewController::downloadPathAction() {
 }
 
 void SettingsViewController::buttonGoToDownloadFolderAction() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(ZUNOFileManager::sharedInstance().dirImageDownload()));
+    const QString folder = ZUNOFileManager::sharedInstance().dirImageDownload();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)) || m_folderNotShownAlert)
+        return;
+    // No file browser could be started: without a word the button would
+    // seem to do nothing.
+    m_folderNotShownAlert =
+        new QMessageBox(QMessageBox::Warning, QString(),
+                        ZunoTexts::localized(QStringLiteral("Open Folder Failed"), {folder}),
+                        QMessageBox::NoButton, this);
+    m_folderNotShownAlert->setObjectName(QStringLiteral("folderNotShownAlert"));
+    m_folderNotShownAlert->setWindowModality(Qt::WindowModal);
+    m_folderNotShownAlert->setAttribute(Qt::WA_DeleteOnClose);
+    m_folderNotShownAlert->addButton(ZunoTexts::localized("Confirm"), QMessageBox::AcceptRole);
+    m_folderNotShownAlert->open();
 }

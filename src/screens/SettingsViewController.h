@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The preferences panel: every user setting as a switch or a pop-up, each
 // change written to the preferences at once, plus clearing the caches,
@@ -29,14 +31,25 @@ public:
     // The pending clear-cache question and folder chooser, while open.
     QMessageBox* cleanCacheAlert() const { return m_cleanAlert; }
     QFileDialog* downloadFolderChooser() const { return m_folderChooser; }
+    // The warning that the download folder could not be shown, while open.
+    QMessageBox* folderNotShownAlert() const { return m_folderNotShownAlert; }
 
 Q_SIGNALS:
     void networkRequested();
     void firmwareUpdateRequested();
     void cacheSizeChanged(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
+    void buildGeneralColumn(QGridLayout* general);
+    void buildLiveColumn(QGridLayout* live);
+    void connectActions();
+    // Side by side when the page is wide enough for both, else one above the
+    // other.
+    void arrangeColumns();
     void fillPopup(QComboBox* popup, const QStringList& titleKeys);
     void loadInitialStates();
     void measureCache();
@@ -59,7 +72,13 @@ private:
     QCheckBox* addSwitch(QGridLayout* grid, const char* captionKey, const QString& name);
     QComboBox* addPopup(QGridLayout* grid, const char* captionKey, const QString& name);
     QLabel* addSection(QGridLayout* grid, const char* captionKey);
+    // A caption that greys out whenever `follows` is disabled.
+    static QLabel* addCaption(QGridLayout* grid, int row, const char* captionKey, QWidget* follows);
 
+    QScrollArea* m_scroll = nullptr;
+    QBoxLayout* m_columns = nullptr;
+    QWidget* m_generalColumn = nullptr;
+    QWidget* m_liveColumn = nullptr;
     QCheckBox* m_thumbSwitch = nullptr;
     QCheckBox* m_ignoreRawThumbSwitch = nullptr;
     QCheckBox* m_downloadSwitch = nullptr;
@@ -90,6 +109,7 @@ private:
     // Deleted when closed, however they close.
     QPointer<QMessageBox> m_cleanAlert;
     QPointer<QFileDialog> m_folderChooser;
+    QPointer<QMessageBox> m_folderNotShownAlert;
     bool m_cacheSizeKnown = false;
     int m_cacheGeneration = 0;
 };

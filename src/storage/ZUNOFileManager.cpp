@@ -10,12 +10,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtDebug>
 
 namespace {
+
+// Debug lines only on request (QT_LOGGING_RULES="zuno.storage.debug=true").
+Q_LOGGING_CATEGORY(lcStorage, "zuno.storage", QtInfoMsg)
 
 QString lastComponent(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
@@ -394,7 +398,9 @@ QString ZUNOFileManager::cacheValue() {
     for (const QString& device : root.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         for (const QString& cache : cacheFolderNames()) {
             const float size = folderSizeAtPath(root.filePath(device + u'/' + cache));
-            qDebug().noquote() << QString::asprintf("%0.2f", size);
+            qCDebug(lcStorage).noquote()
+                << QStringLiteral("cache %1/%2: %3")
+                       .arg(device, cache, QString::asprintf("%0.2f", size));
             total += size;
         }
     }

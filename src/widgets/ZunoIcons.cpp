@@ -95,9 +95,24 @@ QIcon ZunoIcons::icon(const QString& name) {
     }
     QIcon result;
     for (int extent : {16, 24, 32, 48}) {
-        for (qreal ratio : {1.0, 2.0})
-            result.addPixmap(pixmap(name, extent, ratio));
+        for (qreal ratio : {1.0, 2.0}) {
+            const QPixmap normal = pixmap(name, extent, ratio);
+            result.addPixmap(normal);
+            result.addPixmap(dimmed(normal), QIcon::Disabled);
+        }
     }
+    return result;
+}
+
+// The style's own disabled variant keeps white artwork white on the dark
+// theme, so a disabled button would look enabled.
+QPixmap ZunoIcons::dimmed(const QPixmap& normal) {
+    QPixmap result(normal.size());
+    result.setDevicePixelRatio(normal.devicePixelRatio());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setOpacity(kDisabledOpacity);
+    painter.drawPixmap(0, 0, normal);
     return result;
 }
 

@@ -25,8 +25,12 @@ public:
     }
     // The picture's own size (its view box), or an invalid size when missing.
     static QSize naturalSize(const QString& name);
-    // An icon with crisp renderings for the usual button sizes; null when missing.
+    // An icon with crisp renderings for the usual button sizes, and dimmed
+    // ones for disabled buttons; null when missing.
     static QIcon icon(const QString& name);
+    // Opacity of the disabled renderings.
+    static constexpr qreal kDisabledOpacity = 0.35;
+    static QPixmap dimmed(const QPixmap& normal);
 
     static QStringList availableNames();
     static QStringList missingNames(const QStringList& names);

@@ -12,9 +12,46 @@ static QString rgba(const QColor& c) {
         .arg(c.alpha());
 }
 
+static QPalette darkPalette() {
+    const QColor bg = ZunoStyle::backgroundColor();
+    const QColor raised = bg.lighter(125);
+    const QColor sunken = bg.darker(130);
+    QPalette p;
+    p.setColor(QPalette::Window, bg);
+    p.setColor(QPalette::WindowText, ZunoStyle::textColor());
+    p.setColor(QPalette::Base, sunken);
+    p.setColor(QPalette::AlternateBase, bg);
+    p.setColor(QPalette::Text, ZunoStyle::textColor());
+    p.setColor(QPalette::Button, raised);
+    p.setColor(QPalette::ButtonText, ZunoStyle::textColor());
+    p.setColor(QPalette::BrightText, ZunoStyle::warningColor());
+    p.setColor(QPalette::Highlight, ZunoStyle::accentColor());
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, bg);
+    p.setColor(QPalette::ToolTipText, ZunoStyle::textColor());
+    p.setColor(QPalette::PlaceholderText, ZunoStyle::secondaryTextColor());
+    p.setColor(QPalette::Link, ZunoStyle::accentColor());
+    p.setColor(QPalette::Mid, ZunoStyle::borderColor());
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, ZunoStyle::disabledTextColor());
+    // A disabled button lies flat on the background instead of raised.
+    p.setColor(QPalette::Disabled, QPalette::Button, bg);
+    // Fusion etches disabled menu text with a copy in Light one pixel lower;
+    // on the dark theme that white copy makes the item look enabled.
+    p.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+    // The other bevel shades of a disabled control (the pop-up's arrow box)
+    // would otherwise keep the light theme's greys, the brightest thing on it.
+    p.setColor(QPalette::Disabled, QPalette::Midlight, bg);
+    p.setColor(QPalette::Disabled, QPalette::Dark, bg.darker(150));
+    p.setColor(QPalette::Disabled, QPalette::Shadow, bg.darker(200));
+    return p;
+}
+
 QString ZunoStyle::styleSheet() {
     const QString bg = backgroundColor().name();
     const QString border = rgba(borderColor());
+    QColor faintBorder = borderColor();
+    faintBorder.setAlpha(45);
     return QStringLiteral(
                "QMainWindow, QDialog { background-color: %1; }\n"
                "QSplitter::handle { background-color: %2; }\n"
@@ -23,14 +60,21 @@ QString ZunoStyle::styleSheet() {
                "QGroupBox::title { subcontrol-origin: margin; left: 6px; }\n"
                "QLineEdit, QComboBox, QSpinBox { border: 1px solid %3; "
                "border-radius: 3px; padding: 2px 4px; }\n"
+               "QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled { color: %6; "
+               "border-color: %7; }\n"
+               // A list below the pop-up, at most maxVisibleItems tall and
+               // scrolling, instead of one covering the screen.
+               "QComboBox { combobox-popup: 0; }\n"
+               "QComboBox QAbstractItemView::item { min-height: 20px; padding: 0 4px; }\n"
                // Fusion outlines an unchecked box in a shade of the
                // background, which vanishes on the dark theme.
                "QCheckBox::indicator { width: 14px; height: 14px; "
                "border: 1px solid %4; border-radius: 3px; background-color: %5; }\n"
                "QCheckBox::indicator:checked { image: url(:/icons/ico_checkmark.svg); }\n"
-               "QCheckBox::indicator:disabled { border-color: %3; }\n")
+               "QCheckBox::indicator:disabled { border-color: %7; background-color: %1; }\n"
+               "QCheckBox:disabled { color: %6; }\n")
         .arg(bg, dividerColor().name(), border, secondaryTextColor().name(),
-             backgroundColor().darker(130).name());
+             backgroundColor().darker(130).name(), disabledTextColor().name(), rgba(faintBorder));
 }
 
 bool ZunoStyle::apply(QApplication& app) {
@@ -39,30 +83,7 @@ bool ZunoStyle::apply(QApplication& app) {
     app.setProperty("zunoStyleApplied", true);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
-
-    const QColor bg = backgroundColor();
-    const QColor raised = bg.lighter(125);
-    const QColor sunken = bg.darker(130);
-    const QColor disabledText(110, 120, 128);
-    QPalette p;
-    p.setColor(QPalette::Window, bg);
-    p.setColor(QPalette::WindowText, textColor());
-    p.setColor(QPalette::Base, sunken);
-    p.setColor(QPalette::AlternateBase, bg);
-    p.setColor(QPalette::Text, textColor());
-    p.setColor(QPalette::Button, raised);
-    p.setColor(QPalette::ButtonText, textColor());
-    p.setColor(QPalette::BrightText, warningColor());
-    p.setColor(QPalette::Highlight, accentColor());
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, bg);
-    p.setColor(QPalette::ToolTipText, textColor());
-    p.setColor(QPalette::PlaceholderText, secondaryTextColor());
-    p.setColor(QPalette::Link, accentColor());
-    p.setColor(QPalette::Mid, borderColor());
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, disabledText);
-    app.setPalette(p);
+    app.setPalette(darkPalette());
     app.setStyleSheet(styleSheet());
     return true;
 }

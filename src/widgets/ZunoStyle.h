@@ -18,6 +18,8 @@ public:
     static QColor accentColor() { return QColor(47, 155, 255); }
     static QColor warningColor() { return QColor(240, 68, 75); }
     static QColor secondaryTextColor() { return QColor(163, 165, 168); }
+    // Text of disabled controls and their captions.
+    static QColor disabledTextColor() { return QColor(110, 120, 128); }
 
     static QString styleSheet();
     // Sets the Fusion style, the dark palette and the style sheet; later calls

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void featureModeChoice_data();
     void featureModeChoice();
     void pickerButtonPostsItsMode();
+    void pickerPlacement_data();
+    void pickerPlacement();
     void enableRule_data();
     void enableRule();
     void panelCollapse();
@@ -302,6 +304,10 @@ void TestMainWindow::chainOutcomeIsShown() {
     auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage());
     QVERIFY(page);
     QCOMPARE(page->connectionText(), CaptureWorkspacePage::connectionTextNow());
+    // Without a usable camera the page says what to check and offers the
+    // connection screen.
+    QCOMPARE(page->hintText().isEmpty(), status == 2);
+    QCOMPARE(page->connectionButton()->isVisible(), status != 2);
     if (status == 2) {
         QVERIFY(page->connectionText().contains(panelText));
         // The chain announced the shooting mode: the button shows its icon.
@@ -394,8 +400,23 @@ void TestMainWindow::connectionScreenFromTheMenu() {
     window->connectionAction()->trigger();
     QCOMPARE(window->connectionScreen(), screen.data());
     waitForQuiet();
-    screen->close();
+    // A dialog of the main window, over it; Escape closes it.
+    QCOMPARE(screen->windowType(), Qt::Dialog);
+    QCOMPARE(screen->parentWidget(), window);
+    QVERIFY(window->frameGeometry().contains(screen->frameGeometry().center()));
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QTest::keyClick(screen, Qt::Key_Escape);
     QTRY_VERIFY(screen.isNull());
+
+    // The capture page's button opens it too.
+    auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage());
+    QVERIFY(page);
+    QTest::mouseClick(page->connectionButton(), Qt::LeftButton);
+    QVERIFY(window->connectionScreen());
+    QSignalSpy againDone(window->connectionScreen(), SIGNAL(chainFinished(qint64)));
+    QVERIFY(againDone.wait(10000));
+    waitForQuiet();
+    window->connectionScreen()->close();
 }
 
 void TestMainWindow::connectionScreenAndWindowAgree() {
@@ -499,7 +520,41 @@ void TestMainWindow::pickerButtonPostsItsMode() {
     QCOMPARE(announced.first().first().toMap().value(QStringLiteral("featuremode")).toString(),
              QStringLiteral("106"));
     QCOMPARE(window->featureImage(), QStringLiteral("ico_timelapes_active"));
+
+    // Opened again, the picker marks the chosen program, and it stays inside
+    // the window although its button sits near the window's right edge.
+    window->popFeatureModeView();
+    QVERIFY(picker->isVisible());
+    for (const auto& entry : FeatureModes::pickerEntries())
+        QCOMPARE(picker->buttonFor(entry.mode)->isChecked(),
+                 entry.mode == FeatureModes::kTimeLapse);
+    // (The offscreen platform adds a few pixels of frame to the popup.)
+    QVERIFY(picker->frameGeometry().right() <= window->frameGeometry().right() + 4);
+    picker->close();
     ZUNODefaults::setFunctionStatus(QVariant());
+}
+
+void TestMainWindow::pickerPlacement_data() {
+    QTest::addColumn<QPoint>("below");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("topLeft");
+
+    // Within the bounds (100, 50) to (899, 649).
+    QTest::newRow("centred below the button")
+        << QPoint(500, 90) << QSize(300, 200) << QPoint(350, 94);
+    QTest::newRow("kept off the right edge")
+        << QPoint(880, 90) << QSize(300, 200) << QPoint(600, 94);
+    QTest::newRow("kept off the left edge")
+        << QPoint(120, 90) << QSize(300, 200) << QPoint(100, 94);
+    QTest::newRow("wider than the window: centred")
+        << QPoint(500, 90) << QSize(1000, 200) << QPoint(0, 94);
+}
+
+void TestMainWindow::pickerPlacement() {
+    QFETCH(QPoint, below);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(FeaturePopover::placement(below, size, QRect(100, 50, 800, 600)), topLeft);
 }
 
 void TestMainWindow::enableRule_data() {

@@ -14,14 +14,28 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Stands in for the desktop's file browser.
+class FileBrowser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
 
 // The preferences panel: every control starts from and writes its
 // preference, the controls that follow others, the Nikon burst row against
@@ -47,6 +61,12 @@ private Q_SLOTS:
     void clearCache();
     void chooseDownloadFolder();
     void connectionControlsFollowTheNotification();
+    void layoutKeepsControlsAtTheirSize_data();
+    void layoutKeepsControlsAtTheirSize();
+    void layoutDoesNotDriftInAWideWindow();
+    void captionsGreyWithTheirControls();
+    void showFolderWithoutFileBrowserWarns();
+    void cacheSizesLogOnlyOnRequest();
 
 private:
     static const QStringList& panelKeys();
@@ -403,11 +423,14 @@ void TestSettingsView::clearCache() {
     QVERIFY(QTest::qWaitFor([&] { return panel.isCacheSizeKnown(); }, 5000));
     QCOMPARE(label->text(), measured);
 
-    // Cancel keeps everything.
-    QTest::mouseClick(control<QPushButton>(panel, u"cleanButton"_qs), Qt::LeftButton);
-    QPointer<QMessageBox> alert = panel.cleanCacheAlert();
+    const auto ask = [&] {
+        QTest::mouseClick(control<QPushButton>(panel, u"cleanButton"_qs), Qt::LeftButton);
+        return QPointer<QMessageBox>(panel.cleanCacheAlert());
+    };
+    QPointer<QMessageBox> alert = ask();
     QVERIFY(alert);
     QCOMPARE(alert->text(), ZunoTexts::localized("True Delete"));
+    QVERIFY(!alert->text().contains(u"Mac"_qs));
     QCOMPARE(alert->icon(), QMessageBox::Warning);
     const auto button = [&](const char* key) -> QAbstractButton* {
         for (QAbstractButton* b : alert->buttons())
@@ -416,13 +439,27 @@ void TestSettingsView::clearCache() {
         return nullptr;
     };
     QVERIFY(button("Clear Cache") && button("Cancel"));
-    button("Cancel")->click();
-    QTRY_VERIFY(!alert);
-    QCOMPARE(label->text(), measured);
-    QVERIFY(QFile::exists(*stored.value));
+    // Return and Escape must not delete.
+    QCOMPARE(alert->defaultButton(), button("Cancel"));
+    QCOMPARE(alert->escapeButton(), button("Cancel"));
+    QTRY_VERIFY(alert->isVisible());
+    QVERIFY(ScreenTest::saveScreenshot(*alert, u"settings-clear-cache-alert"_qs));
 
-    QTest::mouseClick(control<QPushButton>(panel, u"cleanButton"_qs), Qt::LeftButton);
-    alert = panel.cleanCacheAlert();
+    // Declining, by Return or by Cancel, keeps everything.
+    for (const bool byReturn : {true, false}) {
+        if (!alert)
+            alert = ask();
+        QVERIFY(alert);
+        if (byReturn)
+            QTest::keyClick(alert, Qt::Key_Return);
+        else
+            button("Cancel")->click();
+        QTRY_VERIFY(!alert);
+        QCOMPARE(label->text(), measured);
+        QVERIFY(QFile::exists(*stored.value));
+    }
+
+    alert = ask();
     QVERIFY(alert);
     button("Clear Cache")->click();
     QCOMPARE(label->text(), u"0.00M"_qs);
@@ -442,6 +479,7 @@ void TestSettingsView::chooseDownloadFolder() {
     QFileDialog* chooser = panel.downloadFolderChooser();
     QVERIFY(chooser);
     QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
+    QCOMPARE(chooser->windowTitle(), ZunoTexts::localized("Choose Download Folder"));
     QVERIFY(!chooser->isModal() || chooser->windowModality() != Qt::ApplicationModal);
     QSignalSpy selected(chooser, &QFileDialog::fileSelected);
     chooser->setDirectory(chosen.path());
@@ -476,6 +514,166 @@ void TestSettingsView::connectionControlsFollowTheNotification() {
     QVERIFY(!control<QPushButton>(panel, u"btnConnectNetwork"_qs)->isEnabled());
     QVERIFY(!control<QPushButton>(panel, u"btnFirmwareUpdate"_qs)->isEnabled());
     QVERIFY(!control<QPushButton>(panel, u"btnConnectNetwork"_qs)->toolTip().isEmpty());
+}
+
+// The controls whose size must never fall below what they ask for.
+static QList<QWidget*> sizedControls(QWidget& panel) {
+    QList<QWidget*> found;
+    for (QWidget* w : panel.findChildren<QWidget*>()) {
+        const bool sized = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                           qobject_cast<QComboBox*>(w);
+        if (sized && w->isVisibleTo(&panel))
+            found << w;
+    }
+    return found;
+}
+
+void TestSettingsView::layoutKeepsControlsAtTheirSize_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sideBySide");
+    // The main window at its minimum leaves the panel 700 px.
+    QTest::newRow("canon minimum window") << u"canon"_qs << 700 << false;
+    QTest::newRow("nikon minimum window") << u"nikon"_qs << 700 << false;
+    QTest::newRow("narrower still") << u"canon"_qs << 420 << false;
+    QTest::newRow("wide") << u"nikon"_qs << 1100 << true;
+}
+
+void TestSettingsView::layoutKeepsControlsAtTheirSize() {
+    QFETCH(QString, personality);
+    QFETCH(int, width);
+    QFETCH(bool, sideBySide);
+    identify(personality);
+    SettingsViewController panel;
+    panel.resize(width, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitFor([&] { return panel.isCacheSizeKnown(); }, 5000));
+    QCoreApplication::processEvents();
+
+    const QList<QWidget*> controls = sizedControls(panel);
+    QVERIFY(controls.size() > 40);
+    for (QWidget* w : controls) {
+        const QString what = w->objectName() + u' ' + w->property("text").toString();
+        QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(what));
+        QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(what));
+    }
+    // The page scrolls rather than squeezing; when stacked it only needs to
+    // scroll down.
+    auto* general = panel.findChild<QWidget*>(u"generalColumn"_qs);
+    auto* live = panel.findChild<QWidget*>(u"liveColumn"_qs);
+    const QPoint generalAt = general->mapTo(&panel, QPoint());
+    const QPoint liveAt = live->mapTo(&panel, QPoint());
+    QCOMPARE(liveAt.y() == generalAt.y(), sideBySide);
+    QCOMPARE(liveAt.x() > generalAt.x(), sideBySide);
+    if (general->width() + 48 <= width)
+        QCOMPARE(panel.findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(ScreenTest::saveScreenshot(
+        panel,
+        u"settings-layout-"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+}
+
+// However wide the window, the controls stay where they are next to their
+// captions; only empty space is added to the right.
+void TestSettingsView::layoutDoesNotDriftInAWideWindow() {
+    SettingsViewController panel;
+    panel.resize(1100, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const auto places = [&] {
+        QList<QRect> rects;
+        for (QWidget* w : sizedControls(panel))
+            rects << QRect(w->mapTo(&panel, QPoint()), w->size());
+        return rects;
+    };
+    const QList<QRect> normal = places();
+    panel.resize(2400, 1200);
+    QCoreApplication::processEvents();
+    QCOMPARE(places(), normal);
+    QVERIFY(ScreenTest::saveScreenshot(panel, u"settings-layout-very-wide"_qs));
+}
+
+void TestSettingsView::captionsGreyWithTheirControls() {
+    SettingsViewController panel;
+    panel.show();
+    const auto caption = [&](const char* name) {
+        auto* control = panel.findChild<QWidget*>(QLatin1String(name));
+        for (QLabel* label : panel.findChildren<QLabel*>())
+            if (label->buddy() == control)
+                return label;
+        qFatal("no caption for %s", name);
+    };
+    auto* thumbs = control<QCheckBox>(panel, u"thumbSwitch"_qs);
+    QVERIFY(caption("downloadSwitch")->isEnabled());
+    QTest::mouseClick(thumbs, Qt::LeftButton, {}, thumbs->rect().center());
+    QVERIFY(!caption("downloadSwitch")->isEnabled());
+    QTest::mouseClick(thumbs, Qt::LeftButton, {}, thumbs->rect().center());
+    QVERIFY(caption("downloadSwitch")->isEnabled());
+    // Built disabled: the captions start grey.
+    QVERIFY(!caption("gridColorButton")->isEnabled());
+    QVERIFY(!caption("btnConnectNetwork")->isEnabled());
+    QVERIFY(caption("gridSwitch")->isEnabled());
+
+    // And grey is what shows, not only a flag.
+    const QColor enabledText = caption("gridSwitch")->palette().color(QPalette::WindowText);
+    const QColor disabledText =
+        caption("gridColorButton")->palette().color(QPalette::Disabled, QPalette::WindowText);
+    QVERIFY(disabledText.lightness() < enabledText.lightness() - 80);
+}
+
+void TestSettingsView::showFolderWithoutFileBrowserWarns() {
+    SettingsViewController panel;
+    panel.show();
+    auto* show = control<QPushButton>(panel, u"openDownloadButton"_qs);
+    const QString folder = ZUNOFileManager::sharedInstance().dirImageDownload();
+
+    // A file browser that starts: nothing to say.
+    FileBrowser browser;
+    QDesktopServices::setUrlHandler(u"file"_qs, &browser, "open");
+    QTest::mouseClick(show, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(u"file"_qs);
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    QVERIFY(!panel.folderNotShownAlert());
+
+    // None (the offscreen platform cannot start one): the user is told,
+    // without the click blocking.
+    QTest::mouseClick(show, Qt::LeftButton);
+    QPointer<QMessageBox> alert = panel.folderNotShownAlert();
+    QVERIFY(alert);
+    QVERIFY(alert->text().contains(folder));
+    QCOMPARE(alert->icon(), QMessageBox::Warning);
+    QCOMPARE(alert->windowModality(), Qt::WindowModal);
+    QTRY_VERIFY(alert->isVisible());
+    QVERIFY(ScreenTest::saveScreenshot(*alert, u"settings-folder-not-shown"_qs));
+    alert->buttons().first()->click();
+    QTRY_VERIFY(!alert);
+}
+
+// Each cache folder's size is a debug line of its own category, silent
+// unless asked for.
+void TestSettingsView::cacheSizesLogOnlyOnRequest() {
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtDebugMsg && qstrcmp(context.category, "zuno.storage") == 0)
+                lines << text;
+        });
+    const auto open = [] {
+        SettingsViewController panel;
+        QVERIFY(QTest::qWaitFor([&] { return panel.isCacheSizeKnown(); }, 5000));
+    };
+    open();
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+
+    QLoggingCategory::setFilterRules(u"zuno.storage.debug=true"_qs);
+    open();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    QVERIFY(!lines.isEmpty());
+    static const QRegularExpression line(u"^cache .+/.+: \\d+\\.\\d\\d$"_qs);
+    for (const QString& text : lines)
+        QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
 }
 
 QTEST_MAIN(TestSettingsView)

@@ -56,6 +56,23 @@ private slots:
         QCOMPARE(available, listed);
     }
 
+    // A disabled button must look disabled on the dark theme, also with
+    // white artwork, which the style's own greying leaves white.
+    void disabledRenderingIsDimmed() {
+        const QIcon icon = ZunoIcons::icon(QStringLiteral("ico_default"));
+        const auto strongestAlpha = [&](QIcon::Mode mode) {
+            const QImage image = icon.pixmap(QSize(32, 32), mode).toImage();
+            int alpha = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    alpha = qMax(alpha, qAlpha(image.pixel(x, y)));
+            return alpha;
+        };
+        const int normal = strongestAlpha(QIcon::Normal);
+        QVERIFY(normal > 200);
+        QVERIFY(strongestAlpha(QIcon::Disabled) < normal / 2);
+    }
+
     // Names formed at run time from a pattern.
     void formedNamesResolve() {
         QStringList names;

@@ -7,12 +7,17 @@
 #include "ZunoIcons.h"
 #include "ZunoStyle.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -61,6 +66,91 @@ private slots:
         QVERIFY2(distinctFromBackground(unchecked) > 40, "unchecked box has no visible outline");
         QVERIFY2(distinctFromBackground(checked) > distinctFromBackground(unchecked) + 5,
                  "checked box shows no mark");
+    }
+
+    // A disabled control reads as disabled: its brightest pixel, text or
+    // outline, is well below the enabled one's.
+    void disabledControlsAreDimmed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("check box") << "check box";
+        QTest::newRow("pop-up") << "pop-up";
+        QTest::newRow("button") << "button";
+        QTest::newRow("caption") << "caption";
+    }
+    void disabledControlsAreDimmed() {
+        QFETCH(QString, kind);
+        ZunoStyle::apply(*qApp);
+        const auto brightest = [&](bool enabled) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            auto* row = new QHBoxLayout(&window);
+            QWidget* control = nullptr;
+            if (kind == "check box") {
+                control = new QCheckBox;
+            } else if (kind == "pop-up") {
+                auto* popup = new QComboBox;
+                popup->addItem("Separate Channels");
+                control = popup;
+            } else if (kind == "button") {
+                control = new QPushButton("Update");
+            } else {
+                control = new QLabel("Auto Download");
+            }
+            control->setEnabled(enabled);
+            row->addWidget(control);
+            window.resize(window.sizeHint());
+            const QImage image = control->grab().toImage();
+            int most = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    most = qMax(most, image.pixelColor(x, y).lightness());
+            return most;
+        };
+        const int enabled = brightest(true);
+        const int disabled = brightest(false);
+        QVERIFY2(disabled < enabled - 50,
+                 qPrintable(QString("%1 vs %2").arg(disabled).arg(enabled)));
+        QVERIFY(disabled <= ZunoStyle::disabledTextColor().lightness() + 10);
+    }
+
+    // Fusion draws disabled menu text a second time in the palette's Light
+    // colour, one pixel lower; in white that made disabled items look enabled.
+    void disabledMenuItemsAreNotEtched() {
+        ZunoStyle::apply(*qApp);
+        QMenu menu;
+        menu.addAction("Capture");
+        QAction* album = menu.addAction("Album");
+        album->setEnabled(false);
+        menu.resize(menu.sizeHint());
+        const QImage image = menu.grab().toImage();
+        const QRect item = menu.actionGeometry(album) & image.rect();
+        int brightest = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x)
+                brightest = qMax(brightest, image.pixelColor(x, y).lightness());
+        QVERIFY2(brightest <= ZunoStyle::disabledTextColor().lightness() + 10,
+                 qPrintable(QString::number(brightest)));
+        QVERIFY(brightest > ZunoStyle::backgroundColor().lightness() + 20); // the text is there
+    }
+
+    // A long pop-up opens a short list that scrolls, not one as tall as the
+    // screen.
+    void popUpListsAreBounded() {
+        ZunoStyle::apply(*qApp);
+        QComboBox popup;
+        for (int count = 1; count <= 50; ++count)
+            popup.addItem(QString::number(count));
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        popup.showPopup();
+        QAbstractItemView* list = popup.view();
+        QTRY_VERIFY(list->isVisible());
+        const int rowHeight = list->sizeHintForRow(0);
+        QVERIFY(rowHeight > 0);
+        QVERIFY2(list->viewport()->height() <= (popup.maxVisibleItems() + 1) * rowHeight,
+                 qPrintable(QString("%1 px").arg(list->viewport()->height())));
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        popup.hidePopup();
     }
 
     void layerViewPaintsItsBackground() {
