@@ -13,6 +13,7 @@
 #include "ZUNODefaults.h"
 #include "ZUNOFileManager.h"
 #include "ZUNOGlobal.h"
+#include "ZunoIcons.h"
 #include "ZunoStyle.h"
 #include "ZunoTexts.h"
 
@@ -39,8 +40,10 @@ AppDelegate::~AppDelegate() {
 
 bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     m_sinceLaunch.start();
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ZunoStyle::apply(*app);
+        app->setWindowIcon(ZunoIcons::icon(QStringLiteral("app_icon")));
+    }
     ZunoTexts::install();
     if (m_options.demoPersonality && !startDemoBox(error))
         return false;

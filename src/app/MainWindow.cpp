@@ -165,6 +165,8 @@ void MainWindow::buildMenus() {
                                     ZunoTexts::localized(QStringLiteral("About Text"),
                                                          {QApplication::applicationVersion()}),
                                     QMessageBox::Ok, this);
+        box->setIconPixmap(
+            ZunoIcons::pixmap(QStringLiteral("app_icon"), 64, box->devicePixelRatioF()));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });

@@ -66,6 +66,8 @@ QString ZunoStyle::styleSheet() {
                // scrolling, instead of one covering the screen.
                "QComboBox { combobox-popup: 0; }\n"
                "QComboBox QAbstractItemView::item { min-height: 20px; padding: 0 4px; }\n"
+               // Plain text buttons in dialogs, as elsewhere in the app.
+               "QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }\n"
                // Fusion outlines an unchecked box in a shade of the
                // background, which vanishes on the dark theme.
                "QCheckBox::indicator { width: 14px; height: 14px; "
