@@ -653,5 +653,9 @@ Remote control for Canon and Nikon cameras through the ZUNO Remote box.</transla
         <source>No Camera Hint</source>
         <translation>The box answers, but no camera does. Check that the camera is switched on and its USB cable is plugged into the box. Then look again on the connection screen.</translation>
     </message>
+    <message>
+        <source>View Unavailable</source>
+        <translation>Not available in this version yet.</translation>
+    </message>
 </context>
 </TS>

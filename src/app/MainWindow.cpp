@@ -83,8 +83,12 @@ void MainWindow::buildToolbar() {
                               ZunoTexts::localized("Preferences")},
                              m_toolbar);
     m_segments->setObjectName(QStringLiteral("segmentedControl"));
-    for (int segment = 0; segment < WorkspacePages::SegmentCount; ++segment)
-        m_segments->setSegmentEnabled(segment, WorkspacePages::isAvailable(segment));
+    for (int segment = 0; segment < WorkspacePages::SegmentCount; ++segment) {
+        const bool available = WorkspacePages::isAvailable(segment);
+        m_segments->setSegmentEnabled(segment, available);
+        if (!available)
+            m_segments->segment(segment)->setToolTip(ZunoTexts::localized("View Unavailable"));
+    }
     connect(m_segments, &SegmentedControl::segmentClicked, this,
             &MainWindow::changeSegmentedControl);
     m_toolbar->addWidget(m_segments);

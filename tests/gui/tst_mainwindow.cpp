@@ -336,6 +336,7 @@ void TestMainWindow::viewSwitchAndShortcuts() {
     QCOMPARE(segments->selectedSegment(), 0);
     // The album comes later: its segment and shortcut do nothing yet.
     QVERIFY(!segments->isSegmentEnabled(1));
+    QCOMPARE(segments->segment(1)->toolTip(), ZunoTexts::localized("View Unavailable"));
     QVERIFY(!window->viewAction(1)->isEnabled());
 
     // The segment already shown is not rebuilt.
