@@ -73,10 +73,13 @@ QString ZunoStyle::styleSheet() {
                "QCheckBox::indicator { width: 14px; height: 14px; "
                "border: 1px solid %4; border-radius: 3px; background-color: %5; }\n"
                "QCheckBox::indicator:checked { image: url(:/icons/ico_checkmark.svg); }\n"
+               // Keyboard focus must be plain to see on the dark theme.
+               "QCheckBox::indicator:focus { border: 2px solid %8; }\n"
                "QCheckBox::indicator:disabled { border-color: %7; background-color: %1; }\n"
                "QCheckBox:disabled { color: %6; }\n")
         .arg(bg, dividerColor().name(), border, secondaryTextColor().name(),
-             backgroundColor().darker(130).name(), disabledTextColor().name(), rgba(faintBorder));
+             backgroundColor().darker(130).name(), disabledTextColor().name(), rgba(faintBorder),
+             accentColor().name());
 }
 
 bool ZunoStyle::apply(QApplication& app) {
