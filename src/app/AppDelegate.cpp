@@ -151,9 +151,11 @@ void AppDelegate::reloadPanel() {
 
 void AppDelegate::shootingModeDidChange() {
     Q_EMIT NotificationCenter::sharedInstance()->NotificationModeChanged();
-    if (m_window)
-        m_window->setModeImage(
-            ZUNOGlobal::shootingModeIcon(ZUNOGlobal::sharedInstance().shootingMode(), true));
+    if (!m_window)
+        return;
+    const QString mode = ZUNOGlobal::sharedInstance().shootingMode();
+    m_window->setModeImage(ZUNOGlobal::shootingModeIcon(mode, true));
+    m_window->setShootingModeName(mode);
 }
 
 void AppDelegate::closeWindow(QWidget* window) {

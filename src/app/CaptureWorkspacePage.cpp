@@ -57,10 +57,17 @@ CaptureWorkspacePage::CaptureWorkspacePage(QWidget* parent)
             &NotificationCenter::NotificationConnectStateChanged, this,
             &CaptureWorkspacePage::connectStatusDidChange);
     connect(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted, this,
-            [this] { m_state->setText(ZunoTexts::localized("Connecting")); });
+            &CaptureWorkspacePage::showConnecting);
     connectStatusDidChange();
     if (ConnectionChain::sharedInstance()->isRunning())
-        m_state->setText(ZunoTexts::localized("Connecting"));
+        showConnecting();
+}
+
+void CaptureWorkspacePage::showConnecting() {
+    // What to check is told once the attempt has ended, not while it runs.
+    m_state->setText(ZunoTexts::localized("Connecting"));
+    m_hint->hide();
+    m_connectionButton->hide();
 }
 
 QString CaptureWorkspacePage::hintText() const {

@@ -25,6 +25,7 @@ Q_SIGNALS:
 
 private:
     void connectStatusDidChange();
+    void showConnecting();
 
     QLabel* m_title;
     QLabel* m_state;

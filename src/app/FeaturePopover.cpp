@@ -4,6 +4,7 @@
 #include "FeatureModes.h"
 #include "ZUNOGlobal.h"
 #include "ZunoIcons.h"
+#include "ZunoStyle.h"
 #include "ZunoTexts.h"
 
 #include <QGridLayout>
@@ -29,7 +30,11 @@ FeaturePopover::FeaturePopover(QWidget* parent)
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("feature%1").arg(entry.mode));
         button->setText(ZunoTexts::localized(entry.captionKey));
-        button->setIcon(ZunoIcons::icon(FeatureModes::imageFor(entry.mode).value_or(QString())));
+        // One colour for all programs, the accent for the chosen one: the
+        // feature button's pictures are drawn highlighted already.
+        button->setIcon(
+            ZunoIcons::tintedIcon(FeatureModes::imageFor(entry.mode).value_or(QString()),
+                                  ZunoStyle::textColor(), ZunoStyle::accentColor()));
         button->setIconSize(QSize(kIconExtent, kIconExtent));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);

@@ -59,6 +59,10 @@ MainWindow::MainWindow(QWidget* parent)
     buildToolbar();
     buildMenus();
     setConnectionState(ZunoTexts::localized("No ZUNO Remote"), false);
+    connect(NotificationCenter::sharedInstance(),
+            &NotificationCenter::NotificationConnectStateChanged, this,
+            &MainWindow::connectStatusDidChange);
+    connectStatusDidChange();
 }
 
 MainWindow::~MainWindow() = default;
@@ -151,15 +155,20 @@ void MainWindow::buildMenus() {
     QAction* minimize = window->addAction(ZunoTexts::localized("Minimize Menu"));
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
-    QAction* zoom = window->addAction(ZunoTexts::localized("Zoom Menu"));
-    connect(zoom, &QAction::triggered, this,
-            [this] { isMaximized() ? showNormal() : showMaximized(); });
+    // Both checked while in their state, so the menu says which one it is.
+    m_maximizeAction = window->addAction(ZunoTexts::localized("Zoom Menu"));
+    m_maximizeAction->setCheckable(true);
+    connect(m_maximizeAction, &QAction::triggered, this,
+            [this](bool on) { on ? showMaximized() : showNormal(); });
     m_fullScreenAction = window->addAction(ZunoTexts::localized("Full Screen Menu"));
-    m_fullScreenAction->setShortcut(QKeySequence::FullScreen);
-    // Checked while full screen, so the menu says which state it is in.
+    m_fullScreenAction->setShortcuts(fullScreenKeys());
     m_fullScreenAction->setCheckable(true);
     connect(m_fullScreenAction, &QAction::triggered, this,
             [this](bool on) { on ? showFullScreen() : showNormal(); });
+    // Escape leaves full screen, as everywhere else; only then is it taken.
+    m_leaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_leaveFullScreen->setEnabled(false);
+    connect(m_leaveFullScreen, &QShortcut::activated, this, &QWidget::showNormal);
 
     QMenu* help = menuBar()->addMenu(ZunoTexts::localized("Help Menu"));
     QAction* about = help->addAction(ZunoTexts::localized("About Menu"));
@@ -343,14 +352,30 @@ void MainWindow::setConnectionState(const QString& cameraNameText, bool enabled)
         m_panel->setButtonsEnabled(enabled);
     }
     m_modeButton->setEnabled(enabled);
-    if (!enabled)
+    if (!enabled) {
         setModeImage(QString::fromLatin1(kUnknownModeImage));
+        setShootingModeName(QString());
+    }
     m_featureButton->setEnabled(enabled);
 }
 
 void MainWindow::setModeImage(const QString& image) {
     m_modeImage = image;
     m_modeButton->setIcon(ZunoIcons::icon(image));
+}
+
+void MainWindow::setShootingModeName(const QString& mode) {
+    // The camera's mode dial in words, next to its icon.
+    const QString caption = ZunoTexts::localized("Shooting Mode");
+    m_modeButton->setToolTip(mode.isEmpty() || mode == QLatin1String("unknown")
+                                 ? caption
+                                 : caption + QStringLiteral(": ") + mode);
+}
+
+void MainWindow::connectStatusDidChange() {
+    // The toolbar's connection button also tells the state at a glance.
+    m_connectionButton->setToolTip(ZunoTexts::localized("Connection Menu") + u'\n' +
+                                   CaptureWorkspacePage::connectionTextNow());
 }
 
 void MainWindow::setFeatureImage(const QString& image) {
@@ -387,9 +412,13 @@ bool MainWindow::showConnectionScreen() {
         screen->adjustSize();
         screen->move(frameGeometry().center() - screen->rect().center());
     }
-    m_connectionScreen->show();
-    m_connectionScreen->raise();
-    m_connectionScreen->activateWindow();
+    // Asked for while open: the user wants to know now, so look again.
+    auto* screen = static_cast<ConnectViewController*>(m_connectionScreen.data());
+    if (screen->isVisible() && !screen->isRunning())
+        screen->frimwareConnect();
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
     return true;
 #else
     return false;
@@ -398,8 +427,19 @@ bool MainWindow::showConnectionScreen() {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_fullScreenAction)
-        m_fullScreenAction->setChecked(isFullScreen());
+    if (event->type() != QEvent::WindowStateChange || !m_fullScreenAction)
+        return;
+    m_fullScreenAction->setChecked(isFullScreen());
+    m_maximizeAction->setChecked(isMaximized());
+    m_leaveFullScreen->setEnabled(isFullScreen());
+}
+
+QList<QKeySequence> MainWindow::fullScreenKeys() {
+    // Desktops without a binding of their own get the usual F11.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::FullScreen);
+    if (!keys.contains(QKeySequence(Qt::Key_F11)))
+        keys << QKeySequence(Qt::Key_F11);
+    return keys;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 class FeaturePopover;
 class PropertyPanelPlaceholder;
 class QAction;
+class QShortcut;
 class QToolButton;
 class SegmentedControl;
 class SpinnerView;
@@ -54,6 +55,8 @@ public:
     // whether the panel, mode and feature buttons are enabled.
     void setConnectionState(const QString& cameraNameText, bool enabled);
     void setModeImage(const QString& image);
+    // The camera's shooting mode as text, for the mode button's tooltip.
+    void setShootingModeName(const QString& mode);
     QString modeImage() const { return m_modeImage; }
     QString featureImage() const { return m_featureImage; }
 
@@ -73,6 +76,7 @@ public:
     QAction* viewAction(int segment) const;
     QAction* connectionAction() const { return m_connectionAction; }
     QAction* panelAction() const { return m_panelAction; }
+    QAction* fullScreenAction() const { return m_fullScreenAction; }
 
 Q_SIGNALS:
     // A capture workspace was created (its set-up starts the mode monitor).
@@ -89,6 +93,8 @@ protected:
 private:
     void buildToolbar();
     void buildMenus();
+    void connectStatusDidChange();
+    static QList<QKeySequence> fullScreenKeys();
     void setFeatureImage(const QString& image);
     // Collapses or expands the property panel to match leftToolViewIsShowing.
     void animatePanel();
@@ -104,6 +110,8 @@ private:
     QAction* m_connectionAction = nullptr;
     QAction* m_panelAction = nullptr;
     QAction* m_fullScreenAction = nullptr;
+    QAction* m_maximizeAction = nullptr;
+    QShortcut* m_leaveFullScreen = nullptr;
 
     SplitViewController* m_split = nullptr;
     SplitViewController* m_inner = nullptr;

@@ -133,6 +133,8 @@ void ConnectViewController::buildControls() {
     m_firmwareCommentLabel = new QLabel(firmwareBox);
     m_firmwareCommentLabel->setObjectName(QStringLiteral("firmwareCommentLabel"));
     m_firmwareCommentLabel->setWordWrap(true);
+    // Room for one line even while empty, so the boxes below stay put.
+    m_firmwareCommentLabel->setMinimumHeight(m_firmwareCommentLabel->fontMetrics().height());
     m_btnFirmwareUpdate = new QPushButton(firmwareBox);
     m_btnFirmwareUpdate->setObjectName(QStringLiteral("btnFirmwareUpdate"));
     m_btnFirmwareUpdate->setToolTip(ZunoTexts::localized("Firmware Update Later"));

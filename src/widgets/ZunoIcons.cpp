@@ -104,6 +104,35 @@ QIcon ZunoIcons::icon(const QString& name) {
     return result;
 }
 
+QIcon ZunoIcons::tintedIcon(const QString& name, const QColor& offColor, const QColor& onColor) {
+    if (!exists(name)) {
+        warnMissingOnce(name);
+        return {};
+    }
+    QIcon result;
+    for (int extent : {16, 24, 32, 48}) {
+        for (qreal ratio : {1.0, 2.0}) {
+            const QPixmap source = pixmap(name, extent, ratio);
+            const QPixmap off = tinted(source, offColor);
+            const QPixmap on = tinted(source, onColor);
+            result.addPixmap(off, QIcon::Normal, QIcon::Off);
+            result.addPixmap(on, QIcon::Normal, QIcon::On);
+            result.addPixmap(dimmed(off), QIcon::Disabled, QIcon::Off);
+            result.addPixmap(dimmed(on), QIcon::Disabled, QIcon::On);
+        }
+    }
+    return result;
+}
+
+QPixmap ZunoIcons::tinted(const QPixmap& source, const QColor& color) {
+    QPixmap result = source;
+    QPainter painter(&result);
+    // Keeps the picture's shape and coverage, replaces its colours.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), source.size()), color);
+    return result;
+}
+
 // The style's own disabled variant keeps white artwork white on the dark
 // theme, so a disabled button would look enabled.
 QPixmap ZunoIcons::dimmed(const QPixmap& normal) {

@@ -31,6 +31,10 @@ public:
     // Opacity of the disabled renderings.
     static constexpr qreal kDisabledOpacity = 0.35;
     static QPixmap dimmed(const QPixmap& normal);
+    // The picture in one colour, as a checkable button's icon: `offColor`
+    // while unchecked, `onColor` while checked (dimmed when disabled).
+    static QIcon tintedIcon(const QString& name, const QColor& offColor, const QColor& onColor);
+    static QPixmap tinted(const QPixmap& source, const QColor& color);
 
     static QStringList availableNames();
     static QStringList missingNames(const QStringList& names);

@@ -20,6 +20,7 @@
 #include "TestEnvironment.h"
 #include "ZUNODefaults.h"
 #include "ZUNOGlobal.h"
+#include "ZunoStyle.h"
 #include "ZunoTexts.h"
 
 #include <QAbstractButton>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void enableRule_data();
     void enableRule();
     void panelCollapse();
+    void windowStatesAndModeTooltip();
     void closingTheMainWindow();
     // Last: its successful polls leave the mode command's reply code at 2001,
     // which would make the next run's first (table-less) failure look like a
@@ -304,6 +306,10 @@ void TestMainWindow::chainOutcomeIsShown() {
     auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage());
     QVERIFY(page);
     QCOMPARE(page->connectionText(), CaptureWorkspacePage::connectionTextNow());
+    // The toolbar's connection button tells the state too.
+    QVERIFY(window->findChild<QToolButton*>(u"connectionButton"_qs)
+                ->toolTip()
+                .contains(CaptureWorkspacePage::connectionTextNow()));
     // Without a usable camera the page says what to check and offers the
     // connection screen.
     QCOMPARE(page->hintText().isEmpty(), status == 2);
@@ -397,9 +403,11 @@ void TestMainWindow::connectionScreenFromTheMenu() {
     QSignalSpy screenDone(screen.data(), SIGNAL(chainFinished(qint64)));
     QVERIFY(screenDone.isValid());
     QVERIFY(screenDone.wait(10000));
-    // Asked again, the same window comes forward.
+    // Asked again, the same window comes forward and looks again.
     window->connectionAction()->trigger();
     QCOMPARE(window->connectionScreen(), screen.data());
+    QVERIFY(screenDone.wait(10000));
+    QCOMPARE(screenDone.count(), 2);
     waitForQuiet();
     // A dialog of the main window, over it; Escape closes it.
     QCOMPARE(screen->windowType(), Qt::Dialog);
@@ -521,6 +529,21 @@ void TestMainWindow::pickerButtonPostsItsMode() {
     QCOMPARE(announced.first().first().toMap().value(QStringLiteral("featuremode")).toString(),
              QStringLiteral("106"));
     QCOMPARE(window->featureImage(), QStringLiteral("ico_timelapes_active"));
+    // In the picker every program is drawn in one colour, the chosen one in
+    // the accent colour.
+    const auto centreColour = [&](long mode, QIcon::State state) {
+        const QImage image =
+            picker->buttonFor(mode)->icon().pixmap(QSize(48, 48), QIcon::Normal, state).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    return QColor(image.pixel(x, y));
+        return QColor();
+    };
+    for (long mode : {FeatureModes::kSingle, FeatureModes::kTimeLapse}) {
+        QCOMPARE(centreColour(mode, QIcon::Off), ZunoStyle::textColor());
+        QCOMPARE(centreColour(mode, QIcon::On), ZunoStyle::accentColor());
+    }
 
     // Opened again, the picker marks the chosen program, and it stays inside
     // the window although its button sits near the window's right edge.
@@ -667,6 +690,30 @@ void TestMainWindow::settingsListReload() {
     QTRY_VERIFY_WITH_TIMEOUT(!AppState::sharedInstance().cameraChanged(),
                              AppDelegate::kPanelReloadDelayMs + 2000);
     QVERIFY(reloaded.count() >= 1);
+}
+
+void TestMainWindow::windowStatesAndModeTooltip() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+
+    // Full screen has a key on every desktop, a tick while on, and Escape
+    // leaves it.
+    QVERIFY(window->fullScreenAction()->shortcuts().contains(QKeySequence(Qt::Key_F11)));
+    window->fullScreenAction()->trigger();
+    QTRY_VERIFY(window->isFullScreen());
+    QVERIFY(window->fullScreenAction()->isChecked());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!window->isFullScreen());
+    QVERIFY(!window->fullScreenAction()->isChecked());
+
+    // The mode button names the camera's shooting mode.
+    ZUNOGlobal::sharedInstance().setShootingMode(QStringLiteral("M"));
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationShootingModeChanged();
+    QCOMPARE(window->modeButton()->toolTip(),
+             ZunoTexts::localized("Shooting Mode") + QStringLiteral(": M"));
+    waitForQuiet();
 }
 
 void TestMainWindow::closingTheMainWindow() {
