@@ -413,7 +413,9 @@ bool MainWindow::showConnectionScreen() {
         screen->move(frameGeometry().center() - screen->rect().center());
     }
     // Asked for while open: the user wants to know now, so look again.
-    auto* screen = static_cast<ConnectViewController*>(m_connectionScreen.data());
+    auto* screen = qobject_cast<ConnectViewController*>(m_connectionScreen.data());
+    if (!screen)
+        return false;
     if (screen->isVisible() && !screen->isRunning())
         screen->frimwareConnect();
     screen->show();
