@@ -2,6 +2,7 @@
 
 #include "CameraConfigModel.h"
 #include "ChoiceList.h"
+#include "ElidedLabel.h"
 #include "GuiCall.h"
 #include "NotificationCenter.h"
 #include "RunFlags.h"
@@ -30,6 +31,9 @@ constexpr long kBurstNumberKey = 5020;
 constexpr int kBurstMax = 50;
 constexpr int kCaptionWidth = 150;
 constexpr int kColumnGap = 40;
+// The download folder's room: a longer path loses its middle.
+constexpr int kPathMinWidth = 200;
+constexpr int kPathMaxWidth = 360;
 constexpr QMargins kPageMargins(24, 20, 24, 20);
 
 void selectTag(QComboBox* popup, qint64 tag) {
@@ -147,6 +151,10 @@ QComboBox* SettingsViewController::addPopup(QGridLayout* grid, const char* capti
                                             const QString& name) {
     auto* popup = new QComboBox;
     popup->setMinimumWidth(150);
+    // The wheel scrolls the page; only a pop-up chosen on purpose takes it
+    // (see eventFilter). The burst count would otherwise reach the camera.
+    popup->setFocusPolicy(Qt::StrongFocus);
+    popup->installEventFilter(this);
     return static_cast<QComboBox*>(addRow(grid, captionKey, popup, name));
 }
 
@@ -217,12 +225,13 @@ void SettingsViewController::buildGeneralColumn(QGridLayout* general) {
 
     row = general->rowCount();
     general->addWidget(new QLabel(ZunoTexts::localized("DownLoad Path")), row, 0);
-    m_downloadText = new QLabel;
+    // Elided, not wrapped: a path rarely has spaces to wrap at, and a
+    // wrapping label would make the column's height depend on a width it does
+    // not get.
+    m_downloadText = new ElidedLabel;
     m_downloadText->setObjectName(QStringLiteral("downloadText"));
-    m_downloadText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Not wrapped: a path rarely has spaces to wrap at, and a wrapping label
-    // would make the column's height depend on a width it does not get.
-    m_downloadText->setMinimumWidth(200);
+    m_downloadText->setMinimumWidth(kPathMinWidth);
+    m_downloadText->setMaximumWidth(kPathMaxWidth);
     general->addWidget(m_downloadText, row, 1, 1, 2);
     row = general->rowCount();
     auto* folderButtons = new QHBoxLayout;
@@ -298,6 +307,14 @@ void SettingsViewController::arrangeColumns() {
 }
 
 bool SettingsViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        const auto* popup = qobject_cast<QComboBox*>(watched);
+        if (popup && !popup->hasFocus()) {
+            // Ignored, it goes on to the parents and so to the scroll area.
+            event->ignore();
+            return true;
+        }
+    }
     if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize) ||
         (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest))
         arrangeColumns();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ElidedLabel;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -99,7 +100,7 @@ private:
     QComboBox* m_colorSpaceButton = nullptr;
     QWidget* m_burstRow = nullptr;
     QComboBox* m_photoNumberButton = nullptr;
-    QLabel* m_downloadText = nullptr;
+    ElidedLabel* m_downloadText = nullptr;
     QPushButton* m_downloadPathButton = nullptr;
     QPushButton* m_openDownloadButton = nullptr;
     QPushButton* m_btnFirmwareUpdate = nullptr;

@@ -66,6 +66,10 @@ QString ZunoStyle::styleSheet() {
                // scrolling, instead of one covering the screen.
                "QComboBox { combobox-popup: 0; }\n"
                "QComboBox QAbstractItemView::item { min-height: 20px; padding: 0 4px; }\n"
+               // Fusion leaves a button's text almost touching its edges. No
+               // min-width: it would become the button's minimum size, letting
+               // layouts squeeze the text.
+               "QPushButton { padding: 3px 12px; }\n"
                // Plain text buttons in dialogs, as elsewhere in the app.
                "QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }\n"
                // Fusion outlines an unchecked box in a shade of the

@@ -1,4 +1,5 @@
 #include "CameraIdentifier.h"
+#include "ElidedLabel.h"
 #include "NotificationCenter.h"
 #include "RunFlags.h"
 #include "ScreenTest.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void popupsWrite_data();
     void popupsWrite();
     void popupsListTheirTitles();
+    void popupsTakeTheWheelOnlyWhenFocused_data();
+    void popupsTakeTheWheelOnlyWhenFocused();
     void autoDownloadFollowsThumbnails();
     void peakingGridHistogramEnableTheirPopups();
     void burstRowOnlyForNikon_data();
@@ -106,6 +110,7 @@ void TestSettingsView::init() {
         ZUNODefaults::setAndSyncObject(QVariant(), key);
     m_box.reset();
     RunFlags::sharedInstance().setCurrConnStatus(0);
+    ZUNOFileManager::sharedInstance().setDirImageDownload(std::nullopt);
 }
 
 void TestSettingsView::identify(const QString& personality) {
@@ -264,6 +269,89 @@ void TestSettingsView::popupsWrite() {
     }
     // Only the colour space tells the histogram.
     QCOMPARE(histogramChanged.isEmpty(), name != u"colorSpaceButton");
+}
+
+// One notch down of the mouse wheel over `target`, delivered as the window
+// system does: Qt gives focus by wheel, and hands an ignored event on to the
+// parents.
+static void wheelDown(QWidget* target) {
+    const QPointF at = QRectF(target->rect()).center();
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(),
+                      QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    // Not sendEvent(): that would mark the event as the application's own.
+    qApp->notify(target, &wheel);
+}
+
+void TestSettingsView::popupsTakeTheWheelOnlyWhenFocused_data() {
+    popupsWrite_data();
+    QTest::newRow("burst number") << u"photoNumberButton"_qs << ZUNODefaults::kBurstNumberKey
+                                  << QString();
+}
+
+// Scrolling the page over a pop-up scrolls the page; only a pop-up chosen
+// on purpose takes the wheel. For the burst count a stray notch would have
+// told the camera.
+void TestSettingsView::popupsTakeTheWheelOnlyWhenFocused() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QFETCH(QString, enabledBy);
+    const bool burst = name == u"photoNumberButton";
+    if (burst)
+        identify(u"nikon"_qs);
+    if (!enabledBy.isEmpty())
+        ZUNODefaults::setAndSyncObject(true, enabledBy);
+    SettingsViewController panel;
+    panel.resize(700, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    auto* popup = control<QComboBox>(panel, name);
+    QVERIFY(popup->isEnabled());
+    popup->setCurrentIndex(0); // room to move down; writes nothing
+    auto* scroll = panel.findChild<QScrollArea*>();
+    QScrollBar* page = scroll->verticalScrollBar();
+    // The pop-up in view, with room to scroll down.
+    scroll->ensureWidgetVisible(popup);
+    page->setValue(qMin(page->value(), page->maximum() - page->singleStep()));
+    m_box.box()->clearRequestLog();
+
+    control<QCheckBox>(panel, u"thumbSwitch"_qs)->setFocus();
+    const int before = page->value();
+    wheelDown(popup);
+    QVERIFY(!popup->hasFocus());
+    QCOMPARE(popup->currentIndex(), 0);
+    QCOMPARE(ZUNODefaults::objectForKey(key), QVariant());
+    QVERIFY(page->value() > before);
+
+    // Focused, it takes the wheel and the keys; the page stays.
+    const int scrolled = page->value();
+    popup->setFocus();
+    QVERIFY(popup->hasFocus());
+    wheelDown(popup);
+    QCOMPARE(popup->currentIndex(), 1);
+    QCOMPARE(ZUNODefaults::objectForKey(key).toLongLong(), popup->itemData(1).toLongLong());
+    QCOMPARE(page->value(), scrolled);
+    if (burst) {
+        // The camera is told this choice, and was told nothing before it.
+        // The keys are tried in burstRowOnlyForNikon: a second choice here
+        // would race the answer to this one, which re-stores the count.
+        const auto counts = [&] {
+            QList<QByteArray> sent;
+            for (const auto& request : m_box.box()->requestLog())
+                if (request.content.startsWith("burstnumber="))
+                    sent << request.content;
+            return sent;
+        };
+        QVERIFY(
+            QTest::qWaitFor([&] { return counts() == QList<QByteArray>{"burstnumber=2"}; }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([] { return SocketSemaphore::sharedInstance()->pendingCount() == 0; }));
+        return;
+    }
+    QTest::keyClick(popup, Qt::Key_Up);
+    QCOMPARE(popup->currentIndex(), 0);
+    QCOMPARE(ZUNODefaults::objectForKey(key).toLongLong(), popup->itemData(0).toLongLong());
 }
 
 void TestSettingsView::popupsListTheirTitles() {
@@ -532,18 +620,32 @@ void TestSettingsView::layoutKeepsControlsAtTheirSize_data() {
     QTest::addColumn<QString>("personality");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("sideBySide");
+    QTest::addColumn<bool>("longPath");
+    QTest::addColumn<bool>("scrollsSideways");
     // The main window at its minimum leaves the panel 700 px.
-    QTest::newRow("canon minimum window") << u"canon"_qs << 700 << false;
-    QTest::newRow("nikon minimum window") << u"nikon"_qs << 700 << false;
-    QTest::newRow("narrower still") << u"canon"_qs << 420 << false;
-    QTest::newRow("wide") << u"nikon"_qs << 1100 << true;
+    QTest::newRow("canon minimum window") << u"canon"_qs << 700 << false << false << false;
+    QTest::newRow("nikon minimum window") << u"nikon"_qs << 700 << false << false << false;
+    QTest::newRow("narrower still") << u"canon"_qs << 420 << false << false << true;
+    QTest::newRow("wide") << u"nikon"_qs << 1100 << true << false << false;
+    // A long download folder is shortened, not given the room it asks for.
+    QTest::newRow("long path minimum window") << u"nikon"_qs << 700 << false << true << false;
+    QTest::newRow("long path 900 px") << u"canon"_qs << 900 << false << true << false;
+    QTest::newRow("long path wide") << u"nikon"_qs << 1100 << true << true << false;
 }
 
 void TestSettingsView::layoutKeepsControlsAtTheirSize() {
     QFETCH(QString, personality);
     QFETCH(int, width);
     QFETCH(bool, sideBySide);
+    QFETCH(bool, longPath);
+    QFETCH(bool, scrollsSideways);
     identify(personality);
+    QTemporaryDir root;
+    QString folder = root.path();
+    while (longPath && folder.size() < 300)
+        folder += u"/Weddings and Portraits 2026"_qs;
+    if (longPath)
+        ZUNOFileManager::sharedInstance().setDirImageDownload(folder);
     SettingsViewController panel;
     panel.resize(width, 400);
     panel.show();
@@ -566,8 +668,16 @@ void TestSettingsView::layoutKeepsControlsAtTheirSize() {
     const QPoint liveAt = live->mapTo(&panel, QPoint());
     QCOMPARE(liveAt.y() == generalAt.y(), sideBySide);
     QCOMPARE(liveAt.x() > generalAt.x(), sideBySide);
-    if (general->width() + 48 <= width)
-        QCOMPARE(panel.findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
+    auto* scroll = panel.findChild<QScrollArea*>();
+    QCOMPARE(scroll->horizontalScrollBar()->maximum() > 0, scrollsSideways);
+    for (QWidget* w : controls) {
+        const int right = w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x();
+        QVERIFY2(scrollsSideways || right <= scroll->viewport()->width(),
+                 qPrintable(w->objectName() + u' ' + w->property("text").toString()));
+    }
+    auto* path = control<ElidedLabel>(panel, u"downloadText"_qs);
+    QCOMPARE(path->text(), ZUNOFileManager::sharedInstance().dirImageDownload());
+    QCOMPARE(path->isElided(), longPath);
     QVERIFY(ScreenTest::saveScreenshot(
         panel,
         u"settings-layout-"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));

@@ -1,5 +1,6 @@
 #include "BorderedImageView.h"
 #include "BorderedView.h"
+#include "ElidedLabel.h"
 #include "LayerView.h"
 #include "MouseDownUpButton.h"
 #include "SpinnerView.h"
@@ -17,8 +18,10 @@
 #include <QVBoxLayout>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdlib>
 
@@ -199,6 +202,80 @@ private slots:
         QVERIFY(!view.setImageName("ico_missing"));
         QVERIFY(!view.hasImage());
         QVERIFY(view.displayedRect().isEmpty());
+    }
+
+    // A path that fits is shown whole; one that does not keeps both ends
+    // around an ellipsis, paints exactly that, and gives itself whole as the
+    // tooltip. text() stays the whole path either way.
+    void elidedLabelKeepsBothEnds_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("deep") << "/home/anna/Pictures/Weddings/2026/Schmidt-Meier/Selects";
+        QTest::newRow("temporary") << "/tmp/tst_gui_settingsview-cigbCY/home/Pictures";
+        QTest::newRow("spaces") << "/media/anna/Card Reader/DCIM/100CANON";
+    }
+    void elidedLabelKeepsBothEnds() {
+        QFETCH(QString, path);
+        ElidedLabel label(path);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        const auto toolTip = [&] {
+            QToolTip::hideText();
+            const QPoint at = label.rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, label.mapToGlobal(at));
+            QApplication::sendEvent(&label, &help);
+            return QToolTip::text();
+        };
+
+        label.resize(label.sizeHint());
+        QCOMPARE(label.shownText(), path);
+        QVERIFY(!label.isElided());
+        QCOMPARE(toolTip(), QString());
+
+        label.resize(label.sizeHint().width() / 2, label.sizeHint().height());
+        const QString shown = label.shownText();
+        QVERIFY(label.isElided());
+        QVERIFY(shown.size() < path.size());
+        const qsizetype ellipsis = shown.indexOf(QChar(0x2026));
+        QVERIFY2(ellipsis > 0 && ellipsis < shown.size() - 1, qPrintable(shown));
+        QVERIFY(path.startsWith(shown.left(ellipsis)));
+        QVERIFY(path.endsWith(shown.mid(ellipsis + 1)));
+        QVERIFY(label.fontMetrics().horizontalAdvance(shown) <= label.contentsRect().width());
+        QCOMPARE(label.text(), path);
+        QCOMPARE(toolTip(), path);
+        QToolTip::hideText();
+
+        // What is painted is the shortened text, not the whole one clipped.
+        QLabel plain(shown);
+        plain.resize(label.size());
+        QCOMPARE(label.grab().toImage(), plain.grab().toImage());
+    }
+
+    // However long the text, the label makes do with a few characters, asks
+    // for no more than its maximum width, and so never widens a layout.
+    void elidedLabelNeverWidensALayout() {
+        const QString longPath = "/home/anna/" + QString("Very Long Folder Name/").repeated(14);
+        ElidedLabel shortLabel("/home/anna/Pictures");
+        ElidedLabel longLabel(longPath);
+        QCOMPARE(longLabel.minimumSizeHint(), shortLabel.minimumSizeHint());
+        QVERIFY(longLabel.minimumSizeHint().width() <
+                longLabel.fontMetrics().horizontalAdvance("/home/anna"));
+        QVERIFY(ElidedLabel("/").minimumSizeHint().width() <= ElidedLabel("/").sizeHint().width());
+        longLabel.setMaximumWidth(200);
+        QCOMPARE(longLabel.sizeHint().width(), 200);
+
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        auto* label = new ElidedLabel(longPath);
+        auto* button = new QPushButton("Clear Cache");
+        layout->addWidget(label);
+        layout->addWidget(button);
+        row.resize(300, row.sizeHint().height());
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QCOMPARE(row.width(), 300);
+        QVERIFY(button->width() >= button->sizeHint().width());
+        QVERIFY(button->geometry().right() < row.width());
+        QVERIFY(label->isElided());
     }
 
     // The components together in the application's look, for people to look at.
