@@ -88,40 +88,38 @@ QPixmap ZunoIcons::pixmap(const QString& name, const QSize& size, qreal devicePi
     return out;
 }
 
-QIcon ZunoIcons::icon(const QString& name) {
-    if (!exists(name)) {
+// An icon of `name` at the usual button sizes; `addRenderings` puts each
+// rendering's variants into it.
+template <typename AddRenderings>
+static QIcon renderedIcon(const QString& name, AddRenderings addRenderings) {
+    if (!ZunoIcons::exists(name)) {
         warnMissingOnce(name);
         return {};
     }
     QIcon result;
     for (int extent : {16, 24, 32, 48}) {
-        for (qreal ratio : {1.0, 2.0}) {
-            const QPixmap normal = pixmap(name, extent, ratio);
-            result.addPixmap(normal);
-            result.addPixmap(dimmed(normal), QIcon::Disabled);
-        }
+        for (qreal ratio : {1.0, 2.0})
+            addRenderings(result, ZunoIcons::pixmap(name, extent, ratio));
     }
     return result;
 }
 
+QIcon ZunoIcons::icon(const QString& name) {
+    return renderedIcon(name, [](QIcon& icon, const QPixmap& normal) {
+        icon.addPixmap(normal);
+        icon.addPixmap(dimmed(normal), QIcon::Disabled);
+    });
+}
+
 QIcon ZunoIcons::tintedIcon(const QString& name, const QColor& offColor, const QColor& onColor) {
-    if (!exists(name)) {
-        warnMissingOnce(name);
-        return {};
-    }
-    QIcon result;
-    for (int extent : {16, 24, 32, 48}) {
-        for (qreal ratio : {1.0, 2.0}) {
-            const QPixmap source = pixmap(name, extent, ratio);
-            const QPixmap off = tinted(source, offColor);
-            const QPixmap on = tinted(source, onColor);
-            result.addPixmap(off, QIcon::Normal, QIcon::Off);
-            result.addPixmap(on, QIcon::Normal, QIcon::On);
-            result.addPixmap(dimmed(off), QIcon::Disabled, QIcon::Off);
-            result.addPixmap(dimmed(on), QIcon::Disabled, QIcon::On);
-        }
-    }
-    return result;
+    return renderedIcon(name, [&](QIcon& icon, const QPixmap& source) {
+        const QPixmap off = tinted(source, offColor);
+        const QPixmap on = tinted(source, onColor);
+        icon.addPixmap(off, QIcon::Normal, QIcon::Off);
+        icon.addPixmap(on, QIcon::Normal, QIcon::On);
+        icon.addPixmap(dimmed(off), QIcon::Disabled, QIcon::Off);
+        icon.addPixmap(dimmed(on), QIcon::Disabled, QIcon::On);
+    });
 }
 
 QPixmap ZunoIcons::tinted(const QPixmap& source, const QColor& color) {

@@ -20,3 +20,9 @@ CliProcess::Run CliProcess::run(const QStringList& arguments, const QByteArray& 
         qFatal("zuno-cli did not finish");
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
+
+CliProcess::Run CliProcess::runJsonAgainst(quint16 port, const QStringList& arguments) const {
+    return run(QStringList{QStringLiteral("--box"), QStringLiteral("127.0.0.1:%1").arg(port),
+                           QStringLiteral("--json")} +
+               arguments);
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,12 +15,16 @@ public:
         int exitCode = -1;
         QByteArray out;
         QByteArray err;
+        // stdout read as the object a --json run prints.
+        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
     };
 
     CliProcess();
 
     // stdin gets `input` and is then closed.
     Run run(const QStringList& arguments, const QByteArray& input = {}) const;
+    // The same with --json against the box on this loopback port.
+    Run runJsonAgainst(quint16 port, const QStringList& arguments) const;
 
     // The throwaway home the process sees (HOME, XDG folders).
     QString home() const { return m_home.path(); }

@@ -33,8 +33,7 @@ private:
 void TestBoxCli::networks() {
     const Run result = run({u"--demo=nocamera"_qs, u"--json"_qs, u"networks"_qs});
     QCOMPARE(result.exitCode, 0);
-    const QJsonArray list =
-        QJsonDocument::fromJson(result.out).object().value(u"networks"_qs).toArray();
+    const QJsonArray list = result.json().value(u"networks"_qs).toArray();
     QCOMPARE(list.size(), 4);
     const QJsonObject cafe = list.at(2).toObject();
     QCOMPARE(cafe.value(u"ssid"_qs).toString(), u"Café Straße"_qs);
@@ -78,7 +77,7 @@ void TestBoxCli::join() {
     const Run result = run(
         {u"--demo=nocamera"_qs, u"--json"_qs, u"--verbose"_qs, u"join"_qs, ssid, security}, input);
     QVERIFY2(result.exitCode == exitCode, result.err.constData());
-    const QJsonObject object = QJsonDocument::fromJson(result.out).object();
+    const QJsonObject object = result.json();
     if (exitCode == 0) {
         QCOMPARE(object.value(u"ssid"_qs).toString(), ssid);
         QCOMPARE(object.value(u"reply"_qs).toString(), answer);
@@ -124,7 +123,7 @@ void TestBoxCli::queries() {
 
     const Run result = run({u"--demo=nocamera"_qs, u"--json"_qs, command});
     QVERIFY2(result.exitCode == 0, result.err.constData());
-    QCOMPARE(QJsonDocument::fromJson(result.out).object(), (QJsonObject{{key, value}}));
+    QCOMPARE(result.json(), (QJsonObject{{key, value}}));
 }
 
 QTEST_GUILESS_MAIN(TestBoxCli)

@@ -54,11 +54,7 @@ private Q_SLOTS:
     void failedTransferNamesTheEntry();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    struct Run : CliProcess::Run {
         QStringList saved() const {
             QStringList paths;
             for (const QJsonValue& v : json().value(u"saved"_qs).toArray())
@@ -95,9 +91,7 @@ void TestCacheCli::init() {
 }
 
 TestCacheCli::Run TestCacheCli::run(const QStringList& arguments) {
-    const CliProcess::Run run = m_cli->run(
-        QStringList{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_port), u"--json"_qs} + arguments);
-    return {run.exitCode, run.out, run.err};
+    return {m_cli->runJsonAgainst(m_port, arguments)};
 }
 
 QStringList TestCacheCli::strayFiles() const {

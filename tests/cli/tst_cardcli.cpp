@@ -66,12 +66,7 @@ private Q_SLOTS:
     void argumentErrors();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    };
+    using Run = CliProcess::Run;
     Run run(const QStringList& arguments);
     BoxSimulator* box() const { return m_host.simulator(); }
 
@@ -93,9 +88,7 @@ void TestCardCli::init() {
 }
 
 TestCardCli::Run TestCardCli::run(const QStringList& arguments) {
-    const CliProcess::Run run = m_cli.run(
-        QStringList{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_port), u"--json"_qs} + arguments);
-    return {run.exitCode, run.out, run.err};
+    return m_cli.runJsonAgainst(m_port, arguments);
 }
 
 void TestCardCli::captureDownloadsTheNewPicture() {

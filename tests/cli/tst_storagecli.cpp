@@ -34,7 +34,7 @@ private slots:
 
         const Run json = run({u"--json"_qs, u"exif"_qs, path});
         QCOMPARE(json.exitCode, 0);
-        const QJsonObject object = QJsonDocument::fromJson(json.out).object();
+        const QJsonObject object = json.json();
         QCOMPARE(object.value(u"summary").toString(),
                  u"      INFO.      \n  1/250.0s  \n  f/2.8  \n  ISO100  \n  EV-0.3  "_qs);
         const QJsonObject page = object.value(u"page").toObject();
