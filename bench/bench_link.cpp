@@ -4,10 +4,10 @@
 //
 //   bench_link [seconds per case (default 3)] [case: 0B, 100KB, 1MB or 25MB; default all]
 
-#include "BaseSocketClient.h"
 #include "TestEnvironment.h"
-#include "WireFormat.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "link/runner/BaseSocketClient.h"
+#include "wire/WireFormat.h"
 
 #include <QCoreApplication>
 #include <QFile>

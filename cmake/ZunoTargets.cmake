@@ -8,9 +8,20 @@ function(zuno_target_defaults target)
   endif()
 endfunction()
 
+# Every library exports src/ as its include root, so an include names the
+# folder (and thus the layer) it reaches into: "link/runner/Exchange.h".
 function(zuno_add_library target)
   add_library(${target} STATIC ${ARGN})
   zuno_target_defaults(${target})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# A library made of every source in its folder and subfolders.
+function(zuno_add_folder_library target)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  zuno_add_library(${target} ${sources} ${ARGN})
 endfunction()
 
 # zuno_add_test(<subsystem> <unit> SOURCES ... LIBS ... [TIMEOUT s] [LABELS ...])

@@ -1,9 +1,9 @@
 // Feeds arbitrary reply bodies to the event list, file list and burst count
 // parsers, and checks what must hold for every body.
-#include "BurstNumberParse.h"
-#include "CameraEventListParse.h"
-#include "CameraFileListParse.h"
 #include "FuzzRequire.h"
+#include "link/parse/BurstNumberParse.h"
+#include "link/parse/CameraEventListParse.h"
+#include "link/parse/CameraFileListParse.h"
 
 #include <QString>
 #include <cstddef>

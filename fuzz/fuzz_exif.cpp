@@ -1,9 +1,9 @@
 // The EXIF reader and its formatters over hostile picture files. The first
 // byte picks the container the rest is put in, so that the TIFF directory
 // parser is reached through a JPEG, a TIFF and a raw (CR2-like) file alike.
-#include "ExifPageValues.h"
-#include "ExifReader.h"
-#include "ExifSummary.h"
+#include "library/ExifPageValues.h"
+#include "library/ExifReader.h"
+#include "library/ExifSummary.h"
 
 #include <QByteArray>
 #include <cstddef>

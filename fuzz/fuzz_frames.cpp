@@ -1,9 +1,9 @@
 // Live-view frame headers, the orientation of frames, and Canon movie frames
 // through the YCbCr converter, as anything posing as the box may send them.
-#include "AfFrameHeader.h"
-#include "FocusModel.h"
-#include "FrameOrientation.h"
-#include "YCbCr2rgb.h"
+#include "frames/AfFrameHeader.h"
+#include "frames/FocusModel.h"
+#include "frames/FrameOrientation.h"
+#include "frames/YCbCr2rgb.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Feeds arbitrary reply bodies to the three template parsers and the records
 // built from them, and checks what must hold for every body.
-#include "CameraDetectParse.h"
-#include "CameraModel.h"
-#include "CameraPropertyParse.h"
-#include "CameraZoomParse.h"
 #include "FuzzRequire.h"
+#include "link/parse/CameraDetectParse.h"
+#include "link/parse/CameraPropertyParse.h"
+#include "link/parse/CameraZoomParse.h"
+#include "link/records/CameraModel.h"
 
 #include <QStringList>
 #include <cstddef>

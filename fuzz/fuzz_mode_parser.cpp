@@ -1,7 +1,7 @@
 // Feeds arbitrary bodies to the shooting-mode parser.
-#include "BaseParse.h"
-#include "CameraModeParse.h"
 #include "FuzzRequire.h"
+#include "link/parse/BaseParse.h"
+#include "link/parse/CameraModeParse.h"
 
 #include <cstddef>
 #include <cstdint>

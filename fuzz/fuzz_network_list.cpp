@@ -2,7 +2,7 @@
 // for every body: no listed name holds a field or line separator, and each
 // record, written back as a list line, reads back as itself.
 #include "FuzzRequire.h"
-#include "RouterListParse.h"
+#include "link/parse/RouterListParse.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Reply and request headers as the box (or anything posing as it) sends them.
-#include "NumberText.h"
-#include "WireFormat.h"
+#include "wire/NumberText.h"
+#include "wire/WireFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "BoxConnection.h"
+#include "sim/BoxConnection.h"
 
-#include "WireFormat.h"
+#include "wire/WireFormat.h"
 
 #include <QTcpSocket>
 

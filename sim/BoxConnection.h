@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReplyPlan.h"
+#include "sim/ReplyPlan.h"
 
 #include <QByteArray>
 #include <QObject>

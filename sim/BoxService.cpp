@@ -1,7 +1,7 @@
-#include "FirmwareControl.h"
-#include "FirmwareState.h"
-#include "NetworkList.h"
-#include "SimService.h"
+#include "sim/FirmwareControl.h"
+#include "sim/FirmwareState.h"
+#include "sim/NetworkList.h"
+#include "sim/SimService.h"
 
 namespace {
 

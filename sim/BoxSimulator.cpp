@@ -1,8 +1,8 @@
-#include "BoxSimulator.h"
+#include "sim/BoxSimulator.h"
 
-#include "BoxConnection.h"
-#include "FirmwareControl.h"
-#include "WireFormat.h"
+#include "sim/BoxConnection.h"
+#include "sim/FirmwareControl.h"
+#include "wire/WireFormat.h"
 
 #include <QMutexLocker>
 #include <QTcpServer>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FaultPlan.h"
-#include "FirmwareSettings.h"
-#include "ReplyPlan.h"
-#include "SimClock.h"
-#include "SimReply.h"
-#include "SimService.h"
-#include "VirtualCamera.h"
+#include "sim/FaultPlan.h"
+#include "sim/FirmwareSettings.h"
+#include "sim/ReplyPlan.h"
+#include "sim/SimClock.h"
+#include "sim/SimReply.h"
+#include "sim/SimService.h"
+#include "sim/VirtualCamera.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "BoxSimulatorHost.h"
+#include "sim/BoxSimulatorHost.h"
 
-#include "BoxSimulator.h"
+#include "sim/BoxSimulator.h"
 
 BoxSimulatorHost::BoxSimulatorHost() {
     m_thread.setObjectName(QStringLiteral("box-simulator"));

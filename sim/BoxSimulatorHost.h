@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Personality.h"
+#include "sim/Personality.h"
 
 #include <QHostAddress>
 #include <QString>

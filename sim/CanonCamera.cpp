@@ -1,4 +1,4 @@
-#include "CanonCamera.h"
+#include "sim/CanonCamera.h"
 
 namespace {
 

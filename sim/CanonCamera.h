@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VirtualCamera.h"
+#include "sim/VirtualCamera.h"
 
 // A Canon EOS body: Canon value spellings, shutter speeds from "bulb" to the
 // fastest, the Bulb program forcing the shutter to "bulb", and the manual

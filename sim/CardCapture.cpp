@@ -1,8 +1,8 @@
-#include "CardCapture.h"
+#include "sim/CardCapture.h"
 
-#include "CardShot.h"
-#include "CardStore.h"
-#include "VirtualCamera.h"
+#include "sim/CardShot.h"
+#include "sim/CardStore.h"
+#include "sim/VirtualCamera.h"
 
 #include <cmath>
 

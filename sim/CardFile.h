@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardShot.h"
+#include "sim/CardShot.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "CardMedia.h"
+#include "sim/CardMedia.h"
 
 #include <QBuffer>
 #include <QImage>

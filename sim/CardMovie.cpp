@@ -1,4 +1,4 @@
-#include "CardMovie.h"
+#include "sim/CardMovie.h"
 
 #include <QBuffer>
 #include <QtEndian>

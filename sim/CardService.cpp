@@ -1,8 +1,8 @@
-#include "CardCapture.h"
-#include "CardStore.h"
-#include "SimClock.h"
-#include "SimService.h"
-#include "VirtualCamera.h"
+#include "sim/CardCapture.h"
+#include "sim/CardStore.h"
+#include "sim/SimClock.h"
+#include "sim/SimService.h"
+#include "sim/VirtualCamera.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "CardShot.h"
+#include "sim/CardShot.h"
 
-#include "VirtualCamera.h"
+#include "sim/VirtualCamera.h"
 
 #include <QRegularExpression>
 #include <cmath>

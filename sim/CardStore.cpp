@@ -1,7 +1,7 @@
-#include "CardStore.h"
+#include "sim/CardStore.h"
 
-#include "CardMedia.h"
-#include "VirtualCamera.h"
+#include "sim/CardMedia.h"
+#include "sim/VirtualCamera.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardFile.h"
+#include "sim/CardFile.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "DemoBox.h"
+#include "sim/DemoBox.h"
 
-#include "BoxSimulatorHost.h"
+#include "sim/BoxSimulatorHost.h"
 
 DemoBox::DemoBox()
     : m_host(std::make_unique<BoxSimulatorHost>()) {}

@@ -1,6 +1,6 @@
-#include "FaultPlan.h"
+#include "sim/FaultPlan.h"
 
-#include "WireFormat.h"
+#include "wire/WireFormat.h"
 
 #include <limits>
 

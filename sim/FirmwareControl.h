@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareSettings.h"
+#include "sim/FirmwareSettings.h"
 
 // Implemented by the service that owns the box's firmware, so that tests and
 // zuno-box-sim can choose what the box reports.

@@ -1,6 +1,6 @@
-#include "FirmwareState.h"
+#include "sim/FirmwareState.h"
 
-#include "NumberText.h"
+#include "wire/NumberText.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FirmwareSettings.h"
-#include "SimReply.h"
+#include "sim/FirmwareSettings.h"
+#include "sim/SimReply.h"
 
 #include <QByteArray>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "LiveViewHeader.h"
+#include "sim/LiveViewHeader.h"
 
 QByteArray LiveViewHeader::encode() const {
     QByteArray bytes(kSize, '\0');

@@ -1,13 +1,13 @@
-#include "CardCapture.h"
-#include "CardMovie.h"
-#include "CardStore.h"
-#include "LiveViewHeader.h"
-#include "LiveViewYCbCrFrame.h"
-#include "SceneRenderer.h"
-#include "SimClock.h"
-#include "SimService.h"
-#include "TimeLapseJob.h"
-#include "VirtualCamera.h"
+#include "sim/CardCapture.h"
+#include "sim/CardMovie.h"
+#include "sim/CardStore.h"
+#include "sim/LiveViewHeader.h"
+#include "sim/LiveViewYCbCrFrame.h"
+#include "sim/SceneRenderer.h"
+#include "sim/SimClock.h"
+#include "sim/SimService.h"
+#include "sim/TimeLapseJob.h"
+#include "sim/VirtualCamera.h"
 
 #include <QStringList>
 

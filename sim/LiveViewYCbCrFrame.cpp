@@ -1,4 +1,4 @@
-#include "LiveViewYCbCrFrame.h"
+#include "sim/LiveViewYCbCrFrame.h"
 
 #include <algorithm>
 

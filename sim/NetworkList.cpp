@@ -1,4 +1,4 @@
-#include "NetworkList.h"
+#include "sim/NetworkList.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "NikonCamera.h"
+#include "sim/NikonCamera.h"
 
 namespace {
 

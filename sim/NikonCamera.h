@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VirtualCamera.h"
+#include "sim/VirtualCamera.h"
 
 // A Nikon body: shutter speeds as fractions with a trailing "s" (bulb, x250
 // and time as 65535/65535, 65535/65534 and 65535/65533), exposure

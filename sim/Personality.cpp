@@ -1,4 +1,4 @@
-#include "Personality.h"
+#include "sim/Personality.h"
 
 namespace {
 

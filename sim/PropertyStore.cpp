@@ -1,4 +1,4 @@
-#include "PropertyStore.h"
+#include "sim/PropertyStore.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimProperty.h"
+#include "sim/SimProperty.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "SceneRenderer.h"
+#include "sim/SceneRenderer.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "SimProperty.h"
+#include "sim/SimProperty.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimReply.h"
+#include "sim/SimReply.h"
 
 #include <QByteArray>
 #include <memory>

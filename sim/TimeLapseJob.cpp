@@ -1,4 +1,4 @@
-#include "TimeLapseJob.h"
+#include "sim/TimeLapseJob.h"
 
 #include <QHash>
 

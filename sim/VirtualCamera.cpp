@@ -1,7 +1,7 @@
-#include "VirtualCamera.h"
+#include "sim/VirtualCamera.h"
 
-#include "CanonCamera.h"
-#include "NikonCamera.h"
+#include "sim/CanonCamera.h"
+#include "sim/NikonCamera.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Personality.h"
-#include "PropertyStore.h"
-#include "SimReply.h"
+#include "sim/Personality.h"
+#include "sim/PropertyStore.h"
+#include "sim/SimReply.h"
 
 #include <QByteArray>
 #include <QString>

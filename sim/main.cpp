@@ -1,7 +1,7 @@
 // zuno-box-sim: the box simulator as a program of its own.
-#include "BoxSimulator.h"
-#include "Personality.h"
-#include "WireFormat.h"
+#include "sim/BoxSimulator.h"
+#include "sim/Personality.h"
+#include "wire/WireFormat.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

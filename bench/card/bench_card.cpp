@@ -3,10 +3,10 @@
 //
 //   bench_card [iterations (default 20)]
 
-#include "CardMedia.h"
-#include "GetCameraListSocketClient.h"
-#include "GetCameraPhotoSocketClient.h"
 #include "TestEnvironment.h"
+#include "link/commands/GetCameraListSocketClient.h"
+#include "link/commands/GetCameraPhotoSocketClient.h"
+#include "sim/CardMedia.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 //
 //   bench_liveview [seconds per case (default 3)]
 
-#include "AfFrameHeader.h"
-#include "GetAfareaLiveViewSocketClient.h"
-#include "LiveViewFrame.h"
 #include "TestEnvironment.h"
-#include "YCbCr2rgb.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "frames/AfFrameHeader.h"
+#include "frames/LiveViewFrame.h"
+#include "frames/YCbCr2rgb.h"
+#include "link/commands/GetAfareaLiveViewSocketClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

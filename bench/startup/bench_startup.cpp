@@ -5,13 +5,13 @@
 //
 //   bench_startup [runs (default 21)]
 
-#include "CameraConfigModel.h"
-#include "ConnectionChain.h"
-#include "LaunchSettings.h"
-#include "ModeMonitor.h"
-#include "SocketSemaphore.h"
 #include "TestEnvironment.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "core/ConnectionChain.h"
+#include "core/LaunchSettings.h"
+#include "core/ModeMonitor.h"
+#include "link/runner/SocketSemaphore.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

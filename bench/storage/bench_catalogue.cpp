@@ -1,6 +1,6 @@
 // Records 10,000 captures in a fresh catalogue and looks them up, reporting
 // the time per operation and how lookups grow from 1,000 to 10,000 records.
-#include "ZUNODataManager.h"
+#include "storage/ZUNODataManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

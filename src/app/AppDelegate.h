@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LaunchOptions.h"
-#include "ModeMonitor.h"
+#include "app/LaunchOptions.h"
+#include "core/ModeMonitor.h"
 
 #include <QElapsedTimer>
 #include <QObject>

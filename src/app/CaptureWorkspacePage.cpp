@@ -1,11 +1,11 @@
-#include "CaptureWorkspacePage.h"
+#include "app/CaptureWorkspacePage.h"
 
-#include "ConnectionChain.h"
-#include "NotificationCenter.h"
-#include "RunFlags.h"
-#include "ZUNODefaults.h"
-#include "ZunoStyle.h"
-#include "ZunoTexts.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "core/ConnectionChain.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

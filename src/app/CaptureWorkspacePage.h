@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LayerView.h"
+#include "widgets/LayerView.h"
 
 class QLabel;
 class QPushButton;

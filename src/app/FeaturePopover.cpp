@@ -1,11 +1,11 @@
-#include "FeaturePopover.h"
+#include "app/FeaturePopover.h"
 
-#include "FeatureEnableRule.h"
-#include "FeatureModes.h"
-#include "ZUNOGlobal.h"
-#include "ZunoIcons.h"
-#include "ZunoStyle.h"
-#include "ZunoTexts.h"
+#include "base/ZUNOGlobal.h"
+#include "core/FeatureEnableRule.h"
+#include "core/FeatureModes.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QGridLayout>
 #include <QHideEvent>

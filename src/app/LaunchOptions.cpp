@@ -1,7 +1,7 @@
-#include "LaunchOptions.h"
+#include "app/LaunchOptions.h"
 
-#include "BoxEndpoint.h"
-#include "Personality.h"
+#include "link/runner/BoxEndpoint.h"
+#include "sim/Personality.h"
 
 QString LaunchOptions::usage() {
     return QStringLiteral(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoxChoice.h"
+#include "core/BoxChoice.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,19 +1,20 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "AppState.h"
-#include "CaptureWorkspacePage.h"
-#include "FeatureModes.h"
-#include "FeaturePopover.h"
-#include "NotificationCenter.h"
-#include "PropertyPanelPlaceholder.h"
-#include "SegmentedControl.h"
-#include "SpinnerView.h"
-#include "SplitViewController.h"
-#include "WorkspacePages.h"
-#include "ZUNOGlobal.h"
-#include "ZunoIcons.h"
-#include "ZunoStyle.h"
-#include "ZunoTexts.h"
+#include "app/CaptureWorkspacePage.h"
+#include "app/FeaturePopover.h"
+#include "app/PropertyPanelPlaceholder.h"
+#include "app/SegmentedControl.h"
+#include "app/WorkspacePages.h"
+#include "base/NotificationCenter.h"
+#include "base/ZUNOGlobal.h"
+#include "core/AppState.h"
+#include "core/FeatureModes.h"
+#include "screens/box/ConnectViewController.h"
+#include "widgets/SpinnerView.h"
+#include "widgets/SplitViewController.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,11 +26,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#if defined(ZUNO_HAVE_SCREENS) && __has_include("ConnectViewController.h")
-#include "ConnectViewController.h"
-#define ZUNO_HAVE_CONNECT_VIEW 1
-#endif
 
 namespace {
 constexpr int kToolbarIconExtent = 28;
@@ -118,7 +114,6 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(ZunoTexts::localized("File Menu"));
     m_connectionAction = file->addAction(ZunoTexts::localized("Connection Menu"));
     m_connectionAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    m_connectionAction->setEnabled(hasConnectionScreen());
     connect(m_connectionAction, &QAction::triggered, this, &MainWindow::showConnectionScreen);
     m_connectionButton->setDefaultAction(m_connectionAction);
     m_connectionButton->setIcon(ZunoIcons::icon(QStringLiteral("wifi_3")));
@@ -383,16 +378,7 @@ void MainWindow::setFeatureImage(const QString& image) {
     m_featureButton->setIcon(ZunoIcons::icon(image));
 }
 
-bool MainWindow::hasConnectionScreen() {
-#ifdef ZUNO_HAVE_CONNECT_VIEW
-    return true;
-#else
-    return false;
-#endif
-}
-
 bool MainWindow::showConnectionScreen() {
-#ifdef ZUNO_HAVE_CONNECT_VIEW
     if (!m_connectionScreen) {
         auto* screen = new ConnectViewController(this);
         // A dialog of the main window: it stays above it and is placed over it.
@@ -422,9 +408,6 @@ bool MainWindow::showConnectionScreen() {
     screen->raise();
     screen->activateWindow();
     return true;
-#else
-    return false;
-#endif
 }
 
 void MainWindow::changeEvent(QEvent* event) {

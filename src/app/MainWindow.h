@@ -60,9 +60,8 @@ public:
     QString modeImage() const { return m_modeImage; }
     QString featureImage() const { return m_featureImage; }
 
-    // Opens (or raises) the connection screen; false when this build has none.
+    // Opens (or raises) the connection screen.
     bool showConnectionScreen();
-    static bool hasConnectionScreen();
     // The box address was given (--box, --demo): the connection screen's
     // refresh keeps it instead of deriving one.
     void setFixedBoxAddress(bool fixed) { m_fixedBoxAddress = fixed; }

@@ -1,7 +1,7 @@
-#include "PropertyPanelPlaceholder.h"
+#include "app/PropertyPanelPlaceholder.h"
 
-#include "ZunoStyle.h"
-#include "ZunoTexts.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

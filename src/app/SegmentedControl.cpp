@@ -1,4 +1,4 @@
-#include "SegmentedControl.h"
+#include "app/SegmentedControl.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,20 +1,15 @@
-#include "WorkspacePages.h"
+#include "app/WorkspacePages.h"
 
-#include "CaptureWorkspacePage.h"
+#include "app/CaptureWorkspacePage.h"
 
-#if defined(ZUNO_HAVE_SCREENS) && __has_include("SettingsViewController.h")
-#include "SettingsViewController.h"
-#define ZUNO_HAVE_SETTINGS_VIEW 1
-#endif
+#include "screens/box/SettingsViewController.h"
 
 bool WorkspacePages::isAvailable(int segment) {
     switch (segment) {
     case Capture:
         return true;
-#ifdef ZUNO_HAVE_SETTINGS_VIEW
     case Preferences:
         return true;
-#endif
     default:
         return false;
     }
@@ -24,10 +19,8 @@ QWidget* WorkspacePages::create(int segment, QWidget* parent) {
     switch (segment) {
     case Capture:
         return new CaptureWorkspacePage(parent);
-#ifdef ZUNO_HAVE_SETTINGS_VIEW
     case Preferences:
         return new SettingsViewController(parent);
-#endif
     default:
         return nullptr;
     }

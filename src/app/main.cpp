@@ -1,6 +1,6 @@
-#include "AppDelegate.h"
-#include "LaunchOptions.h"
-#include "MainWindow.h"
+#include "app/AppDelegate.h"
+#include "app/LaunchOptions.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "CliCommand.h"
+#include "cli/CliCommand.h"
 
 QString CliCommand::expectCount(const QStringList& args, int min, int max, const QString& name) {
     if (args.size() >= min && args.size() <= max)

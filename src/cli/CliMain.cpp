@@ -1,9 +1,9 @@
-#include "CliMain.h"
+#include "cli/CliMain.h"
 
-#include "CliOptions.h"
-#include "CliOutput.h"
-#include "CliRunner.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
+#include "cli/CliRunner.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

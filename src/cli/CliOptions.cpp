@@ -1,6 +1,6 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "CliCommand.h"
+#include "cli/CliCommand.h"
 
 QString CliOptions::usage() {
     QString text = QStringLiteral(

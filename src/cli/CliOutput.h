@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZunoError.h"
+#include "link/ZunoError.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "CliRunner.h"
+#include "cli/CliRunner.h"
 
-#include "BoxAddress.h"
-#include "CameraIdentifier.h"
-#include "CliCommand.h"
-#include "DemoBox.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "cli/CliCommand.h"
+#include "core/BoxAddress.h"
+#include "core/CameraIdentifier.h"
+#include "sim/DemoBox.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CliOptions.h"
-#include "CliOutput.h"
+#include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
 
 #include <QObject>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "CliMain.h"
+#include "cli/CliMain.h"
 
 int main(int argc, char* argv[]) {
     return cliMain(argc, argv);

@@ -1,4 +1,4 @@
-#include "BoxAddress.h"
+#include "core/BoxAddress.h"
 
 #include <QLoggingCategory>
 #include <QNetworkInterface>

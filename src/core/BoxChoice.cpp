@@ -1,4 +1,4 @@
-#include "BoxChoice.h"
+#include "core/BoxChoice.h"
 
 BoxChoice::Taken BoxChoice::take(const QStringList& arguments, qsizetype& i, QString* error) {
     const QString& arg = arguments.at(i);

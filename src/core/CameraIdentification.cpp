@@ -1,6 +1,6 @@
-#include "CameraIdentification.h"
+#include "core/CameraIdentification.h"
 
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
 
 namespace CameraIdentification {
 

@@ -1,10 +1,10 @@
-#include "CameraIdentifier.h"
+#include "core/CameraIdentifier.h"
 
-#include "CameraConfigModel.h"
-#include "CameraDetectSocketClient.h"
-#include "CameraIdentification.h"
-#include "CameraSummarySocketClient.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "core/CameraIdentification.h"
+#include "link/commands/CameraDetectSocketClient.h"
+#include "link/commands/CameraSummarySocketClient.h"
+#include "link/table/CameraConfigModel.h"
 
 static void forgetCamera() {
     ZUNODefaults::setCameraName(QVariant());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CameraModel.h"
-#include "ZunoError.h"
+#include "link/ZunoError.h"
+#include "link/records/CameraModel.h"
 
 #include <functional>
 #include <optional>

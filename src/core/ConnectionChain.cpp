@@ -1,14 +1,14 @@
-#include "ConnectionChain.h"
+#include "core/ConnectionChain.h"
 
-#include "CameraConfigModel.h"
-#include "CameraIdentifier.h"
-#include "FirmWareVersionSocketClient.h"
-#include "NotificationCenter.h"
-#include "RouterConnectSocketClient.h"
-#include "RunFlags.h"
-#include "SetCameraBurstNumberClient.h"
-#include "SetCametaSaveToSDCard.h"
-#include "ZUNODefaults.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "core/CameraIdentifier.h"
+#include "link/commands/FirmWareVersionSocketClient.h"
+#include "link/commands/RouterConnectSocketClient.h"
+#include "link/commands/SetCameraBurstNumberClient.h"
+#include "link/commands/SetCametaSaveToSDCard.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

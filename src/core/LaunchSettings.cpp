@@ -1,9 +1,9 @@
-#include "LaunchSettings.h"
+#include "core/LaunchSettings.h"
 
-#include "AppState.h"
-#include "BoxAddress.h"
-#include "RunFlags.h"
-#include "ZUNODefaults.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "core/AppState.h"
+#include "core/BoxAddress.h"
 
 #include <QVariant>
 

@@ -1,4 +1,4 @@
-#include "ModeFlags.h"
+#include "core/ModeFlags.h"
 
 ModeFlags ModeFlags::derive(const ModelProperty& mode, const ModeFlags& previous, bool timing,
                             bool videoRecording, bool isNikon, const QString& cameraModel) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelProperty.h"
+#include "link/records/ModelProperty.h"
 
 #include <QMetaType>
 #include <QString>

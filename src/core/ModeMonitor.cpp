@@ -1,15 +1,15 @@
-#include "ModeMonitor.h"
+#include "core/ModeMonitor.h"
 
-#include "AppState.h"
-#include "CameraConfigModel.h"
-#include "CameraIdentifier.h"
-#include "ConnectionChain.h"
-#include "GetCameraModeSocketClient.h"
-#include "ModeMonitorLoop.h"
-#include "NotificationCenter.h"
-#include "RunFlags.h"
-#include "ZUNODefaults.h"
-#include "ZUNOGlobal.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "base/ZUNOGlobal.h"
+#include "core/AppState.h"
+#include "core/CameraIdentifier.h"
+#include "core/ConnectionChain.h"
+#include "core/ModeMonitorLoop.h"
+#include "link/commands/GetCameraModeSocketClient.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QThread>
 

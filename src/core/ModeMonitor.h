@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModeFlags.h"
-#include "ModelProperty.h"
-#include "ZunoError.h"
+#include "core/ModeFlags.h"
+#include "link/ZunoError.h"
+#include "link/records/ModelProperty.h"
 
 #include <QMutex>
 #include <QObject>

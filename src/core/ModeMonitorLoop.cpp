@@ -1,4 +1,4 @@
-#include "ModeMonitorLoop.h"
+#include "core/ModeMonitorLoop.h"
 
 ModeMonitorLoop::ModeMonitorLoop(std::shared_ptr<ModeMonitorControl> control, int tickMs,
                                  std::function<void()> poll)

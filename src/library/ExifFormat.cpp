@@ -1,6 +1,6 @@
-#include "ExifFormat.h"
+#include "library/ExifFormat.h"
 
-#include "PropertyList.h"
+#include "library/PropertyList.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,7 +1,7 @@
-#include "ExifPageValues.h"
+#include "library/ExifPageValues.h"
 
-#include "ExifFormat.h"
-#include "ExifReader.h"
+#include "library/ExifFormat.h"
+#include "library/ExifReader.h"
 
 QString ExifPageValues::formatDateWithString(const std::optional<QVariant>& value) {
     return ExifFormat::date(value);

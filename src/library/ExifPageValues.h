@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageProperties.h"
+#include "library/ImageProperties.h"
 
 #include <QString>
 #include <optional>

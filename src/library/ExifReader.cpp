@@ -1,4 +1,4 @@
-#include "ExifReader.h"
+#include "library/ExifReader.h"
 
 #include <QFile>
 #include <QSet>

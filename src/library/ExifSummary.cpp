@@ -1,7 +1,7 @@
-#include "ExifSummary.h"
+#include "library/ExifSummary.h"
 
-#include "ExifFormat.h"
-#include "ExifReader.h"
+#include "library/ExifFormat.h"
+#include "library/ExifReader.h"
 
 std::optional<PropertyList> ExifSummary::exifInfoWithPhotoPath(const QString& path) {
     if (path.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyList.h"
+#include "library/PropertyList.h"
 
 #include <QString>
 #include <QVariant>

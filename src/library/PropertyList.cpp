@@ -1,4 +1,4 @@
-#include "PropertyList.h"
+#include "library/PropertyList.h"
 
 #include <QStringList>
 

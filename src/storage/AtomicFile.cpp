@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "storage/AtomicFile.h"
 
-#include "SafeFileName.h"
+#include "storage/SafeFileName.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "CameraMediaTransfer.h"
+#include "storage/CameraMediaTransfer.h"
 
-#include "DeleteCameraPhotoSocketClient.h"
-#include "GetCameraPhotoSocketClient.h"
+#include "link/commands/DeleteCameraPhotoSocketClient.h"
+#include "link/commands/GetCameraPhotoSocketClient.h"
 
 void CameraMediaTransfer::fetchOriginal(const QString& entry, Completion<QByteArray> completion) {
     GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(

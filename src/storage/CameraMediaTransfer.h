@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Completion.h"
+#include "link/runner/Completion.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "SafeFileName.h"
+#include "storage/SafeFileName.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "ZUNODataManager.h"
+#include "storage/ZUNODataManager.h"
 
-#include "ZUNODefaults.h"
-#include "ZUNOFileManager.h"
+#include "base/ZUNODefaults.h"
+#include "storage/ZUNOFileManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

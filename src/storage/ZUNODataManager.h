@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture.h"
-#include "Photo.h"
-#include "StorageError.h"
+#include "storage/Capture.h"
+#include "storage/Photo.h"
+#include "storage/StorageError.h"
 
 #include <QHash>
 #include <QList>

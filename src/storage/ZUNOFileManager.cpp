@@ -1,10 +1,10 @@
-#include "ZUNOFileManager.h"
+#include "storage/ZUNOFileManager.h"
 
-#include "AtomicFile.h"
-#include "CameraMediaTransfer.h"
-#include "SafeFileName.h"
-#include "ZUNODataManager.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "storage/AtomicFile.h"
+#include "storage/CameraMediaTransfer.h"
+#include "storage/SafeFileName.h"
+#include "storage/ZUNODataManager.h"
 
 #include <QDir>
 #include <QDirIterator>

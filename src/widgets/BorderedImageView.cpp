@@ -1,6 +1,6 @@
-#include "BorderedImageView.h"
+#include "widgets/BorderedImageView.h"
 
-#include "ZunoIcons.h"
+#include "widgets/ZunoIcons.h"
 
 #include <QPainter>
 

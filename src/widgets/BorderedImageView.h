@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BorderedView.h"
+#include "widgets/BorderedView.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "BorderedView.h"
+#include "widgets/BorderedView.h"
 
-#include "ZunoStyle.h"
+#include "widgets/ZunoStyle.h"
 
 #include <QPainter>
 

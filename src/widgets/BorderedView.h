@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LayerView.h"
+#include "widgets/LayerView.h"
 
 // A plain view with the application's 1-point border (white level 0.8 at
 // 50 % opacity) around its background.

@@ -1,4 +1,4 @@
-#include "LayerView.h"
+#include "widgets/LayerView.h"
 
 #include <QPainter>
 #include <QPainterPath>

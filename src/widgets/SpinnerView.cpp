@@ -1,4 +1,4 @@
-#include "SpinnerView.h"
+#include "widgets/SpinnerView.h"
 
 #include <QPainter>
 #include <QtMath>

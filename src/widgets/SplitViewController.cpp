@@ -1,4 +1,4 @@
-#include "SplitViewController.h"
+#include "widgets/SplitViewController.h"
 
 SplitViewController::SplitViewController(Qt::Orientation orientation, QWidget* parent)
     : QSplitter(orientation, parent) {

@@ -1,4 +1,4 @@
-#include "ZunoIcons.h"
+#include "widgets/ZunoIcons.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ZunoStyle.h"
+#include "widgets/ZunoStyle.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "ZunoTexts.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,11 +1,11 @@
 // zuno-cli's download and capture without a target folder: files go through
 // the application's caches, catalogue and download folder. Run as a process
 // against a simulated box in this process, in a throwaway home.
-#include "BoxSimulator.h"
-#include "BoxSimulatorHost.h"
 #include "CliProcess.h"
-#include "WireFormat.h"
-#include "ZUNODataManager.h"
+#include "sim/BoxSimulator.h"
+#include "sim/BoxSimulatorHost.h"
+#include "storage/ZUNODataManager.h"
+#include "wire/WireFormat.h"
 
 #include <QDir>
 #include <QDirIterator>

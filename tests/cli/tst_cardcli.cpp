@@ -1,9 +1,9 @@
 // zuno-cli's capture and card commands, run as a separate process against a
 // simulated box in this process, so a test can shape what the box reports.
-#include "BoxSimulator.h"
-#include "BoxSimulatorHost.h"
 #include "CliProcess.h"
-#include "WireFormat.h"
+#include "sim/BoxSimulator.h"
+#include "sim/BoxSimulatorHost.h"
+#include "wire/WireFormat.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,10 +1,10 @@
-#include "CameraConfigModel.h"
-#include "ConnectionChain.h"
-#include "NotificationCenter.h"
-#include "RunFlags.h"
-#include "SocketSemaphore.h"
 #include "TestEnvironment.h"
-#include "ZUNODefaults.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "core/ConnectionChain.h"
+#include "link/runner/SocketSemaphore.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "BoxAddress.h"
-#include "CameraConfigModel.h"
-#include "CameraIdentification.h"
-#include "CameraIdentifier.h"
 #include "TestEnvironment.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "core/BoxAddress.h"
+#include "core/CameraIdentification.h"
+#include "core/CameraIdentifier.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QTcpServer>
 #include <QTest>

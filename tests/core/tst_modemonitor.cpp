@@ -1,13 +1,13 @@
-#include "AppState.h"
-#include "CameraConfigModel.h"
-#include "ConnectionChain.h"
-#include "ModeMonitor.h"
-#include "NotificationCenter.h"
-#include "RunFlags.h"
-#include "SocketSemaphore.h"
 #include "TestEnvironment.h"
-#include "ZUNODefaults.h"
-#include "ZUNOGlobal.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "base/ZUNOGlobal.h"
+#include "core/AppState.h"
+#include "core/ConnectionChain.h"
+#include "core/ModeMonitor.h"
+#include "link/runner/SocketSemaphore.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -311,9 +311,10 @@ void TestModeMonitor::cameraBackAfterFailuresIsIdentified() {
     QVERIFY(m_monitor->startModeMonitor());
     const bool settled =
         QTest::qWaitFor([&] { return polls.count() >= 3 && finished.count() >= 2; }, 10000);
-    QVERIFY2(settled, qPrintable(QStringLiteral("%1 polls, %2 chains ended")
-                                     .arg(polls.count())
-                                     .arg(finished.count())));
+    QVERIFY2(
+        settled,
+        qPrintable(
+            QStringLiteral("%1 polls, %2 chains ended").arg(polls.count()).arg(finished.count())));
     QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 1L);
     QCOMPARE(finished.count(), 2);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZunoStyle.h"
-#include "ZunoTexts.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "AppState.h"
-#include "BoxAddress.h"
-#include "ConnectViewController.h"
 #include "ScreenTest.h"
-#include "SocketSemaphore.h"
 #include "TestEnvironment.h"
-#include "ZUNODefaults.h"
-#include "ZunoStyle.h"
-#include "ZunoTexts.h"
+#include "base/ZUNODefaults.h"
+#include "core/AppState.h"
+#include "core/BoxAddress.h"
+#include "link/runner/SocketSemaphore.h"
+#include "screens/box/ConnectViewController.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QApplication>
 #include <QDir>

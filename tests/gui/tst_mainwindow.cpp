@@ -1,27 +1,27 @@
-#include "AppDelegate.h"
-#include "AppState.h"
-#include "BoxAddress.h"
-#include "CameraConfigModel.h"
-#include "CaptureWorkspacePage.h"
-#include "ConnectViewController.h"
-#include "ConnectionChain.h"
-#include "FeatureEnableRule.h"
-#include "FeatureModes.h"
-#include "FeaturePopover.h"
-#include "GetCameraEventSocketClient.h"
-#include "MainWindow.h"
-#include "NotificationCenter.h"
-#include "PropertyPanelPlaceholder.h"
-#include "RunFlags.h"
-#include "SegmentedControl.h"
-#include "SocketSemaphore.h"
-#include "SpinnerView.h"
-#include "SplitViewController.h"
 #include "TestEnvironment.h"
-#include "ZUNODefaults.h"
-#include "ZUNOGlobal.h"
-#include "ZunoStyle.h"
-#include "ZunoTexts.h"
+#include "app/AppDelegate.h"
+#include "app/CaptureWorkspacePage.h"
+#include "app/FeaturePopover.h"
+#include "app/MainWindow.h"
+#include "app/PropertyPanelPlaceholder.h"
+#include "app/SegmentedControl.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "base/ZUNOGlobal.h"
+#include "core/AppState.h"
+#include "core/BoxAddress.h"
+#include "core/ConnectionChain.h"
+#include "core/FeatureEnableRule.h"
+#include "core/FeatureModes.h"
+#include "link/commands/GetCameraEventSocketClient.h"
+#include "link/runner/SocketSemaphore.h"
+#include "link/table/CameraConfigModel.h"
+#include "screens/box/ConnectViewController.h"
+#include "widgets/SpinnerView.h"
+#include "widgets/SplitViewController.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -323,9 +323,7 @@ void TestMainWindow::chainOutcomeIsShown() {
         QCOMPARE(window->modeImage(), QStringLiteral("ico_mode_unknown_blue"));
     }
     // Without a box the connection screen opens by itself.
-    if (MainWindow::hasConnectionScreen()) {
-        QCOMPARE(window->connectionScreen() != nullptr, status == 0);
-    }
+    QCOMPARE(window->connectionScreen() != nullptr, status == 0);
     screenshot(window, QStringLiteral("mainwindow-capture-") + QTest::currentDataTag());
     if (window->connectionScreen())
         window->connectionScreen()->close();
@@ -388,9 +386,7 @@ void TestMainWindow::connectionScreenFromTheMenu() {
     MainWindow* window = launchAgainstBox()->mainWindow();
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
-    QCOMPARE(window->connectionAction()->isEnabled(), MainWindow::hasConnectionScreen());
-    if (!MainWindow::hasConnectionScreen())
-        QSKIP("this build has no connection screen");
+    QVERIFY(window->connectionAction()->isEnabled());
     // With a camera ready the screen does not open by itself.
     QVERIFY(!window->connectionScreen());
     window->connectionAction()->trigger();
@@ -429,8 +425,6 @@ void TestMainWindow::connectionScreenFromTheMenu() {
 }
 
 void TestMainWindow::connectionScreenAndWindowAgree() {
-    if (!MainWindow::hasConnectionScreen())
-        QSKIP("this build has no connection screen");
     // The box is not up yet: every detection goes unanswered.
     QVERIFY(m_box.box()->addFault(u"1001=close-header:0"_qs, false));
     MainWindow* window = launchAgainstBox()->mainWindow();

@@ -1,7 +1,7 @@
 #include "ExifFixture.h"
-#include "ExifPageValues.h"
-#include "ExifReader.h"
-#include "ExifSummary.h"
+#include "library/ExifPageValues.h"
+#include "library/ExifReader.h"
+#include "library/ExifSummary.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "BaseParse.h"
-#include "CameraDetectParse.h"
-#include "CameraPropertyParse.h"
-#include "CameraZoomParse.h"
-#include "NumberText.h"
+#include "link/parse/BaseParse.h"
+#include "link/parse/CameraDetectParse.h"
+#include "link/parse/CameraPropertyParse.h"
+#include "link/parse/CameraZoomParse.h"
+#include "wire/NumberText.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "CameraDetectParse.h"
-#include "CameraModel.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "link/parse/CameraDetectParse.h"
+#include "link/records/CameraModel.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "CameraModeParse.h"
+#include "link/parse/CameraModeParse.h"
 
 #include <QTest>
 

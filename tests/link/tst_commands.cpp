@@ -1,12 +1,12 @@
-#include "CameraConfigModel.h"
-#include "CameraDetectSocketClient.h"
-#include "CameraSummarySocketClient.h"
-#include "GetCameraModeSocketClient.h"
-#include "GetCameraPropertySocketClient.h"
-#include "SetCameraPropertySocketClient.h"
 #include "TestEnvironment.h"
-#include "WireFormat.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "link/commands/CameraDetectSocketClient.h"
+#include "link/commands/CameraSummarySocketClient.h"
+#include "link/commands/GetCameraModeSocketClient.h"
+#include "link/commands/GetCameraPropertySocketClient.h"
+#include "link/commands/SetCameraPropertySocketClient.h"
+#include "link/table/CameraConfigModel.h"
+#include "wire/WireFormat.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "CameraPropertyParse.h"
-#include "PropertyModel.h"
+#include "link/parse/CameraPropertyParse.h"
+#include "link/records/PropertyModel.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -1,11 +1,11 @@
-#include "BaseSocketClient.h"
 #include "LogCapture.h"
-#include "NotificationCenter.h"
-#include "RunFlags.h"
-#include "SocketSemaphore.h"
 #include "TestEnvironment.h"
-#include "WireFormat.h"
-#include "ZUNODefaults.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/SocketSemaphore.h"
+#include "wire/WireFormat.h"
 
 #include <QMutex>
 #include <QSignalSpy>

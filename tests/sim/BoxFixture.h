@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BoxSimulator.h"
-#include "BoxSimulatorHost.h"
 #include "RawBoxClient.h"
+#include "sim/BoxSimulator.h"
+#include "sim/BoxSimulatorHost.h"
 
 // A simulator on its own thread, put back to a fresh Canon box before each
 // test function.

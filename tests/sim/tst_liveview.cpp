@@ -1,7 +1,7 @@
 // Live view, autofocus, zoom, movies and time-lapse of the simulated box,
 // through real loopback TCP.
 #include "BoxFixture.h"
-#include "SimClock.h"
+#include "sim/SimClock.h"
 
 #include <QImage>
 #include <QTest>

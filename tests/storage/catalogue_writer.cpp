@@ -1,6 +1,6 @@
 // Records captures into a catalogue without end and prints the number of
 // each one whose save has returned; the durability test kills it at random.
-#include "ZUNODataManager.h"
+#include "storage/ZUNODataManager.h"
 
 #include <QCoreApplication>
 #include <cstdio>

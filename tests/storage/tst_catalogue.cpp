@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
-#include "ZUNODataManager.h"
-#include "ZUNOFileManager.h"
+#include "storage/ZUNODataManager.h"
+#include "storage/ZUNOFileManager.h"
 
 #include <QDir>
 #include <QFile>

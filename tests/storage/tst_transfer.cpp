@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
-#include "ZUNODataManager.h"
-#include "ZUNODefaults.h"
-#include "ZUNOFileManager.h"
+#include "base/ZUNODefaults.h"
+#include "storage/ZUNODataManager.h"
+#include "storage/ZUNOFileManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

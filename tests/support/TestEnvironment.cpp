@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoxSimulator.h"
-#include "BoxSimulatorHost.h"
+#include "sim/BoxSimulator.h"
+#include "sim/BoxSimulatorHost.h"
 
 #include <QString>
 #include <QTemporaryDir>

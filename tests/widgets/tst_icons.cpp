@@ -1,6 +1,6 @@
 #include "SourceScan.h"
-#include "ZunoIcons.h"
-#include "ZunoStyle.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoStyle.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "MouseDownUpButton.h"
+#include "widgets/MouseDownUpButton.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "SplitViewController.h"
+#include "widgets/SplitViewController.h"
 
 #include <QSignalSpy>
 #include <QTest>

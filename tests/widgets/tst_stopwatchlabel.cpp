@@ -1,4 +1,4 @@
-#include "StopwatchLabel.h"
+#include "widgets/StopwatchLabel.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "SourceScan.h"
-#include "ZunoTexts.h"
+#include "widgets/ZunoTexts.h"
 
 #include <QCoreApplication>
 #include <QTest>

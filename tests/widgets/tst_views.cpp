@@ -1,12 +1,12 @@
-#include "BorderedImageView.h"
-#include "BorderedView.h"
-#include "ElidedLabel.h"
-#include "LayerView.h"
-#include "MouseDownUpButton.h"
-#include "SpinnerView.h"
-#include "StopwatchLabel.h"
-#include "ZunoIcons.h"
-#include "ZunoStyle.h"
+#include "widgets/BorderedImageView.h"
+#include "widgets/BorderedView.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/LayerView.h"
+#include "widgets/MouseDownUpButton.h"
+#include "widgets/SpinnerView.h"
+#include "widgets/StopwatchLabel.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoStyle.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

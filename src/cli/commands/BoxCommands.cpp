@@ -1,12 +1,12 @@
 // networks, join, leave, network, firmware-version, device-version: the box's
 // Wi-Fi and firmware.
-#include "CliCommand.h"
-#include "DeviceVersionSocketClient.h"
-#include "FirmWareVersionSocketClient.h"
-#include "GetAllRouterSocketClient.h"
-#include "JoinRouterSocketClient.h"
-#include "RemoveRouterSocketClient.h"
-#include "RouterConnectSocketClient.h"
+#include "cli/CliCommand.h"
+#include "link/commands/DeviceVersionSocketClient.h"
+#include "link/commands/FirmWareVersionSocketClient.h"
+#include "link/commands/GetAllRouterSocketClient.h"
+#include "link/commands/JoinRouterSocketClient.h"
+#include "link/commands/RemoveRouterSocketClient.h"
+#include "link/commands/RouterConnectSocketClient.h"
 
 #include <QJsonArray>
 

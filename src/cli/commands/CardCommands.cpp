@@ -1,19 +1,19 @@
 // capture, ls, thumb, download, delete, events, battery, burst, bulb: the
 // shutter and the camera's card.
-#include "CameraBetteryLevelSocketClient.h"
-#include "CameraIdentifier.h"
-#include "CameraSendCMDClient.h"
-#include "CliCommand.h"
-#include "DeleteCameraPhotoSocketClient.h"
-#include "GetCameraBurstNumberClient.h"
-#include "GetCameraEventSocketClient.h"
-#include "GetCameraListSocketClient.h"
-#include "GetCameraPhotoSocketClient.h"
-#include "RunFlags.h"
-#include "SetCameraBurstNumberClient.h"
-#include "TriggerPhotographSocketClient.h"
-#include "ZUNODefaults.h"
-#include "ZUNOFileManager.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "cli/CliCommand.h"
+#include "core/CameraIdentifier.h"
+#include "link/commands/CameraBetteryLevelSocketClient.h"
+#include "link/commands/CameraSendCMDClient.h"
+#include "link/commands/DeleteCameraPhotoSocketClient.h"
+#include "link/commands/GetCameraBurstNumberClient.h"
+#include "link/commands/GetCameraEventSocketClient.h"
+#include "link/commands/GetCameraListSocketClient.h"
+#include "link/commands/GetCameraPhotoSocketClient.h"
+#include "link/commands/SetCameraBurstNumberClient.h"
+#include "link/commands/TriggerPhotographSocketClient.h"
+#include "storage/ZUNOFileManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

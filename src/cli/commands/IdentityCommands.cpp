@@ -1,11 +1,11 @@
 // detect, summary, mode, get, set: the camera's identity and its properties.
-#include "CameraIdentifier.h"
-#include "CameraSummarySocketClient.h"
-#include "CliCommand.h"
-#include "GetCameraModeSocketClient.h"
-#include "GetCameraPropertySocketClient.h"
-#include "SetCameraPropertySocketClient.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "cli/CliCommand.h"
+#include "core/CameraIdentifier.h"
+#include "link/commands/CameraSummarySocketClient.h"
+#include "link/commands/GetCameraModeSocketClient.h"
+#include "link/commands/GetCameraPropertySocketClient.h"
+#include "link/commands/SetCameraPropertySocketClient.h"
 
 #include <QJsonArray>
 

@@ -1,18 +1,18 @@
 // liveview, focus, autofocus, timelapse, movie: live view frames, the lens
 // and the box-run programs.
-#include "AddTimeLapseSocketClient.h"
-#include "CameraConfigModel.h"
-#include "CliCommand.h"
-#include "DeleteTimeLapseSocketClient.h"
-#include "EndLiveViewSocketClient.h"
-#include "GetAfareaLiveViewSocketClient.h"
-#include "GetTimeLapseSocketClient.h"
-#include "SetCameraPropertySocketClient.h"
-#include "StartLiveViewSocketClient.h"
-#include "TimeLapseParameter.h"
-#include "VideoRecordStartSocketClient.h"
-#include "VideoRecordStopSocketClient.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "cli/CliCommand.h"
+#include "link/commands/AddTimeLapseSocketClient.h"
+#include "link/commands/DeleteTimeLapseSocketClient.h"
+#include "link/commands/EndLiveViewSocketClient.h"
+#include "link/commands/GetAfareaLiveViewSocketClient.h"
+#include "link/commands/GetTimeLapseSocketClient.h"
+#include "link/commands/SetCameraPropertySocketClient.h"
+#include "link/commands/StartLiveViewSocketClient.h"
+#include "link/commands/TimeLapseParameter.h"
+#include "link/commands/VideoRecordStartSocketClient.h"
+#include "link/commands/VideoRecordStopSocketClient.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QDir>
 #include <QJsonDocument>

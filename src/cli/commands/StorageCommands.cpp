@@ -1,8 +1,8 @@
 // exif: the shooting data of a picture file on this computer.
-#include "CliCommand.h"
-#include "ExifPageValues.h"
-#include "ExifReader.h"
-#include "ExifSummary.h"
+#include "cli/CliCommand.h"
+#include "library/ExifPageValues.h"
+#include "library/ExifReader.h"
+#include "library/ExifSummary.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

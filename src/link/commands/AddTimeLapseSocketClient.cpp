@@ -1,4 +1,4 @@
-#include "AddTimeLapseSocketClient.h"
+#include "link/commands/AddTimeLapseSocketClient.h"
 
 AddTimeLapseSocketClient& AddTimeLapseSocketClient::sharedClient() {
     static AddTimeLapseSocketClient client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Hands a time-lapse job to the box, which runs it on its own (code 1015;
 // the parameter text comes from TimeLapseParameter).

@@ -1,6 +1,6 @@
-#include "CameraApertureSocketClient.h"
+#include "link/commands/CameraApertureSocketClient.h"
 
-#include "PropertyFixups.h"
+#include "link/commands/PropertyFixups.h"
 
 CameraApertureSocketClient& CameraApertureSocketClient::sharedClient() {
     static CameraApertureSocketClient client;

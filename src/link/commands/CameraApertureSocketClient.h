@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DedicatedPropertyGetter.h"
+#include "link/commands/DedicatedPropertyGetter.h"
 
 // Reads the aperture for the readouts.
 class CameraApertureSocketClient : public DedicatedPropertyGetter {

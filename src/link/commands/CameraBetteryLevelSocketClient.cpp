@@ -1,4 +1,4 @@
-#include "CameraBetteryLevelSocketClient.h"
+#include "link/commands/CameraBetteryLevelSocketClient.h"
 
 CameraBetteryLevelSocketClient& CameraBetteryLevelSocketClient::sharedClient() {
     static CameraBetteryLevelSocketClient client;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DedicatedPropertyGetter.h"
+#include "link/commands/DedicatedPropertyGetter.h"
 
 // Reads the battery level (table 3001); `current` is the level in percent.
 class CameraBetteryLevelSocketClient : public DedicatedPropertyGetter {

@@ -1,6 +1,6 @@
-#include "CameraCanonISOSocketClient.h"
+#include "link/commands/CameraCanonISOSocketClient.h"
 
-#include "PropertyFixups.h"
+#include "link/commands/PropertyFixups.h"
 
 CameraCanonISOSocketClient& CameraCanonISOSocketClient::sharedClient() {
     static CameraCanonISOSocketClient client;

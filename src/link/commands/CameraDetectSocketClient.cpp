@@ -1,6 +1,6 @@
-#include "CameraDetectSocketClient.h"
+#include "link/commands/CameraDetectSocketClient.h"
 
-#include "CameraDetectParse.h"
+#include "link/parse/CameraDetectParse.h"
 
 CameraDetectSocketClient& CameraDetectSocketClient::sharedClient() {
     static CameraDetectSocketClient client;

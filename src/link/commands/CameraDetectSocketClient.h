@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "CameraModel.h"
-#include "Completion.h"
+#include "link/records/CameraModel.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Camera detection (1001): which camera hangs behind the box, and what it
 // lets us set.

@@ -1,6 +1,6 @@
-#include "CameraExposureCompensationSocketClient.h"
+#include "link/commands/CameraExposureCompensationSocketClient.h"
 
-#include "PropertyFixups.h"
+#include "link/commands/PropertyFixups.h"
 
 CameraExposureCompensationSocketClient& CameraExposureCompensationSocketClient::sharedClient() {
     static CameraExposureCompensationSocketClient client;

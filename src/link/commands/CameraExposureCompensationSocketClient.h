@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DedicatedPropertyGetter.h"
+#include "link/commands/DedicatedPropertyGetter.h"
 
 // Reads the exposure compensation; a Nikon's long decimals are cut to one place.
 class CameraExposureCompensationSocketClient : public DedicatedPropertyGetter {

@@ -1,6 +1,6 @@
-#include "CameraNikonAutoISOSocketClient.h"
+#include "link/commands/CameraNikonAutoISOSocketClient.h"
 
-#include "PropertyFixups.h"
+#include "link/commands/PropertyFixups.h"
 
 CameraNikonAutoISOSocketClient& CameraNikonAutoISOSocketClient::sharedClient() {
     static CameraNikonAutoISOSocketClient client;

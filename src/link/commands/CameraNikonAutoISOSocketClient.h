@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DedicatedPropertyGetter.h"
+#include "link/commands/DedicatedPropertyGetter.h"
 
 // Reads a Nikon's automatic ISO; the value is shown as "ISO <value>".
 class CameraNikonAutoISOSocketClient : public DedicatedPropertyGetter {

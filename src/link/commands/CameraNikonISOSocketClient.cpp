@@ -1,6 +1,6 @@
-#include "CameraNikonISOSocketClient.h"
+#include "link/commands/CameraNikonISOSocketClient.h"
 
-#include "PropertyFixups.h"
+#include "link/commands/PropertyFixups.h"
 
 CameraNikonISOSocketClient& CameraNikonISOSocketClient::sharedClient() {
     static CameraNikonISOSocketClient client;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DedicatedPropertyGetter.h"
+#include "link/commands/DedicatedPropertyGetter.h"
 
 // Reads a Nikon's ISO for the readouts.
 class CameraNikonISOSocketClient : public DedicatedPropertyGetter {

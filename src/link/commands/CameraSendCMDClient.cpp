@@ -1,4 +1,4 @@
-#include "CameraSendCMDClient.h"
+#include "link/commands/CameraSendCMDClient.h"
 
 CameraSendCMDClient& CameraSendCMDClient::sharedClient() {
     static CameraSendCMDClient client;

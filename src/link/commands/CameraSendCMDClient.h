@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Sends a bare code with no content (bulb start/stop 1032/1033, continuous
 // start/stop 1034/1035, bulb program 1030/1031). Reports only success or

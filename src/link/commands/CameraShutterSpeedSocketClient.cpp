@@ -1,6 +1,6 @@
-#include "CameraShutterSpeedSocketClient.h"
+#include "link/commands/CameraShutterSpeedSocketClient.h"
 
-#include "PropertyFixups.h"
+#include "link/commands/PropertyFixups.h"
 
 CameraShutterSpeedSocketClient& CameraShutterSpeedSocketClient::sharedClient() {
     static CameraShutterSpeedSocketClient client;

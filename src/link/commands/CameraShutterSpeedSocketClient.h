@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DedicatedPropertyGetter.h"
+#include "link/commands/DedicatedPropertyGetter.h"
 
 // Reads the shutter speed for the readouts; a Nikon's value is made readable.
 class CameraShutterSpeedSocketClient : public DedicatedPropertyGetter {

@@ -1,4 +1,4 @@
-#include "CameraSummarySocketClient.h"
+#include "link/commands/CameraSummarySocketClient.h"
 
 CameraSummarySocketClient& CameraSummarySocketClient::sharedClient() {
     static CameraSummarySocketClient client;

@@ -1,7 +1,7 @@
-#include "DedicatedPropertyGetter.h"
+#include "link/commands/DedicatedPropertyGetter.h"
 
-#include "CameraPropertyParse.h"
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
+#include "link/parse/CameraPropertyParse.h"
 
 void DedicatedPropertyGetter::fetchProperty(long number, Completion<PropertyModel> completion,
                                             Fixup fixup) {

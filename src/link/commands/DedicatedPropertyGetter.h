@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
-#include "PropertyModel.h"
+#include "link/records/PropertyModel.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "DeleteCameraPhotoSocketClient.h"
+#include "link/commands/DeleteCameraPhotoSocketClient.h"
 
 DeleteCameraPhotoSocketClient& DeleteCameraPhotoSocketClient::sharedClient() {
     static DeleteCameraPhotoSocketClient client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Deletes a card file (1014); the body is whatever the box answers.
 class DeleteCameraPhotoSocketClient : public BaseSocketClient {

@@ -1,4 +1,4 @@
-#include "DeleteTimeLapseSocketClient.h"
+#include "link/commands/DeleteTimeLapseSocketClient.h"
 
 DeleteTimeLapseSocketClient& DeleteTimeLapseSocketClient::sharedClient() {
     static DeleteTimeLapseSocketClient client;

@@ -1,4 +1,4 @@
-#include "DeviceVersionSocketClient.h"
+#include "link/commands/DeviceVersionSocketClient.h"
 
 DeviceVersionSocketClient& DeviceVersionSocketClient::sharedClient() {
     static DeviceVersionSocketClient client;

@@ -1,4 +1,4 @@
-#include "EndLiveViewSocketClient.h"
+#include "link/commands/EndLiveViewSocketClient.h"
 
 EndLiveViewSocketClient& EndLiveViewSocketClient::sharedClient() {
     static EndLiveViewSocketClient client;

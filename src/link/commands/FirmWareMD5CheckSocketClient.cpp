@@ -1,4 +1,4 @@
-#include "FirmWareMD5CheckSocketClient.h"
+#include "link/commands/FirmWareMD5CheckSocketClient.h"
 
 FirmWareMD5CheckSocketClient& FirmWareMD5CheckSocketClient::sharedClient() {
     static FirmWareMD5CheckSocketClient client;

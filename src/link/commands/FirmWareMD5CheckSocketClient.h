@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareFileSocketClient.h"
+#include "link/commands/FirmwareFileSocketClient.h"
 
 // Sends the standard build's MD5 file (1029); the box compares it with the
 // image that follows.

@@ -1,4 +1,4 @@
-#include "FirmWareUpdateSocketClient.h"
+#include "link/commands/FirmWareUpdateSocketClient.h"
 
 FirmWareUpdateSocketClient& FirmWareUpdateSocketClient::sharedClient() {
     static FirmWareUpdateSocketClient client;

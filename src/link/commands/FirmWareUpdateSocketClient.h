@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareFileSocketClient.h"
+#include "link/commands/FirmwareFileSocketClient.h"
 
 // Sends the standard firmware image (1019).
 class FirmWareUpdateSocketClient : public FirmwareFileSocketClient {

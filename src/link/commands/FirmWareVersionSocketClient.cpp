@@ -1,4 +1,4 @@
-#include "FirmWareVersionSocketClient.h"
+#include "link/commands/FirmWareVersionSocketClient.h"
 
 FirmWareVersionSocketClient& FirmWareVersionSocketClient::sharedClient() {
     static FirmWareVersionSocketClient client;

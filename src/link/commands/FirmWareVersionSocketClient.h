@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // The box's firmware version (1018), e.g. "2.51".
 class FirmWareVersionSocketClient : public BaseSocketClient {

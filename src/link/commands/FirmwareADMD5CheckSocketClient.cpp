@@ -1,4 +1,4 @@
-#include "FirmwareADMD5CheckSocketClient.h"
+#include "link/commands/FirmwareADMD5CheckSocketClient.h"
 
 FirmwareADMD5CheckSocketClient& FirmwareADMD5CheckSocketClient::sharedClient() {
     static FirmwareADMD5CheckSocketClient client;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareFileSocketClient.h"
+#include "link/commands/FirmwareFileSocketClient.h"
 
 // Sends the AD build's MD5 file (1029); the box tells it from the standard
 // one by its content.

@@ -1,4 +1,4 @@
-#include "FirmwareADUpdateSocketClient.h"
+#include "link/commands/FirmwareADUpdateSocketClient.h"
 
 FirmwareADUpdateSocketClient& FirmwareADUpdateSocketClient::sharedClient() {
     static FirmwareADUpdateSocketClient client;

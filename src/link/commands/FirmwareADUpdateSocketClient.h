@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareFileSocketClient.h"
+#include "link/commands/FirmwareFileSocketClient.h"
 
 // Sends the AD firmware image (1019), for boxes of device version 3.
 class FirmwareADUpdateSocketClient : public FirmwareFileSocketClient {

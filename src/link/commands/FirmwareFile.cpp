@@ -1,4 +1,4 @@
-#include "FirmwareFile.h"
+#include "link/commands/FirmwareFile.h"
 
 #include <QFile>
 

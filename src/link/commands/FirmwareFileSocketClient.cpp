@@ -1,6 +1,6 @@
-#include "FirmwareFileSocketClient.h"
+#include "link/commands/FirmwareFileSocketClient.h"
 
-#include "FirmwareFile.h"
+#include "link/commands/FirmwareFile.h"
 
 FirmwareFileSocketClient::FirmwareFileSocketClient(const QString& code, const QString& name,
                                                    const QString& type)

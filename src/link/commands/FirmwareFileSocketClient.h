@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Base of the four firmware commands: each sends one carried file unchanged
 // as its content and passes the reply text on. The file is read once, when

@@ -1,6 +1,6 @@
-#include "GetAfareaLiveViewSocketClient.h"
+#include "link/commands/GetAfareaLiveViewSocketClient.h"
 
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "FocusModel.h"
-#include "LiveViewFrame.h"
+#include "frames/FocusModel.h"
+#include "frames/LiveViewFrame.h"
+#include "link/runner/BaseSocketClient.h"
 
 #include <QImage>
 #include <QSizeF>

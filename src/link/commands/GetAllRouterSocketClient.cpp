@@ -1,6 +1,6 @@
-#include "GetAllRouterSocketClient.h"
+#include "link/commands/GetAllRouterSocketClient.h"
 
-#include "RouterListParse.h"
+#include "link/parse/RouterListParse.h"
 
 GetAllRouterSocketClient& GetAllRouterSocketClient::sharedClient() {
     static GetAllRouterSocketClient client;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
-#include "RouterModel.h"
+#include "link/records/RouterModel.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "GetCameraBurstNumberClient.h"
+#include "link/commands/GetCameraBurstNumberClient.h"
 
-#include "BurstNumberParse.h"
-#include "TableCommand.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "link/commands/TableCommand.h"
+#include "link/parse/BurstNumberParse.h"
 
 GetCameraBurstNumberClient& GetCameraBurstNumberClient::sharedClient() {
     static GetCameraBurstNumberClient client;

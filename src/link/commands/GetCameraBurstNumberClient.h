@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Reads the camera's burst count (table 4020) into the preferences
 // (burstNumber, burstBottom, burstTop); the completion carries no result.

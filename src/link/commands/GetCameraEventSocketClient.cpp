@@ -1,8 +1,8 @@
-#include "GetCameraEventSocketClient.h"
+#include "link/commands/GetCameraEventSocketClient.h"
 
-#include "CameraEventListParse.h"
-#include "LinkLog.h"
-#include "RunFlags.h"
+#include "base/RunFlags.h"
+#include "link/parse/CameraEventListParse.h"
+#include "link/runner/LinkLog.h"
 
 GetCameraEventSocketClient& GetCameraEventSocketClient::sharedClient() {
     static GetCameraEventSocketClient client;

@@ -1,6 +1,6 @@
-#include "GetCameraListSocketClient.h"
+#include "link/commands/GetCameraListSocketClient.h"
 
-#include "CameraFileListParse.h"
+#include "link/parse/CameraFileListParse.h"
 
 GetCameraListSocketClient& GetCameraListSocketClient::sharedClient() {
     static GetCameraListSocketClient client;

@@ -1,7 +1,7 @@
-#include "GetCameraModeSocketClient.h"
+#include "link/commands/GetCameraModeSocketClient.h"
 
-#include "CameraModeParse.h"
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
+#include "link/parse/CameraModeParse.h"
 
 GetCameraModeSocketClient& GetCameraModeSocketClient::sharedClient() {
     static GetCameraModeSocketClient client;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
-#include "ModelProperty.h"
+#include "link/records/ModelProperty.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // The shooting-mode query (table 1040): exposure program, shutter speed and
 // drive mode in one reply; the event monitor's poll.

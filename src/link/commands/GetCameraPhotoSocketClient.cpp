@@ -1,4 +1,4 @@
-#include "GetCameraPhotoSocketClient.h"
+#include "link/commands/GetCameraPhotoSocketClient.h"
 
 GetCameraPhotoSocketClient& GetCameraPhotoSocketClient::sharedClient() {
     static GetCameraPhotoSocketClient client;

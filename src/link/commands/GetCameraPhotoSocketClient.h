@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Fetches a card file: 1012 its thumbnail, 1013 the whole file. The path is
 // the file entry as the box reported it, sent back unchanged.

@@ -1,8 +1,8 @@
-#include "GetCameraPropertySocketClient.h"
+#include "link/commands/GetCameraPropertySocketClient.h"
 
-#include "CameraPropertyParse.h"
-#include "PropertyFixups.h"
-#include "TableCommand.h"
+#include "link/commands/PropertyFixups.h"
+#include "link/commands/TableCommand.h"
+#include "link/parse/CameraPropertyParse.h"
 
 GetCameraPropertySocketClient& GetCameraPropertySocketClient::sharedClient() {
     static GetCameraPropertySocketClient client;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
-#include "PropertyModel.h"
+#include "link/records/PropertyModel.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Reads one camera property by its command number (4001 shooting program,
 // 4003 shutter speed, ...), with the brand's reshaping of the reply.

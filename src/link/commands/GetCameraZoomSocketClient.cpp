@@ -1,7 +1,7 @@
-#include "GetCameraZoomSocketClient.h"
+#include "link/commands/GetCameraZoomSocketClient.h"
 
-#include "CameraZoomParse.h"
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
+#include "link/parse/CameraZoomParse.h"
 
 GetCameraZoomSocketClient& GetCameraZoomSocketClient::sharedClient() {
     static GetCameraZoomSocketClient client;

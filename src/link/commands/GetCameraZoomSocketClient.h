@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
-#include "ZoomModel.h"
+#include "link/records/ZoomModel.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Reads a ranged lens property by command number (4014 the focus position).
 class GetCameraZoomSocketClient : public BaseSocketClient {

@@ -1,4 +1,4 @@
-#include "GetTimeLapseSocketClient.h"
+#include "link/commands/GetTimeLapseSocketClient.h"
 
 GetTimeLapseSocketClient& GetTimeLapseSocketClient::sharedClient() {
     static GetTimeLapseSocketClient client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Polls the box's time-lapse job; the reply is its progress text. Completes on the GUI thread.
 class GetTimeLapseSocketClient : public BaseSocketClient {

@@ -1,8 +1,8 @@
-#include "GetVideoImageSocketClient.h"
+#include "link/commands/GetVideoImageSocketClient.h"
 
-#include "CameraConfigModel.h"
-#include "FrameImageDecoder.h"
-#include "YCbCr2rgb.h"
+#include "frames/FrameImageDecoder.h"
+#include "frames/YCbCr2rgb.h"
+#include "link/table/CameraConfigModel.h"
 
 namespace {
 

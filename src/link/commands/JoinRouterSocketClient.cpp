@@ -1,4 +1,4 @@
-#include "JoinRouterSocketClient.h"
+#include "link/commands/JoinRouterSocketClient.h"
 
 JoinRouterSocketClient& JoinRouterSocketClient::sharedClient() {
     static JoinRouterSocketClient client;

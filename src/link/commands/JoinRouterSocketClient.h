@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Tells the box to join a network (1102). The caller records the network in
 // the preferences once the box has answered; this command stores nothing.

@@ -1,6 +1,6 @@
-#include "MovieSwitchClient.h"
+#include "link/commands/MovieSwitchClient.h"
 
-#include "CameraConfigModel.h"
+#include "link/table/CameraConfigModel.h"
 
 SocketContent MovieSwitchClient::brandContent() {
     if (CameraConfigModel::isCanon())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Base of the movie mode and recording commands: their content names the
 // camera's brand, "canon" or "nikon", and is empty for any other camera.

@@ -1,9 +1,9 @@
-#include "PropertyFixups.h"
+#include "link/commands/PropertyFixups.h"
 
-#include "CameraConfigModel.h"
-#include "NumberText.h"
-#include "WireFormat.h"
-#include "ZUNOGlobal.h"
+#include "base/ZUNOGlobal.h"
+#include "link/table/CameraConfigModel.h"
+#include "wire/NumberText.h"
+#include "wire/WireFormat.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyModel.h"
+#include "link/records/PropertyModel.h"
 
 // The brand-specific reshaping of property replies: Canon lists its shutter
 // speeds in the opposite order, and Nikon sends fractions and long decimals

@@ -1,4 +1,4 @@
-#include "RemoveRouterSocketClient.h"
+#include "link/commands/RemoveRouterSocketClient.h"
 
 RemoveRouterSocketClient& RemoveRouterSocketClient::sharedClient() {
     static RemoveRouterSocketClient client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Tells the box to leave the network it joined (1103) and offer its own.
 class RemoveRouterSocketClient : public BaseSocketClient {

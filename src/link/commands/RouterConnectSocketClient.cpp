@@ -1,6 +1,6 @@
-#include "RouterConnectSocketClient.h"
+#include "link/commands/RouterConnectSocketClient.h"
 
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
 
 #include <QStringDecoder>
 

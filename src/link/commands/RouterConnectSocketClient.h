@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseSocketClient.h"
+#include "link/runner/BaseSocketClient.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "SetCameraBurstNumberClient.h"
+#include "link/commands/SetCameraBurstNumberClient.h"
 
-#include "TableCommand.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "link/commands/TableCommand.h"
 
 SetCameraBurstNumberClient& SetCameraBurstNumberClient::sharedClient() {
     static SetCameraBurstNumberClient client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Sets the camera's burst count (callers use 5020) and, on success, stores it
 // as burstNumber. A count of -1 means the default of 10.

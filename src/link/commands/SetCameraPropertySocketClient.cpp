@@ -1,6 +1,6 @@
-#include "SetCameraPropertySocketClient.h"
+#include "link/commands/SetCameraPropertySocketClient.h"
 
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
 
 SetCameraPropertySocketClient& SetCameraPropertySocketClient::sharedClient() {
     static SetCameraPropertySocketClient client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Sets one camera property to the choice with the camera's index (5003
 // shutter speed, ...); index -1 sends the table content unchanged.

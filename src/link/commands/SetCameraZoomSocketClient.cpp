@@ -1,6 +1,6 @@
-#include "SetCameraZoomSocketClient.h"
+#include "link/commands/SetCameraZoomSocketClient.h"
 
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
 
 SetCameraZoomSocketClient& SetCameraZoomSocketClient::sharedClient() {
     static SetCameraZoomSocketClient client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Sets a ranged lens property by command number (5014 the focus position).
 class SetCameraZoomSocketClient : public BaseSocketClient {

@@ -1,6 +1,6 @@
-#include "SetCametaSaveToSDCard.h"
+#include "link/commands/SetCametaSaveToSDCard.h"
 
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
 
 SetCametaSaveToSDCard& SetCametaSaveToSDCard::sharedClient() {
     static SetCametaSaveToSDCard client;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Tells the camera to keep its pictures on the card (callers use 5015).
 class SetCametaSaveToSDCard : public BaseSocketClient {

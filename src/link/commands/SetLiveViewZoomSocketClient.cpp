@@ -1,4 +1,4 @@
-#include "SetLiveViewZoomSocketClient.h"
+#include "link/commands/SetLiveViewZoomSocketClient.h"
 
 SetLiveViewZoomSocketClient& SetLiveViewZoomSocketClient::sharedClient() {
     static SetLiveViewZoomSocketClient client;

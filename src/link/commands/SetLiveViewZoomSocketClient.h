@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Sets the live-view zoom step (0 = no zoom); completes on the GUI thread.
 class SetLiveViewZoomSocketClient : public BaseSocketClient {

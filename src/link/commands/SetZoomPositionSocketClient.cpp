@@ -1,6 +1,6 @@
-#include "SetZoomPositionSocketClient.h"
+#include "link/commands/SetZoomPositionSocketClient.h"
 
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
 
 namespace {
 constexpr long kZoomPosition = 1020;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Moves the camera's zoom (and focus) position; the position text is the
 // brand's "x,y" or "xXy" in camera coordinates.

@@ -1,4 +1,4 @@
-#include "StartLiveViewSocketClient.h"
+#include "link/commands/StartLiveViewSocketClient.h"
 
 StartLiveViewSocketClient& StartLiveViewSocketClient::sharedClient() {
     static StartLiveViewSocketClient client;

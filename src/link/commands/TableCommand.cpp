@@ -1,6 +1,6 @@
-#include "TableCommand.h"
+#include "link/commands/TableCommand.h"
 
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
 
 namespace TableCommand {
 

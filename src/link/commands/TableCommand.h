@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CameraConfigModel.h"
+#include "link/table/CameraConfigModel.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "TakePhotographSocketClient.h"
+#include "link/commands/TakePhotographSocketClient.h"
 
 TakePhotographSocketClient& TakePhotographSocketClient::sharedClient() {
     static TakePhotographSocketClient client;

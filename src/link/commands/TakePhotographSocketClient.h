@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseSocketClient.h"
-#include "Completion.h"
+#include "link/runner/BaseSocketClient.h"
+#include "link/runner/Completion.h"
 
 // Releases the shutter (1006) and answers the box's reply text. Starts off the
 // caller's thread and completes on the GUI thread.

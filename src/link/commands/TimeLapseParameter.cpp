@@ -1,6 +1,6 @@
-#include "TimeLapseParameter.h"
+#include "link/commands/TimeLapseParameter.h"
 
-#include "NumberText.h"
+#include "wire/NumberText.h"
 
 #include <QStringList>
 

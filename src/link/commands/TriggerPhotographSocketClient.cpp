@@ -1,4 +1,4 @@
-#include "TriggerPhotographSocketClient.h"
+#include "link/commands/TriggerPhotographSocketClient.h"
 
 TriggerPhotographSocketClient& TriggerPhotographSocketClient::sharedClient() {
     static TriggerPhotographSocketClient client;

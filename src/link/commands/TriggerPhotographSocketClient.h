@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TakePhotographSocketClient.h"
+#include "link/commands/TakePhotographSocketClient.h"
 
 // The workspace's shutter release (1036). Its reply text is not passed on:
 // callers judge success by the absence of an error and by the new-file event.

@@ -1,4 +1,4 @@
-#include "VideoModeStartSocketClient.h"
+#include "link/commands/VideoModeStartSocketClient.h"
 
 VideoModeStartSocketClient& VideoModeStartSocketClient::sharedClient() {
     static VideoModeStartSocketClient client;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MovieSwitchClient.h"
+#include "link/commands/MovieSwitchClient.h"
 
 // Puts the camera into movie mode.
 class VideoModeStartSocketClient : public MovieSwitchClient {

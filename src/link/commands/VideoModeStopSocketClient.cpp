@@ -1,4 +1,4 @@
-#include "VideoModeStopSocketClient.h"
+#include "link/commands/VideoModeStopSocketClient.h"
 
 VideoModeStopSocketClient& VideoModeStopSocketClient::sharedClient() {
     static VideoModeStopSocketClient client;

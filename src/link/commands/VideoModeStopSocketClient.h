@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MovieSwitchClient.h"
+#include "link/commands/MovieSwitchClient.h"
 
 // Takes the camera out of movie mode.
 class VideoModeStopSocketClient : public MovieSwitchClient {

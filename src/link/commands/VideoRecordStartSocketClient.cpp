@@ -1,4 +1,4 @@
-#include "VideoRecordStartSocketClient.h"
+#include "link/commands/VideoRecordStartSocketClient.h"
 
 VideoRecordStartSocketClient& VideoRecordStartSocketClient::sharedClient() {
     static VideoRecordStartSocketClient client;

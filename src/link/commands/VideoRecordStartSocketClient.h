@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MovieSwitchClient.h"
+#include "link/commands/MovieSwitchClient.h"
 
 // Starts recording a movie.
 class VideoRecordStartSocketClient : public MovieSwitchClient {

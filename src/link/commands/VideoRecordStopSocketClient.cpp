@@ -1,4 +1,4 @@
-#include "VideoRecordStopSocketClient.h"
+#include "link/commands/VideoRecordStopSocketClient.h"
 
 VideoRecordStopSocketClient& VideoRecordStopSocketClient::sharedClient() {
     static VideoRecordStopSocketClient client;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MovieSwitchClient.h"
+#include "link/commands/MovieSwitchClient.h"
 
 // Stops recording; completes on the GUI thread, whatever the outcome.
 class VideoRecordStopSocketClient : public MovieSwitchClient {

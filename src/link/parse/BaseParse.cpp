@@ -1,4 +1,4 @@
-#include "BaseParse.h"
+#include "link/parse/BaseParse.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "CameraDetectParse.h"
+#include "link/parse/CameraDetectParse.h"
 
 QVariantMap CameraDetectParse::DictionaryPropertyKey() const {
     return {

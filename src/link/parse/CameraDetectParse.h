@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseParse.h"
-#include "CameraModel.h"
+#include "link/parse/BaseParse.h"
+#include "link/records/CameraModel.h"
 
 // Parses the camera detection reply (model text and capability lists).
 class CameraDetectParse : public BaseParse {

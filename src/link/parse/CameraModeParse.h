@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseParse.h"
-#include "ModelProperty.h"
+#include "link/parse/BaseParse.h"
+#include "link/records/ModelProperty.h"
 
 // Parses the shooting-mode reply, a comma list of name=value items such as
 // "expprogram=M,shutterspeed=1/125,drivemode=Single". It has no line template:

@@ -1,4 +1,4 @@
-#include "CameraPropertyParse.h"
+#include "link/parse/CameraPropertyParse.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseParse.h"
-#include "PropertyModel.h"
+#include "link/parse/BaseParse.h"
+#include "link/records/PropertyModel.h"
 
 // Parses a camera property reply (label, type, current value, choices).
 class CameraPropertyParse : public BaseParse {

@@ -1,4 +1,4 @@
-#include "CameraZoomParse.h"
+#include "link/parse/CameraZoomParse.h"
 
 QVariantMap CameraZoomParse::DictionaryPropertyKey() const {
     return {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseParse.h"
-#include "ZoomModel.h"
+#include "link/parse/BaseParse.h"
+#include "link/records/ZoomModel.h"
 
 // Parses a ranged property reply (current value with bottom, top and step).
 class CameraZoomParse : public BaseParse {

@@ -1,7 +1,7 @@
-#include "CameraModel.h"
+#include "link/records/CameraModel.h"
 
-#include "NumberText.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "wire/NumberText.h"
 
 #include <QStringList>
 #include <array>

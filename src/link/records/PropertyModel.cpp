@@ -1,4 +1,4 @@
-#include "PropertyModel.h"
+#include "link/records/PropertyModel.h"
 
 namespace {
 const QString labelKey = QStringLiteral("Label");

@@ -1,4 +1,4 @@
-#include "ZoomModel.h"
+#include "link/records/ZoomModel.h"
 
 ZoomModel::ZoomModel(const QVariantMap& dicData)
     : m_dictionaryData(dicData) {

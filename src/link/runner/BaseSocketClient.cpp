@@ -1,11 +1,11 @@
-#include "BaseSocketClient.h"
+#include "link/runner/BaseSocketClient.h"
 
-#include "BoxEndpoint.h"
-#include "LinkLog.h"
-#include "NumberText.h"
-#include "SocketSemaphore.h"
-#include "WireFormat.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "link/runner/BoxEndpoint.h"
+#include "link/runner/LinkLog.h"
+#include "link/runner/SocketSemaphore.h"
+#include "wire/NumberText.h"
+#include "wire/WireFormat.h"
 
 static qsizetype contentLength(const SocketContent& content) {
     if (const auto* text = std::get_if<QString>(&content))

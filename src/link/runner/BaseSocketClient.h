@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exchange.h"
+#include "link/runner/Exchange.h"
 
 #include <QByteArray>
 #include <QString>

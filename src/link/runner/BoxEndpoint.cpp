@@ -1,6 +1,6 @@
-#include "BoxEndpoint.h"
+#include "link/runner/BoxEndpoint.h"
 
-#include "WireFormat.h"
+#include "wire/WireFormat.h"
 
 static std::optional<quint16> parsePort(const QString& text) {
     bool ok = false;

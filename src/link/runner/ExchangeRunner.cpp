@@ -1,9 +1,9 @@
-#include "ExchangeRunner.h"
+#include "link/runner/ExchangeRunner.h"
 
-#include "NotificationCenter.h"
-#include "NumberText.h"
-#include "RunFlags.h"
-#include "WireFormat.h"
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "wire/NumberText.h"
+#include "wire/WireFormat.h"
 
 #include <QVariantList>
 

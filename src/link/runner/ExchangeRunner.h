@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exchange.h"
-#include "LinkSocket.h"
+#include "link/runner/Exchange.h"
+#include "link/runner/LinkSocket.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,3 +1,3 @@
-#include "LinkLog.h"
+#include "link/runner/LinkLog.h"
 
 Q_LOGGING_CATEGORY(lcLink, "zuno.link")

@@ -1,4 +1,4 @@
-#include "LinkSocket.h"
+#include "link/runner/LinkSocket.h"
 
 #include <QHostInfo>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
-#include "SocketSemaphore.h"
+#include "link/runner/SocketSemaphore.h"
 
-#include "ExchangeRunner.h"
+#include "link/runner/ExchangeRunner.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "CameraConfigModel.h"
+#include "link/table/CameraConfigModel.h"
 
-#include "LinkLog.h"
-#include "ZUNODefaults.h"
+#include "base/ZUNODefaults.h"
+#include "link/runner/LinkLog.h"
 
 CameraConfigModel& CameraConfigModel::sharedClient() {
     static CameraConfigModel model;

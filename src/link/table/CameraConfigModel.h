@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandTable.h"
+#include "link/table/CommandTable.h"
 
 #include <QMutex>
 #include <QString>

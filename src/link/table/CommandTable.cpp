@@ -1,4 +1,4 @@
-#include "CommandTable.h"
+#include "link/table/CommandTable.h"
 
 #include <QFile>
 #include <QJsonDocument>

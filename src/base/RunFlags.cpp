@@ -1,0 +1,6 @@
+#include "base/RunFlags.h"
+
+RunFlags& RunFlags::sharedInstance() {
+    static RunFlags flags;
+    return flags;
+}

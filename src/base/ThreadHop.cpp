@@ -1,0 +1,66 @@
+#include "base/ThreadHop.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+namespace {
+// A receiver of our own on `thread`, deleted there once no hop refers to it.
+std::shared_ptr<QObject> receiverOn(QThread* thread) {
+    auto* receiver = new QObject;
+    // Pushing from the current thread to another is the direction Qt allows.
+    if (thread && thread != QThread::currentThread())
+        receiver->moveToThread(thread);
+    return std::shared_ptr<QObject>(receiver, [](QObject* object) { object->deleteLater(); });
+}
+
+std::shared_ptr<QObject> application() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return {};
+    // Not owned: the application outlives every hop that can still run.
+    return std::shared_ptr<QObject>(app, [](QObject*) {});
+}
+} // namespace
+
+ThreadHop::ThreadHop(std::shared_ptr<QObject> receiver, const QObject* context)
+    : m_receiver(std::move(receiver))
+    , m_context(context)
+    , m_guarded(context != nullptr) {}
+
+ThreadHop ThreadHop::toCurrentThread(const QObject* context) {
+    if (!QCoreApplication::instance())
+        return ThreadHop({}, context);
+    return ThreadHop(receiverOn(QThread::currentThread()), context);
+}
+
+ThreadHop ThreadHop::toGuiThread(const QObject* context) {
+    return ThreadHop(application(), context);
+}
+
+ThreadHop ThreadHop::toThreadOf(const QObject* context) {
+    if (!QCoreApplication::instance())
+        return ThreadHop({}, context);
+    return ThreadHop(receiverOn(context ? context->thread() : QThread::currentThread()), context);
+}
+
+void ThreadHop::post(std::function<void()> work) const {
+    if (!work)
+        return;
+    if (!m_receiver) {
+        // Without an application there is no event loop to deliver through.
+        if (!m_guarded || m_context)
+            work();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_receiver.get(),
+        // The receiver is held until the work has run, so it outlives the event.
+        [receiver = m_receiver, context = m_context, guarded = m_guarded, work = std::move(work)] {
+            // On the target thread, where the context lives: the guard is
+            // read safely here.
+            if (!guarded || context)
+                work();
+        },
+        Qt::QueuedConnection);
+}

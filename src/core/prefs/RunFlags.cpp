@@ -1,6 +1,0 @@
-#include "RunFlags.h"
-
-RunFlags& RunFlags::sharedInstance() {
-    static RunFlags flags;
-    return flags;
-}

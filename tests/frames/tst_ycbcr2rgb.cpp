@@ -1,0 +1,271 @@
+#include "frames/YCbCr2rgb.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+void putLittleEndian32(QByteArray& bytes, int at, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(quint8(value >> (8 * i)));
+}
+
+quint32 littleEndian32(const QByteArray& bytes, int at) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// A YCbCr frame: 12 bytes of tag and dimensions, `padding` bytes, then the
+// rows of (U, Y0, V, Y1) groups.
+QByteArray frame(quint32 width, quint32 height, const QByteArray& pixels, int padding = 0) {
+    QByteArray bytes(12 + padding, '\x07');
+    bytes.replace(0, 4, "YUV2");
+    putLittleEndian32(bytes, 4, width);
+    putLittleEndian32(bytes, 8, height);
+    return bytes + pixels;
+}
+
+QByteArray group(qint8 u, quint8 y0, qint8 v, quint8 y1) {
+    const char bytes[] = {char(u), char(y0), char(v), char(y1)};
+    return QByteArray(bytes, 4);
+}
+
+// Every group of the frame alike.
+QByteArray uniform(int width, int height, qint8 u, quint8 y0, qint8 v, quint8 y1) {
+    QByteArray pixels;
+    for (int i = 0; i < width * height / 2; ++i)
+        pixels += group(u, y0, v, y1);
+    return pixels;
+}
+
+const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0 jpeg bytes", 15);
+
+} // namespace
+
+class TestYCbCr2rgb : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void colours_data();
+    void colours();
+    void everyInputMatchesTheFormula();
+    void rowsComeBottomUp();
+    void firstFrameFixesTheHeader();
+    void jpegPassesUntilYCbCrArrives();
+    void unconvertibleFramesKeepThePreviousPixels_data();
+    void unconvertibleFramesKeepThePreviousPixels();
+    void oversizedDimensionsGiveNothing_data();
+    void oversizedDimensionsGiveNothing();
+    void tooShortForDimensions();
+    void bitmapDecodes();
+};
+
+void TestYCbCr2rgb::colours_data() {
+    QTest::addColumn<int>("u");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("v");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("g");
+    QTest::addColumn<int>("r");
+
+    QTest::newRow("black") << 0 << 16 << 0 << 0 << 0 << 0;
+    QTest::newRow("below black clamps") << 0 << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("white truncates") << 0 << 235 << 0 << 254 << 254 << 254;
+    QTest::newRow("above white clamps") << 0 << 255 << 0 << 255 << 255 << 255;
+    // R 333.06 -> 255, G 77.29 -> 77, B -127.8 -> 0.
+    QTest::newRow("signed chroma") << -128 << 128 << 127 << 0 << 77 << 255;
+    // R is exactly 3: a floating-point sum lands just below it.
+    QTest::newRow("exact integer stays") << 0 << 46 << -20 << 34 << 51 << 3;
+}
+
+void TestYCbCr2rgb::colours() {
+    QFETCH(int, u);
+    QFETCH(int, y);
+    QFETCH(int, v);
+    QFETCH(int, b);
+    QFETCH(int, g);
+    QFETCH(int, r);
+
+    YCbCr2rgb converter;
+    const auto out = converter.liveViewWithVideoImage(
+        frame(2, 2, uniform(2, 2, qint8(u), quint8(y), qint8(v), quint8(y))));
+    QVERIFY(out);
+    QCOMPARE(out->size(), 54 + 12);
+    for (int pixel = 0; pixel < 4; ++pixel) {
+        QCOMPARE(quint8(out->at(54 + 3 * pixel)), quint8(b));
+        QCOMPARE(quint8(out->at(54 + 3 * pixel + 1)), quint8(g));
+        QCOMPARE(quint8(out->at(54 + 3 * pixel + 2)), quint8(r));
+    }
+}
+
+void TestYCbCr2rgb::everyInputMatchesTheFormula() {
+    // Every (U, V, Y) combination, in rows wide enough for the vector path
+    // and with an odd group count for its tail, against the formula in
+    // exact integer thousandths.
+    const auto expected = [](int thousandths) {
+        return quint8(std::clamp(thousandths / 1000, 0, 255));
+    };
+    constexpr int kGroups = 259; // Y0 runs 0..255 (and a few more), Y1 the other way
+    constexpr int kWidth = 2 * kGroups;
+    std::vector<quint8> in(size_t(kWidth) * 2 * 256);
+    std::vector<quint8> out(size_t(kWidth) * 3 * 256);
+    for (int u = -128; u < 128; ++u) {
+        for (int row = 0; row < 256; ++row) {
+            const int v = row - 128;
+            quint8* group = &in[size_t(row) * kWidth * 2];
+            for (int g = 0; g < kGroups; ++g, group += 4) {
+                group[0] = quint8(qint8(u));
+                group[1] = quint8(g % 256);
+                group[2] = quint8(qint8(v));
+                group[3] = quint8(255 - g % 256);
+            }
+        }
+        YCbCr2rgb::convert(in.data(), kWidth, 256, out.data());
+        for (int row = 0; row < 256; ++row) {
+            // Bottom-up: output row `row` is input row 255 - row.
+            const int vOut = 255 - row - 128;
+            const quint8* o = &out[size_t(row) * kWidth * 3];
+            for (int x = 0; x < kWidth; ++x, o += 3) {
+                const int g = x / 2;
+                const int y = x % 2 ? 255 - g % 256 : g % 256;
+                const int luma = 1164 * (y - 16);
+                const quint8 b = expected(luma + 2017 * u);
+                const quint8 gr = expected(luma - 813 * vOut - 392 * u);
+                const quint8 r = expected(luma + 1596 * vOut);
+                if (o[0] != b || o[1] != gr || o[2] != r)
+                    QFAIL(qPrintable(QStringLiteral("U %1 V %2 Y %3: %4 %5 %6, expected %7 %8 %9")
+                                         .arg(u)
+                                         .arg(vOut)
+                                         .arg(y)
+                                         .arg(o[0])
+                                         .arg(o[1])
+                                         .arg(o[2])
+                                         .arg(b)
+                                         .arg(gr)
+                                         .arg(r)));
+            }
+        }
+    }
+}
+
+void TestYCbCr2rgb::rowsComeBottomUp() {
+    // Top row black, bottom row white; the two pixels of a group differ.
+    const QByteArray pixels = uniform(2, 1, 0, 16, 0, 16) + group(0, 235, 0, 16);
+    YCbCr2rgb converter;
+    const auto out = converter.liveViewWithVideoImage(frame(2, 2, pixels));
+    QVERIFY(out);
+    const QByteArray body = out->mid(54);
+    QCOMPARE(body.left(6), QByteArray("\xFE\xFE\xFE\0\0\0", 6));
+    QCOMPARE(body.mid(6), QByteArray(6, '\0'));
+}
+
+void TestYCbCr2rgb::firstFrameFixesTheHeader() {
+    YCbCr2rgb converter;
+    const auto first =
+        converter.liveViewWithVideoImage(frame(640, 424, uniform(640, 424, 0, 100, 0, 100)));
+    QVERIFY(first);
+    QCOMPARE(first->left(2), QByteArray("BM"));
+    QCOMPARE(littleEndian32(*first, 2), 814134u);
+    QCOMPARE(littleEndian32(*first, 10), 54u);
+    QCOMPARE(littleEndian32(*first, 18), 640u);
+    QCOMPARE(littleEndian32(*first, 22), 424u);
+    QCOMPARE(littleEndian32(*first, 34), 1036800u); // never replaced
+    QCOMPARE(first->size(), 814134);
+
+    // A later frame of another size is read with the first one's: its last
+    // 2 * 640 * 424 bytes are the pixels.
+    const QByteArray later = frame(320, 240, uniform(640, 424, 0, 235, 0, 235), 1000);
+    const auto second = converter.liveViewWithVideoImage(later);
+    QVERIFY(second);
+    QCOMPARE(second->size(), 814134);
+    QCOMPARE(littleEndian32(*second, 18), 640u);
+    QCOMPARE(quint8(second->at(54)), quint8(254));
+    QCOMPARE(quint8(second->back()), quint8(254));
+}
+
+void TestYCbCr2rgb::jpegPassesUntilYCbCrArrives() {
+    YCbCr2rgb converter;
+    QCOMPARE(converter.liveViewWithVideoImage(kJpeg), std::optional<QByteArray>(kJpeg));
+    QVERIFY(converter.liveViewWithVideoImage(frame(2, 2, uniform(2, 2, 0, 16, 0, 16))));
+    QCOMPARE(converter.liveViewWithVideoImage(kJpeg), std::nullopt);
+}
+
+void TestYCbCr2rgb::unconvertibleFramesKeepThePreviousPixels_data() {
+    QTest::addColumn<quint32>("width");
+    QTest::addColumn<quint32>("height");
+
+    QTest::newRow("odd width") << 3u << 2u;
+    QTest::newRow("odd height") << 2u << 3u;
+}
+
+void TestYCbCr2rgb::unconvertibleFramesKeepThePreviousPixels() {
+    QFETCH(quint32, width);
+    QFETCH(quint32, height);
+
+    YCbCr2rgb converter;
+    const auto out =
+        converter.liveViewWithVideoImage(frame(width, height, uniform(4, 4, 0, 235, 0, 235)));
+    QVERIFY(out);
+    QCOMPARE(out->size(), qsizetype(54 + width * height * 3));
+    QCOMPARE(littleEndian32(*out, 18), width);
+    // Nothing was converted: the fresh buffer is still zero.
+    QCOMPARE(out->mid(54), QByteArray(qsizetype(width * height * 3), '\0'));
+}
+
+void TestYCbCr2rgb::oversizedDimensionsGiveNothing_data() {
+    QTest::addColumn<quint32>("width");
+    QTest::addColumn<quint32>("height");
+
+    QTest::newRow("beyond the buffer") << 2000u << 1200u;
+    QTest::newRow("largest 16-bit values") << 65535u << 65535u;
+    // Only the low 16 bits count: 0x10002 reads as 2.
+    QTest::newRow("high bits ignored, still beyond") << 0x1FFFEu << 0x1FFFEu;
+}
+
+void TestYCbCr2rgb::oversizedDimensionsGiveNothing() {
+    QFETCH(quint32, width);
+    QFETCH(quint32, height);
+
+    YCbCr2rgb converter;
+    QCOMPARE(converter.liveViewWithVideoImage(frame(width, height, QByteArray(64, '\x10'))),
+             std::nullopt);
+    // The header is fixed now; every later frame fails the same way.
+    QCOMPARE(converter.liveViewWithVideoImage(frame(2, 2, uniform(2, 2, 0, 16, 0, 16))),
+             std::nullopt);
+}
+
+void TestYCbCr2rgb::tooShortForDimensions() {
+    YCbCr2rgb converter;
+    // Too short to carry its dimensions: nothing, and no header is fixed.
+    QCOMPARE(converter.liveViewWithVideoImage(QByteArray("YUV2\x02", 5)), std::nullopt);
+    QCOMPARE(converter.liveViewWithVideoImage(QByteArray()), std::nullopt);
+    QCOMPARE(converter.liveViewWithVideoImage(kJpeg), std::optional<QByteArray>(kJpeg));
+
+    // Fewer pixel bytes than the dimensions need: the header and the
+    // previous pixels.
+    const auto good = converter.liveViewWithVideoImage(frame(4, 2, uniform(4, 2, 0, 235, 0, 235)));
+    QVERIFY(good);
+    const auto shortFrame = converter.liveViewWithVideoImage(frame(4, 2, QByteArray()));
+    QCOMPARE(shortFrame, good);
+    QCOMPARE(converter.liveViewWithVideoImage(QByteArray("x", 1)), good);
+}
+
+void TestYCbCr2rgb::bitmapDecodes() {
+    YCbCr2rgb converter;
+    QByteArray pixels = uniform(4, 1, 0, 235, 0, 235) + uniform(4, 1, 0, 16, 0, 16);
+    const auto out = converter.liveViewWithVideoImage(frame(4, 2, pixels));
+    QVERIFY(out);
+    const QImage image = QImage::fromData(*out, "BMP");
+    QCOMPARE(image.size(), QSize(4, 2));
+    // The frame's top row is the picture's top row.
+    QCOMPARE(image.pixel(0, 0), qRgb(254, 254, 254));
+    QCOMPARE(image.pixel(3, 1), qRgb(0, 0, 0));
+}
+
+QTEST_GUILESS_MAIN(TestYCbCr2rgb)
+#include "tst_ycbcr2rgb.moc"
