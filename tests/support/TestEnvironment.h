@@ -1,15 +1,12 @@
 #pragma once
 
+#include "TestSandbox.h"
 #include "sim/BoxSimulator.h"
 #include "sim/BoxSimulatorHost.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-
-// Keeps a test away from the user's settings and keyring: HOME and the XDG
-// folders point into a temporary folder, Qt's test mode is on, and the
-// session bus is unreachable. Call before anything touches the preferences.
-void isolateUserStores();
 
 // A simulated box on its own thread, with the preferences pointing at it.
 class SimulatedBox {
@@ -20,6 +17,8 @@ public:
     BoxSimulator* box() const { return m_host.simulator(); }
     quint16 port() const { return m_host.port(); }
     QString address() const;
+    // "code" or "code:content" per request the box received, in arrival order.
+    QStringList loggedRequests() const;
 
 private:
     BoxSimulatorHost m_host;

@@ -1,0 +1,10 @@
+#include "LinkOutcome.h"
+
+#include "base/ZUNODefaults.h"
+#include "link/table/CameraConfigModel.h"
+
+void identifyAs(const QString& name, const QString& model) {
+    ZUNODefaults::setCameraName(name);
+    ZUNODefaults::setCameraModel(model);
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(name);
+}

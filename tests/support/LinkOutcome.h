@@ -1,0 +1,37 @@
+#pragma once
+
+#include "link/runner/Completion.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <optional>
+
+// Collects one command's completion, whichever thread it runs on.
+template <class T> struct Outcome {
+    std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
+    std::optional<T> result;
+    OptionalError error;
+    QThread* thread = nullptr;
+
+    Completion<T> completion() {
+        return [this](std::optional<T> value, OptionalError failure) {
+            result = std::move(value);
+            error = std::move(failure);
+            thread = QThread::currentThread();
+            ++calls;
+            done = true;
+        };
+    }
+    bool wait(int timeoutMs = 15000) {
+        return QTest::qWaitFor([this] { return done.load(); }, timeoutMs);
+    }
+    bool onGuiThread() const { return thread == QCoreApplication::instance()->thread(); }
+};
+
+// Makes the link treat the connected camera as this one, as detection would.
+void identifyAs(const QString& name, const QString& model);

@@ -1,0 +1,22 @@
+#include "TestSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+void isolateUserStores(SessionBus bus) {
+    static QTemporaryDir sandbox;
+    const auto path = [](const char* name) {
+        const QString dir = sandbox.filePath(QString::fromLatin1(name));
+        QDir().mkpath(dir);
+        return QFile::encodeName(dir);
+    };
+    qputenv("HOME", path("home"));
+    qputenv("XDG_CONFIG_HOME", path("config"));
+    qputenv("XDG_DATA_HOME", path("data"));
+    qputenv("XDG_CACHE_HOME", path("cache"));
+    if (bus == SessionBus::Unreachable)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zuno-test-bus");
+    QStandardPaths::setTestModeEnabled(true);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// Keeps a test away from the user's settings, folders, catalogue and keyring:
+// HOME and the XDG folders point into a temporary folder of the process and
+// Qt's test mode is on. Call before anything touches the preferences.
+enum class SessionBus {
+    Unreachable, // no keyring: the credential store falls back as without one
+    Kept,        // the test's own Secret Service (scripts/keyring-session)
+};
+void isolateUserStores(SessionBus bus = SessionBus::Unreachable);
