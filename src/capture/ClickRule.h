@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointF>
+
+// The live-view overlay's click rules: a single click acts only once the
+// double-click interval has passed without a second click; a second left
+// click within it is a double click (a zoom step) instead.
+class ClickRule {
+public:
+    enum class Press {
+        ScheduleSingle, // start the single-click timer
+        Double,         // cancel it and run the double-click action
+        Ignored,        // a click is already pending
+    };
+    Press mouseDown(QPointF point, bool leftButton, int clickCount);
+
+    // The single-click timer fired. The pending mark is cleared whatever
+    // happens next, so a click ignored while zoomed cannot leave
+    // click-to-focus dead. True when the single-click action runs.
+    bool singleClickTimerFired(bool locked, long liveViewZoom);
+
+    bool isPerformDouble() const { return m_pending; }
+    QPointF downPoint() const { return m_downPoint; }
+
+    // A double click zooms in one step, or back out from any zoom.
+    static long nextZoomStep(long liveViewZoom) { return liveViewZoom <= 0 ? liveViewZoom + 1 : 0; }
+
+private:
+    QPointF m_downPoint;
+    bool m_pending = false;
+};
