@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/RunToken.h"
+
+#include <QImage>
+#include <QObject>
+#include <QThread>
+
+#include <optional>
+
+// What the analysis draws for one displayed frame.
+struct AnalysisResult {
+    // Red, green, blue, luma and combined drawings; empty unless asked for.
+    QImage histRed, histGreen, histBlue, histWhite, hist;
+    QImage peaking;    // empty unless asked for
+    QImage clipping;   // empty unless asked for
+    quint64 frame = 0; // the number given with the frame
+};
+
+// Which aids are on; only those are computed.
+struct AnalysisNeeds {
+    bool histogram = false;
+    bool focusPeaking = false;
+    bool clipping = false;
+    int peakingLevel = 0;
+    int peakingColor = 0;
+    bool any() const { return histogram || focusPeaking || clipping; }
+};
+
+// Runs the histogram, peaking and clipping analysis of displayed frames on a
+// thread of its own. Each frame handed over is analysed at most once; when the
+// analysis falls behind, the newest frame waits and older ones are dropped.
+// Results arrive on the thread that owns this object (the GUI thread).
+class LiveViewAnalysis : public QObject {
+    Q_OBJECT
+public:
+    explicit LiveViewAnalysis(QObject* parent = nullptr);
+    ~LiveViewAnalysis() override;
+
+    // A frame that is now displayed (a copy of its QImage: the pixels are
+    // shared, never a widget read from another thread).
+    void submit(const QImage& frame, quint64 number, const AnalysisNeeds& needs);
+    // Live view stopped or the aids went off: pending work is dropped and a
+    // pass still running reports nothing.
+    void reset();
+
+    bool isBusy() const { return m_busy; }
+    static AnalysisResult analyse(const QImage& frame, quint64 number, const AnalysisNeeds& needs);
+
+signals:
+    void analysed(const AnalysisResult& result);
+
+private:
+    struct Job {
+        QImage frame;
+        quint64 number;
+        AnalysisNeeds needs;
+    };
+    void run(Job job);
+
+    QThread m_thread;
+    QObject* m_worker = nullptr; // lives on m_thread
+    RunToken m_runs;
+    bool m_busy = false;
+    std::optional<Job> m_pending;
+};

@@ -1,0 +1,119 @@
+#include "capture/LiveViewSession.h"
+
+#include "base/ThreadHop.h"
+#include "link/commands/EndLiveViewSocketClient.h"
+#include "link/commands/GetAfareaLiveViewSocketClient.h"
+#include "link/commands/StartLiveViewSocketClient.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+LiveViewSession::LiveViewSession(QObject* parent)
+    : QObject(parent) {
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &LiveViewSession::requestFrame);
+}
+
+int LiveViewSession::retryDelayMs(int failures) {
+    if (failures <= 1)
+        return 0;
+    const int doublings = std::min(failures - 2, 5);
+    return std::min(50 << doublings, 1000);
+}
+
+void LiveViewSession::switchOn() {
+    m_activating = true;
+    if (m_state == State::Starting || m_state == State::On)
+        return;
+    m_state = State::Starting;
+    const RunToken::Ticket run = m_runs.begin();
+    const ThreadHop back = ThreadHop::toCurrentThread(this);
+    StartLiveViewSocketClient::sharedClient().startLiveView(
+        [this, run, back](std::optional<QString>, OptionalError error) {
+            back.post([this, run, error] {
+                // Switched off (or on again) in the meantime: that press decides.
+                if (!run.isCurrent())
+                    return;
+                if (error) {
+                    qWarning().noquote() << "live view did not start:" << error->description;
+                    m_state = State::Off;
+                    emit startFailed(*error);
+                    return;
+                }
+                m_state = State::On;
+                m_failures = 0;
+                emit started();
+                requestFrame();
+            });
+        });
+}
+
+void LiveViewSession::switchOff(bool movieMode) {
+    m_activating = false;
+    m_retry.stop();
+    const RunToken::Ticket run = m_runs.begin();
+    if (movieMode) {
+        m_state = State::Off;
+        emit stopped();
+        return;
+    }
+    m_state = State::Stopping;
+    const ThreadHop back = ThreadHop::toCurrentThread(this);
+    EndLiveViewSocketClient::sharedClient().endLiveView(
+        [this, run, back](std::optional<QString>, OptionalError) {
+            back.post([this, run] {
+                if (!run.isCurrent())
+                    return;
+                m_state = State::Off;
+                emit stopped();
+            });
+        });
+}
+
+void LiveViewSession::setMovieRecording(bool recording) {
+    m_recording = recording;
+    if (!recording)
+        requestFrame();
+}
+
+void LiveViewSession::requestFrame() {
+    // One request at a time: a frame still out from before a quick off/on
+    // is taken up by the new run when it arrives.
+    if (m_outstanding || m_state != State::On || !m_activating || m_recording || m_retry.isActive())
+        return;
+    m_outstanding = true;
+    const QSizeF size = m_viewSize ? m_viewSize() : QSizeF();
+    const ThreadHop back = ThreadHop::toCurrentThread(this);
+    GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(
+        size, [this, back](std::optional<QImage> image, std::optional<FocusModel> focus,
+                           OptionalError error) {
+            // Ready frames come on the GUI thread, errors and short replies on
+            // the link thread: one hop for all of them keeps the order.
+            back.post([this, image = std::move(image), focus = std::move(focus),
+                       error = std::move(error)]() mutable {
+                frameArrived(std::move(image), std::move(focus), std::move(error));
+            });
+        });
+}
+
+void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<FocusModel> focus,
+                                   OptionalError error) {
+    m_outstanding = false;
+    if (m_state != State::On || !m_activating)
+        return; // switched off: the frame is dropped and no request follows
+    const bool good = !error && image && !image->isNull();
+    if (!good) {
+        ++m_failures;
+        const int delay = retryDelayMs(m_failures);
+        if (delay > 0)
+            m_retry.start(delay);
+        else
+            requestFrame();
+        emit frameFailed();
+        return;
+    }
+    m_failures = 0;
+    requestFrame();
+    emit frameReady(*image, focus.value_or(FocusModel()));
+}

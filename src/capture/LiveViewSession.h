@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/RunToken.h"
+#include "frames/FocusModel.h"
+#include "link/ZunoError.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QTimer>
+
+#include <functional>
+
+// Live view on and off, and its frame loop: one frame request outstanding at
+// any time, the next one sent as soon as the previous frame is in, before
+// that frame is used. Lives on the GUI thread; every completion, errors and
+// short replies included, is handled there. One object per workspace for the
+// workspace's whole life, so quick toggling can never leave two loops.
+class LiveViewSession : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Off, Starting, On, Stopping };
+    Q_ENUM(State)
+
+    explicit LiveViewSession(QObject* parent = nullptr);
+
+    // The size of the view that shows the frames, read for every request.
+    void setViewSizeProvider(std::function<QSizeF()> provider) { m_viewSize = std::move(provider); }
+
+    // The switch on: start the camera's live view, then the frame loop. A
+    // session that is starting or on stays as it is.
+    void switchOn();
+    // The switch off: the loop ends at the next completion; the camera leaves
+    // live view unless the feature mode is movie (no command is sent then).
+    void switchOff(bool movieMode = false);
+
+    // While a movie records, frames come from the recording loop.
+    void setMovieRecording(bool recording);
+
+    bool isActivating() const { return m_activating; }
+    State state() const { return m_state; }
+    int consecutiveFailures() const { return m_failures; }
+    // Requests sent that have not completed (0 or 1).
+    int outstandingRequests() const { return m_outstanding ? 1 : 0; }
+
+    // The pause before the next request after `failures` failed frames in a
+    // row: none after one failure, then doubling from 50 ms up to 1 s, so a
+    // box that fails every request at once cannot spin the loop.
+    static int retryDelayMs(int failures);
+
+signals:
+    void started();
+    void startFailed(const ZunoError& error);
+    void frameReady(const QImage& image, const FocusModel& focus);
+    void frameFailed();
+    // The camera left live view (or, in movie mode, the session did).
+    void stopped();
+
+private:
+    void requestFrame();
+    void frameArrived(std::optional<QImage> image, std::optional<FocusModel> focus,
+                      OptionalError error);
+
+    std::function<QSizeF()> m_viewSize;
+    RunToken m_runs; // the latest switch press wins
+    QTimer m_retry;
+    State m_state = State::Off;
+    bool m_activating = false;
+    bool m_recording = false;
+    bool m_outstanding = false;
+    int m_failures = 0;
+};

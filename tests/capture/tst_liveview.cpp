@@ -1,0 +1,250 @@
+#include "LinkOutcome.h"
+#include "TestEnvironment.h"
+#include "base/ZUNODefaults.h"
+#include "capture/LiveViewAnalysis.h"
+#include "capture/LiveViewLayout.h"
+#include "capture/LiveViewSession.h"
+#include "link/commands/GetCameraModeSocketClient.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList codesOf(const QStringList& requests) {
+    QStringList codes;
+    for (const QString& request : requests)
+        codes << request.section(u':', 0, 0);
+    return codes;
+}
+
+// Every request queued before this one has reached the box once it answers:
+// the runner serves one exchange at a time, in order.
+bool drainLink() {
+    Outcome<ModelProperty> probe;
+    GetCameraModeSocketClient::sharedClient().getCameraMode(probe.completion());
+    return probe.wait();
+}
+} // namespace
+
+class TestLiveView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void layout_data();
+    void layout();
+    void labelsAndModels();
+    void retryDelays();
+
+    void framesFollowTheStart();
+    void quickTogglesLeaveOneLoop();
+    void offWhileAFrameIsOutDropsIt();
+    void failuresBackOffAndRecover();
+    void movieModeSendsNoStop();
+    void analysisTakesTheNewestFrame();
+
+private:
+    SimulatedBox m_box;
+};
+
+void TestLiveView::initTestCase() {
+    isolateUserStores();
+    QVERIFY(m_box.start());
+}
+
+void TestLiveView::init() {
+    m_box.reset();
+    identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
+    ZUNODefaults::setMirror(false);
+    ZUNODefaults::setRotate(0);
+}
+
+void TestLiveView::layout_data() {
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<QSizeF>("image");
+    QTest::addColumn<QRectF>("picture");
+    QTest::addColumn<int>("pin");
+    const int leftRight = int(LiveViewLayout::GridPin::LeftRight);
+    const int topBottom = int(LiveViewLayout::GridPin::TopBottom);
+    QTest::newRow("wide area: fit to height")
+        << QSizeF(1000, 400) << QSizeF(600, 400) << QRectF(200, 0, 600, 400) << topBottom;
+    QTest::newRow("tall area: fit to width")
+        << QSizeF(600, 800) << QSizeF(600, 400) << QRectF(0, 200, 600, 400) << leftRight;
+    QTest::newRow("same aspect: fit to width, pinned top and bottom")
+        << QSizeF(900, 600) << QSizeF(600, 400) << QRectF(0, 0, 900, 600) << topBottom;
+    QTest::newRow("quarter turn takes H:W")
+        << QSizeF(900, 600) << QSizeF(400, 600) << QRectF(250, 0, 400, 600) << topBottom;
+    QTest::newRow("empty picture") << QSizeF(900, 600) << QSizeF(0, 400) << QRectF() << topBottom;
+}
+
+void TestLiveView::layout() {
+    QFETCH(QSizeF, area);
+    QFETCH(QSizeF, image);
+    QFETCH(QRectF, picture);
+    QFETCH(int, pin);
+    QCOMPARE(LiveViewLayout::pictureRect(area, image), picture);
+    QCOMPARE(int(LiveViewLayout::gridPin(area, image)), pin);
+}
+
+void TestLiveView::labelsAndModels() {
+    QCOMPARE(LiveViewLayout::zoomLabel(0), u"1x"_s);
+    QCOMPARE(LiveViewLayout::zoomLabel(-1), u"1x"_s);
+    QCOMPARE(LiveViewLayout::zoomLabel(1), u"5x"_s);
+    QCOMPARE(LiveViewLayout::zoomLabel(2), u"10x"_s);
+    QCOMPARE(LiveViewLayout::gridImage(0), u"ico_maskgrids_green"_s);
+    QCOMPARE(LiveViewLayout::gridImage(1), u"ico_maskgrids_red"_s);
+    QCOMPARE(LiveViewLayout::gridImage(2), u"ico_maskgrids_white"_s);
+    QVERIFY(LiveViewLayout::needStopLiveViewForCapture(u"Nikon d300s"_s, false));
+    QVERIFY(LiveViewLayout::needStopLiveViewForCapture(u"NIKON D3"_s, false));
+    QVERIFY(!LiveViewLayout::needStopLiveViewForCapture(u"NIKON D3000"_s, false));
+    QVERIFY(!LiveViewLayout::needStopLiveViewForCapture(u"D300"_s, true));
+}
+
+void TestLiveView::retryDelays() {
+    const QList<int> expected = {0, 0, 50, 100, 200, 400, 800, 1000, 1000};
+    for (int failures = 0; failures < expected.size(); ++failures)
+        QCOMPARE(LiveViewSession::retryDelayMs(failures), expected[failures]);
+}
+
+void TestLiveView::framesFollowTheStart() {
+    LiveViewSession session;
+    session.setViewSizeProvider([] { return QSizeF(600, 400); });
+    QSignalSpy started(&session, &LiveViewSession::started);
+    QSignalSpy frames(&session, &LiveViewSession::frameReady);
+    session.switchOn();
+    QTRY_COMPARE(started.count(), 1);
+    QTRY_VERIFY(frames.count() >= 3);
+    const QImage image = frames.first().at(0).value<QImage>();
+    QVERIFY(!image.isNull());
+    QVERIFY(frames.first().at(1).value<FocusModel>().orgViewSize.width() > 0);
+    QVERIFY(session.outstandingRequests() <= 1);
+    session.switchOff();
+    QSignalSpy stopped(&session, &LiveViewSession::stopped);
+    QTRY_COMPARE(stopped.count(), 1);
+    QVERIFY(drainLink());
+    const QStringList codes = codesOf(m_box.loggedRequests());
+    QCOMPARE(codes.first(), u"1007"_s);
+    // The stop is the last request of the session: no frame after it.
+    QCOMPARE(codes.lastIndexOf(u"1021"_s) < codes.lastIndexOf(u"1008"_s), true);
+    QCOMPARE(session.state(), LiveViewSession::State::Off);
+}
+
+void TestLiveView::quickTogglesLeaveOneLoop() {
+    LiveViewSession session;
+    int maxOutstanding = 0;
+    QSignalSpy frames(&session, &LiveViewSession::frameReady);
+    connect(&session, &LiveViewSession::frameReady, &session,
+            [&] { maxOutstanding = std::max(maxOutstanding, session.outstandingRequests()); });
+    session.switchOn();
+    QTRY_VERIFY(frames.count() >= 1);
+    for (int i = 0; i < 5; ++i) {
+        session.switchOff();
+        session.switchOn();
+        QTest::qWait(1); // let a completion or two through between presses
+    }
+    QTRY_COMPARE(session.state(), LiveViewSession::State::On);
+    const int before = frames.count();
+    QTRY_VERIFY(frames.count() >= before + 10);
+    session.switchOff();
+    QTRY_COMPARE(session.state(), LiveViewSession::State::Off);
+    QVERIFY(drainLink());
+    // One loop: the box never saw two frame requests between two frames, so
+    // the number of requests equals the number of completions plus drops.
+    const QStringList codes = codesOf(m_box.loggedRequests());
+    QVERIFY(maxOutstanding <= 1);
+    QCOMPARE(session.outstandingRequests(), 0);
+    QVERIFY(codes.count(u"1021"_s) <= frames.count() + 6);
+}
+
+void TestLiveView::offWhileAFrameIsOutDropsIt() {
+    LiveViewSession session;
+    QSignalSpy frames(&session, &LiveViewSession::frameReady);
+    int outstandingAtOff = -1;
+    // The next request goes out before a frame is used, so switching off
+    // from the frame's own signal leaves exactly that request outstanding.
+    connect(&session, &LiveViewSession::frameReady, &session, [&] {
+        if (outstandingAtOff < 0) {
+            outstandingAtOff = session.outstandingRequests();
+            session.switchOff();
+        }
+    });
+    QSignalSpy stopped(&session, &LiveViewSession::stopped);
+    session.switchOn();
+    QTRY_COMPARE(stopped.count(), 1);
+    QCOMPARE(outstandingAtOff, 1);
+    QVERIFY(drainLink());
+    QCOMPARE(frames.count(), 1);
+    QCOMPARE(session.outstandingRequests(), 0);
+    const QStringList codes = codesOf(m_box.loggedRequests());
+    QCOMPARE(codes.count(u"1021"_s), 2);
+    QVERIFY(codes.lastIndexOf(u"1021"_s) < codes.lastIndexOf(u"1008"_s));
+}
+
+void TestLiveView::failuresBackOffAndRecover() {
+    LiveViewSession session;
+    QSignalSpy frames(&session, &LiveViewSession::frameReady);
+    QSignalSpy failures(&session, &LiveViewSession::frameFailed);
+    QVERIFY(m_box.box()->addFault(u"1021=error:no frame"_s, false));
+    session.switchOn();
+    QTRY_VERIFY(failures.count() >= 5);
+    QVERIFY(session.consecutiveFailures() >= 5);
+    QCOMPARE(frames.count(), 0);
+    // Five failures in a row wait 50 + 100 + 200 ms before the sixth
+    // request: far fewer requests than a spinning loop would send.
+    m_box.box()->clearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 1, 5000);
+    QCOMPARE(session.consecutiveFailures(), 0);
+    session.switchOff();
+    QTRY_COMPARE(session.state(), LiveViewSession::State::Off);
+}
+
+void TestLiveView::movieModeSendsNoStop() {
+    LiveViewSession session;
+    QSignalSpy started(&session, &LiveViewSession::started);
+    session.switchOn();
+    QTRY_COMPARE(started.count(), 1);
+    QSignalSpy stopped(&session, &LiveViewSession::stopped);
+    session.switchOff(true);
+    QCOMPARE(stopped.count(), 1);
+    QVERIFY(drainLink());
+    QVERIFY(!codesOf(m_box.loggedRequests()).contains(u"1008"_s));
+}
+
+void TestLiveView::analysisTakesTheNewestFrame() {
+    LiveViewAnalysis analysis;
+    QSignalSpy results(&analysis, &LiveViewAnalysis::analysed);
+    QImage frame(1056, 704, QImage::Format_RGB32);
+    frame.fill(qRgb(90, 120, 200));
+    AnalysisNeeds needs;
+    needs.histogram = true;
+    needs.focusPeaking = true;
+    // Handed over faster than they can be analysed: the first runs, the
+    // last waits, the ones between are dropped.
+    for (quint64 number = 1; number <= 20; ++number)
+        analysis.submit(frame, number, needs);
+    QTRY_COMPARE(results.count(), 2);
+    QCOMPARE(results.at(0).at(0).value<AnalysisResult>().frame, 1u);
+    const auto last = results.at(1).at(0).value<AnalysisResult>();
+    QCOMPARE(last.frame, 20u);
+    QVERIFY(!last.hist.isNull());
+    QVERIFY(!last.peaking.isNull());
+    QVERIFY(last.clipping.isNull()); // not asked for, not computed
+    QVERIFY(!analysis.isBusy());
+
+    // After a reset nothing pending or running reports.
+    analysis.submit(frame, 21, needs);
+    analysis.submit(frame, 22, needs);
+    analysis.reset();
+    needs.histogram = false;
+    needs.focusPeaking = false;
+    needs.clipping = true;
+    analysis.submit(frame, 23, needs);
+    QTRY_COMPARE(results.count(), 3);
+    QCOMPARE(results.at(2).at(0).value<AnalysisResult>().frame, 23u);
+}
+
+QTEST_MAIN(TestLiveView)
+#include "tst_liveview.moc"
