@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CameraDetectParse detectParse(body);
     const QVariantMap detected = detectParse.parseData();
     checkTemplateKept(detectParse, detected);
-    // Not stored: the fuzzer must not write the preferences.
-    const CameraModel camera(detected, CameraModel::StatusStorage::None);
+    const CameraModel camera(detected);
     require(camera.cameraModel().startsWith(camera.cameraName()));
     require(camera.focus_stack_func() <= 1);
     require((camera.functionStatus() & 9) == 9);

@@ -87,9 +87,25 @@ void BoxConnection::dripNextByte() {
         m_dripTimer.stop();
 }
 
+bool BoxConnection::flood() {
+    // A chunk at a time, the next once the last has left: an endless flood
+    // must not pile up in the socket's buffer.
+    static const QByteArray chunk(64 * 1024, 'F');
+    if (m_plan.floodBytes >= 0 && m_flooded >= m_plan.floodBytes)
+        return false;
+    const qint64 size = m_plan.floodBytes < 0
+                            ? chunk.size()
+                            : std::min<qint64>(chunk.size(), m_plan.floodBytes - m_flooded);
+    m_flooded += size;
+    m_socket->write(chunk.constData(), size);
+    return true;
+}
+
 void BoxConnection::endIfWritten() {
-    if (!m_replying || m_ending || m_plan.ending == ReplyPlan::Ending::Silence ||
+    if (!m_replying || m_ending || m_finished || m_plan.ending == ReplyPlan::Ending::Silence ||
         m_dripped < m_plan.bytes.size() || m_socket->bytesToWrite() > 0)
+        return;
+    if (flood())
         return;
     m_ending = true;
     if (m_plan.ending == ReplyPlan::Ending::Reset)

@@ -36,6 +36,7 @@ private:
     void send(const ReplyPlan& plan);
     void dripNextByte();
     void endIfWritten();
+    bool flood();
     void resetConnection();
     void finish();
 
@@ -48,6 +49,7 @@ private:
     bool m_finished = false;
     ReplyPlan m_plan;
     qsizetype m_dripped = 0;
+    qint64 m_flooded = 0;
     QTimer m_requestTimer;
     QTimer m_dripTimer;
 };

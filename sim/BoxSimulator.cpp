@@ -221,6 +221,13 @@ ReplyPlan BoxSimulator::compose(const SimReply& reply, bool event,
         case Kind::Drip:
             plan.dripDelayMs = countArgument(fault, 10);
             break;
+        case Kind::Flood: {
+            // The header announces the plain body; the filler is extra.
+            bool ok = false;
+            const qint64 count = fault.argument.toLongLong(&ok);
+            plan.floodBytes = ok ? count : -1;
+            break;
+        }
         default:
             break;
         }

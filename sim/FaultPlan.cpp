@@ -21,6 +21,7 @@ constexpr KindName kKindNames[] = {
     {FaultPlan::Kind::BlankPadding, "blank-padding"},
     {FaultPlan::Kind::Drip, "drip"},
     {FaultPlan::Kind::ShortBody, "short-body"},
+    {FaultPlan::Kind::Flood, "flood"},
     {FaultPlan::Kind::Event, "event"},
 };
 
@@ -52,6 +53,10 @@ bool argumentFits(FaultPlan::Kind kind, const QString& argument, QString* error)
             return true;
         return setError(error,
                         QStringLiteral("%1 takes a byte count").arg(FaultPlan::kindName(kind)));
+    case Kind::Flood:
+        if (argument.isEmpty() || isCount(argument, std::numeric_limits<qint64>::max()))
+            return true;
+        return setError(error, QStringLiteral("flood takes a byte count"));
     case Kind::Drip:
         if (argument.isEmpty() || isCount(argument, 60000))
             return true;
@@ -127,6 +132,7 @@ FaultPlan::Group FaultPlan::groupOf(Kind kind) {
     case Kind::ResetMidBody:
     case Kind::Drip:
     case Kind::ShortBody:
+    case Kind::Flood:
         return Group::Delivery;
     }
     return Group::Delivery;

@@ -22,6 +22,7 @@ public:
         BlankPadding,      // pad the reply header with blanks, not zero bytes
         Drip,              // every byte written separately, N ms apart
         ShortBody,         // announce the full size, send N body bytes, close
+        Flood,             // after the body N more bytes (none given: endless), close
         Event,             // event flag "1" on the reply
     };
 

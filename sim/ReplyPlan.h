@@ -13,4 +13,7 @@ struct ReplyPlan {
     QByteArray bytes;
     Ending ending = Ending::Close;
     int dripDelayMs = -1; // >= 0: one byte per timer tick, this many ms apart
+    // Filler bytes sent after `bytes`, as fast as the client takes them;
+    // -1 sends them until the client leaves.
+    qint64 floodBytes = 0;
 };

@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("fault"),
         QStringLiteral("Misbehave on every request with this code (\"*\": any code). KIND: "
                        "error[:TEXT], unsupported, unknown, silence, close-header[:N], "
-                       "reset[:N], blank-padding, drip[:MS], short-body[:N], event."),
+                       "reset[:N], blank-padding, drip[:MS], short-body[:N], flood[:N], event."),
         QStringLiteral("CODE=KIND[:ARG]"));
     const QCommandLineOption faultOnceOption(
         QStringLiteral("fault-once"),

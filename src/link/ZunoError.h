@@ -43,4 +43,6 @@ inline constexpr long ConnectTimeout = 3;
 inline constexpr long SilenceTimeout = -2;
 inline constexpr long ConnectionBroken = -3;
 inline constexpr long ReplyCutShort = -4;
+inline constexpr long ReplyTooLarge = -5;
+inline constexpr long NotABoxReply = -6;
 } // namespace ZunoErrorCode

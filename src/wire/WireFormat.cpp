@@ -1,6 +1,7 @@
 #include "wire/WireFormat.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 namespace WireFormat {
@@ -39,6 +40,13 @@ ReplyHeader parseReplyHeader(QByteArrayView header) {
     if (nul >= 0)
         reply.event.truncate(nul);
     return reply;
+}
+
+bool isBoxReplyCode(QStringView code) {
+    // Ten digits hold every code a long can; more is no code at all.
+    if (code.isEmpty() || code.size() > 10)
+        return false;
+    return std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QByteArray encodeReplyHeader(QByteArrayView code, QByteArrayView size, QByteArrayView event,

@@ -27,6 +27,11 @@ struct ReplyHeader {
 // blanks) at commas. With fewer than three fields all three stay empty.
 ReplyHeader parseReplyHeader(QByteArrayView header);
 
+// True when a reply header's code field is a decimal number, the mark of a
+// reply from the box: anything else answering on the port (a web server, a
+// blank line, zero bytes) is no box reply, whatever its other fields say.
+bool isBoxReplyCode(QStringView code);
+
 // The box's reply header for the given fields, padded to 20 bytes with `pad`.
 QByteArray encodeReplyHeader(QByteArrayView code, QByteArrayView size, QByteArrayView event,
                              char pad = '\0');

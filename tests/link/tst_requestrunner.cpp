@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
+#include "link/commands/GetCameraPhotoSocketClient.h"
 #include "link/runner/BaseSocketClient.h"
 #include "link/runner/SocketSemaphore.h"
 #include "wire/WireFormat.h"
@@ -29,14 +30,17 @@ public:
     }
     void setSilenceTimeout(int ms) { m_silenceMs = ms; }
     void setLogsContent(bool logs) { m_logs = logs; }
+    void setMaxReplyBytes(qint64 bytes) { m_maxReply = bytes; }
 
 protected:
     int silenceTimeoutMs() const override { return m_silenceMs; }
     bool logsContent() const override { return m_logs; }
+    qint64 maxReplyBytes() const override { return m_maxReply; }
 
 private:
     int m_silenceMs = 5000;
     bool m_logs = true;
+    qint64 m_maxReply = ReplyLimit::kText;
 };
 
 // What one completion received, and where.
@@ -62,6 +66,38 @@ QByteArray rawReply(const QByteArray& headerText, const QByteArray& body = {}) {
     return WireFormat::encodeHeaderField(headerText) + body;
 }
 
+// Whatever service might answer on the box's port: a plain TCP server that
+// sends its bytes once a request arrives and keeps the connection open.
+class ForeignPeer : public QObject {
+public:
+    explicit ForeignPeer(QByteArray reply)
+        : m_reply(std::move(reply)) {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (!socket->property("answered").toBool()) {
+                        socket->setProperty("answered", true);
+                        socket->write(m_reply);
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    m_clientLeft = true;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    bool clientLeft() const { return m_clientLeft; }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_reply;
+    bool m_clientLeft = false;
+};
+
 } // namespace
 
 class TestRequestRunner : public QObject {
@@ -82,6 +118,12 @@ private Q_SLOTS:
     void eventNotification();
     void receiveSizeNotification_data();
     void receiveSizeNotification();
+    void foreignRepliesAreRefused_data();
+    void foreignRepliesAreRefused();
+    void oversizedRepliesStopEarly_data();
+    void oversizedRepliesStopEarly();
+    void commandCeilings_data();
+    void commandCeilings();
     void cutShortRepliesAreErrors_data();
     void cutShortRepliesAreErrors();
     void closeBeforeHeaderIgnoresStaleReplyCode();
@@ -174,9 +216,9 @@ void TestRequestRunner::replyOutcome_data() {
                                  << u"Card is full"_qs;
     QTest::newRow("not supported")
         << rawReply("2003,0,0") << QByteArray() << 2003L << u"Command Not Support"_qs;
-    // Too few fields: code, size and event stay empty, which is no error.
-    QTest::newRow("two header fields")
-        << rawReply("2002,5", "hello") << QByteArray("hello") << 0L << QString();
+    // Too few fields: the code stays empty, so this is no box reply.
+    QTest::newRow("two header fields") << rawReply("2002,5", "hello") << QByteArray() << -6L
+                                       << u"The reply is not from a ZUNO box."_qs;
     QTest::newRow("body of exactly 4096 bytes") << rawReply("2001,4096,0", QByteArray(4096, 'z'))
                                                 << QByteArray(4096, 'z') << 0L << QString();
     QTest::newRow("size not a number")
@@ -304,6 +346,131 @@ void TestRequestRunner::receiveSizeNotification() {
     } else {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toList(), expected);
+    }
+}
+
+void TestRequestRunner::foreignRepliesAreRefused_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("zero bytes") << QByteArray(20, '\0') + "JFIF picture bytes";
+    QTest::newRow("web server") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+    QTest::newRow("text without a comma") << QByteArray("SSH-2.0-OpenSSH_8.9p1 Ubuntu\r\n");
+    QTest::newRow("code not a number") << rawReply("OK,5,0", "hello");
+    QTest::newRow("blank before the code") << rawReply(" 2001,5,0", "hello");
+    QTest::newRow("two fields") << rawReply("2001,5", "hello");
+}
+
+void TestRequestRunner::foreignRepliesAreRefused() {
+    QFETCH(QByteArray, reply);
+    // The previous exchange left a box reply's fields behind.
+    const auto first = exchange(u"1003"_qs, SocketContent(u"iso"_qs));
+    QVERIFY(waitFor(first));
+    QCOMPARE(m_command.recvCode(), u"2001"_qs);
+
+    ForeignPeer peer(reply);
+    QVERIFY(peer.listen());
+    ZUNODefaults::setIPAddress(peer.address());
+    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+    QSignalSpy events(NotificationCenter::sharedInstance(),
+                      &NotificationCenter::ZUNOCameraEventDidchangeNotification);
+    QSignalSpy sizes(NotificationCenter::sharedInstance(),
+                     &NotificationCenter::ZUNOCameraReceiveSizeNotification);
+
+    const auto result = exchange(u"1013"_qs, SocketContent(u"/DCIM/IMG_0001.JPG"_qs));
+    QVERIFY(waitFor(result));
+    // Refused at the header: the peer never closes, so waiting for a body
+    // would have ended in the silence time-out (-2) instead.
+    QVERIFY(result->error);
+    QCOMPARE(result->error->code, -6L);
+    QCOMPARE(result->error->description, u"The reply is not from a ZUNO box."_qs);
+    QVERIFY(!result->error->isBoxReply());
+    QVERIFY(!result->body);
+    QCOMPARE(m_command.recvCode(), u"2001"_qs); // nothing of it was kept
+    QVERIFY(QTest::qWaitFor([&] { return peer.clientLeft(); }, 5000));
+    QCOMPARE(events.count(), 0);
+    QCOMPARE(sizes.count(), 0);
+}
+
+void TestRequestRunner::oversizedRepliesStopEarly_data() {
+    QTest::addColumn<QString>("fault");    // a simulator fault, or empty
+    QTest::addColumn<QByteArray>("reply"); // a raw reply, or empty
+
+    QTest::newRow("endless body") << u"1003=flood"_qs << QByteArray();
+    QTest::newRow("announced size past the ceiling")
+        << QString() << rawReply("2001,5000000,0", "small");
+    QTest::newRow("announced size past the ceiling, error reply")
+        << QString() << rawReply("2002,5000000,0", "small");
+}
+
+void TestRequestRunner::oversizedRepliesStopEarly() {
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, reply);
+
+    if (!fault.isEmpty())
+        QVERIFY(m_box.box()->addFault(fault, true));
+    if (!reply.isEmpty())
+        m_box.box()->setRawReply(u"1003"_qs, reply);
+    const auto result = exchange(u"1003"_qs, SocketContent(u"iso"_qs));
+    QVERIFY(waitFor(result, 30000));
+    QVERIFY(result->error);
+    QCOMPARE(result->error->code, -5L);
+    QCOMPARE(result->error->description,
+             u"The reply is too large (more than %1 bytes)."_qs.arg(ReplyLimit::kText));
+    QVERIFY(!result->body);
+    QVERIFY(!result->error->isBoxReply());
+
+    // The connection was given up, so the box serves the next one.
+    m_box.box()->clearRawReplies();
+    const auto next = exchange(u"1003"_qs, SocketContent(u"iso"_qs));
+    QVERIFY(waitFor(next));
+    QVERIFY2(!next->error, qPrintable(next->error ? next->error->description : QString()));
+    QVERIFY(next->body->startsWith("Label:"));
+}
+
+void TestRequestRunner::commandCeilings_data() {
+    QTest::addColumn<long>("code");
+    QTest::addColumn<qint64>("extra"); // filler bytes after the box's body
+    QTest::addColumn<bool>("errorReply");
+    QTest::addColumn<bool>("accepted");
+
+    const qint64 pastText = ReplyLimit::kText + 1;
+    const qint64 pastFrame = ReplyLimit::kFrame + 1;
+    QTest::newRow("thumbnail within the frame ceiling") << 1012L << pastText << false << true;
+    QTest::newRow("thumbnail past it") << 1012L << pastFrame << false << false;
+    QTest::newRow("whole file past the frame ceiling") << 1013L << pastFrame << false << true;
+    // An error's body is a message, whatever the command fetches.
+    QTest::newRow("error message past the text ceiling") << 1013L << pastText << true << false;
+}
+
+void TestRequestRunner::commandCeilings() {
+    QFETCH(long, code);
+    QFETCH(qint64, extra);
+    QFETCH(bool, errorReply);
+    QFETCH(bool, accepted);
+
+    // A picture on the card to fetch.
+    auto list = std::make_shared<Result>();
+    m_command.send(u"1038"_qs, {}, recordInto(list));
+    QVERIFY(waitFor(list));
+    const QString entry = QString::fromLatin1(list->body->split('\n').first());
+
+    QVERIFY(m_box.box()->addFault(u"%1=flood:%2"_qs.arg(code).arg(extra), true));
+    if (errorReply)
+        QVERIFY(m_box.box()->addFault(u"%1=error"_qs.arg(code), true));
+    auto result = std::make_shared<Result>();
+    GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+        code, entry, [result](std::optional<QByteArray> body, OptionalError error) {
+            result->body = std::move(body);
+            result->error = std::move(error);
+            result->done = true;
+        });
+    QVERIFY(waitFor(result, 60000));
+    if (accepted) {
+        QVERIFY2(!result->error, qPrintable(result->error ? result->error->description : ""));
+        QVERIFY(result->body->size() > extra);
+        QVERIFY(result->body->endsWith(QByteArray(1024, 'F')));
+    } else {
+        QVERIFY(result->error);
+        QCOMPARE(result->error->code, -5L);
     }
 }
 

@@ -73,6 +73,8 @@ private slots:
     void drip();
     void shortBody_data();
     void shortBody();
+    void flood();
+    void endlessFloodEndsWhenClientLeaves();
     void eventFlag();
     void faultsCombine();
     void specSyntax_data();
@@ -247,6 +249,38 @@ void TestFaults::shortBody() {
     QCOMPARE(empty.body(), QByteArray());
 }
 
+void TestFaults::flood() {
+    const RawReply whole = getIso();
+    addFault(QStringLiteral("1003=flood:100000"));
+    const RawReply flooded = getIso();
+    QVERIFY(flooded.closedByBox);
+    // The header announces the plain body; the filler follows it.
+    QCOMPARE(flooded.header(), whole.header());
+    QCOMPARE(flooded.body().size(), whole.body().size() + 100000);
+    QVERIFY(flooded.body().startsWith(whole.body()));
+    QCOMPARE(flooded.body().mid(whole.body().size()), QByteArray(100000, 'F'));
+}
+
+void TestFaults::endlessFloodEndsWhenClientLeaves() {
+    addFault(QStringLiteral("1003=flood"), true);
+    RawBoxClient client(m_box.port());
+    QVERIFY(client.connectToBox());
+    client.send(RawBoxClient::request("1003", "iso"));
+    qint64 received = 0;
+    const qint64 wanted = qint64(8) << 20;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += client.socket().readAll().size();
+            return received > wanted;
+        },
+        20000));
+    client.disconnect();
+    // The box is free again for the next client.
+    const RawReply next = getIso();
+    QVERIFY(next.closedByBox);
+    QCOMPARE(next.code(), QStringLiteral("2001"));
+}
+
 void TestFaults::eventFlag() {
     QCOMPARE(getIso().event(), QStringLiteral("0"));
     addFault(QStringLiteral("1003=event"), true);
@@ -285,6 +319,12 @@ void TestFaults::specSyntax_data() {
     QTest::newRow("any code") << "*=silence" << true << "*"
                               << "silence"
                               << "";
+    QTest::newRow("flood count") << "1003=flood:4096" << true << "1003"
+                                 << "flood"
+                                 << "4096";
+    QTest::newRow("flood not a count") << "1003=flood:lots" << false << ""
+                                       << ""
+                                       << "";
     QTest::newRow("null code") << "(null)=unknown" << true << "(null)"
                                << "unknown"
                                << "";

@@ -1,6 +1,7 @@
 #include "link/commands/CameraApertureSocketClient.h"
 
 #include "link/commands/PropertyFixups.h"
+#include "link/table/CommandNumbers.h"
 
 CameraApertureSocketClient& CameraApertureSocketClient::sharedClient() {
     static CameraApertureSocketClient client;
@@ -8,5 +9,5 @@ CameraApertureSocketClient& CameraApertureSocketClient::sharedClient() {
 }
 
 void CameraApertureSocketClient::cameraAperture(Completion<PropertyModel> completion) {
-    fetchProperty(4002, std::move(completion), {});
+    fetchProperty(CommandNumber::GetAperture, std::move(completion), {});
 }

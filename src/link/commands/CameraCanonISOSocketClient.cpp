@@ -1,6 +1,7 @@
 #include "link/commands/CameraCanonISOSocketClient.h"
 
 #include "link/commands/PropertyFixups.h"
+#include "link/table/CommandNumbers.h"
 
 CameraCanonISOSocketClient& CameraCanonISOSocketClient::sharedClient() {
     static CameraCanonISOSocketClient client;
@@ -8,5 +9,5 @@ CameraCanonISOSocketClient& CameraCanonISOSocketClient::sharedClient() {
 }
 
 void CameraCanonISOSocketClient::cameraCanonISO(Completion<PropertyModel> completion) {
-    fetchProperty(4004, std::move(completion), {});
+    fetchProperty(CommandNumber::GetIso, std::move(completion), {});
 }

@@ -1,6 +1,7 @@
 #include "link/commands/CameraExposureCompensationSocketClient.h"
 
 #include "link/commands/PropertyFixups.h"
+#include "link/table/CommandNumbers.h"
 
 CameraExposureCompensationSocketClient& CameraExposureCompensationSocketClient::sharedClient() {
     static CameraExposureCompensationSocketClient client;
@@ -9,8 +10,9 @@ CameraExposureCompensationSocketClient& CameraExposureCompensationSocketClient::
 
 void CameraExposureCompensationSocketClient::cameraExposureCompensation(
     Completion<PropertyModel> completion) {
-    fetchProperty(4005, std::move(completion), [](PropertyModel& model) {
-        if (PropertyFixups::currentBrand() == PropertyFixups::Brand::Nikon)
-            PropertyFixups::nikonExposureCompensation(model);
-    });
+    fetchProperty(CommandNumber::GetExposureCompensation, std::move(completion),
+                  [](PropertyModel& model) {
+                      if (PropertyFixups::currentBrand() == PropertyFixups::Brand::Nikon)
+                          PropertyFixups::nikonExposureCompensation(model);
+                  });
 }

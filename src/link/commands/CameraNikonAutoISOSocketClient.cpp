@@ -1,6 +1,7 @@
 #include "link/commands/CameraNikonAutoISOSocketClient.h"
 
 #include "link/commands/PropertyFixups.h"
+#include "link/table/CommandNumbers.h"
 
 CameraNikonAutoISOSocketClient& CameraNikonAutoISOSocketClient::sharedClient() {
     static CameraNikonAutoISOSocketClient client;
@@ -8,7 +9,7 @@ CameraNikonAutoISOSocketClient& CameraNikonAutoISOSocketClient::sharedClient() {
 }
 
 void CameraNikonAutoISOSocketClient::cameraNikonAutoISO(Completion<PropertyModel> completion) {
-    fetchProperty(40041, std::move(completion), [](PropertyModel& model) {
+    fetchProperty(CommandNumber::GetNikonAutoIso, std::move(completion), [](PropertyModel& model) {
         model.setCurrent(QStringLiteral("ISO ") + model.current());
     });
 }

@@ -1,6 +1,7 @@
 #include "link/commands/CameraNikonISOSocketClient.h"
 
 #include "link/commands/PropertyFixups.h"
+#include "link/table/CommandNumbers.h"
 
 CameraNikonISOSocketClient& CameraNikonISOSocketClient::sharedClient() {
     static CameraNikonISOSocketClient client;
@@ -8,5 +9,5 @@ CameraNikonISOSocketClient& CameraNikonISOSocketClient::sharedClient() {
 }
 
 void CameraNikonISOSocketClient::cameraNikonISO(Completion<PropertyModel> completion) {
-    fetchProperty(40042, std::move(completion), {});
+    fetchProperty(CommandNumber::GetNikonIso, std::move(completion), {});
 }

@@ -1,6 +1,7 @@
 #include "link/commands/CameraShutterSpeedSocketClient.h"
 
 #include "link/commands/PropertyFixups.h"
+#include "link/table/CommandNumbers.h"
 
 CameraShutterSpeedSocketClient& CameraShutterSpeedSocketClient::sharedClient() {
     static CameraShutterSpeedSocketClient client;
@@ -8,7 +9,7 @@ CameraShutterSpeedSocketClient& CameraShutterSpeedSocketClient::sharedClient() {
 }
 
 void CameraShutterSpeedSocketClient::cameraShutterSpeed(Completion<PropertyModel> completion) {
-    fetchProperty(4003, std::move(completion), [](PropertyModel& model) {
+    fetchProperty(CommandNumber::GetShutterSpeed, std::move(completion), [](PropertyModel& model) {
         if (PropertyFixups::currentBrand() == PropertyFixups::Brand::Nikon)
             PropertyFixups::nikonShutterSpeedCurrent(model);
     });

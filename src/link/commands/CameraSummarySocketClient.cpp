@@ -1,11 +1,13 @@
 #include "link/commands/CameraSummarySocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 CameraSummarySocketClient& CameraSummarySocketClient::sharedClient() {
     static CameraSummarySocketClient client;
     return client;
 }
 
 void CameraSummarySocketClient::cameraSummary(Completion<QString> completionBlock) {
-    startWith(QStringLiteral("1002"), std::monostate{},
+    startWith(QString::number(RequestCode::Summary), std::monostate{},
               replyTextCompletion(std::move(completionBlock)));
 }

@@ -1,11 +1,13 @@
 #include "link/commands/DeleteTimeLapseSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 DeleteTimeLapseSocketClient& DeleteTimeLapseSocketClient::sharedClient() {
     static DeleteTimeLapseSocketClient client;
     return client;
 }
 
 void DeleteTimeLapseSocketClient::deleteTimeLapse(Completion<QString> completion) {
-    startWith(QStringLiteral("1016"), {}, replyTextCompletion(std::move(completion)),
-              Delivery::LinkThread);
+    startWith(QString::number(RequestCode::CancelTimeLapse), {},
+              replyTextCompletion(std::move(completion)), Delivery::LinkThread);
 }

@@ -1,11 +1,13 @@
 #include "link/commands/EndLiveViewSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 EndLiveViewSocketClient& EndLiveViewSocketClient::sharedClient() {
     static EndLiveViewSocketClient client;
     return client;
 }
 
 void EndLiveViewSocketClient::endLiveView(Completion<QString> completion) {
-    startWith(QStringLiteral("1008"), {}, replyTextCompletion(std::move(completion)),
-              Delivery::LinkThread);
+    startWith(QString::number(RequestCode::EndLiveView), {},
+              replyTextCompletion(std::move(completion)), Delivery::LinkThread);
 }

@@ -1,13 +1,15 @@
 #include "link/commands/FirmWareUpdateSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 FirmWareUpdateSocketClient& FirmWareUpdateSocketClient::sharedClient() {
     static FirmWareUpdateSocketClient client;
     return client;
 }
 
 FirmWareUpdateSocketClient::FirmWareUpdateSocketClient()
-    : FirmwareFileSocketClient(QStringLiteral("1019"), QStringLiteral("Firmware"),
-                               QStringLiteral("bin")) {}
+    : FirmwareFileSocketClient(QString::number(RequestCode::FirmwareImage),
+                               QStringLiteral("Firmware"), QStringLiteral("bin")) {}
 
 void FirmWareUpdateSocketClient::firmwareUpdate(Completion<QString> completionBlock) {
     sendFile(std::move(completionBlock));

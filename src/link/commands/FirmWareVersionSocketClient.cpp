@@ -1,11 +1,13 @@
 #include "link/commands/FirmWareVersionSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 FirmWareVersionSocketClient& FirmWareVersionSocketClient::sharedClient() {
     static FirmWareVersionSocketClient client;
     return client;
 }
 
 void FirmWareVersionSocketClient::firmwareVersion(Completion<QString> completionBlock) {
-    startWith(QStringLiteral("1018"), std::monostate{},
+    startWith(QString::number(RequestCode::FirmwareVersion), std::monostate{},
               replyTextCompletion(std::move(completionBlock)));
 }

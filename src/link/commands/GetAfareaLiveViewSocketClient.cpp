@@ -1,21 +1,8 @@
 #include "link/commands/GetAfareaLiveViewSocketClient.h"
 
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
-
-#include <QCoreApplication>
-
-namespace {
-
-void onGuiThread(std::function<void()> work) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace
+#include "link/table/CommandNumbers.h"
 
 GetAfareaLiveViewSocketClient& GetAfareaLiveViewSocketClient::sharedClient() {
     static GetAfareaLiveViewSocketClient client;
@@ -24,7 +11,7 @@ GetAfareaLiveViewSocketClient& GetAfareaLiveViewSocketClient::sharedClient() {
 
 void GetAfareaLiveViewSocketClient::getAfareaLiveView(QSizeF viewSize,
                                                       AfareaCompletion completion) {
-    startWith(QStringLiteral("1021"), {},
+    startWith(QString::number(RequestCode::AutofocusAreaFrame), {},
               [viewSize, completion = std::move(completion)](std::optional<QByteArray> body,
                                                              OptionalError error) {
                   if (!completion)
@@ -53,7 +40,8 @@ void GetAfareaLiveViewSocketClient::deliver(LiveViewFrame frame,
     case LiveViewFrame::Status::Ready:
         break;
     }
-    onGuiThread([frame = std::move(frame), completion] {
+    // Decoded here, off the GUI thread; only the finished image crosses.
+    ThreadHop::postToGui(nullptr, [frame = std::move(frame), completion] {
         completion(frame.image, frame.focus, std::nullopt);
     });
 }

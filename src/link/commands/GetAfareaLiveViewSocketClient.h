@@ -22,6 +22,9 @@ public:
     // `viewSize` is the size of the view that shows the frames.
     void getAfareaLiveView(QSizeF viewSize, AfareaCompletion completion);
 
+protected:
+    qint64 maxReplyBytes() const override { return ReplyLimit::kFrame; }
+
 private:
     GetAfareaLiveViewSocketClient() = default;
 

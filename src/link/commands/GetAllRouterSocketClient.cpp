@@ -1,6 +1,7 @@
 #include "link/commands/GetAllRouterSocketClient.h"
 
 #include "link/parse/RouterListParse.h"
+#include "link/table/CommandNumbers.h"
 
 GetAllRouterSocketClient& GetAllRouterSocketClient::sharedClient() {
     static GetAllRouterSocketClient client;
@@ -9,7 +10,7 @@ GetAllRouterSocketClient& GetAllRouterSocketClient::sharedClient() {
 
 void GetAllRouterSocketClient::getAllRoutersCompletion(
     Completion<QList<RouterModel>> completionBlock) {
-    startWith(QStringLiteral("1101"), std::monostate{},
+    startWith(QString::number(RequestCode::NetworkList), std::monostate{},
               [completionBlock = std::move(completionBlock)](std::optional<QByteArray> body,
                                                              OptionalError error) {
                   if (error)

@@ -3,6 +3,7 @@
 #include "base/ZUNODefaults.h"
 #include "link/commands/TableCommand.h"
 #include "link/parse/BurstNumberParse.h"
+#include "link/table/CommandNumbers.h"
 
 GetCameraBurstNumberClient& GetCameraBurstNumberClient::sharedClient() {
     static GetCameraBurstNumberClient client;
@@ -10,7 +11,7 @@ GetCameraBurstNumberClient& GetCameraBurstNumberClient::sharedClient() {
 }
 
 void GetCameraBurstNumberClient::getCameraBurstNumber(Completion<QByteArray> completion) {
-    const auto entry = TableCommand::lookup(4020);
+    const auto entry = TableCommand::lookup(CommandNumber::GetBurstNumber);
     if (!entry) {
         completion(std::nullopt, notSupportedError());
         return;

@@ -3,6 +3,7 @@
 #include "base/RunFlags.h"
 #include "link/parse/CameraEventListParse.h"
 #include "link/runner/LinkLog.h"
+#include "link/table/CommandNumbers.h"
 
 GetCameraEventSocketClient& GetCameraEventSocketClient::sharedClient() {
     static GetCameraEventSocketClient client;
@@ -18,7 +19,7 @@ void GetCameraEventSocketClient::getCameraEvent(Completion<QStringList> completi
         return;
     }
     startWith(
-        QStringLiteral("1027"), std::monostate{},
+        QString::number(RequestCode::EventList), std::monostate{},
         [this, completion = std::move(completion)](std::optional<QByteArray> body,
                                                    OptionalError error) {
             const QByteArray copy = body.value_or(QByteArray());

@@ -1,6 +1,7 @@
 #include "link/commands/GetCameraListSocketClient.h"
 
 #include "link/parse/CameraFileListParse.h"
+#include "link/table/CommandNumbers.h"
 
 GetCameraListSocketClient& GetCameraListSocketClient::sharedClient() {
     static GetCameraListSocketClient client;
@@ -9,7 +10,7 @@ GetCameraListSocketClient& GetCameraListSocketClient::sharedClient() {
 
 void GetCameraListSocketClient::getCameraList(Completion<QStringList> completion) {
     startWith(
-        QStringLiteral("1038"), std::monostate{},
+        QString::number(RequestCode::FileList), std::monostate{},
         [completion = std::move(completion)](std::optional<QByteArray> body, OptionalError error) {
             if (error) {
                 completion(std::nullopt, error);

@@ -2,6 +2,7 @@
 
 #include "link/commands/TableCommand.h"
 #include "link/parse/CameraModeParse.h"
+#include "link/table/CommandNumbers.h"
 
 GetCameraModeSocketClient& GetCameraModeSocketClient::sharedClient() {
     static GetCameraModeSocketClient client;
@@ -11,7 +12,7 @@ GetCameraModeSocketClient& GetCameraModeSocketClient::sharedClient() {
 void GetCameraModeSocketClient::getCameraMode(Completion<ModelProperty> completionBlock) {
     // Before the first identification there is no table: the poll fails at
     // once, and that failure is what starts the connection chain.
-    const auto entry = TableCommand::lookup(1040);
+    const auto entry = TableCommand::lookup(CommandNumber::ShootingModeQuery);
     if (!entry) {
         completionBlock(std::nullopt, notSupportedError());
         return;

@@ -9,3 +9,9 @@ void GetCameraPhotoSocketClient::getCameraPhotoRequestCMD(long code, const QStri
                                                           Completion<QByteArray> completionBlock) {
     startWith(QString::number(code), photoPath, std::move(completionBlock));
 }
+
+qint64 GetCameraPhotoSocketClient::maxReplyBytes() const {
+    // Called while the request is prepared, under the preparation lock.
+    return socketCMDCode == QString::number(kThumbnailCode) ? ReplyLimit::kFrame
+                                                            : ReplyLimit::kFile;
+}

@@ -3,6 +3,7 @@
 #include "frames/FrameImageDecoder.h"
 #include "frames/YCbCr2rgb.h"
 #include "link/table/CameraConfigModel.h"
+#include "link/table/CommandNumbers.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ GetVideoImageSocketClient& GetVideoImageSocketClient::sharedClient() {
 
 void GetVideoImageSocketClient::getVideoLiveView(Completion<QImage> completion) {
     startWith(
-        QStringLiteral("1026"), {},
+        QString::number(RequestCode::MovieFrame), {},
         [completion = std::move(completion)](std::optional<QByteArray> body, OptionalError error) {
             if (error) {
                 completion(std::nullopt, error);

@@ -18,6 +18,9 @@ public:
     static std::pair<std::optional<QImage>, OptionalError> image(const QByteArray& body,
                                                                  Brand brand);
 
+protected:
+    qint64 maxReplyBytes() const override { return ReplyLimit::kFrame; }
+
 private:
     GetVideoImageSocketClient() = default;
 };

@@ -1,5 +1,7 @@
 #include "link/commands/JoinRouterSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 JoinRouterSocketClient& JoinRouterSocketClient::sharedClient() {
     static JoinRouterSocketClient client;
     return client;
@@ -19,5 +21,5 @@ void JoinRouterSocketClient::joinNewRouterWithSSID(const QString& ssid, int encr
     // work on the wire too, but the runner announces a byte content whole in
     // the receive-size notification, and that would carry the password.
     const QString wireText = QString::fromLatin1(joinContent(ssid, encryptionen, password));
-    startWith(QStringLiteral("1102"), wireText, std::move(completionBlock));
+    startWith(QString::number(RequestCode::JoinNetwork), wireText, std::move(completionBlock));
 }

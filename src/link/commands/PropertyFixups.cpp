@@ -2,6 +2,7 @@
 
 #include "base/ZUNOGlobal.h"
 #include "link/table/CameraConfigModel.h"
+#include "link/table/CommandNumbers.h"
 #include "wire/NumberText.h"
 #include "wire/WireFormat.h"
 
@@ -11,8 +12,8 @@ namespace PropertyFixups {
 
 namespace {
 
-constexpr long kShutterSpeed = 4003;
-constexpr long kExposureCompensation = 4005;
+constexpr long kShutterSpeed = CommandNumber::GetShutterSpeed;
+constexpr long kExposureCompensation = CommandNumber::GetExposureCompensation;
 
 QString wordAt(const QStringList& words, qsizetype index) {
     return index < words.size() ? words[index] : QString();

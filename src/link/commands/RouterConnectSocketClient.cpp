@@ -1,6 +1,7 @@
 #include "link/commands/RouterConnectSocketClient.h"
 
 #include "base/ZUNODefaults.h"
+#include "link/table/CommandNumbers.h"
 
 #include <QStringDecoder>
 
@@ -29,7 +30,7 @@ RouterConnectSocketClient::applyReply(const std::optional<QByteArray>& body) {
 
 void RouterConnectSocketClient::getRouterConnectedCompletionBlock(
     RouterCompletion completionBlock) {
-    startWith(QStringLiteral("1104"), std::monostate{},
+    startWith(QString::number(RequestCode::JoinedNetwork), std::monostate{},
               [completionBlock = std::move(completionBlock)](std::optional<QByteArray> body,
                                                              OptionalError error) {
                   const std::optional<QString> ssid = applyReply(error ? std::nullopt : body);

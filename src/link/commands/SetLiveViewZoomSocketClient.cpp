@@ -1,5 +1,7 @@
 #include "link/commands/SetLiveViewZoomSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 SetLiveViewZoomSocketClient& SetLiveViewZoomSocketClient::sharedClient() {
     static SetLiveViewZoomSocketClient client;
     return client;
@@ -7,6 +9,6 @@ SetLiveViewZoomSocketClient& SetLiveViewZoomSocketClient::sharedClient() {
 
 void SetLiveViewZoomSocketClient::setLiveViewZoom(long number,
                                                   Completion<QString> completionBlock) {
-    startWith(QStringLiteral("1039"), QString::number(number),
+    startWith(QString::number(RequestCode::LiveViewZoom), QString::number(number),
               replyTextCompletion(std::move(completionBlock)), Delivery::GuiThread);
 }

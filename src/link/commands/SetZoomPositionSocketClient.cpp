@@ -1,9 +1,10 @@
 #include "link/commands/SetZoomPositionSocketClient.h"
 
 #include "link/commands/TableCommand.h"
+#include "link/table/CommandNumbers.h"
 
 namespace {
-constexpr long kZoomPosition = 1020;
+constexpr long kZoomPosition = CommandNumber::ZoomPosition;
 }
 
 SetZoomPositionSocketClient& SetZoomPositionSocketClient::sharedClient() {
@@ -19,6 +20,7 @@ void SetZoomPositionSocketClient::setZoomPositionWithPosition(const QString& pos
         completionBlock(std::nullopt, notSupportedError());
         return;
     }
-    startWith(QStringLiteral("1020"), TableCommand::fillFormat(entry->cmd, position),
+    startWith(QString::number(RequestCode::ZoomPosition),
+              TableCommand::fillFormat(entry->cmd, position),
               replyTextCompletion(std::move(completionBlock)));
 }

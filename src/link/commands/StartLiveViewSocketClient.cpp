@@ -1,11 +1,13 @@
 #include "link/commands/StartLiveViewSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 StartLiveViewSocketClient& StartLiveViewSocketClient::sharedClient() {
     static StartLiveViewSocketClient client;
     return client;
 }
 
 void StartLiveViewSocketClient::startLiveView(Completion<QString> completion) {
-    startWith(QStringLiteral("1007"), {}, replyTextCompletion(std::move(completion)),
-              Delivery::LinkThread);
+    startWith(QString::number(RequestCode::StartLiveView), {},
+              replyTextCompletion(std::move(completion)), Delivery::LinkThread);
 }

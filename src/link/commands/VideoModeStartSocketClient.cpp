@@ -1,10 +1,13 @@
 #include "link/commands/VideoModeStartSocketClient.h"
 
+#include "link/table/CommandNumbers.h"
+
 VideoModeStartSocketClient& VideoModeStartSocketClient::sharedClient() {
     static VideoModeStartSocketClient client;
     return client;
 }
 
 void VideoModeStartSocketClient::videoModeStart(Completion<QString> completion) {
-    sendBrandContent(QStringLiteral("1022"), std::move(completion), Delivery::LinkThread);
+    sendBrandContent(QString::number(RequestCode::MovieModeOn), std::move(completion),
+                     Delivery::LinkThread);
 }

@@ -29,12 +29,13 @@ std::optional<QString> BaseParse::asciiText(const QByteArray& body) {
 
 QVariantMap BaseParse::parseLines(const QByteArray& body, const QVariantMap& dictionaryTemplate) {
     QVariantMap result = dictionaryTemplate;
-    const std::optional<QString> text = asciiText(body);
+    std::optional<QString> text = asciiText(body);
     if (!text)
         return result;
 
-    // Lines may end in CR LF; the per-line trim removes the CR.
-    const QStringList lines = text->trimmed().split(QLatin1Char('\n'));
+    // Lines may end in CR LF; the per-line trim removes the CR. The text is
+    // trimmed in place: the body is decoded once, not copied again.
+    const QStringList lines = std::move(*text).trimmed().split(QLatin1Char('\n'));
     for (const QString& rawLine : lines) {
         const QStringList pieces = rawLine.trimmed().split(QLatin1Char(':'));
         if (pieces.size() < 2)

@@ -39,6 +39,7 @@ void BaseSocketClient::startRemoteSocket(RawCompletion completion, Delivery deli
     Exchange exchange;
     {
         std::lock_guard lock(m_prepare);
+        exchange.maxReplyBytes = maxReplyBytes();
         exchange.headerText = createSocketHeader().toLatin1();
         const SocketContent content = createSocketContent();
         QString logContent;

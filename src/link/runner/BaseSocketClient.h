@@ -62,6 +62,9 @@ protected:
     virtual bool logsContent() const { return true; }
     // Commands that legitimately wait long for the box (firmware) raise it.
     virtual int silenceTimeoutMs() const { return kDefaultSilenceTimeoutMs; }
+    // The largest reply body the prepared request may bring (ReplyLimit);
+    // text unless the command fetches frames or files.
+    virtual qint64 maxReplyBytes() const { return ReplyLimit::kText; }
 
     QString socketCMDCode;
     SocketContent socketCMD;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ZunoError.h"
+#include "link/runner/ReplyLimit.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -49,6 +50,8 @@ struct Exchange {
     bool contentIsSecret = false;
     int connectTimeoutMs = 3000;
     int silenceTimeoutMs = 30000;
+    // The most body bytes this command takes (error replies: at most kText).
+    qint64 maxReplyBytes = ReplyLimit::kText;
     RawCompletion completion;
     Delivery delivery = Delivery::LinkThread;
     std::shared_ptr<ReplyState> replyState;

@@ -2,20 +2,13 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
-#include "wire/NumberText.h"
 #include "wire/WireFormat.h"
 
 #include <QVariantList>
 
-// A body's first reservation follows the announced size, but a size the box
-// got wrong must not make us reserve gigabytes up front.
-static constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
-static constexpr qint64 kMinGrowth = qint64(64) << 10;
-
 ExchangeRunner::ExchangeRunner(QObject* parent)
     : QObject(parent)
-    , m_connection(this)
-    , m_header(WireFormat::kHeaderSize, '\0') {
+    , m_connection(this) {
     m_silenceTimer.setSingleShot(true);
     connect(&m_silenceTimer, &QTimer::timeout, this, &ExchangeRunner::onSilenceTimer);
     connect(&m_connection, &LinkSocket::connected, this, &ExchangeRunner::onConnected);
@@ -28,12 +21,7 @@ ExchangeRunner::ExchangeRunner(QObject* parent)
 
 void ExchangeRunner::start(const Exchange& exchange) {
     m_exchange = &exchange;
-    m_headerUsed = 0;
-    m_headerDone = false;
-    m_replyCode.clear();
-    m_announced = -1;
-    m_body = QByteArray();
-    m_bodyUsed = 0;
+    m_reader = ReplyReader(exchange.maxReplyBytes);
     m_outcome = {};
     m_finished = false;
     m_connection.connectToBox(exchange.host, exchange.port, exchange.connectTimeoutMs);
@@ -64,52 +52,38 @@ void ExchangeRunner::onSilenceTimer() {
 
 void ExchangeRunner::onReadyRead() {
     while (!m_finished) {
-        char* into;
-        qint64 room;
-        if (!m_headerDone) {
-            into = m_header.data() + m_headerUsed;
-            room = WireFormat::kHeaderSize - m_headerUsed;
-        } else {
-            if (m_bodyUsed == m_body.size())
-                m_body.resize(std::max<qint64>(m_body.size() * 2, m_bodyUsed + kMinGrowth));
-            into = m_body.data() + m_bodyUsed;
-            room = m_body.size() - m_bodyUsed;
-        }
-
-        const LinkSocket::ReadResult result = m_connection.read(into, room);
+        const ReplyReader::Room room = m_reader.room();
+        const LinkSocket::ReadResult result = m_connection.read(room.data, room.size);
         switch (result.status) {
         case LinkSocket::ReadStatus::Data:
             noteActivity();
-            if (!m_headerDone) {
-                m_headerUsed += result.count;
-                if (m_headerUsed == WireFormat::kHeaderSize)
-                    onHeader();
-            } else {
-                m_bodyUsed += result.count;
+            switch (m_reader.received(result.count)) {
+            case ReplyReader::Step::More:
+                break;
+            case ReplyReader::Step::HeaderDone:
+                onHeader();
+                break;
+            case ReplyReader::Step::Finished:
+                // Closing leaves the rest unread; the box sees the connection go.
+                finish(m_reader.takeOutcome());
+                return;
             }
             break;
         case LinkSocket::ReadStatus::WouldBlock:
             return;
         case LinkSocket::ReadStatus::Closed:
-            onPeerClosed(false);
-            return;
         case LinkSocket::ReadStatus::Reset:
-            onPeerClosed(true);
+            m_reader.closed(result.status == LinkSocket::ReadStatus::Reset);
+            finish(m_reader.takeOutcome());
             return;
         }
     }
 }
 
 void ExchangeRunner::onHeader() {
-    m_headerDone = true;
-    const WireFormat::ReplyHeader reply = WireFormat::parseReplyHeader(m_header);
-    m_replyCode = reply.code;
+    const WireFormat::ReplyHeader& reply = m_reader.header();
     if (m_exchange->replyState)
         m_exchange->replyState->setFields({reply.code, reply.size, reply.event});
-
-    m_announced = WireFormat::announcedSize(reply.size);
-    if (m_announced >= 0)
-        m_body.resize(std::min(m_announced, kMaxInitialReservation) + 1);
 
     // Receive-size announcement: the content's part before its first comma
     // (a byte content as it is), when both it and the size say something. A
@@ -130,59 +104,13 @@ void ExchangeRunner::onHeader() {
             QVariantList{QString::fromLatin1(m_exchange->headerText), contentPart, reply.size});
     }
 
-    if (NumberText::integerValue(reply.code) == ZunoErrorCode::BoxUnknownError)
+    // 2004 means the box could not tell what happened, so its event flag
+    // tells nothing either; the re-detection it triggers refreshes the state.
+    if (m_reader.replyCode() == ZunoErrorCode::BoxUnknownError)
         return;
     if (WireFormat::textBoolValue(reply.event) &&
         !RunFlags::sharedInstance().isPushDownloadImageList())
         NotificationCenter::sharedInstance()->postCameraEventDidChange();
-}
-
-void ExchangeRunner::onPeerClosed(bool reset) {
-    if (!m_headerDone) {
-        finish(
-            {std::nullopt, ZunoError{ZunoErrorCode::NoResponse, QStringLiteral("No response.")}});
-        return;
-    }
-    m_body.truncate(m_bodyUsed);
-
-    switch (NumberText::integerValue(m_replyCode)) {
-    case ZunoErrorCode::BoxError:
-        finish({std::nullopt, ZunoError{ZunoErrorCode::BoxError, QString::fromLatin1(m_body)}});
-        return;
-    case ZunoErrorCode::NotSupported:
-        finish({std::nullopt,
-                ZunoError{ZunoErrorCode::NotSupported, QStringLiteral("Command Not Support")}});
-        return;
-    case ZunoErrorCode::BoxUnknownError:
-        finish({std::nullopt,
-                ZunoError{ZunoErrorCode::BoxUnknownError, QStringLiteral("Unknown Error")}});
-        return;
-    default:
-        break;
-    }
-
-    // Some network stacks end every connection with a reset; once the
-    // announced body is in, the reply is whole however the box closed.
-    const bool wholeBody = m_announced >= 0 && m_bodyUsed >= m_announced;
-    if (reset && !wholeBody) {
-        finish({std::nullopt,
-                ZunoError{ZunoErrorCode::ConnectionBroken,
-                          QStringLiteral("The connection to the box broke after %1 bytes of the "
-                                         "reply.")
-                              .arg(m_bodyUsed)}});
-        return;
-    }
-    if (m_announced >= 0 && m_bodyUsed < m_announced) {
-        finish({std::nullopt, ZunoError{ZunoErrorCode::ReplyCutShort,
-                                        QStringLiteral("The reply was cut short: %1 of %2 bytes.")
-                                            .arg(m_bodyUsed)
-                                            .arg(m_announced)}});
-        return;
-    }
-    if (m_body.isEmpty())
-        finish({std::nullopt, std::nullopt});
-    else
-        finish({std::move(m_body), std::nullopt});
 }
 
 void ExchangeRunner::finish(ExchangeOutcome outcome) {

@@ -2,6 +2,7 @@
 
 #include "link/runner/Exchange.h"
 #include "link/runner/LinkSocket.h"
+#include "link/runner/ReplyReader.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -27,10 +28,7 @@ Q_SIGNALS:
 private:
     void onConnected();
     void onReadyRead();
-    bool readHeader();
-    bool readBody();
     void onHeader();
-    void onPeerClosed(bool reset);
     void onSilenceTimer();
     void finish(ExchangeOutcome outcome);
     void noteActivity();
@@ -41,13 +39,7 @@ private:
     // a timer on every read would cost more than the read.
     QTimer m_silenceTimer;
     QElapsedTimer m_sinceActivity;
-    QByteArray m_header;
-    qsizetype m_headerUsed = 0;
-    bool m_headerDone = false;
-    QString m_replyCode;
-    qint64 m_announced = -1;
-    QByteArray m_body;
-    qsizetype m_bodyUsed = 0;
+    ReplyReader m_reader;
     bool m_finished = true;
     ExchangeOutcome m_outcome;
 };

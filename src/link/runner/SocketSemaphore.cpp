@@ -1,5 +1,6 @@
 #include "link/runner/SocketSemaphore.h"
 
+#include "base/ThreadHop.h"
 #include "link/runner/ExchangeRunner.h"
 
 #include <QCoreApplication>
@@ -38,8 +39,10 @@ void SocketSemaphore::enqueue(Exchange exchange) {
     if (m_busy)
         return;
     m_busy = true;
-    QMetaObject::invokeMethod(
-        m_worker, [this] { serveNext(); }, Qt::QueuedConnection);
+    // One hop made once: a fresh one would make a receiver per exchange.
+    if (!m_toLink)
+        m_toLink = ThreadHop::toThreadOf(m_worker);
+    m_toLink->post([this] { serveNext(); });
 }
 
 int SocketSemaphore::pendingCount() const {
@@ -83,16 +86,17 @@ void SocketSemaphore::deliver(Exchange& exchange, ExchangeOutcome outcome) {
     exchange = Exchange{};
     if (!completion)
         return;
+    // Every 2004 completes on the GUI thread, whatever the command asked: the
+    // box could not say what happened, and its callers (the mode poll above
+    // all) answer it by re-detecting the camera, which drives the connection
+    // state and the panels that live there.
     const bool onGui = delivery == Delivery::GuiThread ||
                        (outcome.error && outcome.error->code == ZunoErrorCode::BoxUnknownError);
-    QCoreApplication* app = QCoreApplication::instance();
-    if (onGui && app) {
-        QMetaObject::invokeMethod(
-            app,
-            [completion = std::move(completion), outcome = std::move(outcome)]() mutable {
+    if (onGui) {
+        ThreadHop::postToGui(
+            nullptr, [completion = std::move(completion), outcome = std::move(outcome)]() mutable {
                 completion(std::move(outcome.body), std::move(outcome.error));
-            },
-            Qt::QueuedConnection);
+            });
         return;
     }
     completion(std::move(outcome.body), std::move(outcome.error));
@@ -107,6 +111,6 @@ void SocketSemaphore::semaphoreSignal() {
         serveNext();
         return;
     }
-    QMetaObject::invokeMethod(
-        m_worker, [this] { serveNext(); }, Qt::QueuedConnection);
+    // m_toLink was made by the enqueue that started this chain.
+    m_toLink->post([this] { serveNext(); });
 }

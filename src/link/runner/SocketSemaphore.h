@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/ThreadHop.h"
 #include "link/runner/Exchange.h"
 
 #include <QMutex>
 #include <QObject>
 #include <deque>
+#include <optional>
 
 class QThread;
 class ExchangeRunner;
@@ -36,7 +38,8 @@ private:
     static void shutDown();
 
     QThread* m_thread = nullptr;
-    QObject* m_worker = nullptr; // lives on the link thread
+    QObject* m_worker = nullptr;       // lives on the link thread
+    std::optional<ThreadHop> m_toLink; // made on first use, under m_mutex
     mutable QMutex m_mutex;
     std::deque<Exchange> m_queue;
     bool m_busy = false;

@@ -1,0 +1,129 @@
+#include "link/runner/ReplyReader.h"
+
+#include "wire/NumberText.h"
+
+// A body's first reservation follows the announced size, but a size the box
+// got wrong must not make us reserve gigabytes up front.
+static constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
+static constexpr qint64 kMinGrowth = qint64(64) << 10;
+
+ReplyReader::ReplyReader(qint64 maxReplyBytes)
+    : m_maxReplyBytes(std::max<qint64>(maxReplyBytes, 0))
+    , m_limit(m_maxReplyBytes)
+    , m_header(WireFormat::kHeaderSize, '\0') {}
+
+ReplyReader::Room ReplyReader::room() {
+    if (!m_headerDone)
+        return {m_header.data() + m_headerUsed, WireFormat::kHeaderSize - m_headerUsed};
+    // One byte past the ceiling is room enough to see it passed.
+    if (m_bodyUsed == m_body.size())
+        m_body.resize(std::min<qint64>(std::max<qint64>(m_body.size() * 2, m_bodyUsed + kMinGrowth),
+                                       m_limit + 1));
+    return {m_body.data() + m_bodyUsed, m_body.size() - m_bodyUsed};
+}
+
+ReplyReader::Step ReplyReader::received(qint64 count) {
+    if (isFinished() || count <= 0)
+        return isFinished() ? Step::Finished : Step::More;
+    if (!m_headerDone) {
+        m_headerUsed += count;
+        return m_headerUsed == WireFormat::kHeaderSize ? onHeader() : Step::More;
+    }
+    m_bodyUsed += count;
+    if (m_bodyUsed > m_limit) {
+        finishTooLarge();
+        return Step::Finished;
+    }
+    return Step::More;
+}
+
+ReplyReader::Step ReplyReader::onHeader() {
+    m_headerDone = true;
+    m_reply = WireFormat::parseReplyHeader(m_header);
+    // Whatever else answers on the port must not pass for a success: it is
+    // refused before a byte of its body is read or a field of it kept.
+    if (!WireFormat::isBoxReplyCode(m_reply.code)) {
+        m_outcome = ExchangeOutcome{std::nullopt,
+                                    ZunoError{ZunoErrorCode::NotABoxReply,
+                                              QStringLiteral("The reply is not from a ZUNO box.")}};
+        return Step::Finished;
+    }
+    m_code = NumberText::integerValue(m_reply.code);
+    const bool errorReply =
+        m_code >= ZunoErrorCode::BoxError && m_code <= ZunoErrorCode::BoxUnknownError;
+    // An error reply's body is at most a message, whatever the command.
+    m_limit = errorReply ? std::min(m_maxReplyBytes, ReplyLimit::kText) : m_maxReplyBytes;
+    m_announced = WireFormat::announcedSize(m_reply.size);
+    if (m_announced > m_limit) {
+        finishTooLarge();
+        return Step::Finished;
+    }
+    if (m_announced >= 0)
+        m_body.resize(std::min(m_announced, kMaxInitialReservation) + 1);
+    return Step::HeaderDone;
+}
+
+void ReplyReader::finishTooLarge() {
+    m_body = QByteArray();
+    m_outcome = ExchangeOutcome{
+        std::nullopt,
+        ZunoError{ZunoErrorCode::ReplyTooLarge,
+                  QStringLiteral("The reply is too large (more than %1 bytes).").arg(m_limit)}};
+}
+
+void ReplyReader::closed(bool reset) {
+    if (isFinished())
+        return;
+    if (!m_headerDone) {
+        m_outcome = ExchangeOutcome{
+            std::nullopt, ZunoError{ZunoErrorCode::NoResponse, QStringLiteral("No response.")}};
+        return;
+    }
+    m_body.truncate(m_bodyUsed);
+
+    switch (m_code) {
+    case ZunoErrorCode::BoxError:
+        m_outcome = ExchangeOutcome{
+            std::nullopt, ZunoError{ZunoErrorCode::BoxError, QString::fromLatin1(m_body)}};
+        return;
+    case ZunoErrorCode::NotSupported:
+        m_outcome = ExchangeOutcome{std::nullopt, ZunoError{ZunoErrorCode::NotSupported,
+                                                            QStringLiteral("Command Not Support")}};
+        return;
+    case ZunoErrorCode::BoxUnknownError:
+        m_outcome = ExchangeOutcome{std::nullopt, ZunoError{ZunoErrorCode::BoxUnknownError,
+                                                            QStringLiteral("Unknown Error")}};
+        return;
+    default:
+        break;
+    }
+
+    // Some network stacks end every connection with a reset; once the
+    // announced body is in, the reply is whole however the box closed.
+    const bool wholeBody = m_announced >= 0 && m_bodyUsed >= m_announced;
+    if (reset && !wholeBody) {
+        m_outcome = ExchangeOutcome{
+            std::nullopt,
+            ZunoError{ZunoErrorCode::ConnectionBroken,
+                      QStringLiteral("The connection to the box broke after %1 bytes of the "
+                                     "reply.")
+                          .arg(m_bodyUsed)}};
+        return;
+    }
+    if (m_announced >= 0 && m_bodyUsed < m_announced) {
+        m_outcome = ExchangeOutcome{
+            std::nullopt, ZunoError{ZunoErrorCode::ReplyCutShort,
+                                    QStringLiteral("The reply was cut short: %1 of %2 bytes.")
+                                        .arg(m_bodyUsed)
+                                        .arg(m_announced)}};
+        return;
+    }
+    if (m_body.isEmpty())
+        m_outcome = ExchangeOutcome{std::nullopt, std::nullopt};
+    else
+        m_outcome = ExchangeOutcome{std::move(m_body), std::nullopt};
+}
+
+ExchangeOutcome ReplyReader::takeOutcome() {
+    return m_outcome ? std::move(*m_outcome) : ExchangeOutcome{};
+}
