@@ -1,6 +1,6 @@
 #include "base/CredentialStore.h"
 
-#include "base/CallerThread.h"
+#include "base/ThreadHop.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -45,7 +45,7 @@ CredentialResult resultOf(const QKeychain::Job& job, Operation operation) {
 
 // Only a caller that asked for a completion gets a delivery (and a receiver
 // on its thread).
-using Delivery = std::optional<CallerThread>;
+using Delivery = std::optional<ThreadHop>;
 
 void deliver(const CredentialStore::Completion& done, const Delivery& caller,
              const CredentialResult& result) {
@@ -58,9 +58,12 @@ void deliver(const CredentialStore::Completion& done, const Delivery& caller,
 // started and finished on that one thread.
 void runJob(Operation operation, const QString& account, const QString& password,
             CredentialStore::Completion done, const QObject* context) {
+    // The job finishes on the main thread, but the completion belongs to the
+    // caller's thread (its state lives there, and `context` is checked there):
+    // the hop is taken now, the one moment we are on that thread.
     Delivery caller;
     if (done)
-        caller.emplace(context);
+        caller.emplace(ThreadHop::toCurrentThread(context));
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         CredentialResult result;

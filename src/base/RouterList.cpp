@@ -1,16 +1,16 @@
 #include "base/RouterList.h"
 
+#include "base/PreferenceKeys.h"
 #include "base/PreferenceValue.h"
-#include "base/ZUNODefaults.h"
 
 #include <QSet>
 
 namespace {
 
-const QString ssidKey = QString::fromLatin1(ZUNODefaults::kSaveRouterSSIDKey);
-const QString encryptionenKey = QString::fromLatin1(ZUNODefaults::kSaveRouterEncryptionenKey);
-const QString saveKey = QString::fromLatin1(ZUNODefaults::kSaveRouterSaveKey);
-const QString passwordKey = QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey);
+const QString ssidKey = QString::fromLatin1(PreferenceKeys::kSaveRouterSSIDKey);
+const QString encryptionenKey = QString::fromLatin1(PreferenceKeys::kSaveRouterEncryptionenKey);
+const QString saveKey = QString::fromLatin1(PreferenceKeys::kSaveRouterSaveKey);
+const QString passwordKey = QString::fromLatin1(PreferenceKeys::kSaveRouterPasswordKey);
 
 bool isRecord(const QVariant& element) {
     return element.typeId() == QMetaType::QVariantMap;

@@ -8,7 +8,7 @@
 
 // Edits of the stored list of Wi-Fi networks the box has been given, as pure
 // functions from the old list to the new one. Elements are network records
-// (maps keyed by ZUNODefaults::kSaveRouter...Key); anything else in the list
+// (maps keyed by PreferenceKeys::kSaveRouter...Key); anything else in the list
 // is carried along untouched and never matches a name.
 class RouterList {
 public:

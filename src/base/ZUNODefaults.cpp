@@ -1,8 +1,8 @@
 #include "base/ZUNODefaults.h"
 
-#include "base/CallerThread.h"
 #include "base/PreferenceValue.h"
 #include "base/RouterList.h"
+#include "base/ThreadHop.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -117,7 +117,9 @@ void deliverOk(const CredentialStore::Completion& done, const QObject* context,
     CredentialResult result;
     result.ok = true;
     result.password = password;
-    CallerThread(context).post([done, result] { done(result); });
+    // Later and on the caller's thread, like every credential completion, so
+    // that a caller sees one behaviour whether or not the store was asked.
+    ThreadHop::toCurrentThread(context).post([done, result] { done(result); });
 }
 
 } // namespace
@@ -568,7 +570,7 @@ void ZUNODefaults::migrateLegacyPasswords(MigrationCompletion done, const QObjec
         int pending = 0;
         MigrationResult result;
         MigrationCompletion done;
-        std::optional<CallerThread> caller;
+        std::optional<ThreadHop> caller;
 
         void finishOne() {
             if (--pending > 0)
@@ -582,8 +584,10 @@ void ZUNODefaults::migrateLegacyPasswords(MigrationCompletion done, const QObjec
     };
     auto migration = std::make_shared<Migration>();
     migration->done = std::move(done);
+    // Taken here, on the caller's thread: the result goes back there, and is
+    // dropped there once `context` is gone.
     if (migration->done)
-        migration->caller.emplace(context);
+        migration->caller.emplace(ThreadHop::toCurrentThread(context));
 
     QMutexLocker lock(&routerListMutex());
     QVariantList list = storedRouterList();

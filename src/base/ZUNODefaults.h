@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/CredentialStore.h"
+#include "base/PreferenceKeys.h"
 
 #include <QList>
 #include <QString>
@@ -74,12 +75,11 @@ public:
     static constexpr const char* kModeSettableKey = "ZUNOModeSettableKey";
 
     // Keys of a network record (one element of the kAddNewRouterKey list).
-    static constexpr const char* kSaveRouterSSIDKey = "ZUNOSaveRouterSSID";
-    static constexpr const char* kSaveRouterEncryptionenKey = "ZUNOSaveRouterEncryptionen";
-    static constexpr const char* kSaveRouterSaveKey = "ZUNOSaveRouterSave";
-    // Only in records written by older builds, which kept the password in the
-    // preference file; read, then moved to the credential store.
-    static constexpr const char* kSaveRouterPasswordKey = "ZUNOSaveRouterPassword";
+    static constexpr const char* kSaveRouterSSIDKey = PreferenceKeys::kSaveRouterSSIDKey;
+    static constexpr const char* kSaveRouterEncryptionenKey =
+        PreferenceKeys::kSaveRouterEncryptionenKey;
+    static constexpr const char* kSaveRouterSaveKey = PreferenceKeys::kSaveRouterSaveKey;
+    static constexpr const char* kSaveRouterPasswordKey = PreferenceKeys::kSaveRouterPasswordKey;
 
     // Plain read: the stored value, or an invalid QVariant.
     // Chooses another store of the same organisation, e.g. "ZUNO Remote CLI"

@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
@@ -16,9 +17,7 @@
 ModeMonitor::ModeMonitor(QObject* parent, int tickMs)
     : QObject(parent)
     , m_tickMs(tickMs)
-    , m_control(std::make_shared<ModeMonitorControl>())
-    , m_alive(std::make_shared<Alive>()) {
-    m_alive->monitor = this;
+    , m_control(std::make_shared<ModeMonitorControl>()) {
     qRegisterMetaType<ModeFlags>();
     // A camera that has just been identified shows its shooting mode after
     // one tick rather than after a whole poll period.
@@ -30,10 +29,6 @@ ModeMonitor::ModeMonitor(QObject* parent, int tickMs)
 }
 
 ModeMonitor::~ModeMonitor() {
-    {
-        QMutexLocker lock(&m_alive->mutex);
-        m_alive->monitor = nullptr;
-    }
     if (!m_thread)
         return;
     m_control->needBreakMonitor.store(true);
@@ -50,7 +45,12 @@ bool ModeMonitor::startModeMonitor() {
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("ModeMonitor"));
-    auto* loop = new ModeMonitorLoop(m_control, m_tickMs, [this] { poll(); });
+    // Poll answers arrive on the link thread, while the monitor's state and
+    // signals belong to its own (GUI) thread, and an answer that comes after
+    // the monitor is gone must be dropped: the hop does both. It is made here,
+    // on the monitor's thread, so the loop thread only ever copies it.
+    const ThreadHop toMonitor = ThreadHop::toThreadOf(this);
+    auto* loop = new ModeMonitorLoop(m_control, m_tickMs, [this, toMonitor] { poll(toMonitor); });
     loop->moveToThread(m_thread);
     connect(m_thread, &QThread::started, loop, &ModeMonitorLoop::run);
     connect(loop, &ModeMonitorLoop::finished, m_thread, &QThread::quit);
@@ -99,21 +99,14 @@ void ModeMonitor::loopEnded() {
 }
 
 // On the loop's thread. The completion runs on the link thread, or at once
-// here when no table is loaded; it is handed to the monitor on the GUI
-// thread, and dropped when the monitor has gone meanwhile (a destroyed
-// QObject discards the events posted to it).
-void ModeMonitor::poll() {
+// here when no table is loaded; either way `this` is touched only inside the
+// hop, that is on the monitor's thread and while the monitor exists.
+void ModeMonitor::poll(const ThreadHop& toMonitor) {
     GetCameraModeSocketClient::sharedClient().getCameraMode(
-        [alive = m_alive](std::optional<ModelProperty> mode, OptionalError error) {
-            QMutexLocker lock(&alive->mutex);
-            if (!alive->monitor)
-                return;
-            QMetaObject::invokeMethod(
-                alive->monitor,
-                [monitor = alive->monitor, mode = std::move(mode), error = std::move(error)] {
-                    monitor->handlePoll(mode, error);
-                },
-                Qt::QueuedConnection);
+        [this, toMonitor](std::optional<ModelProperty> mode, OptionalError error) {
+            toMonitor.post([this, mode = std::move(mode), error = std::move(error)] {
+                handlePoll(mode, error);
+            });
         });
 }
 

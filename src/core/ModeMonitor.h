@@ -4,12 +4,12 @@
 #include "link/ZunoError.h"
 #include "link/records/ModelProperty.h"
 
-#include <QMutex>
 #include <QObject>
 #include <memory>
 #include <optional>
 
 class QThread;
+class ThreadHop;
 struct ModeMonitorControl;
 
 // The mode poll: a loop on a thread of its own that asks the camera for its
@@ -74,7 +74,8 @@ Q_SIGNALS:
     void pollCompleted(long code);
 
 private:
-    void poll();
+    // On the loop's thread; the answer reaches the monitor through `toMonitor`.
+    void poll(const ThreadHop& toMonitor);
     void handlePoll(const std::optional<ModelProperty>& mode, const OptionalError& error);
     void handleFailure(long code);
     void handleSuccess(const ModelProperty& mode);
@@ -83,12 +84,6 @@ private:
     const int m_tickMs;
     std::shared_ptr<ModeMonitorControl> m_control;
     QThread* m_thread = nullptr;
-    // Lets link-thread completions reach the monitor only while it exists.
-    struct Alive {
-        QMutex mutex;
-        ModeMonitor* monitor = nullptr;
-    };
-    std::shared_ptr<Alive> m_alive;
 
     long m_lastMonitorCode = kSuccessCode;
     long m_errorDetectCount = kInitialErrorDetectCount;

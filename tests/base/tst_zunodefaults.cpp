@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -116,6 +117,8 @@ private Q_SLOTS:
 
     void passwordNeverInSettingsWithoutStore();
     void legacyPasswordIsReadAndKeptWithoutStore();
+    void completionsComeBackToTheCaller_data();
+    void completionsComeBackToTheCaller();
 
 private:
     QTemporaryDir m_sandbox;
@@ -597,6 +600,82 @@ void TestZunoDefaults::legacyPasswordIsReadAndKeptWithoutStore() {
                  ->value(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey))
                  .toString(),
              QStringLiteral("old-secret"));
+}
+
+using Operation = std::function<void(std::function<void()> done, const QObject* context)>;
+Q_DECLARE_METATYPE(Operation)
+
+void TestZunoDefaults::completionsComeBackToTheCaller_data() {
+    QTest::addColumn<Operation>("operation");
+
+    QTest::newRow("network added without password")
+        << Operation([](std::function<void()> done, const QObject* context) {
+               ZUNODefaults::addNewRouter(
+                   QStringLiteral("Open"), 0, QString(),
+                   [done](const CredentialResult&) { done(); }, context);
+           });
+    QTest::newRow("password kept in the record")
+        << Operation([](std::function<void()> done, const QObject* context) {
+               ZUNODefaults::routerPassword(
+                   QStringLiteral("Old"), [done](const CredentialResult&) { done(); }, context);
+           });
+    QTest::newRow("password from the credential store")
+        << Operation([](std::function<void()> done, const QObject* context) {
+               ZUNODefaults::routerPassword(
+                   QStringLiteral("New"), [done](const CredentialResult&) { done(); }, context);
+           });
+    QTest::newRow("migration") << Operation([](std::function<void()> done, const QObject* context) {
+        ZUNODefaults::migrateLegacyPasswords(
+            [done](const ZUNODefaults::MigrationResult&) { done(); }, context);
+    });
+}
+
+// Each path back (at once for a password kept in the record, after the
+// credential store's job otherwise) comes back on the thread that asked, and
+// not once the context given has gone.
+void TestZunoDefaults::completionsComeBackToTheCaller() {
+    QFETCH(Operation, operation);
+    QVariantList list = records(QStringLiteral("Old:3:y New:3:y"));
+    QVariantMap legacy = list.at(0).toMap();
+    legacy.insert(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey),
+                  QStringLiteral("old-secret"));
+    list[0] = legacy;
+    QVERIFY(
+        ZUNODefaults::setAndSyncObject(list, QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
+
+    // Asked on a worker thread with its own event loop: answered there, later.
+    // The anchor goes after the thread has ended, also when a check fails.
+    auto anchorObject = std::make_unique<QObject>();
+    QObject* anchor = anchorObject.get();
+    struct Worker : QThread {
+        ~Worker() override {
+            quit();
+            wait();
+        }
+    } worker;
+    worker.start();
+    anchor->moveToThread(&worker);
+    auto answeredOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    auto duringTheCall = std::make_shared<std::atomic<bool>>(true);
+    QMetaObject::invokeMethod(anchor, [operation, anchor, answeredOn, duringTheCall] {
+        operation([answeredOn] { answeredOn->store(QThread::currentThread()); }, anchor);
+        duringTheCall->store(answeredOn->load() != nullptr);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(answeredOn->load() != nullptr, 30000);
+    QCOMPARE(answeredOn->load(), &worker);
+    QVERIFY(!duringTheCall->load());
+
+    // Asked with a context that goes before the answer: dropped. Answers to
+    // one thread come back in the order asked, so once a second answer is in,
+    // the first has been delivered or dropped.
+    auto dropped = std::make_shared<bool>(true);
+    auto* context = new QObject;
+    operation([dropped] { *dropped = false; }, context);
+    delete context;
+    auto second = std::make_shared<bool>(false);
+    operation([second] { *second = true; }, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(*second, 30000);
+    QVERIFY(*dropped);
 }
 
 QTEST_GUILESS_MAIN(TestZunoDefaults)

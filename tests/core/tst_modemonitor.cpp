@@ -1,11 +1,13 @@
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
 #include "core/ConnectionChain.h"
 #include "core/ModeMonitor.h"
+#include "link/commands/GetCameraModeSocketClient.h"
 #include "link/runner/SocketSemaphore.h"
 #include "link/table/CameraConfigModel.h"
 
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void pauseAndResume();
     void oneLoopPerProcess();
     void cameraBackAfterFailuresIsIdentified();
+    void answerAfterTheMonitorIsGoneIsDropped();
 
 private:
     void waitForQuiet();
@@ -447,6 +450,39 @@ void TestModeMonitor::oneLoopPerProcess() {
     ModeMonitor next(nullptr, kTestTickMs);
     QVERIFY(next.startModeMonitor());
     next.stopModeMonitor();
+}
+
+void TestModeMonitor::answerAfterTheMonitorIsGoneIsDropped() {
+    identifyCanon();
+    QSignalSpy modeChanged(NotificationCenter::sharedInstance(),
+                           &NotificationCenter::NotificationShootingModeChanged);
+    QSignalSpy polls(m_monitor.get(), &ModeMonitor::pollCompleted);
+    // The first poll's answer trickles in, so the monitor can go while it is
+    // on its way.
+    m_box.box()->addFault(u"1040"_qs, {FaultPlan::Kind::Drip, u"10"_qs, true});
+    const auto pollReachedTheBox = [&] {
+        for (const QString& request : m_box.loggedRequests())
+            if (request.startsWith(u"1040"))
+                return true;
+        return false;
+    };
+    QVERIFY(m_monitor->startModeMonitor());
+    QVERIFY(QTest::qWaitFor(pollReachedTheBox, 10000));
+    QCOMPARE(polls.count(), 0);
+    m_monitor.reset();
+
+    // The link answers one request at a time and the GUI thread runs what is
+    // posted to it in order: once a later request's answer has come through,
+    // the dripped one has been delivered or dropped.
+    auto later = std::make_shared<bool>(false);
+    GetCameraModeSocketClient::sharedClient().getCameraMode(
+        [later](std::optional<ModelProperty>, OptionalError) {
+            ThreadHop::toGuiThread().post([later] { *later = true; });
+        });
+    QVERIFY(QTest::qWaitFor([&] { return *later; }, 10000));
+    // Handled, that answer would have set the shooting mode and said so.
+    QCOMPARE(modeChanged.count(), 0);
+    QVERIFY(ZUNOGlobal::sharedInstance().shootingMode().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestModeMonitor)

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "core/CameraIdentifier.h"
 #include "link/runner/SocketSemaphore.h"
@@ -25,10 +26,12 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 // Stands in for the desktop's file browser.
 class FileBrowser : public QObject {
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void burstRowOnlyForNikon_data();
     void burstRowOnlyForNikon();
     void clearCache();
+    void clearingOvertakesAMeasurementUnderWay();
     void chooseDownloadFolder();
     void connectionControlsFollowTheNotification();
     void layoutKeepsControlsAtTheirSize_data();
@@ -554,6 +558,52 @@ void TestSettingsView::clearCache() {
     QVERIFY(ZUNODataManager::sharedInstance().allCapture().isEmpty());
     QTRY_VERIFY(!QFile::exists(*stored.value));
     QTRY_COMPARE(files.cacheValue(), u"0.00"_qs);
+}
+
+void TestSettingsView::clearingOvertakesAMeasurementUnderWay() {
+    auto& files = ZUNOFileManager::sharedInstance();
+    const auto stored = files.storeCaptureCacheWithData(QByteArray(1 << 20, 'x'),
+                                                        u"/DCIM/100CANON/IMG_0043.JPG"_qs);
+    QVERIFY(stored.value.has_value());
+    QVERIFY(files.cacheValue() != u"0.00");
+
+    // One pool thread, held: the panel's measurement waits behind it, and the
+    // cache folders' removal behind the measurement, so the measurement still
+    // finds the file and answers after the caches were cleared.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QVERIFY(pool->waitForDone(10000));
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    auto hold = std::make_shared<QSemaphore>();
+    pool->start([hold] { hold->acquire(); });
+
+    SettingsViewController panel;
+    QSignalSpy sizes(&panel, &SettingsViewController::cacheSizeChanged);
+    panel.show();
+    auto* label = control<QLabel>(panel, u"cacheLabel"_qs);
+    QTest::mouseClick(control<QPushButton>(panel, u"cleanButton"_qs), Qt::LeftButton);
+    QPointer<QMessageBox> alert = panel.cleanCacheAlert();
+    QVERIFY(alert);
+    QAbstractButton* clear = nullptr;
+    for (QAbstractButton* b : alert->buttons())
+        if (b->text() == ZunoTexts::localized("Clear Cache"))
+            clear = b;
+    QVERIFY(clear);
+    clear->click();
+    QCOMPARE(label->text(), u"0.00M"_qs);
+
+    hold->release();
+    const bool drained = pool->waitForDone(10000);
+    pool->setMaxThreadCount(threads);
+    QVERIFY(drained);
+    // The measurement has posted its answer; what is posted after it runs after it.
+    bool later = false;
+    ThreadHop::toGuiThread().post([&later] { later = true; });
+    QTRY_VERIFY(later);
+    QCOMPARE(label->text(), u"0.00M"_qs);
+    QCOMPARE(sizes.count(), 1);
+    QCOMPARE(sizes.first().first().toString(), u"0.00M"_qs);
+    QVERIFY(!QFile::exists(*stored.value));
 }
 
 void TestSettingsView::chooseDownloadFolder() {

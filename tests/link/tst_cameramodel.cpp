@@ -2,8 +2,22 @@
 #include "link/parse/CameraDetectParse.h"
 #include "link/records/CameraModel.h"
 
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+
+namespace {
+// Every key and value of the preference store, read afresh.
+QVariantMap storeContents() {
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                    QString::fromLatin1(ZUNODefaults::kOrganizationName),
+                    QString::fromLatin1(ZUNODefaults::kApplicationName));
+    QVariantMap contents;
+    for (const QString& key : store.allKeys())
+        contents.insert(key, store.value(key));
+    return contents;
+}
+} // namespace
 
 class TestCameraModel : public QObject {
     Q_OBJECT
@@ -14,7 +28,6 @@ private Q_SLOTS:
     void capabilities();
     void fieldsFromTheLists();
     void unmaskedValues();
-    void withoutStoring();
     void focusStackingWords_data();
     void focusStackingWords();
 };
@@ -83,9 +96,10 @@ void TestCameraModel::capabilities() {
     QFETCH(quint64, functionStatus);
     QFETCH(quint64, focusStack);
 
-    // A value no row produces, so that a missing write shows.
-    ZUNODefaults::setPropertyStatus(QVariant(qlonglong(4242)));
-    ZUNODefaults::setFunctionStatus(QVariant(qlonglong(4242)));
+    // Values no row produces, so that a write shows.
+    QVERIFY(ZUNODefaults::setPropertyStatus(QVariant(qlonglong(4242))));
+    QVERIFY(ZUNODefaults::setFunctionStatus(QVariant(qlonglong(4243))));
+    const QVariantMap before = storeContents();
 
     const CameraDetectParse parser(body);
     const CameraModel model = parser.parseToModel();
@@ -95,8 +109,11 @@ void TestCameraModel::capabilities() {
     QCOMPARE(model.focus_stack_func(), focusStack);
     QCOMPARE(model.dictionaryData(), parser.parseData());
 
-    QCOMPARE(qint64(ZUNODefaults::propertyStatus()), qint64(propertyStatus));
-    QCOMPARE(qint64(ZUNODefaults::functionStatus()), qint64(functionStatus));
+    // A record is a plain value: building one leaves the preferences alone
+    // (the detection command stores the bit sets).
+    QCOMPARE(storeContents(), before);
+    QCOMPARE(ZUNODefaults::propertyStatus(), 4242);
+    QCOMPARE(ZUNODefaults::functionStatus(), 4243);
 }
 
 void TestCameraModel::fieldsFromTheLists() {
@@ -142,18 +159,6 @@ void TestCameraModel::unmaskedValues() {
     QCOMPARE(model.expprogram(), 3u);
     QCOMPARE(model.propertyStatus(), 3u | 16u);
     QCOMPARE(model.functionStatus(), 9u | 4u | 4u);
-    QCOMPARE(qint64(ZUNODefaults::propertyStatus()), 19);
-}
-
-void TestCameraModel::withoutStoring() {
-    ZUNODefaults::setPropertyStatus(QVariant(qlonglong(77)));
-    ZUNODefaults::setFunctionStatus(QVariant(qlonglong(7)));
-    const CameraModel model(
-        CameraDetectParse(QByteArray("Model:Canon EOS R\nProperty:iso=1,aperture=1")).parseData(),
-        CameraModel::StatusStorage::None);
-    QCOMPARE(model.propertyStatus(), 12u);
-    QCOMPARE(qint64(ZUNODefaults::propertyStatus()), 77);
-    QCOMPARE(qint64(ZUNODefaults::functionStatus()), 7);
 }
 
 void TestCameraModel::focusStackingWords_data() {

@@ -54,6 +54,8 @@ private Q_SLOTS:
 
     void detection_data();
     void detection();
+    void detectionStoresTheBitsAsComputed_data();
+    void detectionStoresTheBitsAsComputed();
     void detectionSendsItsFlag();
     void emptyDetectionIsNoResponse();
     void summaryIsText();
@@ -119,6 +121,38 @@ void TestCommands::detection() {
     QCOMPARE(outcome.result->cameraModel(), cameraModel);
     QCOMPARE(outcome.result->expprogram(), expprogram);
     // Detection writes the capability bits for the controls.
+    QCOMPARE(ZUNODefaults::propertyStatus(), propertyStatus);
+    QCOMPARE(ZUNODefaults::functionStatus(), functionStatus);
+}
+
+void TestCommands::detectionStoresTheBitsAsComputed_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("propertyStatus");
+    QTest::addColumn<qint64>("functionStatus");
+
+    // 3 spills into the next bit, 2 lands one bit higher: nothing is masked.
+    QTest::newRow("values above 1")
+        << QByteArray("Model:Canon EOS R\nProperty:expprogram=3,iso=2\nFunction:bulb_func=2")
+        << 19ll << 13ll;
+    // Every bit set reads back as the signed value of the same bits.
+    QTest::newRow("negative value keeps its bits")
+        << QByteArray("Model:Canon EOS R\nProperty:expprogram=-1,iso=1\nFunction:") << -1ll << 13ll;
+}
+
+void TestCommands::detectionStoresTheBitsAsComputed() {
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, propertyStatus);
+    QFETCH(qint64, functionStatus);
+
+    m_box.box()->setRawReply(u"1001"_qs, propertyReply(body));
+    ZUNODefaults::setPropertyStatus(QVariant());
+    ZUNODefaults::setFunctionStatus(QVariant());
+    Outcome<CameraModel> outcome;
+    CameraDetectSocketClient::sharedClient().cameraDetect(0, outcome.completion());
+    QVERIFY(outcome.wait());
+    QVERIFY(!outcome.error);
+    QCOMPARE(qint64(outcome.result->propertyStatus()), propertyStatus);
+    QCOMPARE(qint64(outcome.result->functionStatus()), functionStatus);
     QCOMPARE(ZUNODefaults::propertyStatus(), propertyStatus);
     QCOMPARE(ZUNODefaults::functionStatus(), functionStatus);
 }

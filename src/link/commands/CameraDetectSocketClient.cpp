@@ -1,5 +1,6 @@
 #include "link/commands/CameraDetectSocketClient.h"
 
+#include "base/ZUNODefaults.h"
 #include "link/parse/CameraDetectParse.h"
 
 CameraDetectSocketClient& CameraDetectSocketClient::sharedClient() {
@@ -17,7 +18,15 @@ void CameraDetectSocketClient::cameraDetect(int flag, Completion<CameraModel> co
                       completionBlock(std::nullopt, ZunoError{ZunoErrorCode::NoResponse,
                                                               QStringLiteral("No response.")});
                   } else {
-                      completionBlock(CameraDetectParse(*body).parseToModel(), std::nullopt);
+                      CameraModel camera = CameraDetectParse(*body).parseToModel();
+                      storeCapabilities(camera);
+                      completionBlock(std::move(camera), std::nullopt);
                   }
               });
+}
+
+void CameraDetectSocketClient::storeCapabilities(const CameraModel& camera) {
+    // Stored signed so that the preference store reads every bit pattern back.
+    ZUNODefaults::setPropertyStatus(QVariant(static_cast<qlonglong>(camera.propertyStatus())));
+    ZUNODefaults::setFunctionStatus(QVariant(static_cast<qlonglong>(camera.functionStatus())));
 }

@@ -9,6 +9,6 @@ public:
     using BaseParse::BaseParse;
 
     QVariantMap DictionaryPropertyKey() const override;
-    // Builds the capability record, which stores its bit sets in the preferences.
+    // Builds the capability record.
     CameraModel parseToModel() const;
 };

@@ -1,6 +1,5 @@
 #include "link/records/CameraModel.h"
 
-#include "base/ZUNODefaults.h"
 #include "wire/NumberText.h"
 
 #include <QStringList>
@@ -15,11 +14,9 @@ constexpr quint64 allFunctions = 31;
 constexpr quint64 alwaysOfferedFunctions = 9;
 } // namespace
 
-CameraModel::CameraModel(const QVariantMap& dicData, StatusStorage storage)
+CameraModel::CameraModel(const QVariantMap& dicData)
     : m_dictionaryData(dicData) {
     conversionObject();
-    if (storage == StatusStorage::Preferences)
-        storeStatus();
 }
 
 bool CameraModel::excludesFocusStacking(const QString& cameraModel) {
@@ -101,10 +98,4 @@ void CameraModel::readCapabilities(const QStringList& items, bool functionList) 
         else
             assign(propertyFields);
     }
-}
-
-void CameraModel::storeStatus() const {
-    // Stored signed so that the preference store reads every bit pattern back.
-    ZUNODefaults::setPropertyStatus(QVariant(static_cast<qlonglong>(m_propertyStatus)));
-    ZUNODefaults::setFunctionStatus(QVariant(static_cast<qlonglong>(m_functionStatus)));
 }

@@ -3,19 +3,15 @@
 #include <QString>
 #include <QVariantMap>
 
-// The camera's identity and capabilities from the detection reply. Building
-// it also computes the two capability bit sets and, unless told otherwise,
-// stores them in the preferences, where the exposure controls and the feature
-// picker read them.
+// The camera's identity and capabilities from the detection reply, with the
+// two capability bit sets computed from them. A plain value: building one
+// touches no store (the detection command stores the bit sets).
 class CameraModel {
 public:
-    enum class StatusStorage { Preferences, None };
-
     CameraModel() = default;
-    // Stores the parsed reply (keys "Model", "Property", "Function") and
+    // Keeps the parsed reply (keys "Model", "Property", "Function") and
     // converts it into the fields.
-    explicit CameraModel(const QVariantMap& dicData,
-                         StatusStorage storage = StatusStorage::Preferences);
+    explicit CameraModel(const QVariantMap& dicData);
 
     QString cameraModel() const { return m_cameraModel; }
     QString cameraName() const { return m_cameraName; }
@@ -48,7 +44,6 @@ public:
 private:
     void conversionObject();
     void readCapabilities(const QStringList& items, bool functionList);
-    void storeStatus() const;
 
     QString m_cameraModel;
     QString m_cameraName;

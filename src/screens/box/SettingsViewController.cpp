@@ -2,11 +2,12 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/SetCameraBurstNumberClient.h"
 #include "link/table/CameraConfigModel.h"
+#include "link/table/CommandNumbers.h"
 #include "screens/box/ChoiceList.h"
-#include "screens/box/GuiCall.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/ZunoTexts.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr long kBurstNumberKey = 5020;
 constexpr int kBurstMax = 50;
 constexpr int kCaptionWidth = 150;
 constexpr int kColumnGap = 40;
@@ -421,17 +422,19 @@ bool SettingsViewController::hasBurstRow() const {
 }
 
 void SettingsViewController::measureCache() {
-    const int generation = ++m_cacheGeneration;
-    QPointer<SettingsViewController> self(this);
-    // Walking the cache folders may take a while: not on the GUI thread.
-    QThreadPool::globalInstance()->start([self, generation] {
+    const RunToken::Ticket run = m_cacheRun.begin();
+    // Walking the cache folders may take a while: not on the GUI thread. The
+    // size comes back through the hop, because widgets are touched on the GUI
+    // thread only, and it is dropped there if the panel has gone meanwhile.
+    const ThreadHop toPanel = ThreadHop::toGuiThread(this);
+    QThreadPool::globalInstance()->start([toPanel, run, this] {
         const QString size = ZUNOFileManager::sharedInstance().cacheValue();
-        onGuiThread(self, [generation, size](SettingsViewController* panel) {
-            if (generation != panel->m_cacheGeneration)
+        toPanel.post([this, run, size] {
+            if (!run.isCurrent())
                 return; // cleared meanwhile
-            panel->m_cacheLabel->setText(size + u'M');
-            panel->m_cacheSizeKnown = true;
-            Q_EMIT panel->cacheSizeChanged(panel->m_cacheLabel->text());
+            m_cacheLabel->setText(size + u'M');
+            m_cacheSizeKnown = true;
+            Q_EMIT cacheSizeChanged(m_cacheLabel->text());
         });
     });
 }
@@ -487,7 +490,8 @@ void SettingsViewController::photoNumberButton(int index) {
     const qint64 count = tagAt(m_photoNumberButton, index);
     ZUNODefaults::setBurstNumber(count);
     SetCameraBurstNumberClient::sharedClient().setCametaBurstNumber(
-        kBurstNumberKey, static_cast<long>(count), [](std::optional<QByteArray>, OptionalError) {});
+        CommandNumber::SetBurstNumber, static_cast<long>(count),
+        [](std::optional<QByteArray>, OptionalError) {});
 }
 
 void SettingsViewController::cleanButton() {
@@ -510,7 +514,7 @@ void SettingsViewController::cleanButton() {
         m_cleanAlert = nullptr;
         if (b != clear)
             return;
-        ++m_cacheGeneration; // a measurement still under way must not win
+        m_cacheRun.cancel(); // a measurement still under way must not win
         m_cacheLabel->setText(QStringLiteral("0.00M"));
         m_cacheSizeKnown = true;
         Q_EMIT cacheSizeChanged(m_cacheLabel->text());

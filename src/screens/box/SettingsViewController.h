@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RunToken.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -112,5 +114,6 @@ private:
     QPointer<QFileDialog> m_folderChooser;
     QPointer<QMessageBox> m_folderNotShownAlert;
     bool m_cacheSizeKnown = false;
-    int m_cacheGeneration = 0;
+    // The latest cache measurement; clearing the caches ends it.
+    RunToken m_cacheRun;
 };
