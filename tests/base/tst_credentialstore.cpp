@@ -1,3 +1,4 @@
+#include "TestSandbox.h"
 #include "base/CredentialStore.h"
 #include "base/ZUNODefaults.h"
 
@@ -100,7 +101,6 @@ private:
     // far enough that text inside stored lists and maps shows up plainly.
     QByteArray settingsText() const;
 
-    QTemporaryDir m_sandbox;
     QString m_settingsPath;
     QString m_prefix;
     QSet<QString> m_accounts;
@@ -136,19 +136,14 @@ QByteArray TestCredentialStore::settingsText() const {
 }
 
 void TestCredentialStore::initTestCase() {
-    QVERIFY(m_sandbox.isValid());
-    qputenv("HOME", QFile::encodeName(m_sandbox.filePath(QStringLiteral("home"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_sandbox.filePath(QStringLiteral("config"))));
+    // Only a throwaway keyring (scripts/keyring-session) is ever reached.
     const bool throwawayKeyring = qEnvironmentVariableIntValue("ZUNO_KEYRING_SESSION") == 1;
-    if (!throwawayKeyring)
-        qputenv("DBUS_SESSION_BUS_ADDRESS",
-                "unix:path=" + QFile::encodeName(m_sandbox.filePath(QStringLiteral("no-bus"))));
-    QStandardPaths::setTestModeEnabled(true);
+    isolateUserStores(throwawayKeyring ? SessionBus::Kept : SessionBus::Unreachable);
     m_settingsPath = QSettings(QSettings::NativeFormat, QSettings::UserScope,
                                QString::fromLatin1(ZUNODefaults::kOrganizationName),
                                QString::fromLatin1(ZUNODefaults::kApplicationName))
                          .fileName();
-    QVERIFY2(m_settingsPath.startsWith(m_sandbox.path() + QLatin1Char('/')),
+    QVERIFY2(m_settingsPath.startsWith(userStoresRoot() + QLatin1Char('/')),
              qPrintable(m_settingsPath));
     m_prefix = QStringLiteral("zuno-test-%1-").arg(QUuid::createUuid().toString(QUuid::Id128));
 

@@ -1,3 +1,4 @@
+#include "TestSandbox.h"
 #include "base/ZUNODefaults.h"
 
 #include <QDir>
@@ -121,19 +122,13 @@ private Q_SLOTS:
     void completionsComeBackToTheCaller();
 
 private:
-    QTemporaryDir m_sandbox;
     QString m_settingsPath;
     QString m_savedHome;
 };
 
 void TestZunoDefaults::initTestCase() {
-    QVERIFY(m_sandbox.isValid());
     // Before any QSettings exists: its path is fixed on first use.
-    qputenv("HOME", QFile::encodeName(m_sandbox.filePath(QStringLiteral("home"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_sandbox.filePath(QStringLiteral("config"))));
-    qputenv("DBUS_SESSION_BUS_ADDRESS",
-            "unix:path=" + QFile::encodeName(m_sandbox.filePath(QStringLiteral("no-bus"))));
-    QStandardPaths::setTestModeEnabled(true);
+    isolateUserStores();
     m_settingsPath = openStore()->fileName();
 }
 
@@ -145,7 +140,7 @@ void TestZunoDefaults::init() {
 }
 
 void TestZunoDefaults::writesInsideTheTestLocation() {
-    QVERIFY2(m_settingsPath.startsWith(m_sandbox.path() + QLatin1Char('/')),
+    QVERIFY2(m_settingsPath.startsWith(userStoresRoot() + QLatin1Char('/')),
              qPrintable(m_settingsPath));
     QVERIFY2(m_settingsPath.contains(QLatin1String("/.qttest/")), qPrintable(m_settingsPath));
     QVERIFY(ZUNODefaults::setCameraName(QStringLiteral("location-probe")));

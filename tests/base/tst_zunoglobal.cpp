@@ -1,3 +1,4 @@
+#include "TestSandbox.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 
@@ -36,7 +37,7 @@ private Q_SLOTS:
 };
 
 void TestZUNOGlobal::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    isolateUserStores();
 }
 
 void TestZUNOGlobal::searchModel_data() {

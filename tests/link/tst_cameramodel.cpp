@@ -1,3 +1,4 @@
+#include "TestSandbox.h"
 #include "base/ZUNODefaults.h"
 #include "link/parse/CameraDetectParse.h"
 #include "link/records/CameraModel.h"
@@ -34,7 +35,7 @@ private Q_SLOTS:
 
 void TestCameraModel::initTestCase() {
     // Keep the developer's own preferences out of reach.
-    QStandardPaths::setTestModeEnabled(true);
+    isolateUserStores();
 }
 
 void TestCameraModel::capabilities_data() {

@@ -1,3 +1,4 @@
+#include "LinkOutcome.h"
 // Capture, card transfer, status and event commands against the simulated box.
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
@@ -34,38 +35,9 @@
 
 namespace {
 
-// One command's completion, with the thread it ran on.
-template <class T> struct Outcome {
-    std::atomic<bool> done{false};
-    std::atomic<int> calls{0};
-    std::optional<T> result;
-    OptionalError error;
-    QThread* thread = nullptr;
-
-    Completion<T> completion() {
-        return [this](std::optional<T> value, OptionalError failure) {
-            result = std::move(value);
-            error = std::move(failure);
-            thread = QThread::currentThread();
-            ++calls;
-            done = true;
-        };
-    }
-    bool wait() {
-        return QTest::qWaitFor([this] { return done.load(); }, 15000);
-    }
-    bool onGuiThread() const { return thread == QCoreApplication::instance()->thread(); }
-};
-
 QByteArray reply(const QByteArray& code, const QByteArray& body) {
     return WireFormat::encodeHeaderField(code + "," + QByteArray::number(body.size()) + ",0") +
            body;
-}
-
-void identifyAs(const QString& name, const QString& model) {
-    ZUNODefaults::setCameraName(name);
-    ZUNODefaults::setCameraModel(model);
-    CameraConfigModel::sharedClient().cameraConfigWithCameraName(name);
 }
 
 enum class Getter { Shutter, Aperture, CanonIso, NikonIso, NikonAutoIso, Compensation, Battery };

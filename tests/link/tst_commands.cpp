@@ -1,3 +1,4 @@
+#include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/CameraDetectSocketClient.h"
@@ -15,32 +16,8 @@
 
 namespace {
 
-// Collects one command's completion, whichever thread it runs on.
-template <class T> struct Outcome {
-    std::atomic<bool> done{false};
-    std::optional<T> result;
-    OptionalError error;
-
-    Completion<T> completion() {
-        return [this](std::optional<T> value, OptionalError failure) {
-            result = std::move(value);
-            error = std::move(failure);
-            done = true;
-        };
-    }
-    bool wait() {
-        return QTest::qWaitFor([this] { return done.load(); }, 10000);
-    }
-};
-
 QByteArray propertyReply(const QByteArray& body) {
     return WireFormat::encodeHeaderField("2001," + QByteArray::number(body.size()) + ",0") + body;
-}
-
-void identifyAs(const QString& name, const QString& model) {
-    ZUNODefaults::setCameraName(name);
-    ZUNODefaults::setCameraModel(model);
-    CameraConfigModel::sharedClient().cameraConfigWithCameraName(name);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "frames/AfFrameHeader.h"
@@ -29,26 +30,6 @@
 #include <atomic>
 
 namespace {
-
-// One command's completion and the thread it ran on.
-template <class T> struct Outcome {
-    std::atomic<bool> done{false};
-    std::optional<T> result;
-    OptionalError error;
-    bool onGuiThread = false;
-
-    Completion<T> completion() {
-        return [this](std::optional<T> value, OptionalError failure) {
-            result = std::move(value);
-            error = std::move(failure);
-            onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-            done = true;
-        };
-    }
-    bool wait() {
-        return QTest::qWaitFor([this] { return done.load(); }, 10000);
-    }
-};
 
 struct FrameOutcome {
     std::atomic<bool> done{false};
@@ -96,12 +77,6 @@ QImage distinctPixels(int width, int height) {
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(40 * x, 60 * y, 200));
     return image;
-}
-
-void identifyAs(const QString& name, const QString& model) {
-    ZUNODefaults::setCameraName(name);
-    ZUNODefaults::setCameraModel(model);
-    CameraConfigModel::sharedClient().cameraConfigWithCameraName(name);
 }
 
 QByteArray sentHeader(const BoxSimulator* box) {
@@ -354,7 +329,7 @@ void TestLiveViewCommands::movieFrames() {
     QVERIFY(canon.wait());
     QVERIFY(!canon.error);
     QCOMPARE(canon.result->size(), QSize(640, 424));
-    QVERIFY(!canon.onGuiThread);
+    QVERIFY(!canon.onGuiThread());
 
     // Once YCbCr has arrived, a Canon JPEG frame cannot be shown.
     m_box.box()->setRawReply(u"1026"_qs, reply("2001", jpeg(distinctPixels(8, 8))));
@@ -425,26 +400,26 @@ void TestLiveViewCommands::mainThreadCompletions() {
     VideoRecordStopSocketClient::sharedClient().videoRecordStop(stop.completion());
     QVERIFY(stop.wait());
     QCOMPARE(stop.error->description, u"Not recording"_qs);
-    QVERIFY(stop.onGuiThread);
+    QVERIFY(stop.onGuiThread());
 
     m_box.box()->setRawReply(u"1017"_qs, reply("2003", ""));
     Outcome<QString> poll;
     GetTimeLapseSocketClient::sharedClient().getTimeLapse(poll.completion());
     QVERIFY(poll.wait());
     QCOMPARE(poll.error->code, 2003L);
-    QVERIFY(poll.onGuiThread);
+    QVERIFY(poll.onGuiThread());
 
     Outcome<QString> zoom;
     SetLiveViewZoomSocketClient::sharedClient().setLiveViewZoom(2, zoom.completion());
     QVERIFY(zoom.wait());
     QVERIFY(!zoom.error);
-    QVERIFY(zoom.onGuiThread);
+    QVERIFY(zoom.onGuiThread());
 
     Outcome<QString> start;
     VideoRecordStartSocketClient::sharedClient().videoRecordStart(start.completion());
     QVERIFY(start.wait());
     QVERIFY(!start.error);
-    QVERIFY(!start.onGuiThread);
+    QVERIFY(!start.onGuiThread());
 }
 
 void TestLiveViewCommands::zoomRequests() {

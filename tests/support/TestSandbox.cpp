@@ -5,10 +5,22 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+namespace {
+QTemporaryDir& sandbox() {
+    static QTemporaryDir dir;
+    return dir;
+}
+bool isolated = false;
+} // namespace
+
+QString userStoresRoot() {
+    return isolated ? sandbox().path() : QString();
+}
+
 void isolateUserStores(SessionBus bus) {
-    static QTemporaryDir sandbox;
+    isolated = true;
     const auto path = [](const char* name) {
-        const QString dir = sandbox.filePath(QString::fromLatin1(name));
+        const QString dir = sandbox().filePath(QString::fromLatin1(name));
         QDir().mkpath(dir);
         return QFile::encodeName(dir);
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Keeps a test away from the user's settings, folders, catalogue and keyring:
 // HOME and the XDG folders point into a temporary folder of the process and
 // Qt's test mode is on. Call before anything touches the preferences.
@@ -8,3 +10,5 @@ enum class SessionBus {
     Kept,        // the test's own Secret Service (scripts/keyring-session)
 };
 void isolateUserStores(SessionBus bus = SessionBus::Unreachable);
+// The temporary folder the user stores point into (empty before isolating).
+QString userStoresRoot();
