@@ -444,16 +444,17 @@ void TestCardCommands::eventFetchWhileRunningIsDropped() {
     QVERIFY(GetCameraEventSocketClient::sharedClient().isRunningAPI());
     GetCameraEventSocketClient::sharedClient().getCameraEvent(second.completion());
     QVERIFY(first.wait());
-    QTest::qWait(300);
+    // A second fetch would have reached the box before the probe.
+    QVERIFY(drainLink());
     QCOMPARE(second.calls.load(), 0);
     QCOMPARE(first.calls.load(), 1);
-    QCOMPARE(m_box.box()->requestLog().size(), 1);
+    QCOMPARE(m_box.box()->requestLog().size(), 2);
 
     // Once done, the next fetch goes out.
     Outcome<QStringList> third;
     GetCameraEventSocketClient::sharedClient().getCameraEvent(third.completion());
     QVERIFY(third.wait());
-    QCOMPARE(m_box.box()->requestLog().size(), 2);
+    QCOMPARE(m_box.box()->requestLog().size(), 3);
 }
 
 void TestCardCommands::emptyEventStillMarksPushDownload() {

@@ -200,8 +200,9 @@ void TestCommands::tableMissFailsWithoutTraffic() {
     QVERIFY(calledAtOnce);
     QVERIFY(error);
     QCOMPARE(error->description, u"Not Suppert"_qs);
-    QTest::qWait(50);
-    QVERIFY(m_box.box()->requestLog().isEmpty());
+    // Only the probe reached the box.
+    QVERIFY(drainLink());
+    QCOMPARE(m_box.box()->requestLog().size(), 1);
 }
 
 void TestCommands::getterBrandFixups_data() {

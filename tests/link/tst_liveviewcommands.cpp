@@ -460,8 +460,9 @@ void TestLiveViewCommands::zoomRequests() {
             failed = e && e->description == u"Not Suppert"_qs;
         });
     QVERIFY(failed);
-    QTest::qWait(50);
-    QVERIFY(m_box.box()->requestLog().isEmpty());
+    // Only the probe reached the box.
+    QVERIFY(drainLink());
+    QCOMPARE(m_box.box()->requestLog().size(), 1);
 }
 
 void TestLiveViewCommands::timeLapseTexts() {

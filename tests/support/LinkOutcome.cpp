@@ -1,10 +1,17 @@
 #include "LinkOutcome.h"
 
 #include "base/ZUNODefaults.h"
+#include "link/commands/FirmWareVersionSocketClient.h"
 #include "link/table/CameraConfigModel.h"
 
 void identifyAs(const QString& name, const QString& model) {
     ZUNODefaults::setCameraName(name);
     ZUNODefaults::setCameraModel(model);
     CameraConfigModel::sharedClient().cameraConfigWithCameraName(name);
+}
+
+bool drainLink() {
+    Outcome<QString> probe;
+    FirmWareVersionSocketClient::sharedClient().firmwareVersion(probe.completion());
+    return probe.wait();
 }

@@ -33,5 +33,10 @@ template <class T> struct Outcome {
     bool onGuiThread() const { return thread == QCoreApplication::instance()->thread(); }
 };
 
+// Sends a request that needs no camera table and waits for its answer: the
+// runner serves one exchange at a time, in order, so every request queued
+// before it has reached the box by then. For showing that nothing was sent.
+bool drainLink();
+
 // Makes the link treat the connected camera as this one, as detection would.
 void identifyAs(const QString& name, const QString& model);
