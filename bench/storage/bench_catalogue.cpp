@@ -10,8 +10,8 @@
 
 namespace {
 
-QString entry(int n) {
-    return QStringLiteral("%1,/DCIM/100CANON/IMG_%1.JPG").arg(n);
+CardEntry entry(int n) {
+    return CardEntry::fromBox(QStringLiteral("%1,/DCIM/100CANON/IMG_%1.JPG").arg(n));
 }
 
 // Records captures [from, to); microseconds per capture.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ThreadHop.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 
@@ -17,10 +18,9 @@ struct CliContext {
     const CliOptions& options;
     const CliOutput& output;
     QObject* mainThread; // lives on the main thread
-    // Runs `step` on the main thread.
-    void onMain(std::function<void()> step) const {
-        QMetaObject::invokeMethod(mainThread, std::move(step), Qt::QueuedConnection);
-    }
+    ThreadHop toMain;    // to mainThread's thread, guarded by it
+    // Runs `step` on the main thread, later; dropped once mainThread is gone.
+    void onMain(std::function<void()> step) const { toMain.post(std::move(step)); }
 };
 
 // One zuno-cli command.

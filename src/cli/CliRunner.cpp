@@ -33,7 +33,7 @@ bool CliRunner::prepareBox() {
         m_demo = std::make_unique<DemoBox>();
         QString error;
         if (!m_demo->start(*m_options.demoPersonality, &error)) {
-            finish(m_output.printError(ZunoError{0, error}, CliOutput::Failure));
+            finish(m_output.printLocalError(error));
             return false;
         }
         address = m_demo->address();
@@ -51,27 +51,25 @@ bool CliRunner::prepareBox() {
 }
 
 void CliRunner::runCommand(CliCommand& command) {
-    const CliContext context{m_options, m_output, this};
+    const CliContext context{m_options, m_output, this, ThreadHop::toThreadOf(this)};
     const auto done = [this](int exitCode) { finish(exitCode); };
     if (!command.needsCamera()) {
         command.run(context, done);
         return;
     }
-    CameraIdentifier::identify(0, [this, context, done,
-                                   &command](const CameraIdentifier::Result& result) {
-        context.onMain([this, context, done, &command, result] {
-            if (result.error) {
-                finish(m_output.printLinkError(*result.error));
-            } else if (result.status != CameraIdentifier::CameraReady) {
-                finish(m_output.printError(
-                    ZunoError{0,
-                              QStringLiteral("No Canon or Nikon camera identified behind the box")},
-                    CliOutput::Failure));
-            } else {
-                command.run(context, done);
-            }
+    CameraIdentifier::identify(
+        0, [this, context, done, &command](const CameraIdentifier::Result& result) {
+            context.onMain([this, context, done, &command, result] {
+                if (result.error) {
+                    finish(m_output.printLinkError(*result.error));
+                } else if (result.status != CameraIdentifier::CameraReady) {
+                    finish(m_output.printLocalError(
+                        QStringLiteral("No Canon or Nikon camera identified behind the box")));
+                } else {
+                    command.run(context, done);
+                }
+            });
         });
-    });
 }
 
 void CliRunner::finish(int exitCode) {

@@ -4,11 +4,18 @@
 
 #include <QString>
 
-// Names derived from the box's file entries are outside input. Before such a
-// name touches the disk it is made safe: slashes, backslashes, NUL and other
-// control characters become "_". A name that is empty, only dots ("." and
-// ".." included) or longer than a file system allows is refused. A name that
-// is already safe comes back unchanged, so existing caches keep their names.
+// Every local file name of the product passes here first: names come from
+// outside (the box's file entries, a path given to zuno-cli) and must neither
+// leave their folder nor drive a terminal or a file browser. One rule:
+//
+// * repaired: "/" and "\" (separators here and on Windows), NUL and every other
+//   control character (C0, DEL, C1 U+0080-U+009F with NEL U+0085, the line and
+//   paragraph separators U+2028/U+2029) and unpaired surrogates become "_";
+// * refused: a name with nothing but blanks, dots and such characters (empty,
+//   ".", "..", "   " included), or longer than a file system allows.
+//
+// A name that is already safe comes back unchanged, so existing caches keep
+// their names.
 class SafeFileName {
 public:
     SafeFileName() = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ZunoError.h"
+
 #include <QString>
 #include <optional>
 
@@ -12,10 +14,25 @@ struct StorageError {
         StoreUnavailable, // the catalogue could not be opened
         StoreFailed,      // a catalogue read or write failed
         WrongThread,      // the catalogue was used off its own thread
+        Exists,           // something (a file, a link) already has the name
+        TransferFailed,   // the box did not deliver the file; `transfer` says why
     };
+
+    StorageError() = default;
+    StorageError(Kind k, QString text, OptionalError linkError = std::nullopt)
+        : kind(k)
+        , description(std::move(text))
+        , transfer(std::move(linkError)) {}
+
+    // A failed transfer keeps the link's code and text; without a link error
+    // (an empty reply) it carries `text` alone.
+    static StorageError transferFailed(const OptionalError& linkError, const QString& text) {
+        return {Kind::TransferFailed, linkError ? linkError->description : text, linkError};
+    }
 
     Kind kind = Kind::WriteFailed;
     QString description;
+    OptionalError transfer; // TransferFailed: the link's error, when it gave one
 };
 
 using OptionalStorageError = std::optional<StorageError>;

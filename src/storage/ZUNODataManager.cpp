@@ -1,7 +1,6 @@
 #include "storage/ZUNODataManager.h"
 
 #include "base/ZUNODefaults.h"
-#include "storage/ZUNOFileManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -287,9 +286,9 @@ ZUNODataManager::selectFrom(const QString& entity, const std::optional<Predicate
     return records;
 }
 
-std::optional<Capture> ZUNODataManager::captureWithCaptureID(const QString& remotePath) {
-    const auto records =
-        selectFrom(QStringLiteral("Capture"), Predicate{QStringLiteral("captureID"), remotePath});
+std::optional<Capture> ZUNODataManager::captureWithCaptureID(const CardEntry& entry) {
+    const auto records = selectFrom(QStringLiteral("Capture"),
+                                    Predicate{QStringLiteral("captureID"), entry.entry()});
     if (!records || records->isEmpty())
         return std::nullopt;
     return captureFromRecord(records->first());
@@ -314,10 +313,11 @@ const QList<Capture>& ZUNODataManager::allThumbArray() {
 }
 
 OptionalStorageError ZUNODataManager::increaseCaptureWithCachePath(const QString& cachePath,
-                                                                   const QString& remotePath) {
+                                                                   const CardEntry& entry) {
     if (auto error = usable())
         return error;
-    Capture capture = captureWithCaptureID(remotePath).value_or(Capture{});
+    const QString& remotePath = entry.entry();
+    Capture capture = captureWithCaptureID(entry).value_or(Capture{});
     qsizetype position = -1;
     if (m_thumbs && !cachePath.isEmpty()) {
         for (qsizetype i = 0; i < m_thumbs->size(); ++i) {
@@ -328,7 +328,7 @@ OptionalStorageError ZUNODataManager::increaseCaptureWithCachePath(const QString
         }
     }
     capture.captureID = remotePath;
-    capture.captureName = ZUNOFileManager::realPhotoNameWithPath(remotePath);
+    capture.captureName = entry.fileName();
     capture.localPath = cachePath;
     capture.remotePath = remotePath;
 
@@ -372,9 +372,10 @@ OptionalStorageError ZUNODataManager::cleanAllCapture() {
     return std::nullopt;
 }
 
-std::optional<Photo> ZUNODataManager::photoWithPhotoID(const QString& remotePath) {
+std::optional<Photo> ZUNODataManager::photoWithPhotoID(const CardEntry& entry,
+                                                       const std::optional<PhotoPaths>& current) {
     const auto records =
-        selectFrom(QStringLiteral("Photo"), Predicate{QStringLiteral("photoID"), remotePath});
+        selectFrom(QStringLiteral("Photo"), Predicate{QStringLiteral("photoID"), entry.entry()});
     if (!records || records->isEmpty())
         return std::nullopt;
     Photo photo = photoFromRecord(records->first());
@@ -382,15 +383,11 @@ std::optional<Photo> ZUNODataManager::photoWithPhotoID(const QString& remotePath
         pending != m_pendingPhotos.constEnd())
         photo = *pending;
 
-    // Records follow the current cache layout; a name that cannot be used
-    // on disk keeps the stored paths.
-    ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
-    const auto thumb = files.thumbImagePathWithRemotePath(photo.remotePath);
-    const auto original = files.localOriginalImagePathWithRemotePath(photo.remotePath);
-    if (thumb.ok() && original.ok() &&
-        (photo.saveThumbPath != *thumb.value || photo.saveOriginalPath != *original.value)) {
-        photo.saveThumbPath = *thumb.value;
-        photo.saveOriginalPath = *original.value;
+    // Records follow the current cache layout.
+    if (current && (photo.saveThumbPath != current->thumbPath ||
+                    photo.saveOriginalPath != current->originalPath)) {
+        photo.saveThumbPath = current->thumbPath;
+        photo.saveOriginalPath = current->originalPath;
         m_pendingPhotos.insert(photo.rowId, photo);
     }
     return photo;
@@ -442,15 +439,15 @@ OptionalStorageError ZUNODataManager::deleteRows(const QString& entity,
     });
 }
 
-OptionalStorageError ZUNODataManager::increasePhotoWithPath(const QString& remotePath,
+OptionalStorageError ZUNODataManager::increasePhotoWithPath(const CardEntry& entry,
                                                             const QString& thumbPath,
                                                             const QString& photoPath) {
     if (auto error = usable())
         return error;
-    Photo photo = photoWithPhotoID(remotePath).value_or(Photo{});
-    photo.photoID = remotePath;
-    photo.photoName = ZUNOFileManager::realPhotoNameWithPath(remotePath);
-    photo.remotePath = remotePath;
+    Photo photo = photoWithPhotoID(entry).value_or(Photo{});
+    photo.photoID = entry.entry();
+    photo.photoName = entry.fileName();
+    photo.remotePath = entry.entry();
     photo.saveThumbPath = thumbPath;
     photo.saveOriginalPath = photoPath;
     m_pendingPhotos.remove(photo.rowId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Capture.h"
+#include "storage/CardEntry.h"
 #include "storage/Photo.h"
 #include "storage/StorageError.h"
 
@@ -24,6 +25,8 @@ class QThread;
 // refused with WrongThread. Every write is its own
 // transaction and is durable when it returns without an error; a write that
 // reports an error changed neither the store nor the thumbnail list.
+//
+// It knows no cache folders: the file manager passes in every local path.
 class ZUNODataManager {
 public:
     static ZUNODataManager& sharedInstance();
@@ -61,11 +64,11 @@ public:
                                                  const std::optional<Predicate>& where = {},
                                                  const QList<SortDescriptor>& orderBy = {});
 
-    std::optional<Capture> captureWithCaptureID(const QString& remotePath);
-    // Creates or updates the capture of remotePath. An empty cachePath counts
+    std::optional<Capture> captureWithCaptureID(const CardEntry& entry);
+    // Creates or updates the capture of the entry. An empty cachePath counts
     // as not given.
     OptionalStorageError increaseCaptureWithCachePath(const QString& cachePath,
-                                                      const QString& remotePath);
+                                                      const CardEntry& entry);
     // Sorted by remotePath, descending; empty when the fetch fails.
     QList<Capture> allCapture();
     // Built from the store on first call, then kept in step by the capture
@@ -74,10 +77,17 @@ public:
     OptionalStorageError deleteCapture(const Capture& capture);
     OptionalStorageError cleanAllCapture();
 
-    // The photo of remotePath, its two paths recomputed from the current
-    // cache folders; the changes are written with the next save.
-    std::optional<Photo> photoWithPhotoID(const QString& remotePath);
-    OptionalStorageError increasePhotoWithPath(const QString& remotePath, const QString& thumbPath,
+    // Where a photo's copies are in the current cache layout.
+    struct PhotoPaths {
+        QString thumbPath;
+        QString originalPath;
+    };
+    // The photo of the entry. With `current` paths that differ from the
+    // stored ones the record takes them; the change is written with the next
+    // save.
+    std::optional<Photo> photoWithPhotoID(const CardEntry& entry,
+                                          const std::optional<PhotoPaths>& current = std::nullopt);
+    OptionalStorageError increasePhotoWithPath(const CardEntry& entry, const QString& thumbPath,
                                                const QString& photoPath);
     OptionalStorageError deletePhoto(const Photo& photo);
 

@@ -1,5 +1,6 @@
 #include "storage/ZUNOFileManager.h"
 
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "storage/AtomicFile.h"
 #include "storage/CameraMediaTransfer.h"
@@ -13,7 +14,6 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QStandardPaths>
-#include <QThread>
 #include <QtDebug>
 
 namespace {
@@ -23,18 +23,6 @@ Q_LOGGING_CATEGORY(lcStorage, "zuno.storage", QtInfoMsg)
 
 QString lastComponent(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// The extension of a name's last component, without the dot.
-QString extensionOf(const QString& path) {
-    const QString name = lastComponent(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.mid(dot + 1) : QString();
-}
-
-QString withoutExtension(const QString& path) {
-    const QString ext = extensionOf(path);
-    return ext.isEmpty() ? path : path.left(path.size() - ext.size() - 1);
 }
 
 QString picturesFolder() {
@@ -60,6 +48,11 @@ StorageError noData() {
     return {StorageError::Kind::WriteFailed, QStringLiteral("No data to store")};
 }
 
+void warn(const OptionalStorageError& error) {
+    if (error)
+        qWarning().noquote() << error->description;
+}
+
 } // namespace
 
 ZUNOFileManager& ZUNOFileManager::sharedInstance() {
@@ -69,8 +62,8 @@ ZUNOFileManager& ZUNOFileManager::sharedInstance() {
 
 ZUNOFileManager::ZUNOFileManager(ZUNODataManager& catalogue)
     : m_catalogue(catalogue)
-    , m_catalogueThread(std::make_unique<QObject>()) {
-    m_catalogueThread->moveToThread(catalogue.ownerThread());
+    , m_catalogueGuard(std::make_unique<QObject>()) {
+    m_catalogueGuard->moveToThread(catalogue.ownerThread());
 }
 
 ZUNOFileManager::~ZUNOFileManager() = default;
@@ -78,38 +71,40 @@ ZUNOFileManager::~ZUNOFileManager() = default;
 // --- names -------------------------------------------------------------------
 
 QString ZUNOFileManager::remotePathWithPath(const QString& entry) {
-    const QStringList pieces = entry.split(u',');
-    return pieces.size() < 2 ? entry : pieces.at(1);
+    return CardEntry::fromBox(entry).remotePath();
 }
 
 QString ZUNOFileManager::realPhotoNameWithPath(const QString& entry) {
-    return lastComponent(entry);
+    return CardEntry::fromBox(entry).fileName();
 }
 
 QString ZUNOFileManager::photoNameWithPath(const QString& entry) {
-    const QStringList pieces = entry.split(u',');
-    if (pieces.size() < 2)
-        return realPhotoNameWithPath(entry);
-    return QStringLiteral("%1,%2").arg(pieces.first(), realPhotoNameWithPath(entry));
+    return CardEntry::fromBox(entry).photoName();
 }
 
 QString ZUNOFileManager::thumbNameWithPath(const QString& entry) {
-    const QString name = photoNameWithPath(entry);
-    const QString ext = extensionOf(entry).toUpper();
-    if (ext == QLatin1String("MOV") || ext == QLatin1String("MP4"))
-        return withoutExtension(name) + QStringLiteral(".JPG");
-    return name;
+    return CardEntry::fromBox(entry).thumbName();
 }
 
+namespace {
+QString downloadName(const CardEntry& entry) {
+    return ZUNODefaults::autoRename() ? entry.photoName() : entry.fileName();
+}
+} // namespace
+
 QString ZUNOFileManager::savePhotoNameWithPath(const QString& entry) {
-    return ZUNODefaults::autoRename() ? photoNameWithPath(entry) : realPhotoNameWithPath(entry);
+    return downloadName(CardEntry::fromBox(entry));
 }
 
 QString ZUNOFileManager::photoNameWithLocalPath(const QString& localPath) {
     const QStringList pieces = localPath.split(u',');
     if (pieces.size() < 2)
         return lastComponent(localPath);
-    return withoutExtension(pieces.last());
+    const QString& last = pieces.last();
+    const QString name = lastComponent(last);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool extension = dot > 0 && dot + 1 < name.size();
+    return extension ? last.left(last.size() - (name.size() - dot)) : last;
 }
 
 QString ZUNOFileManager::getThumbCacheFolderName() {
@@ -197,16 +192,15 @@ ZUNOFileManager::storeCaptureCacheWithData(const std::optional<QByteArray>& data
                                            const QString& entry) {
     if (!data)
         return StorageResult<QString>::failure(noData());
-    const QString name = photoNameWithPath(entry);
-    auto written = AtomicFile::write(dirCaptureCache(), name, *data);
+    const CardEntry card = CardEntry::fromBox(entry);
+    auto written = AtomicFile::write(dirCaptureCache(), card.photoName(), *data);
     if (!written.ok())
         return written;
-    if (auto error = m_catalogue.increaseCaptureWithCachePath(*written.value, entry))
+    if (auto error = m_catalogue.increaseCaptureWithCachePath(*written.value, card))
         return StorageResult<QString>::failure(*error);
     // The album's thumbnail, when there already is one, stays.
-    const auto copy = AtomicFile::write(dirThumbCache(), name, *data, AtomicFile::Existing::Keep);
-    if (!copy.ok())
-        qWarning().noquote() << copy.error->description;
+    warn(AtomicFile::write(dirThumbCache(), card.photoName(), *data, AtomicFile::Existing::Keep)
+             .error);
     return written;
 }
 
@@ -215,13 +209,9 @@ StorageResult<QString> ZUNOFileManager::storeCameraWithData(const QByteArray& da
     return AtomicFile::write(dirThumbCache(), thumbNameWithPath(entry), data);
 }
 
-StorageResult<QString> ZUNOFileManager::writePhotoFile(const QByteArray& data,
-                                                       const QString& entry) {
-    return AtomicFile::write(dirPhotoCache(), photoNameWithPath(entry), data);
-}
-
-OptionalStorageError ZUNOFileManager::recordPhoto(const QString& entry, const QString& photoPath) {
-    const auto thumb = AtomicFile::pathIn(dirThumbCache(), photoNameWithPath(entry));
+OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry,
+                                                  const QString& photoPath) {
+    const auto thumb = AtomicFile::pathIn(dirThumbCache(), entry.photoName());
     if (!thumb.ok())
         return thumb.error;
     return m_catalogue.increasePhotoWithPath(entry, *thumb.value, photoPath);
@@ -229,10 +219,11 @@ OptionalStorageError ZUNOFileManager::recordPhoto(const QString& entry, const QS
 
 StorageResult<QString> ZUNOFileManager::storePhotoWithData(const QByteArray& data,
                                                            const QString& entry) {
-    auto written = writePhotoFile(data, entry);
+    const CardEntry card = CardEntry::fromBox(entry);
+    auto written = AtomicFile::write(dirPhotoCache(), card.photoName(), data);
     if (!written.ok())
         return written;
-    if (auto error = recordPhoto(entry, *written.value))
+    if (auto error = recordPhoto(card, *written.value))
         return StorageResult<QString>::failure(*error);
     return written;
 }
@@ -243,127 +234,127 @@ void ZUNOFileManager::deleteCachePhoto(const QString& localPath) {
         QFile::remove(localPath);
 }
 
-// --- transfers ---------------------------------------------------------------
-
-void ZUNOFileManager::onCatalogueThread(std::function<void()> work) {
-    if (QThread::currentThread() == m_catalogueThread->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(m_catalogueThread.get(), std::move(work), Qt::QueuedConnection);
+std::optional<Photo> ZUNOFileManager::photoWithPhotoID(const QString& entry) {
+    const auto thumb = thumbImagePathWithRemotePath(entry);
+    const auto original = localOriginalImagePathWithRemotePath(entry);
+    // A name that cannot be used on disk keeps the stored paths.
+    std::optional<ZUNODataManager::PhotoPaths> current;
+    if (thumb.ok() && original.ok())
+        current = ZUNODataManager::PhotoPaths{*thumb.value, *original.value};
+    return m_catalogue.photoWithPhotoID(CardEntry::fromBox(entry), current);
 }
 
-void ZUNOFileManager::fetchToPhotoCache(
-    const QString& entry,
-    std::function<void(std::optional<QByteArray>, StorageResult<QString>)> done) {
-    CameraMediaTransfer::fetchOriginal(entry, [this, entry, done](std::optional<QByteArray> body,
-                                                                  OptionalError error) {
-        // Only a complete body counts; the link reports a cut-short one as
-        // an error, and an empty reply is no picture either.
-        if (error || !body || body->isEmpty()) {
-            done(std::nullopt, StorageResult<QString>::failure(
-                                   {StorageError::Kind::WriteFailed,
-                                    error ? error->description : QStringLiteral("Empty reply")}));
-            return;
-        }
-        auto written = writePhotoFile(*body, entry);
-        done(std::move(body), std::move(written));
-    });
+// --- transfers ---------------------------------------------------------------
+
+void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
+                                        const std::optional<Target>& download,
+                                        std::function<void(const Fetched&)> done) {
+    // Folders and the way back are taken now, on the caller's thread: the
+    // link thread touches neither this manager nor the catalogue.
+    const ThreadHop back = ThreadHop::toThreadOf(m_catalogueGuard.get());
+    const QString photoFolder = dirPhotoCache();
+    CameraMediaTransfer::fetchOriginal(
+        entry.entry(), [this, back, photoFolder, entry, download, done = std::move(done)](
+                           std::optional<QByteArray> body, OptionalError error) {
+            Fetched fetched;
+            // Only a complete body counts; the link reports a cut-short one
+            // as an error, and an empty reply is no picture either.
+            if (error || !body || body->isEmpty()) {
+                const auto failed =
+                    StorageError::transferFailed(error, QStringLiteral("The box sent no data"));
+                fetched.data = StorageResult<QByteArray>::failure(failed);
+                fetched.stored = StorageResult<QString>::failure(failed);
+                fetched.saved = failed;
+            } else {
+                fetched.stored = AtomicFile::write(photoFolder, entry.photoName(), *body);
+                if (download)
+                    fetched.saved =
+                        AtomicFile::write(download->folder, download->name, *body).error;
+                fetched.data = StorageResult<QByteArray>::success(std::move(*body));
+            }
+            // Guarded by the manager's own object: gone with the manager.
+            back.post([this, entry, done, fetched = std::move(fetched)] {
+                if (fetched.stored.ok())
+                    warn(recordPhoto(entry, *fetched.stored.value));
+                else if (fetched.data.ok())
+                    warn(fetched.stored.error);
+                done(fetched);
+            });
+        });
 }
 
 void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
                                                          MediaCompletion completion) {
+    const auto finish = [completion](StorageResult<QByteArray> data) {
+        if (completion)
+            completion(std::move(data));
+    };
     const auto local = localOriginalImagePathWithRemotePath(entry);
     if (!local.ok()) {
-        if (completion)
-            completion(std::nullopt, true);
+        finish(StorageResult<QByteArray>::failure(*local.error));
         return;
     }
     if (isCachedFile(*local.value)) {
         if (auto cached = AtomicFile::read(*local.value); cached.ok()) {
-            if (completion)
-                completion(std::move(cached.value), false);
+            finish(std::move(cached));
             return;
         }
     }
-    fetchToPhotoCache(entry, [this, entry, completion](std::optional<QByteArray> data,
-                                                       StorageResult<QString> stored) {
-        onCatalogueThread([this, entry, completion, data = std::move(data), stored] {
-            if (stored.ok()) {
-                if (auto error = recordPhoto(entry, *stored.value))
-                    qWarning().noquote() << error->description;
-            } else if (data) {
-                qWarning().noquote() << stored.error->description;
-            }
-            if (completion)
-                completion(data, !data.has_value());
-        });
-    });
+    fetchToPhotoCache(CardEntry::fromBox(entry), std::nullopt,
+                      [finish](const Fetched& fetched) { finish(fetched.data); });
 }
 
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
-                                                   FailedCompletion completion) {
-    const auto finish = [completion](bool failed) {
+                                                   StatusCompletion completion) {
+    const auto finish = [completion](const OptionalStorageError& error) {
+        warn(error);
         if (completion)
-            completion(failed);
+            completion(error);
     };
+    const CardEntry card = CardEntry::fromBox(entry);
     const auto local = localOriginalImagePathWithRemotePath(entry);
-    if (!local.ok() || !SafeFileName::make(savePhotoNameWithPath(entry)).ok()) {
-        finish(true);
+    const auto download = downloadPathWithRemotePath(entry);
+    if (!local.ok() || !download.ok()) {
+        finish(local.ok() ? download.error : local.error);
         return;
     }
+    const Target target{dirImageDownload(), downloadName(card)};
     if (isCachedFile(*local.value)) {
         const auto cached = AtomicFile::read(*local.value);
         if (cached.ok()) {
-            const auto saved =
-                AtomicFile::write(dirImageDownload(), savePhotoNameWithPath(entry), *cached.value);
-            if (!saved.ok())
-                qWarning().noquote() << saved.error->description;
-            finish(!saved.ok());
+            finish(AtomicFile::write(target.folder, target.name, *cached.value).error);
             return;
         }
     }
-    fetchToPhotoCache(entry, [this, entry, finish](std::optional<QByteArray> data,
-                                                   StorageResult<QString> stored) {
-        OptionalStorageError saveError;
-        if (data) {
-            saveError =
-                AtomicFile::write(dirImageDownload(), savePhotoNameWithPath(entry), *data).error;
-        }
-        onCatalogueThread([this, entry, finish, obtained = data.has_value(), stored, saveError] {
-            if (stored.ok()) {
-                if (auto error = recordPhoto(entry, *stored.value))
-                    qWarning().noquote() << error->description;
-            }
-            if (saveError)
-                qWarning().noquote() << saveError->description;
-            finish(!obtained || saveError.has_value());
-        });
-    });
+    fetchToPhotoCache(card, target, [finish](const Fetched& fetched) { finish(fetched.saved); });
 }
 
 void ZUNOFileManager::deleteCameraMediaWithRemotePath(const QString& entry,
-                                                      FailedCompletion completion) {
-    CameraMediaTransfer::deleteOnCard(
-        entry, [this, entry, completion](std::optional<QByteArray>, OptionalError error) {
+                                                      StatusCompletion completion) {
+    const ThreadHop back = ThreadHop::toThreadOf(m_catalogueGuard.get());
+    const auto photo = localOriginalImagePathWithRemotePath(entry);
+    const auto thumb = thumbImagePathWithRemotePath(entry);
+    CameraMediaTransfer::deleteOnCard(entry, [this, back, entry, photo, thumb, completion](
+                                                 std::optional<QByteArray>, OptionalError error) {
+        if (!error) {
+            if (photo.ok())
+                deleteCachePhoto(*photo.value);
+            if (thumb.ok())
+                deleteCachePhoto(*thumb.value);
+        }
+        back.post([this, entry, completion, error] {
             if (!error) {
-                if (const auto photo = localOriginalImagePathWithRemotePath(entry); photo.ok())
-                    deleteCachePhoto(*photo.value);
-                if (const auto thumb = thumbImagePathWithRemotePath(entry); thumb.ok())
-                    deleteCachePhoto(*thumb.value);
+                // The card no longer has the file, so the delete stands even
+                // when the stale record cannot be removed.
+                if (const auto capture =
+                        m_catalogue.captureWithCaptureID(CardEntry::fromBox(entry)))
+                    warn(m_catalogue.deleteCapture(*capture));
             }
-            onCatalogueThread([this, entry, completion, failed = error.has_value()] {
-                if (!failed) {
-                    // The card no longer has the file, so the delete stands
-                    // even when the stale record cannot be removed.
-                    if (const auto capture = m_catalogue.captureWithCaptureID(entry)) {
-                        if (auto e = m_catalogue.deleteCapture(*capture))
-                            qWarning().noquote() << e->description;
-                    }
-                }
-                if (completion)
-                    completion(failed);
-            });
+            if (completion)
+                completion(error ? OptionalStorageError(StorageError::transferFailed(error, {}))
+                                 : std::nullopt);
         });
+    });
 }
 
 OptionalStorageError ZUNOFileManager::cleanCaptureCache() {

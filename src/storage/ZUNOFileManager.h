@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/CardEntry.h"
+#include "storage/Photo.h"
 #include "storage/StorageError.h"
 
 #include <QByteArray>
@@ -14,19 +16,21 @@ class ZUNODataManager;
 
 // The one place that knows the cache folders and how a file entry of the
 // box ("/DCIM/100CANON/IMG_0001.JPG" or "1234,/DCIM/100CANON/IMG_0001.JPG")
-// is named on this computer.
+// is named on this computer. Entries come in as the box sent them and are
+// taken apart once (CardEntry); the catalogue gets the entry and the paths.
 //
 // Folders live under <Pictures>/.ZunoRemote/<camera model>; each path is
 // computed on first use and kept for the run, and the folder is created
 // again whenever it is missing. Names taken from an entry are made safe
 // before they touch the disk (SafeFileName); an entry whose name cannot be
 // made safe is refused with an error and nothing is written. Every write is
-// atomic.
+// atomic (AtomicFile).
 //
 // The catalogue is used on the thread that owns it (the GUI thread). Work
-// that finishes after a transfer (fetch, save to the Mac, delete) writes its
-// files on the link thread and then records in the catalogue and calls the
-// completion on the catalogue's thread.
+// that finishes after an exchange with the box (fetch, save to the Mac,
+// delete) writes its files on the link thread, then records in the catalogue
+// and calls the completion on the catalogue's thread; a manager destroyed in
+// between drops that last step.
 class ZUNOFileManager {
 public:
     static ZUNOFileManager& sharedInstance();
@@ -37,7 +41,7 @@ public:
     ZUNOFileManager(const ZUNOFileManager&) = delete;
     ZUNOFileManager& operator=(const ZUNOFileManager&) = delete;
 
-    // Parts of an entry and the names derived from it.
+    // Parts of an entry and the names derived from it (CardEntry's rules).
     static QString remotePathWithPath(const QString& entry);
     static QString photoNameWithPath(const QString& entry);
     static QString realPhotoNameWithPath(const QString& entry);
@@ -71,21 +75,28 @@ public:
     // Full-size file into the photo cache, recorded as a photo.
     StorageResult<QString> storePhotoWithData(const QByteArray& data, const QString& entry);
     static void deleteCachePhoto(const QString& localPath);
+    // The catalogue's photo of the entry, its paths following the current
+    // cache folders (written with the catalogue's next save).
+    std::optional<Photo> photoWithPhotoID(const QString& entry);
 
-    using MediaCompletion = std::function<void(std::optional<QByteArray> data, bool failed)>;
-    using FailedCompletion = std::function<void(bool failed)>;
+    // The data, or what kept it: an unusable name (UnsafeName), the box's
+    // failure with the link's code and text (TransferFailed), a local write
+    // (WriteFailed, Exists).
+    using MediaCompletion = std::function<void(StorageResult<QByteArray> data)>;
+    using StatusCompletion = std::function<void(OptionalStorageError error)>;
 
     // From the photo cache at once (before returning), otherwise from the
     // card (code 1013): stored, recorded, then the completion on the
     // catalogue's thread. A transfer error or a cut-short body is a failure
-    // and stores nothing.
+    // and stores nothing; fetched data that the photo cache cannot take is
+    // still delivered.
     void getOriginalMediaDataWithRemotePath(const QString& entry, MediaCompletion completion);
-    // The full-size file into the download folder. Failed when the file could
+    // The full-size file into the download folder. Fails when the file could
     // not be obtained or could not be written there.
-    void saveMediaToMacWithRemotePath(const QString& entry, FailedCompletion completion = {});
+    void saveMediaToMacWithRemotePath(const QString& entry, StatusCompletion completion = {});
     // Deletes on the card (code 1014); after success the cached copies and
     // the capture record go as well.
-    void deleteCameraMediaWithRemotePath(const QString& entry, FailedCompletion completion = {});
+    void deleteCameraMediaWithRemotePath(const QString& entry, StatusCompletion completion = {});
     // Removes every capture record; the files stay.
     OptionalStorageError cleanCaptureCache();
 
@@ -99,19 +110,28 @@ public:
 private:
     QString cacheRoot();
     QString folder(QString& remembered, const std::function<QString()>& compute);
-    // The fetched file written into the photo cache, on the calling thread.
-    StorageResult<QString> writePhotoFile(const QByteArray& data, const QString& entry);
-    OptionalStorageError recordPhoto(const QString& entry, const QString& photoPath);
-    // Runs work on the catalogue's thread (at once when already there).
-    void onCatalogueThread(std::function<void()> work);
-    // The full-size file from the card, written into the photo cache; `done`
-    // runs on the link thread with the data (nothing on failure) and the path.
-    void
-    fetchToPhotoCache(const QString& entry,
-                      std::function<void(std::optional<QByteArray>, StorageResult<QString>)> done);
+    OptionalStorageError recordPhoto(const CardEntry& entry, const QString& photoPath);
+
+    // A fetch from the card as it ends on the catalogue's thread.
+    struct Fetched {
+        StorageResult<QByteArray> data; // the body, or why the box gave none
+        StorageResult<QString> stored;  // its photo-cache path, or why it is not there
+        OptionalStorageError saved;     // the copy into the download folder, when asked
+    };
+    struct Target {
+        QString folder;
+        QString name;
+    };
+    // The full-size file from the card, written into the photo cache (and
+    // into `download`, when given) on the link thread; then `done` on the
+    // catalogue's thread, after the photo is recorded.
+    void fetchToPhotoCache(const CardEntry& entry, const std::optional<Target>& download,
+                           std::function<void(const Fetched&)> done);
 
     ZUNODataManager& m_catalogue;
-    std::unique_ptr<QObject> m_catalogueThread;
+    // Lives on the catalogue's thread; work posted there is dropped once the
+    // manager (and with it this guard) is gone.
+    std::unique_ptr<QObject> m_catalogueGuard;
     QRecursiveMutex m_mutex;
     QString m_dirDevice;
     QString m_dirThumbCache;

@@ -1,11 +1,19 @@
 #include "CliProcess.h"
 
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kRunLimitMs = 150000;
+} // namespace
 
 CliProcess::CliProcess() = default;
 
-CliProcess::Run CliProcess::run(const QStringList& arguments, const QByteArray& input) const {
-    QProcess process;
+void CliProcess::prepare(QProcess& process) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Its preferences, caches and catalogue land in the throwaway home.
     env.insert(QStringLiteral("HOME"), m_home.path());
@@ -13,6 +21,11 @@ CliProcess::Run CliProcess::run(const QStringList& arguments, const QByteArray& 
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     process.setProcessEnvironment(env);
+}
+
+CliProcess::Run CliProcess::run(const QStringList& arguments, const QByteArray& input) const {
+    QProcess process;
+    prepare(process);
     process.start(QString::fromUtf8(ZUNO_CLI_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -25,4 +38,29 @@ CliProcess::Run CliProcess::runJsonAgainst(quint16 port, const QStringList& argu
     return run(QStringList{QStringLiteral("--box"), QStringLiteral("127.0.0.1:%1").arg(port),
                            QStringLiteral("--json")} +
                arguments);
+}
+
+QList<CliProcess::Run> CliProcess::runTogether(const QList<QStringList>& argumentLists) const {
+    QEventLoop loop;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    qsizetype running = argumentLists.size();
+    for (const QStringList& arguments : argumentLists) {
+        auto process = std::make_unique<QProcess>();
+        prepare(*process);
+        QObject::connect(process.get(), &QProcess::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+        process->start(QString::fromUtf8(ZUNO_CLI_PATH), arguments);
+        process->closeWriteChannel();
+        processes.push_back(std::move(process));
+    }
+    QTimer::singleShot(kRunLimitMs, &loop, [] { qFatal("zuno-cli did not finish"); });
+    if (running > 0)
+        loop.exec();
+    QList<Run> runs;
+    for (const auto& process : processes)
+        runs.append({process->exitCode(), process->readAllStandardOutput(),
+                     process->readAllStandardError()});
+    return runs;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,11 +26,16 @@ public:
     Run run(const QStringList& arguments, const QByteArray& input = {}) const;
     // The same with --json against the box on this loopback port.
     Run runJsonAgainst(quint16 port, const QStringList& arguments) const;
+    // Several runs at the same time, stdin closed, results in the same order.
+    // This thread's event loop runs meanwhile, so a server on it accepts.
+    QList<Run> runTogether(const QList<QStringList>& argumentLists) const;
 
     // The throwaway home the process sees (HOME, XDG folders).
     QString home() const { return m_home.path(); }
     QString homePath(const QString& name) const { return m_home.filePath(name); }
 
 private:
+    void prepare(class QProcess& process) const;
+
     QTemporaryDir m_home;
 };

@@ -266,6 +266,9 @@ void TestCacheCli::failedTransferNamesTheEntry() {
     const Run result = run({u"download"_qs, entry});
     QVERIFY(result.exitCode != 0);
     QVERIFY2(result.err.contains(entry.toUtf8()), result.err.constData());
+    // The box's own answer: its text and the exit code of a box error.
+    QCOMPARE(result.exitCode, 4);
+    QVERIFY2(result.err.contains("card busy"), result.err.constData());
     QCOMPARE(QDir(home(u"Pictures"_qs)).entryList(QDir::Files), QStringList());
     QCOMPARE(QDir(home(kDevice + u".PhotoCache"_qs)).entryList(QDir::Files), QStringList());
 

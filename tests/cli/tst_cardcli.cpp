@@ -1,6 +1,7 @@
 // zuno-cli's capture and card commands, run as a separate process against a
 // simulated box in this process, so a test can shape what the box reports.
 #include "CliProcess.h"
+#include "FullDisk.h"
 #include "sim/BoxSimulator.h"
 #include "sim/BoxSimulatorHost.h"
 #include "wire/WireFormat.h"
@@ -59,6 +60,9 @@ private Q_SLOTS:
     void hostileEntriesAreRefused_data();
     void hostileEntriesAreRefused();
     void downloadNeverOverwritesWithoutForce();
+    void plantedLinksAreNeverWrittenThrough_data();
+    void plantedLinksAreNeverWrittenThrough();
+    void fullDiskFailsAndKeepsOldFiles();
     void brokenTransferLeavesNoFile_data();
     void brokenTransferLeavesNoFile();
     void burstBatteryBulb();
@@ -153,11 +157,18 @@ void TestCardCli::hostileEntriesAreRefused_data() {
     // The last component is what counts: this one lands inside the folder.
     QTest::newRow("climbing card path")
         << QByteArray("1,/DCIM/../../x.JPG") << QStringList{u"inner/dl/x.JPG"_qs};
-    QTest::newRow("backslash") << QByteArray("1,/DCIM/a\\b.JPG") << QStringList();
+    // Every local name follows one rule: repaired where it can be...
+    QTest::newRow("backslash") << QByteArray("1,/DCIM/a\\b.JPG")
+                               << QStringList{u"inner/dl/a_b.JPG"_qs};
+    QTest::newRow("control character")
+        << QByteArray("1,/DCIM/a\tb.JPG") << QStringList{u"inner/dl/a_b.JPG"_qs};
+    QTest::newRow("C1 control") << QByteArray("1,/DCIM/a\x85\x9b.JPG")
+                                << QStringList{u"inner/dl/a__.JPG"_qs};
+    // ... refused where nothing usable is left.
     QTest::newRow("dot dot") << QByteArray("1,/DCIM/..") << QStringList();
     QTest::newRow("dot") << QByteArray("1,/DCIM/.") << QStringList();
     QTest::newRow("no name") << QByteArray("1,/DCIM/") << QStringList();
-    QTest::newRow("control character") << QByteArray("1,/DCIM/a\tb.JPG") << QStringList();
+    QTest::newRow("blanks and dots") << QByteArray("1,/DCIM/. .") << QStringList();
     QTest::newRow("too long") << "1,/DCIM/" + QByteArray(252, 'a') + ".JPG" << QStringList();
     QTest::newRow("bad one among good ones")
         << QByteArray("1,/DCIM/good.JPG\n1,/DCIM/..\n") << QStringList();
@@ -213,6 +224,124 @@ void TestCardCli::downloadNeverOverwritesWithoutForce() {
     QCOMPARE(run({u"download"_qs, entry, u"-o"_qs, folder, u"--force"_qs}).exitCode, 0);
     QVERIFY(!QImage(path, "JPEG").isNull());
     QCOMPARE(filesBelow(folder), QStringList{u"IMG_0001.JPG"_qs});
+}
+
+void TestCardCli::plantedLinksAreNeverWrittenThrough_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("force");
+    for (const QString& command : {u"download"_qs, u"capture"_qs, u"thumb"_qs}) {
+        for (const bool dangling : {true, false}) {
+            for (const bool force : {false, true}) {
+                const QString row = command + (dangling ? u", dangling link"_qs : u", link"_qs) +
+                                    (force ? u", --force"_qs : QString());
+                QTest::newRow(qPrintable(row)) << command << dangling << force;
+            }
+        }
+    }
+}
+
+// A link planted at the target name, pointing nowhere or at a file outside
+// the folder: without --force the name is taken, with it the link itself is
+// replaced. Nothing appears or changes outside the folder.
+void TestCardCli::plantedLinksAreNeverWrittenThrough() {
+    QFETCH(QString, command);
+    QFETCH(bool, dangling);
+    QFETCH(bool, force);
+
+    const QString folder = m_work->filePath(u"out"_qs);
+    const QString outside = m_work->filePath(u"outside"_qs);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(outside));
+    const QString precious = outside + u"/precious.JPG"_qs;
+    if (!dangling) {
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString entry = run({u"ls"_qs}).json().value(u"files"_qs).toArray().at(0).toString();
+    QStringList arguments;
+    QString name;
+    if (command == u"download") {
+        name = u"IMG_0001.JPG"_qs;
+        arguments = {u"download"_qs, entry, u"-o"_qs, folder};
+    } else if (command == u"capture") {
+        name = u"IMG_0004.JPG"_qs;
+        arguments = {u"capture"_qs, u"--download"_qs, folder};
+    } else {
+        name = u"t.jpg"_qs;
+        arguments = {u"thumb"_qs, entry, u"-o"_qs, QDir(folder).filePath(name)};
+    }
+    if (force)
+        arguments << u"--force"_qs;
+    const QString link = QDir(folder).filePath(name);
+    QVERIFY(QFile::link(precious, link));
+
+    const Run result = run(arguments);
+    if (force) {
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        const QFileInfo replaced(link);
+        QVERIFY(!replaced.isSymLink());
+        QVERIFY(replaced.isFile());
+        QVERIFY(!QImage(link, "JPEG").isNull());
+    } else {
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains("--force"), result.err.constData());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), precious);
+    }
+    QCOMPARE(filesBelow(folder), QStringList{name});
+    if (dangling) {
+        QCOMPARE(filesBelow(outside), QStringList());
+    } else {
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+        QCOMPARE(filesBelow(outside), QStringList{u"precious.JPG"_qs});
+    }
+}
+
+// A disk with no room: every writer exits 1 with the system's reason, and the
+// folder keeps exactly what it had (no empty file, no temporary file).
+void TestCardCli::fullDiskFailsAndKeepsOldFiles() {
+    const QJsonArray files = run({u"ls"_qs}).json().value(u"files"_qs).toArray();
+    const QString first = files.at(0).toString();
+    const QString second = files.at(1).toString();
+    const QString mountPoint = m_work->filePath(u"disk"_qs);
+    QVERIFY(QDir().mkpath(mountPoint));
+    FullDisk disk(mountPoint);
+    const QString folder = mountPoint + u"/out"_qs;
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& name : {u"IMG_0001.JPG"_qs, u"t.jpg"_qs}) {
+        QFile old(QDir(folder).filePath(name));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QStringList before = filesBelow(folder);
+    QVERIFY(disk.fill());
+
+    const QList<QStringList> runs{
+        {u"download"_qs, second, u"-o"_qs, folder},
+        {u"download"_qs, first, u"-o"_qs, folder, u"--force"_qs},
+        {u"capture"_qs, u"--download"_qs, folder},
+        {u"thumb"_qs, first, u"-o"_qs, folder + u"/new.jpg"_qs},
+        {u"thumb"_qs, first, u"-o"_qs, folder + u"/t.jpg"_qs, u"--force"_qs},
+    };
+    QList<Run> results;
+    disk.whileFull([&] {
+        for (const QStringList& arguments : runs)
+            results << run(arguments);
+    });
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QByteArray what = runs[i].join(u' ').toUtf8();
+        QVERIFY2(results[i].exitCode == 1, what + ": " + results[i].err);
+        QVERIFY2(results[i].err.contains(disk.reason().toUtf8()), what + ": " + results[i].err);
+    }
+    QCOMPARE(filesBelow(folder), before);
+    for (const QString& name : before) {
+        QFile old(QDir(folder).filePath(name));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
 }
 
 void TestCardCli::brokenTransferLeavesNoFile_data() {

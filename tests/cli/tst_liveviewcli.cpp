@@ -1,4 +1,5 @@
 #include "CliProcess.h"
+#include "FullDisk.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,6 +16,9 @@ class TestLiveViewCli : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(!m_cli.home().isEmpty()); }
     void liveViewSavesFrames();
+    void plantedLinksAreReplaced_data();
+    void plantedLinksAreReplaced();
+    void fullDiskFailsAndKeepsOldFrames();
     void usage_data();
     void usage();
     void commandsReachTheBox_data();
@@ -43,6 +47,73 @@ void TestLiveViewCli::liveViewSavesFrames() {
         QCOMPARE(frame.size(), QSize(1056, 704));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 10);
+}
+
+void TestLiveViewCli::plantedLinksAreReplaced_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("dangling link") << true;
+    QTest::newRow("link to a file outside") << false;
+}
+
+// A frame name taken by a link: the frame replaces the link itself (frames of
+// an earlier run are replaced too); nothing changes or appears outside.
+void TestLiveViewCli::plantedLinksAreReplaced() {
+    QFETCH(bool, dangling);
+    QTemporaryDir out;
+    const QString folder = out.filePath(u"frames"_qs);
+    const QString outside = out.filePath(u"outside"_qs);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(outside));
+    const QString precious = outside + u"/precious.jpg"_qs;
+    if (!dangling) {
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString link = folder + u"/frame_0001.jpg"_qs;
+    QVERIFY(QFile::link(precious, link));
+
+    const Run result =
+        run({u"--demo"_qs, u"liveview"_qs, u"--frames"_qs, u"1"_qs, u"-o"_qs, folder});
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(QImage(link).size(), QSize(1056, 704));
+    if (dangling) {
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    } else {
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+}
+
+// No room left: exit 1 with the system's reason; the folder keeps its old
+// frame and gets no empty or temporary file.
+void TestLiveViewCli::fullDiskFailsAndKeepsOldFrames() {
+    QTemporaryDir out;
+    const QString mountPoint = out.filePath(u"disk"_qs);
+    QVERIFY(QDir().mkpath(mountPoint));
+    FullDisk disk(mountPoint);
+    const QString folder = mountPoint + u"/frames"_qs;
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile old(folder + u"/frame_0001.jpg"_qs);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QVERIFY(disk.fill());
+    Run result;
+    disk.whileFull([&] {
+        result = run({u"--demo"_qs, u"liveview"_qs, u"--frames"_qs, u"2"_qs, u"-o"_qs, folder});
+    });
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(disk.reason().toUtf8()), result.err.constData());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"frame_0001.jpg"_qs});
+    QFile old(folder + u"/frame_0001.jpg"_qs);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
 }
 
 void TestLiveViewCli::usage_data() {

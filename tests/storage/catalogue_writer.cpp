@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     if (catalogue.open())
         return 1;
     for (qint64 i = args.at(2).toLongLong();; ++i) {
-        const QString entry = QStringLiteral("%1,/DCIM/100CANON/IMG_%1.JPG").arg(i);
+        const CardEntry entry =
+            CardEntry::fromBox(QStringLiteral("%1,/DCIM/100CANON/IMG_%1.JPG").arg(i));
         if (catalogue.increaseCaptureWithCachePath(QStringLiteral("/cache/%1").arg(i), entry))
             return 1;
         // Every fourth capture is stored again, as a repeated event would.

@@ -1,6 +1,5 @@
 #include "TestEnvironment.h"
 #include "storage/ZUNODataManager.h"
-#include "storage/ZUNOFileManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +19,10 @@ namespace {
 
 QString entry(int n) {
     return QStringLiteral("%1,/DCIM/100CANON/IMG_%2.JPG").arg(n).arg(n, 4, 10, QChar(u'0'));
+}
+
+CardEntry card(int n) {
+    return CardEntry::fromBox(entry(n));
 }
 
 QStringList remotePaths(const QList<Capture>& captures) {
@@ -110,29 +113,29 @@ private slots:
 
     void capturesAndThumbnailList() {
         ZUNODataManager catalogue(freshPath());
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", entry(1)));
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/3", entry(3)));
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/2", entry(2)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", card(1)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/3", card(3)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/2", card(2)));
         // Built from the store, remote paths descending.
         QCOMPARE(remotePaths(catalogue.allThumbArray()),
                  (QStringList{entry(3), entry(2), entry(1)}));
 
         // A new capture goes to the front; a repeated one is replaced in place.
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/0", entry(0)));
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/2b", entry(2)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/0", card(0)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/2b", card(2)));
         QCOMPARE(remotePaths(catalogue.allThumbArray()),
                  (QStringList{entry(0), entry(3), entry(2), entry(1)}));
         QCOMPARE(catalogue.allThumbArray().at(2).localPath, QStringLiteral("/c/2b"));
         QCOMPARE(catalogue.allCapture().size(), 4);
 
-        const auto two = catalogue.captureWithCaptureID(entry(2));
+        const auto two = catalogue.captureWithCaptureID(card(2));
         QVERIFY(two);
         QCOMPARE(two->localPath, QStringLiteral("/c/2b"));
         QCOMPARE(two->captureName, QStringLiteral("IMG_0002.JPG"));
         QCOMPARE(two->captureID, entry(2));
 
         QVERIFY(!catalogue.deleteCapture(*two));
-        QVERIFY(!catalogue.captureWithCaptureID(entry(2)));
+        QVERIFY(!catalogue.captureWithCaptureID(card(2)));
         QCOMPARE(remotePaths(catalogue.allThumbArray()),
                  (QStringList{entry(0), entry(3), entry(1)}));
 
@@ -143,15 +146,15 @@ private slots:
 
     void lookupsCreateNothing() {
         ZUNODataManager catalogue(freshPath());
-        QVERIFY(!catalogue.captureWithCaptureID(entry(9)));
-        QVERIFY(!catalogue.photoWithPhotoID(entry(9)));
+        QVERIFY(!catalogue.captureWithCaptureID(card(9)));
+        QVERIFY(!catalogue.photoWithPhotoID(card(9)));
         QVERIFY(catalogue.allCapture().isEmpty());
         QCOMPARE(catalogue.selectFrom("Photo")->size(), 0);
     }
 
     void selectIsBoundAndChecked() {
         ZUNODataManager catalogue(freshPath());
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", entry(1)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", card(1)));
         using P = ZUNODataManager::Predicate;
         QVERIFY(!catalogue.selectFrom("Capture; DROP TABLE Capture"));
         QVERIFY(!catalogue.selectFrom("Capture", P{"captureID = captureID --", entry(1)}));
@@ -165,20 +168,25 @@ private slots:
 
     void photos() {
         const QString path = freshPath();
-        ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
         {
             ZUNODataManager catalogue(path);
-            QVERIFY(!catalogue.increasePhotoWithPath(entry(5), "/old/thumb", "/old/original"));
-            QVERIFY(!catalogue.increasePhotoWithPath(entry(5), "/old/thumb", "/old/original"));
+            QVERIFY(!catalogue.increasePhotoWithPath(card(5), "/old/thumb", "/old/original"));
+            QVERIFY(!catalogue.increasePhotoWithPath(card(5), "/old/thumb", "/old/original"));
             QCOMPARE(catalogue.selectFrom("Photo")->size(), 1);
+            const auto plain = catalogue.photoWithPhotoID(card(5));
+            QCOMPARE(plain->saveThumbPath, QStringLiteral("/old/thumb"));
+            QVERIFY(!catalogue.hasChanges());
 
-            // Lookups follow the current cache folders; written with the next save.
-            const auto photo = catalogue.photoWithPhotoID(entry(5));
+            // Lookups follow the paths the file manager passes in; written
+            // with the next save.
+            const auto photo = catalogue.photoWithPhotoID(
+                card(5), ZUNODataManager::PhotoPaths{"/now/thumb", "/now/original"});
             QVERIFY(photo);
-            QCOMPARE(photo->saveThumbPath, *files.thumbImagePathWithRemotePath(entry(5)).value);
-            QCOMPARE(photo->saveOriginalPath,
-                     *files.localOriginalImagePathWithRemotePath(entry(5)).value);
+            QCOMPARE(photo->saveThumbPath, QStringLiteral("/now/thumb"));
+            QCOMPARE(photo->saveOriginalPath, QStringLiteral("/now/original"));
             QCOMPARE(photo->photoName, QStringLiteral("IMG_0005.JPG"));
+            QCOMPARE(catalogue.photoWithPhotoID(card(5))->saveThumbPath,
+                     QStringLiteral("/now/thumb"));
             QVERIFY(catalogue.hasChanges());
             QVERIFY(!catalogue.saveContext());
             QVERIFY(!catalogue.hasChanges());
@@ -186,19 +194,19 @@ private slots:
         ZUNODataManager reopened(path);
         const auto stored = reopened.selectFrom("Photo");
         QCOMPARE(stored->size(), 1);
-        QCOMPARE(stored->first().value("saveThumbPath").toString(),
-                 *files.thumbImagePathWithRemotePath(entry(5)).value);
-        const auto photo = reopened.photoWithPhotoID(entry(5));
+        QCOMPARE(stored->first().value("saveThumbPath").toString(), QStringLiteral("/now/thumb"));
+        const auto photo = reopened.photoWithPhotoID(
+            card(5), ZUNODataManager::PhotoPaths{"/now/thumb", "/now/original"});
         QVERIFY(!reopened.hasChanges());
         QVERIFY(!reopened.deletePhoto(*photo));
-        QVERIFY(!reopened.photoWithPhotoID(entry(5)));
+        QVERIFY(!reopened.photoWithPhotoID(card(5)));
     }
 
     void recordsSurviveReopening() {
         const QString path = freshPath();
         {
             ZUNODataManager catalogue(path);
-            QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/7", entry(7)));
+            QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/7", card(7)));
         }
         ZUNODataManager again(path);
         QCOMPARE(remotePaths(again.allThumbArray()), QStringList{entry(7)});
@@ -218,8 +226,8 @@ private slots:
         {
             ZUNODataManager catalogue(old);
             QVERIFY(!catalogue.open());
-            QVERIFY(catalogue.captureWithCaptureID(entry(1)));
-            QVERIFY(!catalogue.increasePhotoWithPath(entry(1), "/t", "/o"));
+            QVERIFY(catalogue.captureWithCaptureID(card(1)));
+            QVERIFY(!catalogue.increasePhotoWithPath(card(1), "/t", "/o"));
         }
         QCOMPARE(RawStore(old).scalar("PRAGMA user_version").toInt(),
                  ZUNODataManager::kSchemaVersion);
@@ -257,7 +265,7 @@ private slots:
         expectUnresolvedError();
         QVERIFY(catalogue.open());
         expectUnresolvedError();
-        const auto error = catalogue.increaseCaptureWithCachePath("/c", entry(1));
+        const auto error = catalogue.increaseCaptureWithCachePath("/c", card(1));
         QVERIFY(error);
         QCOMPARE(error->kind, StorageError::Kind::StoreUnavailable);
         expectUnresolvedError();
@@ -271,10 +279,10 @@ private slots:
         QVERIFY(!catalogue.open());
         OptionalStorageError error;
         expectUnresolvedError();
-        std::thread([&] { error = catalogue.increaseCaptureWithCachePath("/c", entry(1)); }).join();
+        std::thread([&] { error = catalogue.increaseCaptureWithCachePath("/c", card(1)); }).join();
         QVERIFY(error);
         QCOMPARE(error->kind, StorageError::Kind::WrongThread);
-        QVERIFY(!catalogue.captureWithCaptureID(entry(1)));
+        QVERIFY(!catalogue.captureWithCaptureID(card(1)));
     }
 
     // A save that the disk refuses is reported, and neither the store nor the
@@ -282,7 +290,7 @@ private slots:
     void failedSaveChangesNothing() {
         const QString path = freshPath();
         ZUNODataManager catalogue(path);
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", entry(1)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1", card(1)));
         QCOMPARE(catalogue.allThumbArray().size(), 1);
 
         rlimit saved{};
@@ -292,14 +300,14 @@ private slots:
         none.rlim_cur = 0;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &none), 0);
         expectUnresolvedError();
-        const auto error = catalogue.increaseCaptureWithCachePath("/c/2", entry(2));
+        const auto error = catalogue.increaseCaptureWithCachePath("/c/2", card(2));
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
         std::signal(SIGXFSZ, oldHandler);
 
         QVERIFY(error);
         QCOMPARE(remotePaths(catalogue.allThumbArray()), QStringList{entry(1)});
-        QVERIFY(!catalogue.captureWithCaptureID(entry(2)));
-        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/3", entry(3)));
+        QVERIFY(!catalogue.captureWithCaptureID(card(2)));
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/3", card(3)));
         ZUNODataManager reopened(path);
         QCOMPARE(remotePaths(reopened.allCapture()), (QStringList{entry(3), entry(1)}));
     }

@@ -1,5 +1,8 @@
+#include "FullDisk.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
+#include "storage/AtomicFile.h"
+#include "storage/SafeFileName.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -133,6 +136,9 @@ private slots:
         QCOMPARE(ZUNOFileManager::savePhotoNameWithPath(entry), cardName);
         ZUNODefaults::setAutoRename(true);
         QCOMPARE(ZUNOFileManager::savePhotoNameWithPath(entry), downloadRenamed);
+        const CardEntry card = CardEntry::fromBox(entry);
+        QCOMPARE(card.entry(), entry);
+        QCOMPARE(*card.localName().value, cardName);
 
         ZUNOFileManager files(ZUNODataManager::sharedInstance());
         const auto thumb = files.thumbImagePathWithRemotePath(entry);
@@ -191,6 +197,68 @@ private slots:
         QVERIFY(QFileInfo(chosen).isDir());
         files.setDirImageDownload(home() + QStringLiteral("/Other"));
         QCOMPARE(files.dirImageDownload(), home() + QStringLiteral("/Other"));
+    }
+
+    // One rule for every local name: repaired where it can be, refused where
+    // nothing usable is left.
+    void safeFileName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe"); // empty: refused
+
+        QTest::newRow("plain") << "IMG_0001.JPG"
+                               << "IMG_0001.JPG";
+        QTest::newRow("unicode kept") << "Café Straße 東京.JPG"
+                                      << "Café Straße 東京.JPG";
+        QTest::newRow("inner blanks and dots kept") << " a b..c "
+                                                    << " a b..c ";
+        QTest::newRow("emoji kept")
+            << QStringLiteral("\U0001F4F7.JPG") << QStringLiteral("\U0001F4F7.JPG");
+        QTest::newRow("slash") << "a/b"
+                               << "a_b";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a_b";
+        QTest::newRow("nul") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b") << "a_b";
+        QTest::newRow("tab and escape") << "a\t\x1b"
+                                        << "a__";
+        QTest::newRow("delete") << "a\x7f"
+                                << "a_";
+        QTest::newRow("C1 first") << QStringLiteral("a\u0080") << "a_";
+        QTest::newRow("C1 NEL") << QStringLiteral("a\u0085b") << "a_b";
+        QTest::newRow("C1 last") << QStringLiteral("a\u009f") << "a_";
+        QTest::newRow("no-break space kept")
+            << QStringLiteral("a\u00a0b") << QStringLiteral("a\u00a0b");
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "a_b";
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << "a_b";
+        QTest::newRow("unpaired surrogate")
+            << QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b") << "a_b";
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("dot") << "." << QString();
+        QTest::newRow("dot dot") << ".." << QString();
+        QTest::newRow("three dots") << "..." << QString();
+        QTest::newRow("blanks") << "   " << QString();
+        QTest::newRow("blanks and dots") << " . . " << QString();
+        QTest::newRow("tab only") << "\t" << QString();
+        QTest::newRow("NEL only") << QStringLiteral("\u0085") << QString();
+        QTest::newRow("no-break spaces only") << QStringLiteral("\u00a0\u3000") << QString();
+        QTest::newRow("separators only") << "/\\/" << QString();
+        QTest::newRow("hidden file kept") << ".hidden"
+                                          << ".hidden";
+        QTest::newRow("255 bytes") << QString(255, u'A') << QString(255, u'A');
+        QTest::newRow("256 bytes") << QString(256, u'A') << QString();
+        QTest::newRow("256 bytes in UTF-8") << QString(127, QChar(0xe9)) + "AB" << QString();
+    }
+
+    void safeFileName() {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        const auto made = SafeFileName::make(name);
+        if (safe.isEmpty()) {
+            QVERIFY(!made.ok());
+            QCOMPARE(made.error->kind, StorageError::Kind::UnsafeName);
+        } else {
+            QVERIFY2(made.ok(), made.ok() ? "" : qPrintable(made.error->description));
+            QCOMPARE(*made.value, safe);
+        }
     }
 
     // Names from the box never leave their folder.
@@ -267,9 +335,9 @@ private slots:
         bool done = false;
         std::optional<QByteArray> served;
         files.getOriginalMediaDataWithRemotePath("/DCIM/IMG_0100.JPG",
-                                                 [&](std::optional<QByteArray> data, bool failed) {
-                                                     done = failed;
-                                                     served = data;
+                                                 [&](StorageResult<QByteArray> data) {
+                                                     done = !data.ok();
+                                                     served = data.value;
                                                  });
         QTRY_VERIFY(done);
         QVERIFY(!served);
@@ -284,15 +352,24 @@ private slots:
         const auto album = files.storeCameraWithData("thumb", entry);
         QCOMPARE(*album.value, files.dirThumbCache() + QStringLiteral("/55,MVI_0055.JPG"));
         QCOMPARE(readAll(*album.value), QByteArray("thumb"));
-        QVERIFY(!catalogue.captureWithCaptureID(entry));
+        QVERIFY(!catalogue.captureWithCaptureID(CardEntry::fromBox(entry)));
 
         const auto photo = files.storePhotoWithData("movie", entry);
         QCOMPARE(*photo.value, files.dirPhotoCache() + QStringLiteral("/55,MVI_0055.MOV"));
         QCOMPARE(readAll(*photo.value), QByteArray("movie"));
-        const auto record = catalogue.photoWithPhotoID(entry);
+        const auto stored = catalogue.photoWithPhotoID(CardEntry::fromBox(entry));
+        QVERIFY(stored);
+        QCOMPARE(stored->saveOriginalPath, *photo.value);
+        QCOMPARE(stored->saveThumbPath, files.dirThumbCache() + QStringLiteral("/55,MVI_0055.MOV"));
+        QCOMPARE(stored->photoName, QStringLiteral("MVI_0055.MOV"));
+        // Looked up through the file manager, the record follows the current
+        // layout: the movie's thumbnail is its ".JPG".
+        const auto record = files.photoWithPhotoID(entry);
         QVERIFY(record);
+        QCOMPARE(record->saveThumbPath, *album.value);
         QCOMPARE(record->saveOriginalPath, *photo.value);
-        QCOMPARE(record->photoName, QStringLiteral("MVI_0055.MOV"));
+        QVERIFY(catalogue.hasChanges());
+        QVERIFY(!catalogue.saveContext());
     }
 
     void storesCaptures() {
@@ -307,7 +384,7 @@ private slots:
         QCOMPARE(*stored.value, files.dirCaptureCache() + QStringLiteral("/77,IMG_0077.JPG"));
         QCOMPARE(readAll(*stored.value), QByteArray("capture"));
         QCOMPARE(readAll(thumb), QByteArray("album")); // an existing thumbnail stays
-        const auto capture = catalogue.captureWithCaptureID(entry);
+        const auto capture = catalogue.captureWithCaptureID(CardEntry::fromBox(entry));
         QVERIFY(capture);
         QCOMPARE(capture->localPath, *stored.value);
         QCOMPARE(capture->captureName, QStringLiteral("IMG_0077.JPG"));
@@ -319,7 +396,7 @@ private slots:
                  QByteArray("second"));
 
         QVERIFY(!files.cleanCaptureCache());
-        QVERIFY(!catalogue.captureWithCaptureID(entry));
+        QVERIFY(!catalogue.captureWithCaptureID(CardEntry::fromBox(entry)));
         QVERIFY(QFileInfo::exists(*stored.value)); // files stay
     }
 
@@ -330,7 +407,7 @@ private slots:
 
         const auto none = files.storeCaptureCacheWithData(std::nullopt, entry);
         QVERIFY(!none.ok());
-        QVERIFY(!catalogue.captureWithCaptureID(entry));
+        QVERIFY(!catalogue.captureWithCaptureID(CardEntry::fromBox(entry)));
 
         // The cache folder's place is taken by a regular file: no write can
         // succeed there, even for root.
@@ -340,7 +417,7 @@ private slots:
         const auto failed = files.storeCaptureCacheWithData(QByteArray("x"), entry);
         QVERIFY(!failed.ok());
         QCOMPARE(failed.error->kind, StorageError::Kind::WriteFailed);
-        QVERIFY(!catalogue.captureWithCaptureID(entry));
+        QVERIFY(!catalogue.captureWithCaptureID(CardEntry::fromBox(entry)));
         QVERIFY(!QFileInfo::exists(files.dirThumbCache() + QStringLiteral("/90,IMG_0090.JPG")));
         QVERIFY(QFile::remove(folder));
     }
@@ -368,6 +445,50 @@ private slots:
         QCOMPARE(readAll(*first.value), QByteArray("old"));
         QCOMPARE(entriesOf(files.dirThumbCache()).filter(QStringLiteral("IMG_0200")),
                  QStringList{QStringLiteral("IMG_0200.JPG")});
+    }
+
+    // On a full disk every writer fails with the system's reason, leaves
+    // nothing under the final name and no temporary file, and keeps the old
+    // file; QSaveFile had reported success with empty files.
+    void fullDiskFailsEveryWriter() {
+        ZUNODefaults::setCameraModel("Full Disk");
+        ZUNOFileManager files(ZUNODataManager::sharedInstance());
+        FullDisk disk(files.dirDevice());
+        const QString thumbs = files.dirThumbCache();
+        const QString captures = files.dirCaptureCache();
+        QVERIFY(AtomicFile::write(thumbs, "OLD.JPG", "old thumb").ok());
+        QVERIFY(AtomicFile::write(captures, "7,OLD.JPG", "old capture").ok());
+        const QStringList thumbsBefore = entriesOf(thumbs);
+        const QStringList capturesBefore = entriesOf(captures);
+        QVERIFY(disk.fill());
+
+        // Small enough to sit in a write buffer until the end.
+        const QByteArray data(4096, 'x');
+        QList<std::pair<const char*, StorageResult<QString>>> results;
+        disk.whileFull([&] {
+            using E = AtomicFile::Existing;
+            results = {
+                {"new file", AtomicFile::write(thumbs, "NEW.JPG", data)},
+                {"replaced file", AtomicFile::write(thumbs, "OLD.JPG", data)},
+                {"overwritten file", AtomicFile::write(thumbs, "OLD.JPG", data, E::Overwrite)},
+                {"refused mode", AtomicFile::write(thumbs, "NEW.JPG", data, E::Refuse)},
+                {"new capture", files.storeCaptureCacheWithData(data, "8,/DCIM/NEW.JPG")},
+                {"old capture", files.storeCaptureCacheWithData(data, "7,/DCIM/OLD.JPG")},
+                {"album thumbnail", files.storeCameraWithData(data, "/DCIM/OLD.JPG")},
+            };
+        });
+        for (const auto& [what, result] : results) {
+            QVERIFY2(!result.ok(), what);
+            QCOMPARE(result.error->kind, StorageError::Kind::WriteFailed);
+            QVERIFY2(result.error->description.endsWith(disk.reason()),
+                     qPrintable(result.error->description));
+        }
+        QCOMPARE(entriesOf(thumbs), thumbsBefore);
+        QCOMPARE(entriesOf(captures), capturesBefore);
+        QCOMPARE(readAll(thumbs + QStringLiteral("/OLD.JPG")), QByteArray("old thumb"));
+        QCOMPARE(readAll(captures + QStringLiteral("/7,OLD.JPG")), QByteArray("old capture"));
+        QVERIFY(!ZUNODataManager::sharedInstance().captureWithCaptureID(
+            CardEntry::fromBox("8,/DCIM/NEW.JPG")));
     }
 
     void cacheSizeAndClearing() {

@@ -36,19 +36,27 @@ struct Outcome {
     bool failed = false;
     bool onMainThread = false;
     std::optional<QByteArray> data;
+    OptionalStorageError error;
 
-    ZUNOFileManager::FailedCompletion failedCompletion() {
-        return [this](bool f) {
-            failed = f;
+    ZUNOFileManager::StatusCompletion statusCompletion() {
+        return [this](const OptionalStorageError& e) {
+            error = e;
+            failed = e.has_value();
             onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
             done = true;
         };
     }
     ZUNOFileManager::MediaCompletion mediaCompletion() {
-        return [this](std::optional<QByteArray> d, bool f) {
-            data = std::move(d);
-            failedCompletion()(f);
+        return [this](StorageResult<QByteArray> result) {
+            data = std::move(result.value);
+            statusCompletion()(result.error);
         };
+    }
+    // A failed exchange with the box, its link error kept.
+    bool failedTransfer(long code, const QString& text) const {
+        return error && error->kind == StorageError::Kind::TransferFailed && error->transfer &&
+               error->transfer->code == code && error->transfer->description == text &&
+               error->description == text;
     }
 };
 
@@ -97,7 +105,7 @@ private slots:
         QCOMPARE(outcome.data, bytes);
         const QString cached = *files().localOriginalImagePathWithRemotePath(entry).value;
         QCOMPARE(readAll(cached), bytes);
-        const auto photo = catalogue().photoWithPhotoID(entry);
+        const auto photo = files().photoWithPhotoID(entry);
         QVERIFY(photo);
         QCOMPARE(photo->saveOriginalPath, cached);
         const auto requests = requestsFor("1013");
@@ -122,13 +130,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
         QVERIFY(outcome.failed);
         QVERIFY(!outcome.data);
+        QCOMPARE(outcome.error->kind, StorageError::Kind::TransferFailed);
+        QCOMPARE(outcome.error->transfer->code, ZunoErrorCode::ReplyCutShort);
         QVERIFY(QDir(files().dirPhotoCache())
                     .entryList({"*1202*"}, QDir::Files | QDir::Hidden)
                     .isEmpty());
-        QVERIFY(!catalogue().photoWithPhotoID(entry));
+        QVERIFY(!files().photoWithPhotoID(entry));
 
         Outcome save;
-        files().saveMediaToMacWithRemotePath(entry, save.failedCompletion());
+        files().saveMediaToMacWithRemotePath(entry, save.statusCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(save.done, 10000);
         QVERIFY(save.failed);
         QVERIFY(!QFileInfo::exists(*files().downloadPathWithRemotePath(entry).value));
@@ -141,18 +151,18 @@ private slots:
         ZUNODefaults::setAutoRename(true);
 
         Outcome fetched;
-        files().saveMediaToMacWithRemotePath(entry, fetched.failedCompletion());
+        files().saveMediaToMacWithRemotePath(entry, fetched.statusCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 10000);
         QVERIFY(!fetched.failed);
         const QString download = files().dirImageDownload() + QStringLiteral("/1203,IMG_1203.JPG");
         QCOMPARE(readAll(download), bytes);
-        QVERIFY(catalogue().photoWithPhotoID(entry));
+        QVERIFY(files().photoWithPhotoID(entry));
 
         // From the cache into a replaced download, at once.
         QFile::remove(download);
         ZUNODefaults::setAutoRename(false);
         Outcome cached;
-        files().saveMediaToMacWithRemotePath(entry, cached.failedCompletion());
+        files().saveMediaToMacWithRemotePath(entry, cached.statusCompletion());
         QVERIFY(cached.done);
         QVERIFY(!cached.failed);
         QCOMPARE(readAll(files().dirImageDownload() + QStringLiteral("/IMG_1203.JPG")), bytes);
@@ -170,14 +180,16 @@ private slots:
         const QString entry = QStringLiteral("1204,/DCIM/100CANON/IMG_1204.JPG");
         m_box.box()->setRawReply("1013", successReply(picture('d')));
         Outcome fetched;
-        files().saveMediaToMacWithRemotePath(entry, fetched.failedCompletion());
+        files().saveMediaToMacWithRemotePath(entry, fetched.statusCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 10000);
         QVERIFY(fetched.failed);
+        QCOMPARE(fetched.error->kind, StorageError::Kind::WriteFailed);
 
         Outcome cached;
-        files().saveMediaToMacWithRemotePath(entry, cached.failedCompletion());
+        files().saveMediaToMacWithRemotePath(entry, cached.statusCompletion());
         QVERIFY(cached.done);
         QVERIFY(cached.failed);
+        QCOMPARE(cached.error->kind, StorageError::Kind::WriteFailed);
         QVERIFY(QFileInfo(*files().localOriginalImagePathWithRemotePath(entry).value).isFile());
     }
 
@@ -185,10 +197,17 @@ private slots:
         const QString entry = QStringLiteral("1205,/DCIM/100CANON/IMG_1205.JPG");
         m_box.box()->addFault("1013", FaultPlan::Fault{FaultPlan::Kind::Error, "busy", false});
         Outcome outcome;
-        files().saveMediaToMacWithRemotePath(entry, outcome.failedCompletion());
+        files().saveMediaToMacWithRemotePath(entry, outcome.statusCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
         QVERIFY(outcome.failed);
+        QVERIFY(outcome.failedTransfer(ZunoErrorCode::BoxError, QStringLiteral("busy")));
         QVERIFY(!QFileInfo::exists(*files().localOriginalImagePathWithRemotePath(entry).value));
+
+        Outcome fetch;
+        m_box.box()->addFault("1013", FaultPlan::Fault{FaultPlan::Kind::Error, "gone", false});
+        files().getOriginalMediaDataWithRemotePath(entry, fetch.mediaCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(fetch.done, 10000);
+        QVERIFY(fetch.failedTransfer(ZunoErrorCode::BoxError, QStringLiteral("gone")));
     }
 
     void unsafeEntryIsNotFetched() {
@@ -197,7 +216,30 @@ private slots:
                                                    outcome.mediaCompletion());
         QVERIFY(outcome.done);
         QVERIFY(outcome.failed);
+        QCOMPARE(outcome.error->kind, StorageError::Kind::UnsafeName);
         QVERIFY(requestsFor("1013").isEmpty());
+    }
+
+    // A manager gone before the box answers drops the last step instead of
+    // touching what is left of it.
+    void destroyedManagerDropsTheCompletion() {
+        const QString entry = QStringLiteral("1208,/DCIM/100CANON/IMG_1208.JPG");
+        m_box.box()->setRawReply("1013", successReply(picture('e')));
+        Outcome dropped;
+        {
+            ZUNOFileManager local(catalogue());
+            local.getOriginalMediaDataWithRemotePath(entry, dropped.mediaCompletion());
+        }
+        // The link serves one exchange after the other and both hops queue
+        // on this thread in that order: once the second completes, the first
+        // has had its turn.
+        Outcome after;
+        files().deleteCameraMediaWithRemotePath(QStringLiteral("/DCIM/none.JPG"),
+                                                after.statusCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(after.done, 10000);
+        QCOMPARE(requestsFor("1013").size(), 1);
+        QVERIFY(!dropped.done);
+        QVERIFY(!files().photoWithPhotoID(entry));
     }
 
     void deleteRemovesLocalTraces() {
@@ -207,18 +249,18 @@ private slots:
         m_box.box()->setRawReply("1014", successReply("OK"));
 
         Outcome outcome;
-        files().deleteCameraMediaWithRemotePath(entry, outcome.failedCompletion());
+        files().deleteCameraMediaWithRemotePath(entry, outcome.statusCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
         QVERIFY(!outcome.failed);
         QVERIFY(outcome.onMainThread);
         QVERIFY(!QFileInfo::exists(*files().localOriginalImagePathWithRemotePath(entry).value));
         QVERIFY(!QFileInfo::exists(*files().thumbImagePathWithRemotePath(entry).value));
-        QVERIFY(!catalogue().captureWithCaptureID(entry));
+        QVERIFY(!catalogue().captureWithCaptureID(CardEntry::fromBox(entry)));
         QCOMPARE(requestsFor("1014").first().content, entry.toLatin1());
 
         // Nothing left locally: the card's answer still counts.
         Outcome again;
-        files().deleteCameraMediaWithRemotePath(entry, again.failedCompletion());
+        files().deleteCameraMediaWithRemotePath(entry, again.statusCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(again.done, 10000);
         QVERIFY(!again.failed);
     }
@@ -230,12 +272,14 @@ private slots:
         m_box.box()->addFault("1014", FaultPlan::Fault{FaultPlan::Kind::Error, "locked", false});
 
         Outcome outcome;
-        files().deleteCameraMediaWithRemotePath(entry, outcome.failedCompletion());
+        files().deleteCameraMediaWithRemotePath(entry, outcome.statusCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
         QVERIFY(outcome.failed);
+        QVERIFY(outcome.failedTransfer(ZunoErrorCode::BoxError, QStringLiteral("locked")));
+        QVERIFY(outcome.onMainThread);
         QVERIFY(QFileInfo::exists(*files().localOriginalImagePathWithRemotePath(entry).value));
         QVERIFY(QFileInfo::exists(*files().thumbImagePathWithRemotePath(entry).value));
-        QVERIFY(catalogue().captureWithCaptureID(entry));
+        QVERIFY(catalogue().captureWithCaptureID(CardEntry::fromBox(entry)));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "link/commands/JoinRouterSocketClient.h"
 #include "link/commands/RemoveRouterSocketClient.h"
 #include "link/commands/RouterConnectSocketClient.h"
+#include "link/table/CommandNumbers.h"
 
 #include <QJsonArray>
 
@@ -66,7 +67,7 @@ public:
                                             {QStringLiteral("security"), router.encryptionen()},
                                             {QStringLiteral("signal"), router.signalPower()}});
                     text += QStringLiteral("%1\tsecurity %2\tsignal %3\n")
-                                .arg(router.routerSSID())
+                                .arg(CliOutput::shown(router.routerSSID()))
                                 .arg(router.encryptionen())
                                 .arg(router.signalPower());
                 }
@@ -118,6 +119,31 @@ public:
     }
 };
 
+// 1104 with its error. The shared command reads a failed exchange as "joined
+// to none", which a script cannot tell from a box on no network.
+class JoinedNetworkQuery : public BaseSocketClient {
+public:
+    using Done = std::function<void(std::optional<QString> ssid, OptionalError error)>;
+
+    static JoinedNetworkQuery& sharedClient() {
+        static JoinedNetworkQuery client;
+        return client;
+    }
+
+    void query(Done done) {
+        startWith(QString::number(RequestCode::JoinedNetwork), std::monostate{},
+                  [done = std::move(done)](std::optional<QByteArray> body, OptionalError error) {
+                      if (error)
+                          done(std::nullopt, error);
+                      else // keeps the saved networks in step, as the application does
+                          done(RouterConnectSocketClient::applyReply(body), std::nullopt);
+                  });
+    }
+
+private:
+    JoinedNetworkQuery() = default;
+};
+
 class NetworkCommand : public PlainBoxCommand {
 public:
     QString name() const override { return QStringLiteral("network"); }
@@ -125,16 +151,19 @@ public:
         return QStringLiteral("network             the network the box has joined (empty: none)");
     }
     void run(const CliContext& context, Done done) override {
-        // Never an error: an unreachable box reads as joined to none.
-        RouterConnectSocketClient::sharedClient().getRouterConnectedCompletionBlock(
-            [context, done](std::optional<QString> ssid) {
-                context.onMain([context, done, ssid] {
-                    context.output.printResult(
-                        QJsonObject{{QStringLiteral("network"),
-                                     ssid ? QJsonValue(*ssid) : QJsonValue(QJsonValue::Null)}},
-                        ssid ? QStringLiteral("network: %1").arg(*ssid)
-                             : QStringLiteral("network: (unreadable answer)"));
-                    done(CliOutput::Success);
+        JoinedNetworkQuery::sharedClient().query(
+            [context, done](std::optional<QString> ssid, OptionalError error) {
+                context.onMain([context, done, ssid, error] {
+                    if (error) {
+                        done(context.output.printLinkError(*error));
+                    } else if (!ssid) {
+                        done(context.output.printLocalError(
+                            QStringLiteral("the box named its network in text that is not UTF-8")));
+                    } else {
+                        context.output.printResult(QJsonObject{{QStringLiteral("network"), *ssid}},
+                                                   QStringLiteral("network: %1").arg(*ssid));
+                        done(CliOutput::Success);
+                    }
                 });
             });
     }

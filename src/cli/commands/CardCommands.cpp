@@ -13,13 +13,15 @@
 #include "link/commands/GetCameraPhotoSocketClient.h"
 #include "link/commands/SetCameraBurstNumberClient.h"
 #include "link/commands/TriggerPhotographSocketClient.h"
+#include "link/table/CommandNumbers.h"
+#include "storage/AtomicFile.h"
+#include "storage/CardEntry.h"
 #include "storage/ZUNOFileManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,15 +32,15 @@ namespace {
 
 constexpr int kEventPollMs = 250;
 constexpr int kEventWaitMs = 60000;
-constexpr int kMaxNameBytes = 255;
 
 int localError(const CliContext& context, const QString& message) {
-    return context.output.printError(ZunoError{0, message}, CliOutput::Failure);
+    return context.output.printLocalError(message);
 }
 
+// Progress lines name the box's entries: shown escaped.
 void progress(const QString& text) {
     if (isatty(STDERR_FILENO) == 1)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fprintf(stderr, "%s\n", CliOutput::shown(text).toUtf8().constData());
 }
 
 // Options after the positional arguments: "-o PATH", "--download [DIR]",
@@ -81,30 +83,22 @@ struct CardArguments {
     }
 };
 
-// The local name of a card file: the last component of the box's entry. The
-// entry is the box's data; a name that is empty, "." or "..", still holds a
-// separator, a control character, or is too long is refused rather than
-// joined into a local path.
-std::optional<QString> safeLocalName(const QString& entry) {
-    const QString name = entry.section(u'/', -1);
-    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'\\') ||
-        name.toUtf8().size() > kMaxNameBytes)
-        return std::nullopt;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return std::nullopt;
-    }
-    return name;
+// Files named on the command line are written like every other local file
+// (AtomicFile): without --force nothing with the name is replaced, a link
+// that points nowhere included; with it the name itself is replaced, never
+// what a link there points at.
+AtomicFile::Existing existingFor(bool force) {
+    return force ? AtomicFile::Existing::Overwrite : AtomicFile::Existing::Refuse;
 }
 
-// Writes all bytes or nothing: a failed write leaves no file behind.
-QString writeAtomically(const QString& path, const QByteArray& bytes, bool force) {
-    if (!force && QFileInfo::exists(path))
-        return QStringLiteral("%1 exists (use --force to overwrite)").arg(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
+QString existsMessage(const QString& path) {
+    return QStringLiteral("%1 exists (use --force to overwrite)").arg(path);
+}
+
+QString writeFailure(const StorageError& error) {
+    return error.kind == StorageError::Kind::Exists
+               ? error.description + QStringLiteral(" (use --force to overwrite)")
+               : error.description;
 }
 
 // Fetches full files one after the other into a folder.
@@ -118,8 +112,9 @@ public:
         auto download = std::shared_ptr<CardDownload>(
             new CardDownload(context, folder, force, std::move(finished)));
         for (const QString& entry : entries) {
-            const auto name = safeLocalName(entry);
-            if (!name) {
+            // The card file name, under the rule of every local name.
+            const auto name = CardEntry::fromBox(entry).localName();
+            if (!name.ok()) {
                 download->m_finished(
                     localError(
                         context,
@@ -127,7 +122,7 @@ public:
                     {});
                 return;
             }
-            download->m_items.append({entry, QDir(folder).filePath(*name)});
+            download->m_items.append({entry, *name.value, QDir(folder).filePath(*name.value)});
         }
         if (!QDir().mkpath(folder)) {
             download->m_finished(
@@ -140,6 +135,7 @@ public:
 private:
     struct Item {
         QString entry;
+        QString name;
         QString path;
     };
 
@@ -155,11 +151,9 @@ private:
             return;
         }
         const Item item = m_items[m_index];
-        if (!m_force && QFileInfo::exists(item.path)) {
-            m_finished(
-                localError(m_context,
-                           QStringLiteral("%1 exists (use --force to overwrite)").arg(item.path)),
-                m_saved);
+        // Checked before the transfer too, so a refused name costs no fetch.
+        if (!m_force && AtomicFile::occupied(item.path)) {
+            m_finished(localError(m_context, existsMessage(item.path)), m_saved);
             return;
         }
         progress(QStringLiteral("downloading %1").arg(item.entry));
@@ -186,12 +180,13 @@ private:
                        m_saved);
             return;
         }
-        if (const QString failure = writeAtomically(item.path, data, m_force); !failure.isEmpty()) {
-            m_finished(localError(m_context, failure), m_saved);
+        const auto written = AtomicFile::write(m_folder, item.name, data, existingFor(m_force));
+        if (!written.ok()) {
+            m_finished(localError(m_context, writeFailure(*written.error)), m_saved);
             return;
         }
-        progress(QStringLiteral("saved %1 (%2 bytes)").arg(item.path).arg(data.size()));
-        m_saved << item.path;
+        progress(QStringLiteral("saved %1 (%2 bytes)").arg(*written.value).arg(data.size()));
+        m_saved << *written.value;
         ++m_index;
         next();
     }
@@ -321,15 +316,26 @@ private:
         // Completes on the catalogue's (main) thread, or at once from the
         // photo cache.
         files().saveMediaToMacWithRemotePath(
-            entry,
-            [self = shared_from_this(), entry](bool failed) { self->fileSaved(entry, failed); });
+            entry, [self = shared_from_this(), entry](const OptionalStorageError& error) {
+                self->fileSaved(entry, error);
+            });
     }
 
-    void fileSaved(const QString& entry, bool failed) {
+    void fileSaved(const QString& entry, const OptionalStorageError& error) {
+        // The box's failure keeps its code (and exit code); a local one is 1.
+        if (error && error->transfer) {
+            fail(m_context.output.printError(
+                ZunoError{error->transfer->code,
+                          QStringLiteral("cannot save %1: %2").arg(entry, error->description)},
+                CliOutput::exitCodeFor(*error->transfer)));
+            return;
+        }
         const auto path = files().downloadPathWithRemotePath(entry);
-        if (failed || !path.ok()) {
-            fail(localError(m_context, QStringLiteral("cannot save %1 into the download folder %2")
-                                           .arg(entry, files().dirImageDownload())));
+        if (error || !path.ok()) {
+            const QString why = error ? error->description : path.error->description;
+            fail(localError(m_context,
+                            QStringLiteral("cannot save %1 into the download folder %2: %3")
+                                .arg(entry, files().dirImageDownload(), why)));
             return;
         }
         progress(QStringLiteral("saved %1").arg(*path.value));
@@ -355,9 +361,13 @@ CardDownload::Finished printSavedThen(const CliContext& context, const CliComman
     };
 }
 
+// One entry a line, each shown escaped whole: an entry cannot fake a line.
 void printFiles(const CliOutput& output, const QStringList& files) {
+    QStringList lines;
+    for (const QString& file : files)
+        lines << CliOutput::shown(file);
     output.printResult(QJsonObject{{QStringLiteral("files"), QJsonArray::fromStringList(files)}},
-                       files.join(u'\n'));
+                       lines.join(u'\n'));
 }
 
 // Polls the event list until new files are reported or the wait runs out.
@@ -490,10 +500,15 @@ public:
     void run(const CliContext& context, Done done) override {
         const CardArguments parsed =
             CardArguments::parse(context.options.args, {QStringLiteral("-o")}, true);
-        if (!parsed.force && QFileInfo::exists(parsed.output)) {
-            done(localError(
-                context,
-                QStringLiteral("%1 exists (use --force to overwrite)").arg(parsed.output)));
+        // The file's name follows the rule of every local name; checked
+        // before the transfer, so a refused one costs no fetch.
+        const QFileInfo target(parsed.output);
+        if (const auto path = AtomicFile::pathIn(target.path(), target.fileName()); !path.ok()) {
+            done(localError(context, path.error->description));
+            return;
+        }
+        if (!parsed.force && AtomicFile::occupied(parsed.output)) {
+            done(localError(context, existsMessage(parsed.output)));
             return;
         }
         GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
@@ -508,13 +523,16 @@ public:
                         done(localError(context, QStringLiteral("the box sent no thumbnail")));
                         return;
                     }
-                    if (const QString failure =
-                            writeAtomically(parsed.output, *bytes, parsed.force);
-                        !failure.isEmpty()) {
-                        done(localError(context, failure));
+                    const QFileInfo target(parsed.output);
+                    const auto written = AtomicFile::write(target.path(), target.fileName(), *bytes,
+                                                           existingFor(parsed.force));
+                    if (!written.ok()) {
+                        done(localError(context, writeFailure(*written.error)));
                         return;
                     }
-                    printSaved(context.output, {parsed.output});
+                    // As given, unless the name had to be repaired.
+                    const bool asGiven = written.value->endsWith(u'/' + target.fileName());
+                    printSaved(context.output, {asGiven ? parsed.output : *written.value});
                     done(CliOutput::Success);
                 });
             });
@@ -653,7 +671,7 @@ public:
             return;
         }
         SetCameraBurstNumberClient::sharedClient().setCametaBurstNumber(
-            5020, context.options.args[0].toLong(),
+            CommandNumber::SetBurstNumber, context.options.args[0].toLong(),
             [context, done](std::optional<QByteArray>, OptionalError error) {
                 if (error) {
                     context.onMain(
@@ -702,7 +720,8 @@ public:
     void run(const CliContext& context, Done done) override {
         const double seconds = context.options.args[0].toDouble();
         CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-            1032, [context, done, seconds](std::optional<QByteArray>, OptionalError error) {
+            RequestCode::BulbOpen,
+            [context, done, seconds](std::optional<QByteArray>, OptionalError error) {
                 context.onMain([context, done, seconds, error] {
                     if (error) {
                         done(context.output.printLinkError(*error));
@@ -718,7 +737,8 @@ public:
 private:
     static void stop(const CliContext& context, const Done& done, double seconds) {
         CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-            1033, printOnMain<QByteArray>(context, done, [context, seconds](const QByteArray&) {
+            RequestCode::BulbClose,
+            printOnMain<QByteArray>(context, done, [context, seconds](const QByteArray&) {
                 context.output.printResult(QJsonObject{{QStringLiteral("exposure"), seconds}},
                                            QStringLiteral("exposure: %1 s").arg(seconds));
             }));

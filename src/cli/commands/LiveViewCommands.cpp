@@ -13,7 +13,10 @@
 #include "link/commands/VideoRecordStartSocketClient.h"
 #include "link/commands/VideoRecordStopSocketClient.h"
 #include "link/table/CameraConfigModel.h"
+#include "link/table/CommandNumbers.h"
+#include "storage/AtomicFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonDocument>
 #include <cstdio>
@@ -21,9 +24,9 @@
 
 namespace {
 
-constexpr long kAutofocus = 5011;
-constexpr long kManualFocusDrive = 5012;
-constexpr long kAddTimeLapse = 1015;
+constexpr long kAutofocus = CommandNumber::SetAutofocus;
+constexpr long kManualFocusDrive = CommandNumber::ManualFocusDrive;
+constexpr long kAddTimeLapse = RequestCode::AddTimeLapse;
 
 // Values of "--name VALUE" pairs; empty when an argument is not such a pair
 // or a name is not allowed.
@@ -99,17 +102,25 @@ private:
 
     bool save(const QImage& image, const FocusModel& focus) {
         ++m_saved;
-        const QString path = QDir(m_folder).filePath(
-            QStringLiteral("frame_%1.jpg").arg(m_saved, 4, 10, QChar(u'0')));
-        if (!image.save(path, "JPEG", 90)) {
-            endLiveView([self = shared_from_this(), path] {
-                self->m_done(self->m_context.output.printError(
-                    ZunoError{ZunoErrorCode::UnknownError,
-                              QStringLiteral("cannot write %1").arg(path)},
-                    CliOutput::Failure));
+        const QString name = QStringLiteral("frame_%1.jpg").arg(m_saved, 4, 10, QChar(u'0'));
+        // Encoded in memory, then written like every local file: a frame of
+        // an earlier run is replaced, a link in its place too (never what the
+        // link points at).
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        const bool encoded = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "JPEG", 90);
+        const auto written =
+            encoded ? AtomicFile::write(m_folder, name, jpeg, AtomicFile::Existing::Overwrite)
+                    : StorageResult<QString>::failure(
+                          {StorageError::Kind::WriteFailed,
+                           QStringLiteral("cannot encode %1 as JPEG").arg(name)});
+        if (!written.ok()) {
+            endLiveView([self = shared_from_this(), why = written.error->description] {
+                self->m_done(self->m_context.output.printLocalError(why));
             });
             return false;
         }
+        const QString& path = *written.value;
         const QJsonObject line{
             {QStringLiteral("frame"), m_saved},
             {QStringLiteral("file"), path},
@@ -175,10 +186,7 @@ public:
             *namedValues(context.options.args, {QStringLiteral("--frames"), QStringLiteral("-o")});
         const QString folder = values.value(QStringLiteral("-o"));
         if (!QDir().mkpath(folder)) {
-            done(
-                context.output.printError(ZunoError{ZunoErrorCode::UnknownError,
-                                                    QStringLiteral("cannot create %1").arg(folder)},
-                                          CliOutput::Failure));
+            done(context.output.printLocalError(QStringLiteral("cannot create %1").arg(folder)));
             return;
         }
         std::make_shared<FrameSaver>(context, std::move(done),

@@ -21,8 +21,7 @@ public:
     void run(const CliContext& context, Done done) override {
         const QString path = context.options.args.value(0);
         if (!QFileInfo(path).isFile()) {
-            done(context.output.printError(
-                ZunoError{0, QStringLiteral("No such file: %1").arg(path)}, CliOutput::Failure));
+            done(context.output.printLocalError(QStringLiteral("No such file: %1").arg(path)));
             return;
         }
         const ImageProperties properties = ExifReader::readFile(path);
@@ -31,8 +30,7 @@ public:
                                  : std::nullopt;
         const auto page = ExifPageValues::fromProperties(properties);
         if (!summary && !page) {
-            done(context.output.printError(
-                ZunoError{0, QStringLiteral("No EXIF data in %1").arg(path)}, CliOutput::Failure));
+            done(context.output.printLocalError(QStringLiteral("No EXIF data in %1").arg(path)));
             return;
         }
         print(context.output, summary, page);
