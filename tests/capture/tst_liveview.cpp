@@ -4,7 +4,6 @@
 #include "capture/LiveViewAnalysis.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
-#include "link/commands/GetCameraModeSocketClient.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -19,13 +18,6 @@ QStringList codesOf(const QStringList& requests) {
     return codes;
 }
 
-// Every request queued before this one has reached the box once it answers:
-// the runner serves one exchange at a time, in order.
-bool drainLink() {
-    Outcome<ModelProperty> probe;
-    GetCameraModeSocketClient::sharedClient().getCameraMode(probe.completion());
-    return probe.wait();
-}
 } // namespace
 
 class TestLiveView : public QObject {
