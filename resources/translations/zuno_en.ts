@@ -635,7 +635,12 @@
         <source>About Text</source>
         <translation>ZUNO Remote %1
 
-Remote control for Canon and Nikon cameras through the ZUNO Remote box.</translation>
+Remote control for Canon and Nikon cameras through the ZUNO Remote Wi-Fi box.
+
+© 2026 the ZUNO Remote developers.
+
+Built with these libraries, under their own licences:
+Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-clause), SQLite (public domain), libjpeg-turbo (IJG and BSD 3-clause).</translation>
     </message>
     <message>
         <source>Choose Download Folder</source>
@@ -656,6 +661,258 @@ Remote control for Canon and Nikon cameras through the ZUNO Remote box.</transla
     <message>
         <source>View Unavailable</source>
         <translation>Not available in this version yet.</translation>
+    </message>
+    <message>
+        <source>Searching Box</source>
+        <translation>Looking for the box at %1…</translation>
+    </message>
+    <message>
+        <source>Box Address</source>
+        <translation>Box at %1</translation>
+    </message>
+    <message>
+        <source>Box Silent</source>
+        <translation>The box at %1 does not answer.</translation>
+    </message>
+    <message>
+        <source>Search Cancelled</source>
+        <translation>Stopped looking for the box at %1.</translation>
+    </message>
+    <message>
+        <source>Firmware Screen Later</source>
+        <translation>Updating comes with the firmware screen, in a later version.</translation>
+    </message>
+    <message>
+        <source>Connecting To</source>
+        <translation>Connecting to the box at %1…</translation>
+    </message>
+    <message>
+        <source>Box Silent Hint</source>
+        <translation>The box took the connection but sent no reply. Switch the box off and on again, then look again on the connection screen.</translation>
+    </message>
+    <message>
+        <source>Search Cancelled Hint</source>
+        <translation>Look again on the connection screen when the box is ready.</translation>
+    </message>
+    <message>
+        <source>Live View</source>
+        <translation>Live View</translation>
+    </message>
+    <message>
+        <source>Live View Switch Tip</source>
+        <translation>Switch live view on or off</translation>
+    </message>
+    <message>
+        <source>AF</source>
+        <translation>AF</translation>
+    </message>
+    <message>
+        <source>Autofocus Tip</source>
+        <translation>Focus automatically at the focus point</translation>
+    </message>
+    <message>
+        <source>Focus Nearer Tip</source>
+        <translation>Drive the focus nearer (hold to keep driving)</translation>
+    </message>
+    <message>
+        <source>Focus Farther Tip</source>
+        <translation>Drive the focus farther (hold to keep driving)</translation>
+    </message>
+    <message>
+        <source>Tool Drawer</source>
+        <translation>Open or close the viewing tools</translation>
+    </message>
+    <message>
+        <source>Tool Mirror</source>
+        <translation>Mirror the live view</translation>
+    </message>
+    <message>
+        <source>Tool Rotate</source>
+        <translation>Rotate the live view a quarter turn</translation>
+    </message>
+    <message>
+        <source>Tool Grids</source>
+        <translation>Framing grid</translation>
+    </message>
+    <message>
+        <source>Tool Histogram</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>Tool Peaking</source>
+        <translation>Focus peaking</translation>
+    </message>
+    <message>
+        <source>Tool Clipping</source>
+        <translation>Highlight clipping: stripes over pure white</translation>
+    </message>
+    <message>
+        <source>Tool Readout</source>
+        <translation>Frames per second and frame age</translation>
+    </message>
+    <message>
+        <source>Tool Zoom</source>
+        <translation>Zoom in one step, or back out</translation>
+    </message>
+    <message>
+        <source>Live View Readout</source>
+        <translation>%1 fps · %2 ms</translation>
+    </message>
+    <message>
+        <source>Network Window Title</source>
+        <translation>Box Network</translation>
+    </message>
+    <message>
+        <source>Use a Network</source>
+        <translation>Have the box join a Wi-Fi network</translation>
+    </message>
+    <message>
+        <source>Forget Password</source>
+        <translation>Forget the saved password</translation>
+    </message>
+    <message>
+        <source>Show Password</source>
+        <translation>Show password</translation>
+    </message>
+    <message>
+        <source>Security None</source>
+        <translation>None (open network)</translation>
+    </message>
+    <message>
+        <source>Security WEP</source>
+        <translation>WEP</translation>
+    </message>
+    <message>
+        <source>Security WPA</source>
+        <translation>WPA Personal</translation>
+    </message>
+    <message>
+        <source>Security WPA2</source>
+        <translation>WPA2 Personal</translation>
+    </message>
+    <message>
+        <source>Network Name Empty</source>
+        <translation>Enter the network's name.</translation>
+    </message>
+    <message>
+        <source>Network Name Comma</source>
+        <translation>The box cannot join a network whose name contains a comma.</translation>
+    </message>
+    <message>
+        <source>Network Name Unsupported</source>
+        <translation>The network name contains characters the box cannot take (line breaks or other control characters).</translation>
+    </message>
+    <message>
+        <source>Network Name Too Long</source>
+        <translation>The network name is longer than 32 bytes, which no Wi-Fi network allows.</translation>
+    </message>
+    <message>
+        <source>Network Security Unknown</source>
+        <translation>Choose the network's security.</translation>
+    </message>
+    <message>
+        <source>Network Password Empty</source>
+        <translation>Enter the network's password.</translation>
+    </message>
+    <message>
+        <source>Network Password Unsupported</source>
+        <translation>The password contains characters the box cannot take (line breaks or other control characters).</translation>
+    </message>
+    <message>
+        <source>Network Password Too Long</source>
+        <translation>The password is longer than 64 bytes, which no Wi-Fi network allows.</translation>
+    </message>
+    <message>
+        <source>Password Not Saved No Store</source>
+        <translation>The box joined “%1”, but its password was not saved: no credential store is available.</translation>
+    </message>
+    <message>
+        <source>Password Not Saved</source>
+        <translation>The box joined “%1”, but its password could not be saved.</translation>
+    </message>
+    <message>
+        <source>Joining Network</source>
+        <translation>Asking the box to join “%1”…</translation>
+    </message>
+    <message>
+        <source>Network Joined</source>
+        <translation>The box accepted “%1”.</translation>
+    </message>
+    <message>
+        <source>Join Failed</source>
+        <translation>The box could not join “%1”.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Try Again</translation>
+    </message>
+    <message>
+        <source>Leaving Network</source>
+        <translation>Asking the box to leave its network…</translation>
+    </message>
+    <message>
+        <source>Leave Failed</source>
+        <translation>The box could not leave its network.</translation>
+    </message>
+    <message>
+        <source>Restart Countdown</source>
+        <translation>The box is changing its network. Restarting in %1 s…</translation>
+    </message>
+    <message>
+        <source>Firmware Update Running</source>
+        <translation>A firmware update is already running.</translation>
+    </message>
+    <message>
+        <source>Firmware Reading Version</source>
+        <translation>Reading the box's firmware version…</translation>
+    </message>
+    <message>
+        <source>Firmware Step</source>
+        <translation>Step %1 of 4</translation>
+    </message>
+    <message>
+        <source>Firmware Checking</source>
+        <translation>The box is checking the firmware file…</translation>
+    </message>
+    <message>
+        <source>Firmware Uploading</source>
+        <translation>Sending the firmware (%1 KB). Do not switch the box off or move it away.</translation>
+    </message>
+    <message>
+        <source>Firmware Verifying</source>
+        <translation>Reconnecting to the box to read its new version…</translation>
+    </message>
+    <message>
+        <source>Firmware No Answer</source>
+        <translation>The box did not answer after its restart. Check that it is switched on, then look at its version on the connection screen.</translation>
+    </message>
+    <message>
+        <source>Firmware Not Updated</source>
+        <translation>The box restarted but reports firmware %1, not the new version. The update did not take; try again.</translation>
+    </message>
+    <message>
+        <source>Firmware Refused</source>
+        <translation>The firmware update was not started.</translation>
+    </message>
+    <message>
+        <source>Firmware File Missing</source>
+        <translation>The firmware file %1 is missing.</translation>
+    </message>
+    <message>
+        <source>Firmware File Empty</source>
+        <translation>The firmware file %1 is empty.</translation>
+    </message>
+    <message>
+        <source>Firmware MD5 Unreadable</source>
+        <translation>%1 is not a valid MD5 file.</translation>
+    </message>
+    <message>
+        <source>Firmware MD5 Mismatch</source>
+        <translation>The firmware image %1 does not match its MD5 file; it may be damaged.</translation>
+    </message>
+    <message>
+        <source>Firmware No Build</source>
+        <translation>This box needs the %1 build, which is not available.</translation>
     </message>
 </context>
 </TS>

@@ -105,6 +105,10 @@ void AppDelegate::connectChain() {
                         enabled ? cameraNameText : ZunoTexts::localized(cameraNameText), enabled);
             });
     connect(chain, &ConnectionChain::chainFinished, this, &AppDelegate::chainFinished);
+    connect(chain, &ConnectionChain::chainCancelled, this, [this] {
+        if (m_window)
+            m_window->removeProgressIndicator();
+    });
 }
 
 void AppDelegate::detectCamera(bool flag) {
@@ -118,14 +122,15 @@ void AppDelegate::chainFinished(long status) {
     if (status != 0)
         QTimer::singleShot(kPanelReloadDelayMs, this, &AppDelegate::reloadPanel);
     m_window->removeProgressIndicator();
-    // No box at start-up: the connection screen says what to check.
+    // No box at start-up: the connection screen says what to check, from
+    // this attempt's answer rather than by waiting out another one.
     if (!m_firstChainEnded) {
         qCInfo(lcApp).noquote()
             << QStringLiteral("first connection chain ended with status %1, %2 ms after launch")
                    .arg(status)
                    .arg(m_sinceLaunch.elapsed());
         if (status == 0)
-            m_window->showConnectionScreen();
+            m_window->showConnectionScreen(true);
     }
     m_firstChainEnded = true;
 }

@@ -4,6 +4,7 @@
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "core/ConnectionChain.h"
+#include "core/ConnectionCheck.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
 
@@ -17,7 +18,8 @@ CaptureWorkspacePage::CaptureWorkspacePage(QWidget* parent)
     , m_title(new QLabel(this))
     , m_state(new QLabel(this))
     , m_hint(new QLabel(this))
-    , m_connectionButton(new QPushButton(this)) {
+    , m_connectionButton(new QPushButton(this))
+    , m_cancelButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("CaptureViewController"));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
@@ -50,6 +52,12 @@ CaptureWorkspacePage::CaptureWorkspacePage(QWidget* parent)
     hintRow->addStretch(1);
     layout->addLayout(hintRow);
     layout->addWidget(m_connectionButton, 0, Qt::AlignHCenter);
+    m_cancelButton->setObjectName(QStringLiteral("cancelConnectButton"));
+    m_cancelButton->setText(ZunoTexts::localized("Cancel"));
+    m_cancelButton->hide();
+    connect(m_cancelButton, &QPushButton::clicked, ConnectionChain::sharedInstance(),
+            &ConnectionChain::cancel);
+    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
     // Kept in the upper part, clear of the progress indicator in the middle.
     layout->addStretch(3);
 
@@ -58,16 +66,32 @@ CaptureWorkspacePage::CaptureWorkspacePage(QWidget* parent)
             &CaptureWorkspacePage::connectStatusDidChange);
     connect(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted, this,
             &CaptureWorkspacePage::showConnecting);
+    connect(ConnectionChain::sharedInstance(), &ConnectionChain::chainCancelled, this,
+            &CaptureWorkspacePage::showCancelled);
     connectStatusDidChange();
     if (ConnectionChain::sharedInstance()->isRunning())
         showConnecting();
 }
 
 void CaptureWorkspacePage::showConnecting() {
-    // What to check is told once the attempt has ended, not while it runs.
-    m_state->setText(ZunoTexts::localized("Connecting"));
+    // What to check is told once the attempt has ended, not while it runs;
+    // which box is tried, and a way out, are told at once.
+    const QString address = ConnectionChain::sharedInstance()->boxAddress();
+    m_state->setText(address.isEmpty()
+                         ? ZunoTexts::localized("Connecting")
+                         : ZunoTexts::localized(QStringLiteral("Connecting To"), {address}));
     m_hint->hide();
     m_connectionButton->hide();
+    m_cancelButton->show();
+}
+
+void CaptureWorkspacePage::showCancelled() {
+    m_state->setText(ZunoTexts::localized(QStringLiteral("Search Cancelled"),
+                                          {ConnectionChain::sharedInstance()->boxAddress()}));
+    m_hint->setText(ZunoTexts::localized("Search Cancelled Hint"));
+    m_hint->show();
+    m_cancelButton->hide();
+    m_connectionButton->show();
 }
 
 QString CaptureWorkspacePage::hintText() const {
@@ -86,15 +110,25 @@ QString CaptureWorkspacePage::connectionTextNow() {
     case 1:
         return ZunoTexts::localized(ConnectionChain::kNoCameraKey);
     default:
-        return ZunoTexts::localized(ConnectionChain::kNoBoxKey);
+        break;
     }
+    // A box that took the connection and said nothing is there, but stuck.
+    const ConnectionChain* chain = ConnectionChain::sharedInstance();
+    if (ConnectionCheck::isSilentBoxCode(chain->lastErrorCode()))
+        return ZunoTexts::localized(QStringLiteral("Box Silent"), {chain->boxAddress()});
+    return ZunoTexts::localized(ConnectionChain::kNoBoxKey);
 }
 
 void CaptureWorkspacePage::connectStatusDidChange() {
     m_state->setText(connectionTextNow());
     // Without a usable camera, say what to check and where to look again.
     const long status = RunFlags::sharedInstance().currConnStatus();
-    m_hint->setText(ZunoTexts::localized(status == 1 ? "No Camera Hint" : "No Box Hint"));
+    const bool silent =
+        ConnectionCheck::isSilentBoxCode(ConnectionChain::sharedInstance()->lastErrorCode());
+    m_hint->setText(ZunoTexts::localized(status == 1 ? "No Camera Hint"
+                                         : silent    ? "Box Silent Hint"
+                                                     : "No Box Hint"));
     m_hint->setVisible(status != 2);
     m_connectionButton->setVisible(status != 2);
+    m_cancelButton->setVisible(ConnectionChain::sharedInstance()->isRunning());
 }

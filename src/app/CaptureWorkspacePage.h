@@ -16,6 +16,8 @@ public:
     // What to check when no camera is usable; empty while one is.
     QString hintText() const;
     QPushButton* connectionButton() const { return m_connectionButton; }
+    // Offered while the connection chain runs.
+    QPushButton* cancelButton() const { return m_cancelButton; }
     // The text for the application's connection status now.
     static QString connectionTextNow();
 
@@ -26,9 +28,11 @@ Q_SIGNALS:
 private:
     void connectStatusDidChange();
     void showConnecting();
+    void showCancelled();
 
     QLabel* m_title;
     QLabel* m_state;
     QLabel* m_hint;
     QPushButton* m_connectionButton;
+    QPushButton* m_cancelButton;
 };

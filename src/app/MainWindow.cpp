@@ -6,6 +6,7 @@
 #include "app/SegmentedControl.h"
 #include "app/WorkspacePages.h"
 #include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
@@ -105,7 +106,6 @@ void MainWindow::buildToolbar() {
     setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
 
     m_connectionButton = toolbarButton(QStringLiteral("connectionButton"), m_toolbar);
-    m_connectionButton->setIcon(ZunoIcons::icon(QStringLiteral("wifi_3")));
     m_connectionButton->setToolTip(ZunoTexts::localized("Connection Menu"));
     m_toolbar->addWidget(m_connectionButton);
 }
@@ -114,9 +114,8 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(ZunoTexts::localized("File Menu"));
     m_connectionAction = file->addAction(ZunoTexts::localized("Connection Menu"));
     m_connectionAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    connect(m_connectionAction, &QAction::triggered, this, &MainWindow::showConnectionScreen);
+    connect(m_connectionAction, &QAction::triggered, this, [this] { showConnectionScreen(); });
     m_connectionButton->setDefaultAction(m_connectionAction);
-    m_connectionButton->setIcon(ZunoIcons::icon(QStringLiteral("wifi_3")));
     file->addSeparator();
     QAction* close = file->addAction(ZunoTexts::localized("Close Window Menu"));
     close->setShortcut(QKeySequence::Close);
@@ -187,7 +186,8 @@ void MainWindow::initMainScreen() {
     m_toolbar->show();
     delete takeCentralWidget();
     m_page = nullptr;
-    m_progress = nullptr; // went with the content view
+    m_progress = nullptr; // goes with the content view
+    m_inner = nullptr;
 
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("contentView"));
@@ -239,9 +239,13 @@ void MainWindow::showPage(int segment) {
         return;
     m_page->setAutoFillBackground(true);
     m_inner->addPane(m_page, 0, QWIDGETSIZE_MAX, false);
+    centreProgressIndicator();
+    if (m_progress)
+        m_progress->raise();
+
     if (auto* capture = qobject_cast<CaptureWorkspacePage*>(m_page))
         connect(capture, &CaptureWorkspacePage::connectionScreenRequested, this,
-                &MainWindow::showConnectionScreen);
+                [this] { showConnectionScreen(); });
     if (segment == WorkspacePages::Capture)
         Q_EMIT captureWorkspaceLoaded();
 }
@@ -301,9 +305,11 @@ void MainWindow::animatePanel() {
 }
 
 SpinnerView* MainWindow::progressIndicator() {
-    if (!m_progress && centralWidget()) {
-        QWidget* content = centralWidget();
-        m_progress = new SpinnerView(content);
+    if (!m_progress && m_inner && centralWidget()) {
+        // Centred on the workspace, not the whole window: the property panel
+        // stays readable beside it. A child of the content view, since a
+        // splitter takes its children for panes.
+        m_progress = new SpinnerView(centralWidget());
         m_progress->setObjectName(QStringLiteral("progressIndicator"));
         m_progress->setLineCount(10);
         m_progress->setLineLength(20);
@@ -312,22 +318,50 @@ SpinnerView* MainWindow::progressIndicator() {
         m_progress->setColor(Qt::white);
         m_progress->setBackgroundColor(QColor(0, 0, 0, 153));
         m_progress->setCornerRadius(25);
-        m_progress->setGeometry(content->width() / 2 - kProgressExtent / 2,
-                                content->height() / 2 - kProgressExtent / 2, kProgressExtent,
-                                kProgressExtent);
+        // It only shows that something runs; what lies under it stays usable.
+        m_progress->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_progress->hide();
+        m_inner->installEventFilter(this);
+        centreProgressIndicator();
     }
     return m_progress;
+}
+
+void MainWindow::centreProgressIndicator() {
+    if (!m_progress || !m_inner)
+        return;
+    const QPoint origin = m_inner->mapTo(centralWidget(), QPoint(0, 0));
+    if (m_segmentSelectedIndex == WorkspacePages::Capture) {
+        // The capture page keeps its middle clear for it.
+        m_progress->setLineLength(20);
+        m_progress->setLineWidth(5);
+        m_progress->setInnerMargin(20);
+        m_progress->resize(kProgressExtent, kProgressExtent);
+        m_progress->move(origin.x() + (m_inner->width() - kProgressExtent) / 2,
+                         origin.y() + (m_inner->height() - kProgressExtent) / 2);
+        return;
+    }
+    // Other pages have controls there: a small one in the bottom corner.
+    m_progress->setLineLength(7);
+    m_progress->setLineWidth(3);
+    m_progress->setInnerMargin(7);
+    m_progress->resize(kSmallProgressExtent, kSmallProgressExtent);
+    m_progress->move(origin.x() + m_inner->width() - kSmallProgressExtent - 16,
+                     origin.y() + m_inner->height() - kSmallProgressExtent - 16);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The workspace moves when the property panel collapses or expands.
+    if (watched == m_inner && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        centreProgressIndicator();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showProgressIndicator() {
     SpinnerView* spinner = progressIndicator();
     if (!spinner)
         return;
-    // Centred again: the window may have been resized since it was made.
-    const QWidget* content = centralWidget();
-    spinner->move(content->width() / 2 - kProgressExtent / 2,
-                  content->height() / 2 - kProgressExtent / 2);
+    centreProgressIndicator();
     spinner->raise();
     spinner->show();
 }
@@ -369,6 +403,18 @@ void MainWindow::setShootingModeName(const QString& mode) {
 
 void MainWindow::connectStatusDidChange() {
     // The toolbar's connection button also tells the state at a glance.
+    switch (RunFlags::sharedInstance().currConnStatus()) {
+    case 2:
+        m_connectionImage = QStringLiteral("ico_connection_ready");
+        break;
+    case 1:
+        m_connectionImage = QStringLiteral("ico_connection_nocamera");
+        break;
+    default:
+        m_connectionImage = QStringLiteral("ico_connection_nobox");
+        break;
+    }
+    m_connectionAction->setIcon(ZunoIcons::icon(m_connectionImage));
     m_connectionButton->setToolTip(ZunoTexts::localized("Connection Menu") + u'\n' +
                                    CaptureWorkspacePage::connectionTextNow());
 }
@@ -378,7 +424,7 @@ void MainWindow::setFeatureImage(const QString& image) {
     m_featureButton->setIcon(ZunoIcons::icon(image));
 }
 
-bool MainWindow::showConnectionScreen() {
+bool MainWindow::showConnectionScreen(bool adoptChainOutcome) {
     if (!m_connectionScreen) {
         auto* screen = new ConnectViewController(this);
         // A dialog of the main window: it stays above it and is placed over it.
@@ -394,6 +440,8 @@ bool MainWindow::showConnectionScreen() {
         connect(screen, &ConnectViewController::chainFinished, this,
                 &MainWindow::connectionScreenFinished);
         m_connectionScreen = screen;
+        if (adoptChainOutcome)
+            screen->adoptChainOutcomeOnShow();
         // Over the main window, where the user is looking.
         screen->adjustSize();
         screen->move(frameGeometry().center() - screen->rect().center());
@@ -402,7 +450,9 @@ bool MainWindow::showConnectionScreen() {
     auto* screen = qobject_cast<ConnectViewController*>(m_connectionScreen.data());
     if (!screen)
         return false;
-    if (screen->isVisible() && !screen->isRunning())
+    // (Not when the chain's outcome is all that is asked for: an open screen
+    // has seen that chain's answer already.)
+    if (screen->isVisible() && !screen->isRunning() && !adoptChainOutcome)
         screen->frimwareConnect();
     screen->show();
     screen->raise();

@@ -20,6 +20,7 @@ class MainWindow : public QMainWindow {
 public:
     static constexpr int kPanelWidth = 200;
     static constexpr int kProgressExtent = 150;
+    static constexpr int kSmallProgressExtent = 48;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -60,8 +61,12 @@ public:
     QString modeImage() const { return m_modeImage; }
     QString featureImage() const { return m_featureImage; }
 
-    // Opens (or raises) the connection screen.
-    bool showConnectionScreen();
+    // Opens (or raises) the connection screen. With `adoptChainOutcome` a
+    // newly opened screen shows what the connection chain has just found
+    // instead of asking the box again.
+    bool showConnectionScreen(bool adoptChainOutcome = false);
+    // The connection button's picture for the connection status now.
+    QString connectionImage() const { return m_connectionImage; }
     // The box address was given (--box, --demo): the connection screen's
     // refresh keeps it instead of deriving one.
     void setFixedBoxAddress(bool fixed) { m_fixedBoxAddress = fixed; }
@@ -87,6 +92,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -98,6 +104,7 @@ private:
     // Collapses or expands the property panel to match leftToolViewIsShowing.
     void animatePanel();
     void showPage(int segment);
+    void centreProgressIndicator();
 
     QToolBar* m_toolbar = nullptr;
     SegmentedControl* m_segments = nullptr;
@@ -127,4 +134,5 @@ private:
     bool m_leftToolViewIsShowing = true;
     QString m_modeImage;
     QString m_featureImage;
+    QString m_connectionImage;
 };

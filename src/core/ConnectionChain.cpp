@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "core/CameraIdentifier.h"
 #include "link/commands/FirmWareVersionSocketClient.h"
@@ -11,7 +12,6 @@
 #include "link/table/CameraConfigModel.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 ConnectionChain* ConnectionChain::sharedInstance() {
     // Never destroyed: link-thread completions may outlive static teardown.
@@ -26,15 +26,33 @@ ConnectionChain* ConnectionChain::sharedInstance() {
 }
 
 void ConnectionChain::detectCamera(bool flag) {
-    const quint64 chain = m_latest.fetch_add(1) + 1;
+    // The detection in flight answers a plain request too. A re-detection
+    // after the box's own error (flag true) asks the box something else and
+    // always goes out.
+    if (m_identifying && !flag && !m_identifyingFlag)
+        return;
+    const RunToken::Ticket chain = m_runs.begin();
+    m_running.store(true);
+    m_identifying = true;
+    m_identifyingFlag = flag;
+    m_address = ZUNODefaults::ipAddress();
     Q_EMIT chainStarted();
-    const auto stillWanted = [this, chain] { return isCurrent(chain); };
-    const auto identified = [this, chain](const CameraIdentifier::Result& result) {
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    const auto stillWanted = [chain] { return chain.isCurrent(); };
+    const auto identified = [this, chain,
+                             cancelled = m_cancelled](const CameraIdentifier::Result& result) {
+        // A cancelled chain asks the box nothing more; an overtaken one
+        // still runs its course (recording nothing).
+        if (cancelled->load())
+            return;
         recordStatus(chain, result.status);
+        const long errorCode = result.error ? result.error->code : 0;
+        ThreadHop::postToGui(this, [this, chain, status = result.status, errorCode] {
+            detectionAnswered(chain, status, errorCode);
+        });
         switch (result.status) {
         case CameraIdentifier::NoBox:
-            QMetaObject::invokeMethod(
-                this, [this, chain] { finishWithoutBox(chain); }, Qt::QueuedConnection);
+            ThreadHop::postToGui(this, [this, chain] { finishWithoutBox(chain); });
             return;
         case CameraIdentifier::CameraReady:
             setCameraSaveToSDCard(chain, result.status);
@@ -47,14 +65,33 @@ void ConnectionChain::detectCamera(bool flag) {
     CameraIdentifier::identify(flag ? 1 : 0, identified, stillWanted);
 }
 
-void ConnectionChain::recordStatus(quint64 chain, long status) {
+void ConnectionChain::cancel() {
+    if (!m_running.load())
+        return;
+    m_runs.cancel();
+    m_cancelled->store(true);
+    m_identifying = false;
+    m_running.store(false);
+    Q_EMIT chainCancelled();
+}
+
+void ConnectionChain::detectionAnswered(const RunToken::Ticket& chain, long status,
+                                        long errorCode) {
+    if (!chain.isCurrent())
+        return;
+    m_identifying = false;
+    m_lastErrorCode = errorCode;
+    Q_EMIT identified(status, errorCode);
+}
+
+void ConnectionChain::recordStatus(const RunToken::Ticket& chain, long status) {
     // Only the chain started last records its status: an earlier chain whose
     // summary answers after a later chain's detection must not overwrite it.
-    if (isCurrent(chain))
+    if (chain.isCurrent())
         RunFlags::sharedInstance().setCurrConnStatus(status);
 }
 
-void ConnectionChain::setCameraSaveToSDCard(quint64 chain, long status) {
+void ConnectionChain::setCameraSaveToSDCard(RunToken::Ticket chain, long status) {
     SetCametaSaveToSDCard::sharedClient().setCametaSaveToSDCardCMD(
         5015, [this, chain, status](std::optional<QByteArray>, OptionalError) {
             if (CameraConfigModel::isNikon())
@@ -64,7 +101,7 @@ void ConnectionChain::setCameraSaveToSDCard(quint64 chain, long status) {
         });
 }
 
-void ConnectionChain::setSavedBurstNumber(quint64 chain, long status) {
+void ConnectionChain::setSavedBurstNumber(RunToken::Ticket chain, long status) {
     const long count = static_cast<long>(ZUNODefaults::burstNumber().value_or(-1));
     SetCameraBurstNumberClient::sharedClient().setCametaBurstNumber(
         5020, count, [this, chain, status](std::optional<QByteArray>, OptionalError) {
@@ -72,46 +109,47 @@ void ConnectionChain::setSavedBurstNumber(quint64 chain, long status) {
         });
 }
 
-void ConnectionChain::getCurrentRouter(quint64 chain, long status) {
+void ConnectionChain::getCurrentRouter(RunToken::Ticket chain, long status) {
     RouterConnectSocketClient::sharedClient().getRouterConnectedCompletionBlock(
         [this, chain, status](std::optional<QString> ssid) {
-            if (isCurrent(chain))
+            if (chain.isCurrent())
                 ZUNODefaults::setCurrentRouter(ssid.value_or(QStringLiteral("")));
             setFirmwareVersion(chain, status);
         });
 }
 
-void ConnectionChain::setFirmwareVersion(quint64 chain, long status) {
+void ConnectionChain::setFirmwareVersion(RunToken::Ticket chain, long status) {
     FirmWareVersionSocketClient::sharedClient().firmwareVersion(
         [this, chain, status](std::optional<QString> version, OptionalError error) {
-            if (!error && version && isCurrent(chain))
+            if (!error && version && chain.isCurrent())
                 ZUNODefaults::setFirmWareVersion(*version);
-            QMetaObject::invokeMethod(
-                this, [this, chain, status] { finish(chain, status); }, Qt::QueuedConnection);
+            ThreadHop::postToGui(this, [this, chain, status] { finish(chain, status); });
         });
 }
 
-void ConnectionChain::finishWithoutBox(quint64 chain) {
-    if (!isCurrent(chain))
+void ConnectionChain::finishWithoutBox(const RunToken::Ticket& chain) {
+    if (!chain.isCurrent())
         return;
+    // Ended before anyone hears of it, so that listeners see it as ended.
+    m_running.store(false);
     Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
     Q_EMIT panelStateChanged(QString::fromLatin1(kNoBoxKey), false);
-    markFinished(chain, CameraIdentifier::NoBox);
+    markFinished(CameraIdentifier::NoBox);
 }
 
-void ConnectionChain::finish(quint64 chain, long status) {
-    if (!isCurrent(chain))
+void ConnectionChain::finish(const RunToken::Ticket& chain, long status) {
+    if (!chain.isCurrent())
         return;
+    m_running.store(false);
     const bool ready = status == CameraIdentifier::CameraReady;
     Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
     Q_EMIT panelStateChanged(
         ready ? ZUNODefaults::cameraModel() : QString::fromLatin1(kNoCameraKey), ready);
     if (ready)
         Q_EMIT NotificationCenter::sharedInstance()->NotificationShootingModeChanged();
-    markFinished(chain, status);
+    markFinished(status);
 }
 
-void ConnectionChain::markFinished(quint64 chain, long status) {
-    m_finished.store(chain);
+void ConnectionChain::markFinished(long status) {
     Q_EMIT chainFinished(status);
 }

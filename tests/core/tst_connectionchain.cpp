@@ -21,7 +21,9 @@ private Q_SLOTS:
     void branches_data();
     void branches();
     void unreachableBoxEndsAtOnce();
+    void requestDuringDetectionJoinsIt();
     void laterChainWins();
+    void cancelledChainRecordsNothing();
 
 private:
     // Waits until every chain and every exchange has ended.
@@ -184,44 +186,79 @@ void TestConnectionChain::unreachableBoxEndsAtOnce() {
     QVERIFY(!ZUNODefaults::modeSettable());
 }
 
-void TestConnectionChain::laterChainWins() {
-    // The first chain's camera needs the summary, which it asks for after the
-    // second chain's detection has answered "no camera": the first chain's
-    // late identification must not overwrite the second chain's status.
-    m_box.reset(u"unnamed"_qs);
-    BoxSimulator* box = m_box.box();
-    std::atomic<int> detections{0};
-    const auto watch = connect(
-        box, &BoxSimulator::requestReceived, box,
-        [&, box](const QByteArray& header) {
-            if (header.startsWith("1001,") && ++detections == 1)
-                box->addFault(u"1001"_qs, {FaultPlan::Kind::Unsupported, QString(), true});
-        },
-        Qt::DirectConnection);
+void TestConnectionChain::requestDuringDetectionJoinsIt() {
+    // A second request before the detection answered (the mode poll fails
+    // twice in a row at start-up) is answered by the same detection.
+    m_box.reset(u"canon"_qs);
+    auto* chain = ConnectionChain::sharedInstance();
+    QSignalSpy started(chain, &ConnectionChain::chainStarted);
+    QSignalSpy finished(chain, &ConnectionChain::chainFinished);
+    chain->detectCamera(false);
+    QVERIFY(chain->isIdentifying());
+    chain->detectCamera(false);
+    QVERIFY(finished.wait(10000));
+    waitForQuiet();
+    QCOMPARE(loggedRequests(),
+             (QStringList{u"1001:0"_qs, u"1004:capturetarget=card"_qs, u"1104"_qs, u"1018"_qs}));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(chain->boxAddress(), m_box.address());
+}
 
+void TestConnectionChain::laterChainWins() {
+    // A request after the first chain's detection answered starts a second
+    // chain, which finds the camera gone: the first chain, finishing its
+    // steps meanwhile, must not overwrite the second one's outcome.
+    m_box.reset(u"canon"_qs);
     auto* chain = ConnectionChain::sharedInstance();
     QSignalSpy started(chain, &ConnectionChain::chainStarted);
     QSignalSpy panel(chain, &ConnectionChain::panelStateChanged);
     QSignalSpy finished(chain, &ConnectionChain::chainFinished);
-    chain->detectCamera(false);
+    const auto again = connect(chain, &ConnectionChain::identified, this, [this, chain, &started] {
+        if (started.count() != 1)
+            return;
+        m_box.box()->setPersonality(u"nocamera"_qs);
+        chain->detectCamera(false);
+    });
     chain->detectCamera(false);
     QVERIFY(finished.wait(10000));
+    disconnect(again);
     waitForQuiet();
-    disconnect(watch);
+    QCoreApplication::processEvents();
 
-    // Both chains ran to their end; the overtaken one skipped its camera steps.
-    QCOMPARE(loggedRequests(), (QStringList{u"1001:0"_qs, u"1001:0"_qs, u"1002"_qs, u"1104"_qs,
-                                            u"1104"_qs, u"1018"_qs, u"1018"_qs}));
-    // Only the later one recorded and reported its outcome: the earlier
-    // chain's summary named a Nikon, which must not come back.
+    // Both chains ran their course (their exchanges interleave as they
+    // queue); only the later one recorded and reported its outcome.
+    QStringList requests = loggedRequests();
+    requests.sort();
+    QCOMPARE(requests, (QStringList{u"1001:0"_qs, u"1001:0"_qs, u"1004:capturetarget=card"_qs,
+                                    u"1018"_qs, u"1018"_qs, u"1104"_qs, u"1104"_qs}));
     QCOMPARE(started.count(), 2);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().value<long>(), 1L);
     QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 1L);
     QCOMPARE(panel.count(), 1);
     QCOMPARE(panel.first().at(0).toString(), QString::fromLatin1(ConnectionChain::kNoCameraKey));
-    QVERIFY(ZUNODefaults::cameraName().isNull());
-    QVERIFY(!CameraConfigModel::sharedClient().entry(1040).has_value());
+}
+
+void TestConnectionChain::cancelledChainRecordsNothing() {
+    m_box.reset(u"canon"_qs);
+    RunFlags::sharedInstance().setCurrConnStatus(1);
+    auto* chain = ConnectionChain::sharedInstance();
+    QSignalSpy panel(chain, &ConnectionChain::panelStateChanged);
+    QSignalSpy finished(chain, &ConnectionChain::chainFinished);
+    QSignalSpy cancelled(chain, &ConnectionChain::chainCancelled);
+    chain->detectCamera(false);
+    chain->cancel();
+    QCOMPARE(cancelled.count(), 1);
+    QVERIFY(!chain->isRunning());
+    QVERIFY(!chain->isIdentifying());
+    waitForQuiet();
+    QCoreApplication::processEvents();
+    // The detection had gone out; its answer is dropped with the chain.
+    QCOMPARE(loggedRequests(), QStringList{u"1001:0"_qs});
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(panel.count(), 0);
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 1L);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionChain)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 // The connection screen against the simulated box: what it finds, how it
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void refreshDerivesTheAddress();
     void laterRunWins();
     void cameraChangeIsNoticed();
+    void searchingShowsTheBoxAndCanBeCancelled();
 
 private:
     // Shows the screen (which runs its chain) and waits for the chain's end.
@@ -203,6 +205,12 @@ void TestConnectView::styles() {
     QCOMPARE(view.findChild<QLabel*>(u"latestFirmwareLabel"_qs)->isVisible(), latestShown);
     QCOMPARE(text(view, "firmwareCommentLabel"), comment);
     QCOMPARE(view.isFirmwareUpdateOffered(), updateOffered);
+    // An update that is due but cannot be done yet says why, beside the
+    // button's tooltip.
+    QCOMPARE(view.findChild<QLabel*>(u"firmwareUpdateNote"_qs)->isVisible(), updateOffered);
+    // The camera is stated, not offered for typing: no input-field frame.
+    QVERIFY(view.findChild<QLabel*>(u"cameraModelLabel"_qs)->styleSheet().isEmpty());
+    QCOMPARE(view.findChild<QLabel*>(u"cameraModelLabel"_qs)->frameShape(), QFrame::NoFrame);
     QCOMPARE(text(view, "btnCameraConnect"),
              ZunoTexts::localized(connected ? "Connect" : "Refresh Camera"));
     QCOMPARE(view.findChild<QPushButton*>(u"btnCameraConnect"_qs)->isEnabled(), !connected);
@@ -322,6 +330,54 @@ void TestConnectView::cameraChangeIsNoticed() {
     view.frimwareConnect();
     QVERIFY(waitForRun(view));
     QVERIFY(!state.cameraChanged());
+}
+
+void TestConnectView::searchingShowsTheBoxAndCanBeCancelled() {
+    // A box that takes the connection and never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            held << socket;
+    });
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    ZUNODefaults::setIPAddress(address);
+
+    ConnectViewController view;
+    QSignalSpy finished(&view, &ConnectViewController::chainFinished);
+    view.resize(560, 420);
+    view.show();
+    QVERIFY(view.isRunning());
+    // While it looks, it says where, and the button stops the looking.
+    QCOMPARE(text(view, "cameraModelLabel"),
+             ZunoTexts::localized(QStringLiteral("Searching Box"), {address}));
+    auto* button = view.findChild<QPushButton*>(u"btnCameraConnect"_qs);
+    QCOMPARE(button->text(), ZunoTexts::localized("Cancel"));
+    QVERIFY(button->isEnabled());
+    auto* spinner = view.findChild<QWidget*>(u"connectSpinner"_qs);
+    QVERIFY(spinner && spinner->isVisible());
+    // Clear of the camera box, whose text tells what is going on.
+    QVERIFY(spinner->geometry().top() > button->parentWidget()->geometry().bottom());
+    QTRY_COMPARE(held.size(), 1);
+    QVERIFY(ScreenTest::saveScreenshot(view, QStringLiteral("connect-searching")));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!view.isRunning());
+    QVERIFY(!spinner->isVisible());
+    QCOMPARE(text(view, "cameraModelLabel"),
+             ZunoTexts::localized(QStringLiteral("Search Cancelled"), {address}));
+    QCOMPARE(button->text(), ZunoTexts::localized("Refresh Camera"));
+    QVERIFY(button->isEnabled());
+
+    // The box hangs up; the cancelled run's late answer changes nothing.
+    qDeleteAll(held);
+    QVERIFY(waitForRun(view));
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(text(view, "cameraModelLabel"),
+             ZunoTexts::localized(QStringLiteral("Search Cancelled"), {address}));
+    m_box.reset();
 }
 
 QTEST_MAIN(TestConnectView)

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -297,7 +298,17 @@ void TestMainWindow::chainOutcomeIsShown() {
     QVERIFY(shownWhileRunning);
     QVERIFY(!shownAfterwards);
     QCOMPARE(spinnerGeometry.size(), QSize(150, 150));
-    QCOMPARE(spinnerGeometry.center(), window->centralWidget()->rect().center());
+    // Centred on the workspace, clear of the property panel.
+    auto* workspace = window->findChild<QWidget*>(u"innerSplitView"_qs);
+    QVERIFY(workspace);
+    // (To the pixel: an odd width has no middle pixel.)
+    const QPoint centre = workspace->mapTo(window->centralWidget(), workspace->rect().center());
+    QVERIFY((spinnerGeometry.center() - centre).manhattanLength() <= 1);
+    QVERIFY(!spinnerGeometry.intersects(window->propertyPanel()->geometry()));
+    // The toolbar's connection picture differs for each status.
+    const char* const images[] = {"ico_connection_nobox", "ico_connection_nocamera",
+                                  "ico_connection_ready"};
+    QCOMPARE(window->connectionImage(), QString::fromLatin1(images[status]));
 
     QCOMPARE(window->propertyPanel()->cameraName(), panelText);
     QCOMPARE(window->propertyPanel()->buttonsEnabled(), status == 2);
@@ -322,8 +333,16 @@ void TestMainWindow::chainOutcomeIsShown() {
     } else {
         QCOMPARE(window->modeImage(), QStringLiteral("ico_mode_unknown_blue"));
     }
-    // Without a box the connection screen opens by itself.
+    // Without a box the connection screen opens by itself, showing this
+    // chain's answer instead of asking the box again.
     QCOMPARE(window->connectionScreen() != nullptr, status == 0);
+    if (auto* screen = qobject_cast<ConnectViewController*>(window->connectionScreen())) {
+        QVERIFY(!screen->isRunning());
+        QCOMPARE(screen->connectStyle(), qint64(ConnectViewController::NoBox));
+        QCOMPARE(screen->findChild<QLabel*>(u"cameraModelLabel"_qs)->text(),
+                 ZunoTexts::localized("No ZUNO Error"));
+        QCOMPARE(SocketSemaphore::sharedInstance()->pendingCount(), 0);
+    }
     screenshot(window, QStringLiteral("mainwindow-capture-") + QTest::currentDataTag());
     if (window->connectionScreen())
         window->connectionScreen()->close();

@@ -3,13 +3,8 @@
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
-#include "core/AppState.h"
 #include "core/BoxAddress.h"
-#include "core/CameraIdentifier.h"
 #include "core/FirmwareVersion.h"
-#include "link/commands/FirmWareVersionSocketClient.h"
-#include "link/commands/RouterConnectSocketClient.h"
-#include "screens/box/GuiCall.h"
 #include "widgets/BorderedView.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/ZunoIcons.h"
@@ -23,9 +18,12 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPictureSize = 28;
+constexpr int kSpinnerExtent = 160;
 
 QLabel* captionLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -62,21 +60,25 @@ ConnectViewController::ConnectViewController(QWidget* parent)
     m_btnCameraConnect->setEnabled(false);
     m_btnFirmwareUpdate->setEnabled(false);
     updateNetworkControls();
+    connect(&m_check, &ConnectionCheck::started, this, &ConnectViewController::showSearching);
+    connect(&m_check, &ConnectionCheck::identified, this, &ConnectViewController::showDetection);
+    connect(&m_check, &ConnectionCheck::firmwareRead, this, &ConnectViewController::showFirmware);
+    connect(&m_check, &ConnectionCheck::routerRead, this, &ConnectViewController::showRouter);
+    connect(&m_check, &ConnectionCheck::finished, this, &ConnectViewController::showFinished);
+    connect(&m_check, &ConnectionCheck::cancelled, this, &ConnectViewController::showCancelled);
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationConnectStateChanged, this,
             &ConnectViewController::connectStatusDidChange);
 }
 
+ConnectViewController::~ConnectViewController() = default;
+
 void ConnectViewController::connectStatusDidChange() {
     // The application's chain found the box in another state than this
     // screen shows: look again rather than contradict the main window.
-    if (isVisible() && !m_running && m_connectStyle != RunFlags::sharedInstance().currConnStatus())
+    if (isVisible() && !isRunning() &&
+        connectStyle() != RunFlags::sharedInstance().currConnStatus())
         frimwareConnect();
-}
-
-ConnectViewController::~ConnectViewController() {
-    // Completions still on their way find no current run and do nothing.
-    m_latestRun->fetch_add(1);
 }
 
 void ConnectViewController::buildControls() {
@@ -92,28 +94,36 @@ void ConnectViewController::buildControls() {
     layout->addWidget(m_connectTitle);
     layout->addSpacing(4);
 
-    // Camera: the model (or why there is none) and the connect button.
+    // Camera: the model (or why there is none), the box tried, and the
+    // connect button.
     m_cameraTitle = captionLabel(this);
     layout->addWidget(m_cameraTitle);
     auto* cameraBox = sectionBox(this);
+    m_cameraBox = cameraBox;
     auto* cameraRow = new QHBoxLayout(cameraBox);
     cameraRow->setContentsMargins(14, 12, 14, 12);
     m_statusPicture = new QLabel(cameraBox);
     m_statusPicture->setFixedSize(kPictureSize, kPictureSize);
+    // A plain label: it states the camera, nothing to type into.
     m_cameraModelLabel = new QLabel(cameraBox);
     m_cameraModelLabel->setObjectName(QStringLiteral("cameraModelLabel"));
-    m_cameraModelLabel->setMinimumHeight(30);
-    m_cameraModelLabel->setContentsMargins(8, 0, 8, 0);
-    m_cameraModelLabel->setStyleSheet(
-        QStringLiteral("#cameraModelLabel { border: 1px solid white; border-radius: 3px; }"));
+    m_cameraModelLabel->setWordWrap(true);
+    QFont modelFont = m_cameraModelLabel->font();
+    modelFont.setBold(true);
+    m_cameraModelLabel->setFont(modelFont);
+    m_boxAddressLabel = new QLabel(cameraBox);
+    m_boxAddressLabel->setObjectName(QStringLiteral("boxAddressLabel"));
+    setTextColor(m_boxAddressLabel, ZunoStyle::secondaryTextColor());
+    auto* cameraText = new QVBoxLayout;
+    cameraText->setSpacing(2);
+    cameraText->addWidget(m_cameraModelLabel);
+    cameraText->addWidget(m_boxAddressLabel);
     m_btnCameraConnect = new QPushButton(cameraBox);
     m_btnCameraConnect->setObjectName(QStringLiteral("btnCameraConnect"));
-    connect(m_btnCameraConnect, &QPushButton::clicked, this, [this] {
-        if (m_connectStyle != CameraConnected)
-            refreshButtonAction();
-    });
+    connect(m_btnCameraConnect, &QPushButton::clicked, this,
+            &ConnectViewController::connectButtonClicked);
     cameraRow->addWidget(m_statusPicture);
-    cameraRow->addWidget(m_cameraModelLabel, 1);
+    cameraRow->addLayout(cameraText, 1);
     cameraRow->addWidget(m_btnCameraConnect);
     layout->addWidget(cameraBox);
 
@@ -135,9 +145,16 @@ void ConnectViewController::buildControls() {
     m_firmwareCommentLabel->setWordWrap(true);
     // Room for one line even while empty, so the boxes below stay put.
     m_firmwareCommentLabel->setMinimumHeight(m_firmwareCommentLabel->fontMetrics().height());
+    // Why the update button is off while an update is due.
+    m_firmwareUpdateNote = new QLabel(firmwareBox);
+    m_firmwareUpdateNote->setObjectName(QStringLiteral("firmwareUpdateNote"));
+    m_firmwareUpdateNote->setWordWrap(true);
+    m_firmwareUpdateNote->setText(ZunoTexts::localized("Firmware Screen Later"));
+    setTextColor(m_firmwareUpdateNote, ZunoStyle::secondaryTextColor());
+    m_firmwareUpdateNote->hide();
     m_btnFirmwareUpdate = new QPushButton(firmwareBox);
     m_btnFirmwareUpdate->setObjectName(QStringLiteral("btnFirmwareUpdate"));
-    m_btnFirmwareUpdate->setToolTip(ZunoTexts::localized("Firmware Update Later"));
+    m_btnFirmwareUpdate->setToolTip(ZunoTexts::localized("Firmware Screen Later"));
     connect(m_btnFirmwareUpdate, &QPushButton::clicked, this,
             &ConnectViewController::firmwareUpdateRequested);
     firmwareGrid->addWidget(m_currentVersionLabel, 0, 0);
@@ -145,7 +162,8 @@ void ConnectViewController::buildControls() {
     firmwareGrid->addWidget(m_currentFirmwareLabel, 1, 0);
     firmwareGrid->addWidget(m_textFieldBetweenFrimwareVerisons, 1, 1, Qt::AlignCenter);
     firmwareGrid->addWidget(m_latestFirmwareLabel, 1, 2);
-    firmwareGrid->addWidget(m_firmwareCommentLabel, 2, 0, 1, 3);
+    firmwareGrid->addWidget(m_firmwareCommentLabel, 2, 0, 1, 4);
+    firmwareGrid->addWidget(m_firmwareUpdateNote, 3, 0, 1, 4);
     firmwareGrid->addWidget(m_btnFirmwareUpdate, 1, 3);
     firmwareGrid->setColumnStretch(0, 1);
     firmwareGrid->setColumnMinimumWidth(1, 40);
@@ -174,7 +192,11 @@ void ConnectViewController::buildControls() {
     layout->addStretch(1);
 
     m_spinner = new SpinnerView(this);
-    m_spinner->resize(160, 160);
+    m_spinner->setObjectName(QStringLiteral("connectSpinner"));
+    m_spinner->resize(kSpinnerExtent, kSpinnerExtent);
+    // An opaque panel: what it covers is the last run's, not this one's.
+    m_spinner->setBackgroundColor(ZunoStyle::backgroundColor().darker(140));
+    m_spinner->setCornerRadius(25);
     m_spinner->hide();
 
     m_currentVersionLabel->setText(ZunoTexts::localized("Current Version"));
@@ -183,7 +205,7 @@ void ConnectViewController::buildControls() {
     m_toRouterLabel->setText(ZunoTexts::localized("To Router"));
     m_btnRouter->setText(ZunoTexts::localized("Connect"));
     m_btnCameraConnect->setText(ZunoTexts::localized("Connect"));
-    setMinimumSize(480, 400);
+    setMinimumSize(480, 420);
 }
 
 void ConnectViewController::setSectionCaptions() {
@@ -198,87 +220,90 @@ void ConnectViewController::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     setSectionCaptions();
+    if (m_adoptOnShow) {
+        m_adoptOnShow = false;
+        m_check.adoptChainOutcome();
+        return;
+    }
     frimwareConnect();
 }
 
 void ConnectViewController::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    placeSpinner();
+}
+
+void ConnectViewController::placeSpinner() {
+    // Below the camera box, which says what is being looked for, over the
+    // firmware and network boxes, which wait for the answer.
+    const int top = m_cameraBox->geometry().bottom();
+    const int y = top + std::max(0, (height() - top - m_spinner->height()) / 2);
+    m_spinner->move((width() - m_spinner->width()) / 2, y);
 }
 
 void ConnectViewController::showSpinner(bool shown) {
     m_spinner->setVisible(shown);
-    if (shown)
+    if (shown) {
+        placeSpinner();
         m_spinner->raise();
+    }
 }
 
 void ConnectViewController::frimwareConnect() {
-    const quint64 run = m_latestRun->fetch_add(1) + 1;
-    m_running = true;
+    m_check.start();
+}
+
+void ConnectViewController::connectButtonClicked() {
+    if (isRunning())
+        m_check.cancel();
+    else if (connectStyle() != CameraConnected)
+        refreshButtonAction();
+}
+
+void ConnectViewController::showSearching(const QString& address) {
     showSpinner(true);
-    cameraDetectWithCompleteBlock(run, [this, run](bool usable) { showDetection(run, usable); });
-}
-
-void ConnectViewController::cameraDetectWithCompleteBlock(quint64 run,
-                                                          std::function<void(bool)> done) {
-    QPointer<ConnectViewController> self(this);
-    const auto latest = m_latestRun;
-    CameraIdentifier::identify(
-        0,
-        [self, run, done = std::move(done)](const CameraIdentifier::Result& result) {
-            onGuiThread(self, [run, done, result](ConnectViewController* view) {
-                if (!view->isLatestRun(run) || result.overtaken)
-                    return;
-                switch (result.status) {
-                case CameraIdentifier::CameraReady:
-                    view->m_connectStyle = CameraConnected;
-                    break;
-                case CameraIdentifier::BoxWithoutCamera:
-                    view->m_connectStyle = NoCamera;
-                    break;
-                default:
-                    view->m_connectStyle = NoBox;
-                    break;
-                }
-                done(result.status == CameraIdentifier::CameraReady);
-            });
-        },
-        [latest, run] { return latest->load() == run; }, CameraIdentifier::Forgetting::ScreenRules);
-}
-
-void ConnectViewController::showDetection(quint64 run, bool usable) {
+    m_cameraModelLabel->setText(ZunoTexts::localized(QStringLiteral("Searching Box"), {address}));
+    setTextColor(m_cameraModelLabel, ZunoStyle::secondaryTextColor());
+    m_boxAddressLabel->clear();
+    m_boxAddressLabel->hide();
+    m_statusPicture->clear();
+    // While it looks, the button stops the looking.
+    m_btnCameraConnect->setText(ZunoTexts::localized("Cancel"));
     m_btnCameraConnect->setEnabled(true);
-    if (usable) {
+}
+
+void ConnectViewController::showDetection() {
+    m_boxAddressLabel->setText(
+        ZunoTexts::localized(QStringLiteral("Box Address"), {m_check.boxAddress()}));
+    m_boxAddressLabel->show();
+    if (connectStyle() == CameraConnected) {
         m_cameraModelLabel->setText(ZUNODefaults::cameraModel());
         setTextColor(m_cameraModelLabel, ZunoStyle::textColor());
         m_statusPicture->setPixmap(
             ZunoIcons::pixmap(QStringLiteral("ico_checkmark"), kPictureSize, devicePixelRatioF()));
-        // Connected: the button only states it; there is nothing to connect.
-        m_btnCameraConnect->setText(ZunoTexts::localized("Connect"));
-        m_btnCameraConnect->setEnabled(false);
-        if (const QString model = ZUNODefaults::cameraModel(); !model.isEmpty())
-            AppState::sharedInstance().noteConnectedCameraModel(model);
         Q_EMIT cameraIdentified(ZUNODefaults::cameraModel());
-        firmwareVersion(run);
         return;
     }
-    m_cameraModelLabel->setText(
-        ZunoTexts::localized(m_connectStyle == NoCamera ? "No Camera Error" : "No ZUNO Error"));
+    QString why;
+    if (connectStyle() == NoCamera)
+        why = ZunoTexts::localized("No Camera Error");
+    else if (m_check.boxIsSilent())
+        why = ZunoTexts::localized(QStringLiteral("Box Silent"), {m_check.boxAddress()});
+    else
+        why = ZunoTexts::localized("No ZUNO Error");
+    m_cameraModelLabel->setText(why);
     setTextColor(m_cameraModelLabel, ZunoStyle::warningColor());
     m_statusPicture->setPixmap(
         ZunoIcons::pixmap(QStringLiteral("ico_cancel_pressed"), kPictureSize, devicePixelRatioF()));
     showUnknownFirmware();
-    m_btnCameraConnect->setText(ZunoTexts::localized("Refresh Camera"));
-    if (m_connectStyle == NoBox) {
-        // What we knew about the box's network is gone with it.
+    if (connectStyle() == NoBox)
         m_routerLabel->clear();
-    }
-    finishRun(run);
 }
 
 void ConnectViewController::showUnknownFirmware() {
     m_updateOffered = false;
     m_btnFirmwareUpdate->setEnabled(false);
+    m_firmwareUpdateNote->hide();
     m_currentFirmwareLabel->setText(ZunoTexts::localized("Unknown"));
     m_latestFirmwareLabel->setText(QString::fromLatin1(FirmwareVersion::kLatest));
     setTextColor(m_currentFirmwareLabel, ZunoStyle::warningColor());
@@ -289,38 +314,16 @@ void ConnectViewController::showUnknownFirmware() {
     m_firmwareCommentLabel->clear();
 }
 
-void ConnectViewController::firmwareVersion(quint64 run) {
-    QPointer<ConnectViewController> self(this);
-    FirmWareVersionSocketClient::sharedClient().firmwareVersion(
-        [self, run](std::optional<QString> version, OptionalError error) {
-            onGuiThread(self, [run, version, error](ConnectViewController* view) {
-                if (!view->isLatestRun(run))
-                    return;
-                // A failed read leaves the stored version alone: an empty
-                // version would read as 0 and offer an update for a box whose
-                // firmware nobody knows.
-                const bool known = !error.has_value();
-                if (known)
-                    ZUNODefaults::setFirmWareVersion(version.value_or(QString()));
-                if (view->m_connectStyle == CameraConnected)
-                    view->showFirmware(ZUNODefaults::firmWareVersion(), known);
-                else
-                    view->showUnknownFirmware();
-                view->currentRouter(run);
-            });
-        });
-}
-
-void ConnectViewController::showFirmware(const QString& version, bool known) {
-    if (!known) {
+void ConnectViewController::showFirmware() {
+    if (connectStyle() != CameraConnected || !m_check.firmwareKnown()) {
         showUnknownFirmware();
         return;
     }
     const QColor grey = ZunoStyle::secondaryTextColor();
-    m_currentFirmwareLabel->setText(version);
+    m_currentFirmwareLabel->setText(m_check.firmwareVersion());
     m_latestFirmwareLabel->setText(QString::fromLatin1(FirmwareVersion::kLatest));
     setTextColor(m_currentFirmwareLabel, grey);
-    const bool upToDate = FirmwareVersion::isUpToDate(version);
+    const bool upToDate = m_check.firmwareUpToDate();
     m_latestFirmwareLabel->setVisible(!upToDate);
     m_latestVersionLabel->setVisible(!upToDate);
     m_textFieldBetweenFrimwareVerisons->setVisible(!upToDate);
@@ -335,35 +338,41 @@ void ConnectViewController::showFirmware(const QString& version, bool known) {
     }
     m_updateOffered = !upToDate;
     // The update flow is not part of this build yet; the button stays off
-    // (its tooltip says so) rather than pretending to update.
+    // and the note under the comment says why.
     m_btnFirmwareUpdate->setEnabled(false);
+    m_firmwareUpdateNote->setVisible(m_updateOffered);
 }
 
-void ConnectViewController::currentRouter(quint64 run) {
-    QPointer<ConnectViewController> self(this);
-    RouterConnectSocketClient::sharedClient().getRouterConnectedCompletionBlock(
-        [self, run](std::optional<QString> ssid) {
-            onGuiThread(self, [run, ssid](ConnectViewController* view) {
-                if (!view->isLatestRun(run))
-                    return;
-                ZUNODefaults::setCurrentRouter(ssid.value_or(QStringLiteral("")));
-                view->m_routerLabel->setText(ZUNODefaults::currentRouter());
-                view->finishRun(run);
-            });
-        });
+void ConnectViewController::showRouter(const QString& name) {
+    m_routerLabel->setText(name);
 }
 
-void ConnectViewController::finishRun(quint64 run) {
-    if (!isLatestRun(run))
-        return;
+void ConnectViewController::showFinished() {
     showSpinner(false);
-    m_running = false;
+    if (connectStyle() == CameraConnected) {
+        // Connected: the button only states it; there is nothing to connect.
+        m_btnCameraConnect->setText(ZunoTexts::localized("Connect"));
+        m_btnCameraConnect->setEnabled(false);
+    } else {
+        m_btnCameraConnect->setText(ZunoTexts::localized("Refresh Camera"));
+        m_btnCameraConnect->setEnabled(true);
+    }
     updateNetworkControls();
-    Q_EMIT chainFinished(m_connectStyle);
+    Q_EMIT chainFinished(connectStyle());
+}
+
+void ConnectViewController::showCancelled() {
+    showSpinner(false);
+    m_cameraModelLabel->setText(
+        ZunoTexts::localized(QStringLiteral("Search Cancelled"), {m_check.boxAddress()}));
+    setTextColor(m_cameraModelLabel, ZunoStyle::secondaryTextColor());
+    m_btnCameraConnect->setText(ZunoTexts::localized("Refresh Camera"));
+    m_btnCameraConnect->setEnabled(true);
+    updateNetworkControls();
 }
 
 void ConnectViewController::updateNetworkControls() {
-    const bool joined = m_connectStyle != NoBox && !m_routerLabel->text().isEmpty();
+    const bool joined = connectStyle() != NoBox && !m_routerLabel->text().isEmpty();
     m_routerPicture->setPixmap(
         ZunoIcons::pixmap(joined ? QStringLiteral("wifi_3") : QStringLiteral("wifi_0"),
                           kPictureSize, devicePixelRatioF()));
@@ -372,7 +381,7 @@ void ConnectViewController::updateNetworkControls() {
 }
 
 void ConnectViewController::routerWindow() {
-    if (m_connectStyle == CameraConnected)
+    if (connectStyle() == CameraConnected)
         Q_EMIT networkRequested();
 }
 

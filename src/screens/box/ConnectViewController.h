@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/ConnectionCheck.h"
 
-#include <atomic>
-#include <functional>
-#include <memory>
+#include <QWidget>
 
 class QLabel;
 class QPushButton;
@@ -12,28 +10,38 @@ class SpinnerView;
 
 // The connection screen: whether the box and a camera answer, which camera it
 // is, the box's firmware against the one the application carries, and the
-// network the box is on. Every time it is shown it runs its own chain:
-// identification, firmware version, network.
+// network the box is on. Every time it is shown it runs its own chain
+// (ConnectionCheck: identification, firmware version, network) and shows the
+// chain's states; the chain can be cancelled from the connect button.
 class ConnectViewController : public QWidget {
     Q_OBJECT
 public:
     // Outcome of the last detection.
-    enum ConnectStyle : qint64 { NoBox = 0, NoCamera = 1, CameraConnected = 2 };
+    enum ConnectStyle : qint64 {
+        NoBox = ConnectionCheck::NoBox,
+        NoCamera = ConnectionCheck::NoCamera,
+        CameraConnected = ConnectionCheck::CameraConnected
+    };
 
     explicit ConnectViewController(QWidget* parent = nullptr);
     ~ConnectViewController() override;
 
-    qint64 connectStyle() const { return m_connectStyle; }
+    qint64 connectStyle() const { return m_check.connectStyle(); }
     // A chain started here has not finished yet.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_check.isRunning(); }
     // The box's firmware is older than the carried one and a camera is
     // connected: the update would be offered once the update flow exists.
     bool isFirmwareUpdateOffered() const { return m_updateOffered; }
+    ConnectionCheck& connectionCheck() { return m_check; }
 
     // The application was given its box (--box, --demo): refresh keeps the
     // address the application set instead of deriving one.
     void setFixedBoxAddress(bool fixed) { m_fixedBoxAddress = fixed; }
     bool hasFixedBoxAddress() const { return m_fixedBoxAddress; }
+
+    // The next appearance shows what the application's connection chain has
+    // just found instead of asking the box again.
+    void adoptChainOutcomeOnShow() { m_adoptOnShow = true; }
 
     // Runs the chain (also on every appearance).
     void frimwareConnect();
@@ -59,22 +67,27 @@ private:
     void connectStatusDidChange();
     void setSectionCaptions();
     void showSpinner(bool shown);
+    void placeSpinner();
+    void connectButtonClicked();
 
-    // Identification; `done` gets whether a usable camera is connected.
-    void cameraDetectWithCompleteBlock(quint64 run, std::function<void(bool)> done);
-    void showDetection(quint64 run, bool usable);
-    void firmwareVersion(quint64 run);
-    void showFirmware(const QString& version, bool known);
+    // The chain's states.
+    void showSearching(const QString& address);
+    void showDetection();
+    void showFirmware();
     void showUnknownFirmware();
-    void currentRouter(quint64 run);
-    void finishRun(quint64 run);
+    void showRouter(const QString& name);
+    void showFinished();
+    void showCancelled();
     void routerWindow();
     void updateNetworkControls();
-    bool isLatestRun(quint64 run) const { return m_latestRun->load() == run; }
+
+    ConnectionCheck m_check;
 
     QLabel* m_cameraTitle = nullptr;
+    QWidget* m_cameraBox = nullptr;
     QLabel* m_statusPicture = nullptr;
     QLabel* m_cameraModelLabel = nullptr;
+    QLabel* m_boxAddressLabel = nullptr;
     QPushButton* m_btnCameraConnect = nullptr;
     QLabel* m_firmwareTitle = nullptr;
     QLabel* m_currentVersionLabel = nullptr;
@@ -83,6 +96,7 @@ private:
     QLabel* m_latestFirmwareLabel = nullptr;
     QLabel* m_textFieldBetweenFrimwareVerisons = nullptr;
     QLabel* m_firmwareCommentLabel = nullptr;
+    QLabel* m_firmwareUpdateNote = nullptr;
     QPushButton* m_btnFirmwareUpdate = nullptr;
     QLabel* m_connectTitle = nullptr;
     QLabel* m_toRouterLabel = nullptr;
@@ -91,10 +105,7 @@ private:
     QPushButton* m_btnRouter = nullptr;
     SpinnerView* m_spinner = nullptr;
 
-    qint64 m_connectStyle = NoBox;
-    bool m_running = false;
     bool m_updateOffered = false;
     bool m_fixedBoxAddress = false;
-    // Shared with completions on the link thread, which may outlive the view.
-    std::shared_ptr<std::atomic<quint64>> m_latestRun = std::make_shared<std::atomic<quint64>>(0);
+    bool m_adoptOnShow = false;
 };
