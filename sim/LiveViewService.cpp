@@ -9,7 +9,11 @@
 #include "sim/TimeLapseJob.h"
 #include "sim/VirtualCamera.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
+
+#include <cstring>
 
 namespace {
 
@@ -28,6 +32,10 @@ constexpr int kMovieFrame = 1026;
 constexpr int kLiveViewZoom = 1039;
 
 constexpr int kMaxZoom = 3;
+// The simulator's own setting (no camera has it): a live-view frame at most
+// every N ms, as a real box delivers them; 0 serves them at once.
+constexpr const char* kFrameIntervalSetting = "simframeinterval=";
+constexpr int kMaxFrameIntervalMs = 2000;
 constexpr int kFocused = 2;
 
 // How each brand reports its autofocus frame: the size of its coordinate
@@ -71,13 +79,18 @@ public:
             if (context.camera &&
                 (content == "autofocusdrive" || content.startsWith("autofocusdrive=")))
                 return autofocus(content, *context.camera);
+            if (content.startsWith(kFrameIntervalSetting))
+                return setFrameInterval(content.mid(qsizetype(std::strlen(kFrameIntervalSetting))));
             return std::nullopt;
         default:
             return std::nullopt;
         }
     }
 
-    void reset(const SimContext&) override { m_state = State(); }
+    void reset(const SimContext&) override {
+        m_state = State();
+        m_frameIntervalMs = 0;
+    }
 
 private:
     SimReply serve(int code, const QByteArray& content, VirtualCamera& camera,
@@ -86,6 +99,7 @@ private:
         switch (code) {
         case kStartLiveView:
             m_state.liveView = true;
+            m_state.phase = 0;
             return SimReply::ok();
         case kEndLiveView:
             m_state.liveView = false;
@@ -94,6 +108,7 @@ private:
         case kAfareaFrame:
             if (!m_state.liveView)
                 return SimReply::error(QStringLiteral("Live view is off"));
+            paceFrame();
             return SimReply::ok(afareaFrame(camera));
         case kLiveViewZoom:
             return setZoom(content);
@@ -146,6 +161,32 @@ private:
         return reply;
     }
 
+    SimReply setFrameInterval(const QByteArray& value) {
+        bool ok = false;
+        const int ms = value.toInt(&ok);
+        if (!ok || ms < 0 || ms > kMaxFrameIntervalMs)
+            return SimReply::error(
+                QStringLiteral("Bad frame interval \"%1\"").arg(QString::fromLatin1(value)));
+        m_frameIntervalMs = ms;
+        return SimReply::ok();
+    }
+
+    // A slow box: the frame is not ready before its interval since the last
+    // one. The box serves one request at a time, so waiting here is what a
+    // real box does while its camera produces the frame.
+    void paceFrame() {
+        if (m_frameIntervalMs <= 0) {
+            m_lastFrame.invalidate();
+            return;
+        }
+        if (m_lastFrame.isValid()) {
+            const qint64 wait = m_frameIntervalMs - m_lastFrame.elapsed();
+            if (wait > 0)
+                QThread::msleep(static_cast<unsigned long>(wait));
+        }
+        m_lastFrame.start();
+    }
+
     SimReply setZoom(const QByteArray& content) {
         bool ok = false;
         const int zoom = content.toInt(&ok);
@@ -153,6 +194,9 @@ private:
             return SimReply::error(
                 QStringLiteral("Bad zoom \"%1\"").arg(QString::fromLatin1(content)));
         m_state.zoom = zoom;
+        // The ball starts its round again with the new view, so that the
+        // same view at the same lens position gives the same frame.
+        m_state.phase = 0;
         return SimReply::ok();
     }
 
@@ -188,10 +232,10 @@ private:
                       int(y * SceneRenderer::kFrameSize.height() / h.viewHeight));
     }
 
-    QByteArray afareaFrame(const VirtualCamera& camera) const {
+    QByteArray afareaFrame(const VirtualCamera& camera) {
         const LiveViewHeader h = header(camera);
-        return h.encode() +
-               m_scene.jpeg(focusPosition(camera), m_state.zoom, focusCentre(h, camera));
+        return h.encode() + m_scene.jpeg(focusPosition(camera), m_state.zoom,
+                                         focusCentre(h, camera), m_state.phase++);
     }
 
     QByteArray movieFrame(const VirtualCamera& camera) const {
@@ -249,9 +293,12 @@ private:
     }
 
     SceneRenderer m_scene;
+    int m_frameIntervalMs = 0;
+    QElapsedTimer m_lastFrame;
     struct State {
         bool liveView = false;
         int zoom = 0;
+        int phase = 0;                // frames served since the view last changed
         std::optional<int> focusedAt; // the lens position autofocus left
         bool movieMode = false;
         std::optional<qint64> recordingSinceMs;

@@ -252,6 +252,62 @@
         <translation>Picture Information</translation>
     </message>
     <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>EXIF</source>
+        <translation>EXIF</translation>
+    </message>
+    <message>
+        <source>Open in Viewer</source>
+        <translation>Open in Viewer</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Transfer Failed File</source>
+        <translation>%1 could not be transferred: %2</translation>
+    </message>
+    <message>
+        <source>Album Empty</source>
+        <translation>There are no files on the camera&apos;s card.</translation>
+    </message>
+    <message>
+        <source>Album Selected Count</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>Delete Copy Name</source>
+        <translation>%1 (a second copy on the card)</translation>
+    </message>
+    <message>
+        <source>Delete More Files</source>
+        <translation>… and %1 more (see the details)</translation>
+    </message>
+    <message>
+        <source>Album Stopping</source>
+        <translation>Stopping after this file…</translation>
+    </message>
+    <message>
+        <source>Album Progress</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>EXIF No Data</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>EXIF Fetch Failed</source>
+        <translation>The file could not be read from the camera.</translation>
+    </message>
+    <message>
+        <source>EXIF No Data Page</source>
+        <translation>This file carries no EXIF data.</translation>
+    </message>
+    <message>
         <source>Select a Network</source>
         <translation>Select a Network</translation>
     </message>

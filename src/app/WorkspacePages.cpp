@@ -3,6 +3,7 @@
 #include "app/CaptureWorkspacePage.h"
 
 #include "screens/box/SettingsViewController.h"
+#include "screens/capture/CaptureViewController.h"
 
 bool WorkspacePages::isAvailable(int segment) {
     switch (segment) {
@@ -17,8 +18,13 @@ bool WorkspacePages::isAvailable(int segment) {
 
 QWidget* WorkspacePages::create(int segment, QWidget* parent) {
     switch (segment) {
-    case Capture:
-        return new CaptureWorkspacePage(parent);
+    case Capture: {
+        // The window's one workspace shows over the page while a camera is
+        // usable; the page's connection hints show otherwise.
+        auto* page = new CaptureWorkspacePage(parent);
+        CaptureViewController::showIn(page);
+        return page;
+    }
     case Preferences:
         return new SettingsViewController(parent);
     default:

@@ -369,6 +369,22 @@ bool ZUNODefaults::setFocusStepSizeName(const QVariant& value) {
     return store(kFocusStepSizeNameKey, value);
 }
 
+bool ZUNODefaults::clipping() {
+    return flag(kClippingKey, false);
+}
+
+bool ZUNODefaults::setClipping(const QVariant& value) {
+    return store(kClippingKey, value);
+}
+
+bool ZUNODefaults::liveViewReadout() {
+    return flag(kLiveViewReadoutKey, false);
+}
+
+bool ZUNODefaults::setLiveViewReadout(const QVariant& value) {
+    return store(kLiveViewReadoutKey, value);
+}
+
 bool ZUNODefaults::focusPeaking() {
     return flag(kFocusPeakingKey, false);
 }

@@ -73,6 +73,8 @@ public:
     static constexpr const char* kToRouterNeedOpenKey = "ZUNOToRouterNeedOpen";
     static constexpr const char* kImageDownloadPositionKey = "ZUNOImageDownloadPositionKey";
     static constexpr const char* kModeSettableKey = "ZUNOModeSettableKey";
+    static constexpr const char* kClippingKey = "ZUNOClippingKey";
+    static constexpr const char* kLiveViewReadoutKey = "ZUNOLiveViewReadoutKey";
 
     // Keys of a network record (one element of the kAddNewRouterKey list).
     static constexpr const char* kSaveRouterSSIDKey = PreferenceKeys::kSaveRouterSSIDKey;
@@ -176,6 +178,12 @@ public:
     static bool setKeepLiveview(const QVariant& value);
     static qint64 liveViewZoom();
     static bool setLiveViewZoom(const QVariant& value);
+    // Highlight-clipping stripes over live view; false when absent.
+    static bool clipping();
+    static bool setClipping(const QVariant& value);
+    // The frames-per-second and frame-age readout; false when absent.
+    static bool liveViewReadout();
+    static bool setLiveViewReadout(const QVariant& value);
 
     // Box network.
     static QString currentRouter();

@@ -101,6 +101,50 @@ QRectF FocusGeometry::savedPointFrame(QPointF savedFocusPoint) const {
     return frame;
 }
 
+std::optional<QRectF> FocusGeometry::navigatorFrame(const FocusModel& model, QSizeF navigator,
+                                                    Brand brand, bool mirror, qint64 rotate) {
+    const double vw = model.orgViewSize.width(), vh = model.orgViewSize.height();
+    const double wn = navigator.width(), hn = navigator.height();
+    if (!(vw > 0) || !(vh > 0) || !(wn > 0) || !(hn > 0))
+        return std::nullopt;
+    const QPointF pos = model.orgFocusPos;
+    const QSizeF block = model.orgBlockSize;
+    const bool canon = brand == Brand::Canon;
+    rotate = std::clamp<qint64>(rotate, 0, 3);
+    if (wn >= hn) {
+        const QSizeF b(block.width() * wn / vw, block.height() * hn / vh);
+        double cx = pos.x() * (wn - b.width()) / vw + b.width() / 2;
+        double cy = pos.y() * (hn - b.height()) / vh + b.height() / 2;
+        if (canon) {
+            cx += b.width() / 2;
+            cy += b.height() / 2;
+        }
+        if (mirror && rotate != 0) {
+            cy = hn - cy;
+        } else if (mirror) {
+            cx = wn - cx;
+        } else if (rotate != 0) {
+            cx = wn - cx;
+            cy = hn - cy;
+        }
+        QRectF frame(QPointF(), b);
+        frame.moveCenter(QPointF(cx, cy));
+        return frame;
+    }
+    // Portrait: the frame's centre as a fraction of the camera space, mirrored
+    // first and then turned as the picture is.
+    double u = (pos.x() + (canon ? block.width() / 2 : 0)) / vw;
+    const double v = (pos.y() + (canon ? block.height() / 2 : 0)) / vh;
+    if (mirror)
+        u = 1 - u;
+    const bool counterClockwise = rotate == 1;
+    const QPointF centre =
+        counterClockwise ? QPointF(v * wn, (1 - u) * hn) : QPointF((1 - v) * wn, u * hn);
+    QRectF frame(QPointF(), QSizeF(block.height() / vh * wn, block.width() / vw * hn));
+    frame.moveCenter(centre);
+    return frame;
+}
+
 QPointF FocusPosition::appFocusPos(const FocusModel& model, QPointF picturePoint,
                                    FocusGeometry::Brand brand) {
     if (brand != FocusGeometry::Brand::Canon)

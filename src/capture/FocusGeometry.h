@@ -31,6 +31,16 @@ public:
     // The 100 × 100 frame shown at a remembered picture point.
     QRectF savedPointFrame(QPointF savedFocusPoint) const;
 
+    // The zoom navigator's small focus frame, y downwards, for a navigator of
+    // `navigator` size showing the whole picture. A landscape navigator
+    // follows the camera's data with the flips of mirror and a half turn; a
+    // portrait one (a quarter turn) turns the camera's point with the picture.
+    // Nothing without a camera space.
+    static std::optional<QRectF> navigatorFrame(const FocusModel& model, QSizeF navigator,
+                                                Brand brand, bool mirror, qint64 rotate);
+    // The navigator is this fraction of the overlay on both axes.
+    static constexpr double kNavigatorScale = 0.3;
+
     bool quarterTurn() const { return m_rotate == 1 || m_rotate == 3; }
     QSizeF overlay() const { return m_size; }
 

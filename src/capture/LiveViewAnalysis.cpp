@@ -7,6 +7,8 @@ LiveViewAnalysis::LiveViewAnalysis(QObject* parent)
     : QObject(parent)
     , m_worker(new QObject) {
     m_thread.setObjectName(QStringLiteral("live-view analysis"));
+    m_pace.setSingleShot(true);
+    connect(&m_pace, &QTimer::timeout, this, &LiveViewAnalysis::startPending);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
@@ -30,32 +32,54 @@ AnalysisResult LiveViewAnalysis::analyse(const QImage& frame, quint64 number,
         result.histWhite = histogram.histWhiteImage();
         result.hist = histogram.histImage();
     }
+    const auto forDisplay = [&needs](QImage overlay) {
+        if (!needs.displaySize.isValid() || needs.displaySize.isEmpty())
+            return overlay;
+        return overlay.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(needs.displaySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
     if (needs.focusPeaking)
-        result.peaking = histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor);
+        result.peaking =
+            forDisplay(histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor));
     if (needs.clipping)
-        result.clipping = histogram.clippingImage();
+        result.clipping = forDisplay(histogram.clippingImage());
     return result;
 }
 
 void LiveViewAnalysis::submit(const QImage& frame, quint64 number, const AnalysisNeeds& needs) {
     if (!needs.any() || frame.isNull())
         return;
-    Job job{frame, number, needs};
-    if (m_busy) {
-        m_pending = std::move(job); // the newest waits; an older one is dropped
+    m_pending = Job{frame, number, needs}; // the newest waits; an older one is dropped
+    if (!m_busy)
+        startPending();
+}
+
+void LiveViewAnalysis::startPending() {
+    if (m_busy || !m_pending)
         return;
+    if (m_minimumIntervalMs > 0 && m_sinceStart.isValid()) {
+        const qint64 wait = m_minimumIntervalMs - m_sinceStart.elapsed();
+        if (wait > 0) {
+            if (!m_pace.isActive())
+                m_pace.start(int(wait));
+            return;
+        }
     }
-    run(std::move(job));
+    Job next = std::move(*m_pending);
+    m_pending.reset();
+    run(std::move(next));
 }
 
 void LiveViewAnalysis::reset() {
     m_runs.cancel();
+    m_pace.stop();
     m_pending.reset();
     m_busy = false;
 }
 
 void LiveViewAnalysis::run(Job job) {
     m_busy = true;
+    m_sinceStart.start();
     const RunToken::Ticket ticket = m_runs.begin();
     const ThreadHop back = ThreadHop::toCurrentThread(this);
     ThreadHop::postTo(m_worker, [this, ticket, back, job = std::move(job)] {
@@ -67,11 +91,7 @@ void LiveViewAnalysis::run(Job job) {
                 return;
             m_busy = false;
             emit analysed(result);
-            if (m_pending) {
-                Job next = std::move(*m_pending);
-                m_pending.reset();
-                run(std::move(next));
-            }
+            startPending();
         });
     });
 }

@@ -2,9 +2,12 @@
 
 #include "base/RunToken.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QThread>
+#include <QTimer>
 
 #include <optional>
 
@@ -12,8 +15,8 @@
 struct AnalysisResult {
     // Red, green, blue, luma and combined drawings; empty unless asked for.
     QImage histRed, histGreen, histBlue, histWhite, hist;
-    QImage peaking;    // empty unless asked for
-    QImage clipping;   // empty unless asked for
+    QImage peaking;    // empty unless asked for; at the display size when given
+    QImage clipping;   // empty unless asked for; at the display size when given
     quint64 frame = 0; // the number given with the frame
 };
 
@@ -24,6 +27,10 @@ struct AnalysisNeeds {
     bool clipping = false;
     int peakingLevel = 0;
     int peakingColor = 0;
+    // The size the overlays are shown at: when given, the peaking and
+    // clipping pictures come premultiplied at that size, so that showing
+    // them costs the GUI thread a plain copy.
+    QSize displaySize;
     bool any() const { return histogram || focusPeaking || clipping; }
 };
 
@@ -45,6 +52,9 @@ public:
     void reset();
 
     bool isBusy() const { return m_busy; }
+    // Passes start at most this often (0: back to back). Faster than the eye
+    // follows, analysis would only take the processor from the frame loop.
+    void setMinimumIntervalMs(int ms) { m_minimumIntervalMs = ms; }
     static AnalysisResult analyse(const QImage& frame, quint64 number, const AnalysisNeeds& needs);
 
 signals:
@@ -57,10 +67,14 @@ private:
         AnalysisNeeds needs;
     };
     void run(Job job);
+    void startPending();
 
     QThread m_thread;
     QObject* m_worker = nullptr; // lives on m_thread
     RunToken m_runs;
     bool m_busy = false;
     std::optional<Job> m_pending;
+    QTimer m_pace;
+    QElapsedTimer m_sinceStart;
+    int m_minimumIntervalMs = 0;
 };

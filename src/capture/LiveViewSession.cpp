@@ -6,6 +6,7 @@
 #include "link/commands/StartLiveViewSocketClient.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -24,8 +25,11 @@ int LiveViewSession::retryDelayMs(int failures) {
 
 void LiveViewSession::switchOn() {
     m_activating = true;
-    if (m_state == State::Starting || m_state == State::On)
+    m_suspended = false;
+    if (m_state == State::Starting || m_state == State::On) {
+        requestFrame(); // resumes a suspended loop; never a second one
         return;
+    }
     m_state = State::Starting;
     const RunToken::Ticket run = m_runs.begin();
     const ThreadHop back = ThreadHop::toCurrentThread(this);
@@ -77,12 +81,30 @@ void LiveViewSession::setMovieRecording(bool recording) {
         requestFrame();
 }
 
+void LiveViewSession::setSuspended(bool suspended) {
+    m_suspended = suspended;
+    if (!suspended)
+        requestFrame();
+}
+
+qint64 LiveViewSession::monotonicMs() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return clock.elapsed();
+}
+
 void LiveViewSession::requestFrame() {
     // One request at a time: a frame still out from before a quick off/on
     // is taken up by the new run when it arrives.
-    if (m_outstanding || m_state != State::On || !m_activating || m_recording || m_retry.isActive())
+    if (m_outstanding || m_state != State::On || !m_activating || m_recording || m_suspended ||
+        m_retry.isActive())
         return;
     m_outstanding = true;
+    m_requestedMs = monotonicMs();
+    ++m_requestsSent;
     const QSizeF size = m_viewSize ? m_viewSize() : QSizeF();
     const ThreadHop back = ThreadHop::toCurrentThread(this);
     GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(
@@ -114,6 +136,7 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
         return;
     }
     m_failures = 0;
+    m_deliveredRequestedMs = m_requestedMs;
     requestFrame();
     emit frameReady(*image, focus.value_or(FocusModel()));
 }

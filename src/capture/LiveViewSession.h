@@ -36,6 +36,10 @@ public:
 
     // While a movie records, frames come from the recording loop.
     void setMovieRecording(bool recording);
+    // While the workspace is out of sight with live view kept, the camera
+    // stays in live view but no frames are fetched; resuming fetches again.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return m_suspended; }
 
     bool isActivating() const { return m_activating; }
     State state() const { return m_state; }
@@ -47,6 +51,13 @@ public:
     // row: none after one failure, then doubling from 50 ms up to 1 s, so a
     // box that fails every request at once cannot spin the loop.
     static int retryDelayMs(int failures);
+
+    // When the request of the frame last delivered by frameReady() was sent,
+    // in milliseconds of a monotonic clock (the frame is at least this old).
+    qint64 lastFrameRequestedMs() const { return m_deliveredRequestedMs; }
+    static qint64 monotonicMs();
+    // Frame requests sent since the session was made.
+    quint64 requestsSent() const { return m_requestsSent; }
 
 signals:
     void started();
@@ -67,6 +78,10 @@ private:
     State m_state = State::Off;
     bool m_activating = false;
     bool m_recording = false;
+    bool m_suspended = false;
+    qint64 m_requestedMs = 0;
+    qint64 m_deliveredRequestedMs = 0;
+    quint64 m_requestsSent = 0;
     bool m_outstanding = false;
     int m_failures = 0;
 };

@@ -33,6 +33,8 @@ private slots:
     void focusFrame_data();
     void focusFrame();
     void focusFrameNeedsNumbers();
+    void navigatorFrame_data();
+    void navigatorFrame();
     void positionText_data();
     void positionText();
     void clickRules();
@@ -119,6 +121,50 @@ void TestFocusGeometry::focusFrameNeedsNumbers() {
         turned.focusFrame(model(QPointF(600, 400), {100, 80}, 1), Brand::Nikon, 400, {});
     QVERIFY(frame);
     QCOMPARE(frame->size(), QSizeF(40, 100.0 * (400.0 * 400 / 600) / 1200));
+}
+
+void TestFocusGeometry::navigatorFrame_data() {
+    QTest::addColumn<int>("brand");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<qint64>("rotate");
+    QTest::addColumn<QRectF>("frame"); // y downwards in the navigator
+    const int nikon = int(Brand::Nikon), canon = int(Brand::Canon);
+    // Camera 1200 x 800, frame 120 x 80 at (300, 200); a 180 x 120 navigator
+    // (120 x 180 for a quarter turn) shows it 18 x 12.
+    QTest::newRow("nikon") << nikon << false << qint64(0) << QRectF(40.5, 27, 18, 12);
+    QTest::newRow("canon: corner, half a block on")
+        << canon << false << qint64(0) << QRectF(49.5, 33, 18, 12);
+    QTest::newRow("mirror") << nikon << true << qint64(0) << QRectF(121.5, 27, 18, 12);
+    QTest::newRow("half turn") << nikon << false << qint64(2) << QRectF(121.5, 81, 18, 12);
+    QTest::newRow("mirror, half turn") << nikon << true << qint64(2) << QRectF(40.5, 81, 18, 12);
+    QTest::newRow("quarter turn left") << nikon << false << qint64(1) << QRectF(24, 126, 12, 18);
+    QTest::newRow("quarter turn right") << nikon << false << qint64(3) << QRectF(84, 36, 12, 18);
+    QTest::newRow("mirror, quarter turn left")
+        << nikon << true << qint64(1) << QRectF(24, 36, 12, 18);
+}
+
+void TestFocusGeometry::navigatorFrame() {
+    QFETCH(int, brand);
+    QFETCH(bool, mirror);
+    QFETCH(qint64, rotate);
+    QFETCH(QRectF, frame);
+    const QSizeF navigator = rotate % 2 ? QSizeF(120, 180) : QSizeF(180, 120);
+    const auto placed = FocusGeometry::navigatorFrame(model({300, 200}, {120, 80}), navigator,
+                                                      Brand(brand), mirror, rotate);
+    QVERIFY(placed);
+    QVERIFY2(near(placed->topLeft(), frame.topLeft()) &&
+                 near(placed->bottomRight(), frame.bottomRight()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(placed->x())
+                            .arg(placed->y())
+                            .arg(placed->width())
+                            .arg(placed->height())));
+    // No camera space or no navigator: nothing to draw.
+    FocusModel empty = model({300, 200});
+    empty.orgViewSize = QSizeF(0, 0);
+    QVERIFY(!FocusGeometry::navigatorFrame(empty, navigator, Brand(brand), mirror, rotate));
+    QVERIFY(
+        !FocusGeometry::navigatorFrame(model({300, 200}), QSizeF(), Brand(brand), mirror, rotate));
 }
 
 void TestFocusGeometry::positionText_data() {

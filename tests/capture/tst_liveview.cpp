@@ -1,6 +1,7 @@
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
+#include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
@@ -30,6 +31,7 @@ private slots:
     void layout();
     void labelsAndModels();
     void retryDelays();
+    void frameStats();
 
     void framesFollowTheStart();
     void quickTogglesLeaveOneLoop();
@@ -99,6 +101,28 @@ void TestLiveView::retryDelays() {
     const QList<int> expected = {0, 0, 50, 100, 200, 400, 800, 1000, 1000};
     for (int failures = 0; failures < expected.size(); ++failures)
         QCOMPARE(LiveViewSession::retryDelayMs(failures), expected[failures]);
+}
+
+void TestLiveView::frameStats() {
+    FrameStats stats;
+    QCOMPARE(stats.lastAgeMs(), -1);
+    QCOMPARE(stats.agePercentileMs(0.5), 0);
+    // Ten frames 100 ms apart, aged 10, 20, ... 100 ms.
+    for (int i = 1; i <= 10; ++i)
+        stats.framePainted(1000 + i * 100, 1000 + i * 100 - i * 10);
+    QCOMPARE(stats.lastAgeMs(), 100);
+    QCOMPARE(stats.framesPerSecond(2000), 10.0);
+    // Half a second later only the frames of the last second count.
+    QCOMPARE(stats.framesPerSecond(2500), 5.0);
+    QCOMPARE(stats.agePercentileMs(0.5), 50);
+    QCOMPARE(stats.agePercentileMs(0.95), 100);
+    QCOMPARE(stats.agePercentileMs(0), 10);
+    // A clock that went back gives no negative age.
+    stats.framePainted(2100, 2200);
+    QCOMPARE(stats.lastAgeMs(), 0);
+    stats.reset();
+    QCOMPARE(stats.frameCount(), 0);
+    QCOMPARE(stats.framesPerSecond(2100), 0.0);
 }
 
 void TestLiveView::framesFollowTheStart() {

@@ -1,0 +1,310 @@
+// Live view shown in the real workspace (offscreen, grid, histogram and
+// peaking on, mirror and a quarter turn) against the frame command's own
+// rate alone, both served by a minimal box on loopback in the same run; the
+// GUI thread's time per shown frame and the frame age at paint.
+//
+//   bench_display [seconds per case (default 3)]
+
+#include "TestEnvironment.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "capture/LiveViewSession.h"
+#include "frames/AfFrameHeader.h"
+#include "link/commands/GetAfareaLiveViewSocketClient.h"
+#include "link/table/CameraConfigModel.h"
+#include "screens/capture/CaptureViewController.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <turbojpeg.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1056;
+constexpr int kHeight = 704;
+constexpr int kFrameCount = 8;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+bool sendAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool recvExactly(int fd, char* into, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, into, size, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+QByteArray replyWith(const QByteArray& body) {
+    const QByteArray header = "2001," + QByteArray::number(body.size()) + ",0";
+    return header.leftJustified(20, '\0') + body;
+}
+
+// Textured frames with edges and a clipped patch, JPEG-encoded once, each
+// with its focus header.
+std::vector<QByteArray> makeFrames() {
+    tjhandle compressor = tjInitCompress();
+    std::vector<QByteArray> replies;
+    std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 3);
+    for (int f = 0; f < kFrameCount; ++f) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 3];
+                const bool dark = ((x + f * 3) / 8 + y / 8) % 2 == 0;
+                const int noise = (x * 7919 + y * 104729 + f * 31) % 23;
+                const bool sky = y < 80 && x < 300;
+                p[0] = sky ? 255 : static_cast<unsigned char>((dark ? 50 : 190) + noise);
+                p[1] = sky ? 255 : static_cast<unsigned char>((x * 255) / kWidth);
+                p[2] = sky ? 255 : static_cast<unsigned char>((y * 255) / kHeight);
+            }
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        tjCompress2(compressor, pixels.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size,
+                    TJSAMP_422, 85, 0);
+        QByteArray body;
+        for (const char* value : {"2700", "1800", "600", "400", "6000", "4000", "2"})
+            body += QByteArray(value).leftJustified(AfFrameHeader::kFieldSize, '\0');
+        body += QByteArray(reinterpret_cast<const char*>(jpeg), qsizetype(size));
+        tjFree(jpeg);
+        replies.push_back(replyWith(body));
+    }
+    tjDestroy(compressor);
+    return replies;
+}
+
+// One connection per exchange: frames for 1021, an empty success otherwise.
+class MiniBox {
+public:
+    explicit MiniBox(std::vector<QByteArray> frames)
+        : m_frames(std::move(frames)) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~MiniBox() {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        m_thread.join();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void serve() {
+        size_t next = 0;
+        const QByteArray empty = replyWith(QByteArray());
+        while (!m_stop) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            char header[21] = {};
+            if (recvExactly(fd, header, 20)) {
+                const char* comma = std::strchr(header, ',');
+                const long contentLength = comma ? std::atol(comma + 1) : 0;
+                std::vector<char> content(size_t(std::max(0L, contentLength)));
+                recvExactly(fd, content.data(), content.size());
+                const QByteArray& reply = std::strncmp(header, "1021", 4) == 0
+                                              ? m_frames[next++ % m_frames.size()]
+                                              : empty;
+                sendAll(fd, reply.constData(), size_t(reply.size()));
+            }
+            ::close(fd);
+        }
+    }
+
+    std::vector<QByteArray> m_frames;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The frame command alone, back to back from the GUI thread.
+double commandRate(double seconds) {
+    int frames = 0;
+    int failures = 0;
+    bool finished = false;
+    const Clock::time_point start = Clock::now();
+    std::function<void()> ask;
+    ask = [&] {
+        GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(
+            QSizeF(640, 940),
+            [&](std::optional<QImage> image, std::optional<FocusModel>, OptionalError error) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&, ok = image && !error] {
+                        ok ? ++frames : ++failures;
+                        if (secondsSince(start) < seconds && failures < 100)
+                            ask();
+                        else
+                            finished = true;
+                    },
+                    Qt::QueuedConnection);
+            });
+    };
+    ask();
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return frames / secondsSince(start);
+}
+
+struct DisplayResult {
+    double framesPerSecond = 0;  // frames put on screen (each one shown)
+    double paintedPerSecond = 0; // paints (several frames may share one)
+    int delivered = 0;
+    double guiMsPerFrame = 0;
+    int painted = 0;
+    qint64 ageMedian = 0;
+    qint64 age95 = 0;
+    quint64 analysed = 0;
+};
+
+// The workspace with live view on for `seconds`: frames painted per second.
+DisplayResult displayRate(CaptureViewController& view, double seconds) {
+    QPushButton* button = view.activeButton();
+    button->click();
+    // The start command first (it resets the counts); measure from the first
+    // painted frame.
+    while (view.session()->state() != LiveViewSession::State::On ||
+           view.frameStats().frameCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    int delivered = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&view, &CaptureViewController::frameShown, [&delivered] { ++delivered; });
+    const int paintedBefore = view.frameStats().frameCount();
+    const quint64 analysedBefore = view.analysedFrames();
+    const double cpuBefore = threadCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    while (secondsSince(start) < seconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    DisplayResult result;
+    const double elapsed = secondsSince(start);
+    QObject::disconnect(counting);
+    result.painted = view.frameStats().frameCount() - paintedBefore;
+    result.delivered = delivered;
+    result.framesPerSecond = delivered / elapsed;
+    result.paintedPerSecond = result.painted / elapsed;
+    result.guiMsPerFrame = delivered ? (threadCpuSeconds() - cpuBefore) * 1000 / delivered : 0;
+    result.ageMedian = view.frameStats().agePercentileMs(0.5);
+    result.age95 = view.frameStats().agePercentileMs(0.95);
+    result.analysed = view.analysedFrames() - analysedBefore;
+    button->click();
+    while (view.session()->state() != LiveViewSession::State::Off)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    isolateUserStores();
+    QApplication app(argc, argv);
+    ZunoStyle::apply(app);
+    ZunoTexts::install();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+
+    MiniBox box(makeFrames());
+    ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
+    ZUNODefaults::setCameraName(QStringLiteral("Canon"));
+    ZUNODefaults::setCameraModel(QStringLiteral("Canon EOS 80D"));
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(QStringLiteral("Canon"));
+    ZUNODefaults::setMirror(true);
+    ZUNODefaults::setRotate(1);
+    ZUNODefaults::setGrid(true);
+    ZUNODefaults::setHistogram(true);
+    ZUNODefaults::setFocusPeaking(true);
+    ZUNODefaults::setColorSpace(2);
+    RunFlags::sharedInstance().setCurrConnStatus(2);
+
+    CaptureViewController view;
+    view.resize(1100, 800);
+    view.show();
+    QCoreApplication::processEvents();
+
+    // Alternate rounds so that both sides see the same machine state.
+    double command = 0;
+    DisplayResult shown;
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        command += commandRate(seconds / kRounds);
+        const DisplayResult r = displayRate(view, seconds / kRounds);
+        shown.framesPerSecond += r.framesPerSecond;
+        shown.paintedPerSecond += r.paintedPerSecond;
+        shown.delivered += r.delivered;
+        shown.guiMsPerFrame += r.guiMsPerFrame;
+        shown.painted += r.painted;
+        shown.analysed += r.analysed;
+        shown.ageMedian = r.ageMedian; // over every frame since the last start
+        shown.age95 = r.age95;
+    }
+    command /= kRounds;
+    shown.framesPerSecond /= kRounds;
+    shown.paintedPerSecond /= kRounds;
+    shown.guiMsPerFrame /= kRounds;
+    std::printf("frame command alone %.1f fps; workspace shown %.1f fps (%d frames, %.1f "
+                "paints/s, %llu analysed), mirror + quarter turn, grid, histogram, peaking\n",
+                command, shown.framesPerSecond, shown.delivered, shown.paintedPerSecond,
+                static_cast<unsigned long long>(shown.analysed));
+    std::printf("gui-thread %.2f ms/frame\n", shown.guiMsPerFrame);
+    std::printf("frame age at paint: median %lld ms, 95th percentile %lld ms (last round)\n",
+                static_cast<long long>(shown.ageMedian), static_cast<long long>(shown.age95));
+    std::printf("ratio liveview-display %.3f\n", shown.framesPerSecond / command);
+    return 0;
+}

@@ -1,0 +1,840 @@
+#include "screens/capture/CaptureViewController.h"
+
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ThreadHop.h"
+#include "base/ZUNODefaults.h"
+#include "capture/LiveViewLayout.h"
+#include "capture/LiveViewSession.h"
+#include "capture/ManualFocusRule.h"
+#include "core/AppState.h"
+#include "link/commands/GetCameraZoomSocketClient.h"
+#include "link/commands/SetCameraPropertySocketClient.h"
+#include "link/commands/SetCameraZoomSocketClient.h"
+#include "link/commands/SetLiveViewZoomSocketClient.h"
+#include "link/commands/SetZoomPositionSocketClient.h"
+#include "link/table/CameraConfigModel.h"
+#include "screens/capture/HistogramPanelView.h"
+#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ToolDrawerView.h"
+#include "screens/capture/ZUNOImageView.h"
+#include "screens/capture/ZUNOScaleView.h"
+#include "widgets/MouseDownUpButton.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutex>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr long kMovieMode = 107;
+constexpr long kAutofocus = 5011;
+constexpr long kManualFocusDrive = 5012;
+constexpr long kLensZoomGet = 4014;
+constexpr long kLensZoomSet = 5014;
+constexpr const char* kWorkspaceProperty = "zunoCaptureWorkspace";
+
+QMutex& devicesMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+QStringList& devices() {
+    static QStringList list;
+    return list;
+}
+
+// The frame a focus rectangle in upward overlay coordinates takes on screen.
+QRect downward(const QRectF& upward, double height) {
+    return QRectF(upward.x(), height - upward.y() - upward.height(), upward.width(),
+                  upward.height())
+        .toAlignedRect();
+}
+} // namespace
+
+CaptureViewController::CaptureViewController(QWidget* parent)
+    : QWidget(parent)
+    , m_session(new LiveViewSession(this))
+    , m_analysis(new LiveViewAnalysis(this)) {
+    setObjectName(QStringLiteral("CaptureViewController"));
+    setAutoFillBackground(true);
+    buildViews();
+    connectActions();
+    m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
+    // About the display's own rate: more passes would only slow the frames.
+    m_analysis->setMinimumIntervalMs(30);
+    m_readoutTimer.setInterval(250);
+    connect(&m_readoutTimer, &QTimer::timeout, this, &CaptureViewController::updateReadout);
+    setManualFocusEnabled(false);
+    refreshFocusButtons();
+    connectStatusDidChange();
+}
+
+CaptureViewController::~CaptureViewController() {
+    // Nothing of the workspace may run on: the analysis thread is joined by
+    // its owner, and no completion touches a workspace that is gone (every
+    // hop has this object as its context).
+    m_analysis->reset();
+}
+
+CaptureViewController* CaptureViewController::workspaceFor(QWidget* window) {
+    if (!window)
+        return nullptr;
+    auto* existing = qobject_cast<CaptureViewController*>(
+        window->property(kWorkspaceProperty).value<QObject*>());
+    if (existing)
+        return existing;
+    auto* workspace = new CaptureViewController(window);
+    workspace->hide();
+    window->setProperty(kWorkspaceProperty, QVariant::fromValue<QObject*>(workspace));
+    connect(window, &QObject::destroyed, workspace,
+            [workspace] { workspace->m_windowClosing = true; });
+    return workspace;
+}
+
+CaptureViewController* CaptureViewController::showIn(QWidget* page) {
+    if (!page)
+        return nullptr;
+    QWidget* window = page->window();
+    CaptureViewController* workspace = workspaceFor(window == page ? nullptr : window);
+    if (!workspace)
+        return nullptr;
+    if (workspace->m_page && workspace->m_page != page) {
+        workspace->m_page->removeEventFilter(workspace);
+        workspace->viewWillDisappear();
+    }
+    workspace->m_page = page;
+    workspace->setParent(page);
+    workspace->setGeometry(page->rect());
+    page->installEventFilter(workspace);
+    // The page's children are deleted after this signal: take the workspace
+    // back to the window first, unless the window itself is closing.
+    connect(page, &QObject::destroyed, workspace, [workspace, window, page] {
+        if (workspace->m_page != page)
+            return;
+        workspace->m_page = nullptr;
+        workspace->viewWillDisappear();
+        if (!workspace->m_windowClosing) {
+            workspace->hide();
+            workspace->setParent(window);
+        }
+    });
+    workspace->connectStatusDidChange();
+    workspace->raise();
+    workspace->viewDidAppear();
+    return workspace;
+}
+
+bool CaptureViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_page && event->type() == QEvent::Resize)
+        setGeometry(m_page->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void CaptureViewController::buildViews() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    m_liveView = new LiveViewAreaView(this);
+    m_peakingView = new PeakingOverlayView(m_liveView);
+    m_peakingView->setObjectName(QStringLiteral("peakingView"));
+    m_clippingView = new PeakingOverlayView(m_liveView);
+    m_clippingView->setObjectName(QStringLiteral("clippingView"));
+    m_maskgridsView = new PeakingOverlayView(m_liveView);
+    m_maskgridsView->setObjectName(QStringLiteral("maskgridsView"));
+    m_eventImageView = new ZUNOImageView(m_liveView);
+    m_eventImageView->setZoomProvider([] { return long(ZUNODefaults::liveViewZoom()); });
+    m_scaleView = new ZUNOScaleView(m_eventImageView);
+    m_histogramView = new HistogramPanelView(HistogramPanelView::Mode::Live, m_liveView);
+    m_labelLiveViewZoom = new QLabel(m_liveView);
+    m_labelLiveViewZoom->setObjectName(QStringLiteral("labelLiveViewZoom"));
+    m_labelLiveViewZoom->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(0,0,0,128); padding: 2px 6px; }"));
+    m_labelLiveViewZoom->move(10, 10);
+    m_readout = new QLabel(m_liveView);
+    m_readout->setObjectName(QStringLiteral("liveViewReadout"));
+    m_readout->setStyleSheet(m_labelLiveViewZoom->styleSheet());
+    m_toolDraw = new ToolDrawerView(m_liveView);
+    for (QWidget* overlay :
+         {static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView),
+          static_cast<QWidget*>(m_maskgridsView), static_cast<QWidget*>(m_eventImageView),
+          static_cast<QWidget*>(m_scaleView), static_cast<QWidget*>(m_histogramView),
+          static_cast<QWidget*>(m_labelLiveViewZoom), static_cast<QWidget*>(m_readout)})
+        overlay->hide();
+    layout->addWidget(m_liveView, 1);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(10);
+    m_activeButton = new QPushButton(this);
+    m_activeButton->setObjectName(QStringLiteral("activeButton"));
+    m_activeButton->setCheckable(true);
+    m_activeButton->setText(ZunoTexts::localized("Live View"));
+    m_activeButton->setToolTip(ZunoTexts::localized("Live View Switch Tip"));
+    m_activeButton->setIconSize(QSize(28, 28));
+    m_autofocusButton = new QPushButton(ZunoTexts::localized("AF"), this);
+    m_autofocusButton->setObjectName(QStringLiteral("autofocusButton"));
+    m_autofocusButton->setToolTip(ZunoTexts::localized("Autofocus Tip"));
+    m_nearerButton = new MouseDownUpButton(this);
+    m_nearerButton->setObjectName(QStringLiteral("nearerButton"));
+    m_nearerButton->setToolTip(ZunoTexts::localized("Focus Nearer Tip"));
+    m_farerButton = new MouseDownUpButton(this);
+    m_farerButton->setObjectName(QStringLiteral("farerButton"));
+    m_farerButton->setToolTip(ZunoTexts::localized("Focus Farther Tip"));
+    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
+        button->setFlat(true);
+        button->setIconSize(QSize(44, 28));
+        button->setFixedSize(52, 36);
+    }
+    bar->addWidget(m_activeButton);
+    bar->addWidget(m_autofocusButton);
+    bar->addStretch(1);
+    bar->addWidget(m_nearerButton);
+    bar->addWidget(m_farerButton);
+    layout->addLayout(bar);
+}
+
+void CaptureViewController::connectActions() {
+    connect(m_liveView, &LiveViewAreaView::resized, this, &CaptureViewController::layoutLiveView);
+    connect(m_liveView, &LiveViewAreaView::framePainted, this, [this](quint64) {
+        m_stats.framePainted(LiveViewSession::monotonicMs(), m_session->lastFrameRequestedMs());
+    });
+    connect(m_activeButton, &QPushButton::clicked, this, [this] { activeButtonClickAction(true); });
+    connect(m_autofocusButton, &QPushButton::clicked, this,
+            &CaptureViewController::autoFocusButtonAction);
+    connect(m_nearerButton, &MouseDownUpButton::mouseDown, this,
+            &CaptureViewController::nearerButtonAction);
+    connect(m_farerButton, &MouseDownUpButton::mouseDown, this,
+            &CaptureViewController::farerButtonAction);
+    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
+        connect(button, &MouseDownUpButton::mouseDown, this,
+                &CaptureViewController::refreshFocusButtons);
+        connect(button, &MouseDownUpButton::mouseUp, this,
+                &CaptureViewController::refreshFocusButtons);
+    }
+    connect(m_toolDraw, &ToolDrawerView::buttonTag, this, &CaptureViewController::buttonTag);
+    connect(m_eventImageView, &ZUNOImageView::mouseEnded, this,
+            &CaptureViewController::singleClick);
+    connect(m_eventImageView, &ZUNOImageView::doubleClicked, this,
+            &CaptureViewController::doubleClick);
+    connect(m_scaleView, &ZUNOScaleView::mouseEnded, this, &CaptureViewController::navigatorClick);
+
+    connect(m_session, &LiveViewSession::started, this, [this] {
+        AppState::sharedInstance().setIsLiveViewShow(true);
+        m_stats.reset();
+    });
+    connect(m_session, &LiveViewSession::frameReady, this, &CaptureViewController::frameReady);
+    connect(m_session, &LiveViewSession::stopped, this, &CaptureViewController::liveViewStopped);
+    connect(m_analysis, &LiveViewAnalysis::analysed, this, &CaptureViewController::analysed);
+    connect(NotificationCenter::sharedInstance(),
+            &NotificationCenter::NotificationConnectStateChanged, this,
+            &CaptureViewController::connectStatusDidChange);
+}
+
+FocusGeometry::Brand CaptureViewController::brand() {
+    if (CameraConfigModel::isCanon())
+        return FocusGeometry::Brand::Canon;
+    if (CameraConfigModel::isNikon())
+        return FocusGeometry::Brand::Nikon;
+    return FocusGeometry::Brand::Other;
+}
+
+FocusGeometry CaptureViewController::focusGeometry() const {
+    return FocusGeometry(QSizeF(m_eventImageView->size()), ZUNODefaults::mirror(),
+                         ZUNODefaults::rotate());
+}
+
+bool CaptureViewController::isActivating() const {
+    return m_session->isActivating();
+}
+
+bool CaptureViewController::needStopLiveViewForCapture() const {
+    return LiveViewLayout::needStopLiveViewForCapture(ZUNODefaults::cameraModel(),
+                                                      CameraConfigModel::isCanon());
+}
+
+// --- Page and connection -------------------------------------------------
+
+void CaptureViewController::connectStatusDidChange() {
+    const bool usable = RunFlags::sharedInstance().currConnStatus() == 2;
+    if (usable)
+        enable();
+    else
+        disable();
+    // Over a page, the page's own connection hints show while no camera is
+    // usable.
+    if (m_page)
+        setVisible(usable);
+}
+
+void CaptureViewController::enable() {
+    if (isActivating())
+        activeButtonClickAction(false);
+    m_liveView->showPlaceholder();
+    m_toolDraw->close();
+    m_toolDraw->setOpenEnabled(false);
+    m_activeButton->setEnabled(true);
+    // Accent-coloured while on, so that the switch shows its state.
+    m_activeButton->setIcon(ZunoIcons::tintedIcon(
+        QStringLiteral("icon_liveview_nomal"), ZunoStyle::textColor(), ZunoStyle::accentColor()));
+    m_autofocusButton->setEnabled(true);
+    setManualFocusEnabled(false);
+}
+
+void CaptureViewController::disable() {
+    if (isActivating())
+        activeButtonClickAction(false);
+    m_liveView->showPlaceholder();
+    m_toolDraw->close();
+    m_toolDraw->setOpenEnabled(false);
+    m_activeButton->setEnabled(false);
+    m_activeButton->setIcon(ZunoIcons::icon(QStringLiteral("icon_liveview_disabled")));
+    m_autofocusButton->setEnabled(false);
+    setManualFocusEnabled(false);
+}
+
+void CaptureViewController::viewDidAppear() {
+    refreshFocusButtons();
+    AppState& app = AppState::sharedInstance();
+    if (app.isFirstLoading() && !m_activeButton->isChecked() && ZUNODefaults::liveviewAtStartup() &&
+        m_activeButton->isEnabled()) {
+        m_activeButton->setChecked(true);
+        activeButtonClickAction(true);
+    }
+    if (m_session->isSuspended() && isActivating()) {
+        m_session->setSuspended(false); // kept while away: frames again
+    } else if (!isActivating() && app.isLiveViewShow() && ZUNODefaults::keepLiveview() &&
+               m_activeButton->isEnabled()) {
+        m_activeButton->setChecked(true);
+        startLiveView();
+    } else if (!isActivating()) {
+        m_toolDraw->setOpenEnabled(false);
+    }
+    addGridView();
+    m_labelLiveViewZoom->setVisible(isActivating());
+}
+
+void CaptureViewController::viewWillDisappear() {
+    AppState::sharedInstance().setIsFirstLoading(false);
+    m_toolDraw->close();
+    if (!isActivating())
+        return;
+    if (ZUNODefaults::keepLiveview()) {
+        // The camera stays in live view; frames are fetched again on return.
+        m_session->setSuspended(true);
+        m_analysis->reset();
+        return;
+    }
+    activeButtonClickAction(false);
+}
+
+// --- Live view -----------------------------------------------------------
+
+void CaptureViewController::activeButtonClickAction(bool withSwitch) {
+    m_needUseSavedFocusPoint = false;
+    if (withSwitch && m_activeButton->isChecked()) {
+        addGridView();
+        startLiveView();
+        return;
+    }
+    if (withSwitch) {
+        m_toolDraw->close();
+        // The user switched live view off: it stays off when the page
+        // comes back, kept or not.
+        AppState::sharedInstance().setIsLiveViewShow(false);
+    } else {
+        setManualFocusEnabled(false);
+    }
+    hideAids();
+    stopLiveView();
+}
+
+void CaptureViewController::liveViewButtonControl() {
+    const bool wasOn = m_activeButton->isChecked();
+    m_activeButton->setChecked(!wasOn);
+    if (wasOn) {
+        setManualFocusEnabled(false);
+        stopLiveView();
+    } else {
+        setManualFocusEnabled(true);
+        startLiveView();
+    }
+}
+
+void CaptureViewController::startLiveView() {
+    setManualFocusEnabled(true);
+    m_toolDraw->setOpenEnabled(true);
+    m_toolDraw->setLiveToolsVisible(true);
+    ZUNODefaults::setLiveViewZoom(0);
+    m_toolDraw->setCurrentZoom(0);
+    setZoomLabel(0);
+    m_labelLiveViewZoom->show();
+    m_setupFocusView = true;
+    m_session->switchOn();
+    if (ZUNODefaults::liveViewReadout())
+        m_readoutTimer.start();
+}
+
+void CaptureViewController::stopLiveView() {
+    setManualFocusEnabled(false);
+    m_toolDraw->setOpenEnabled(false);
+    m_readoutTimer.stop();
+    m_analysis->reset();
+    const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
+    m_session->switchOff(movie);
+}
+
+void CaptureViewController::liveViewStopped() {
+    if (isActivating())
+        return; // switched on again before the stop completed
+    const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
+    m_liveView->showPlaceholder();
+    m_eventImageView->focusView()->hide();
+    m_eventImageView->hide();
+    m_scaleView->hide();
+    m_activeButton->setChecked(false);
+    m_labelLiveViewZoom->setVisible(movie);
+    if (!movie)
+        m_maskgridsView->hide();
+    m_readout->hide();
+    hideAids();
+}
+
+void CaptureViewController::dezoom() {
+    if (!AppState::sharedInstance().isLiveViewShow() || ZUNODefaults::liveViewZoom() <= 0)
+        return;
+    setLiveViewZoom(0);
+}
+
+void CaptureViewController::frameReady(const QImage& image, const FocusModel& focus) {
+    const quint64 number = ++m_frameNumber;
+    m_liveView->setFrame(image, number);
+    m_eventImageView->show();
+    layoutLiveView();
+    if (m_setupFocusView)
+        setupFocusView(focus);
+    const AnalysisNeeds needs = analysisNeeds();
+    if (needs.any())
+        m_analysis->submit(image, number, needs);
+    emit frameShown(number);
+}
+
+void CaptureViewController::layoutLiveView() {
+    if (!m_liveView->hasFrame()) {
+        m_toolDraw->move(0, m_liveView->height() - 50 - m_toolDraw->height());
+        return;
+    }
+    const QRect picture = m_liveView->pictureRect().toAlignedRect();
+    for (QWidget* overlay :
+         {static_cast<QWidget*>(m_eventImageView), static_cast<QWidget*>(m_maskgridsView),
+          static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView)})
+        overlay->setGeometry(picture);
+    const double scale = FocusGeometry::kNavigatorScale;
+    const QSize navigator(qRound(picture.width() * scale), qRound(picture.height() * scale));
+    m_scaleView->setGeometry(
+        QRect(QPoint(picture.width() - navigator.width(), picture.height() - navigator.height()),
+              navigator));
+    if (m_histogramView->isVisible())
+        m_histogramView->layoutIn(m_liveView->size(), ZUNODefaults::colorSpace());
+    // The drawer's bottom 50 points above the overlay's bottom.
+    m_toolDraw->move(picture.left(), picture.bottom() + 1 - 50 - m_toolDraw->height());
+    m_readout->adjustSize();
+    m_readout->move(10, m_labelLiveViewZoom->isVisible() ? 40 : 10);
+}
+
+void CaptureViewController::updateGridsImageView() {
+    m_maskgridsView->setImageName(LiveViewLayout::gridImage(ZUNODefaults::gridColor()));
+}
+
+void CaptureViewController::addGridView() {
+    updateGridsImageView();
+    m_maskgridsView->setVisible(m_activeButton->isChecked() && ZUNODefaults::grid());
+    m_maskgridsView->stackUnder(m_eventImageView);
+}
+
+void CaptureViewController::setZoomLabel(long step) {
+    m_labelLiveViewZoom->setText(LiveViewLayout::zoomLabel(step));
+    m_labelLiveViewZoom->adjustSize();
+}
+
+void CaptureViewController::setLiveViewZoom(long step) {
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    SetLiveViewZoomSocketClient::sharedClient().setLiveViewZoom(
+        step, [this, back, step](std::optional<QString>, OptionalError error) {
+            back.post([this, step, error] {
+                if (error)
+                    return; // the stored step and the label stay as they are
+                ZUNODefaults::setLiveViewZoom(qint64(step));
+                m_toolDraw->setCurrentZoom(step);
+                setZoomLabel(step);
+                if (step <= 0)
+                    m_scaleView->hide();
+            });
+        });
+}
+
+// --- Histogram, peaking and clipping ----------------------------------------
+
+AnalysisNeeds CaptureViewController::analysisNeeds() const {
+    AnalysisNeeds needs;
+    needs.histogram = ZUNODefaults::histogram();
+    needs.focusPeaking = ZUNODefaults::focusPeaking();
+    needs.clipping = ZUNODefaults::clipping();
+    needs.peakingLevel = int(ZUNODefaults::peakingLevel());
+    needs.peakingColor = int(ZUNODefaults::peakingColor());
+    needs.displaySize = m_eventImageView->size() * devicePixelRatioF();
+    return needs;
+}
+
+void CaptureViewController::analysed(const AnalysisResult& result) {
+    if (!isActivating() || !m_liveView->hasFrame())
+        return;
+    ++m_analysedFrames;
+    const AnalysisNeeds needs = analysisNeeds();
+    // A result from before a resize or a turn would show stretched: the next
+    // one is at the new size.
+    const QSize shownAt = needs.displaySize;
+    const auto fits = [&](const QImage& overlay) {
+        return !overlay.isNull() && overlay.size() == shownAt;
+    };
+    if (!needs.focusPeaking) {
+        m_peakingView->hide();
+    } else if (fits(result.peaking)) {
+        m_peakingView->setImage(result.peaking);
+        m_peakingView->show();
+    }
+    if (!needs.clipping) {
+        m_clippingView->hide();
+    } else if (fits(result.clipping)) {
+        m_clippingView->setImage(result.clipping);
+        m_clippingView->show();
+    }
+    if (needs.histogram && !result.hist.isNull()) {
+        const qint64 colorSpace = ZUNODefaults::colorSpace();
+        m_histogramView->showResult(result, colorSpace);
+        m_histogramView->layoutIn(m_liveView->size(), colorSpace);
+        m_histogramView->show();
+        m_histogramView->raise();
+        m_toolDraw->raise();
+    } else {
+        m_histogramView->hide();
+    }
+}
+
+void CaptureViewController::hideAids() {
+    m_peakingView->hide();
+    m_clippingView->hide();
+    m_histogramView->hide();
+}
+
+void CaptureViewController::refreshAids() {
+    const AnalysisNeeds needs = analysisNeeds();
+    if (!needs.focusPeaking)
+        m_peakingView->hide();
+    if (!needs.clipping)
+        m_clippingView->hide();
+    if (!needs.histogram)
+        m_histogramView->hide();
+    if (!needs.any()) {
+        m_analysis->reset();
+        return;
+    }
+    // The aid shows from the frame on screen at once, not at the next one.
+    if (isActivating() && m_liveView->hasFrame())
+        m_analysis->submit(m_liveView->image(), m_liveView->frameNumber(), needs);
+}
+
+void CaptureViewController::updateReadout() {
+    if (!isActivating() || !ZUNODefaults::liveViewReadout()) {
+        m_readout->hide();
+        return;
+    }
+    const qint64 now = LiveViewSession::monotonicMs();
+    const qint64 age = m_stats.lastAgeMs();
+    m_readout->setText(
+        ZunoTexts::localized(QStringLiteral("Live View Readout"),
+                             {QString::number(m_stats.framesPerSecond(now), 'f', 1),
+                              age < 0 ? QStringLiteral("–") : QString::number(age)}));
+    m_readout->adjustSize();
+    m_readout->move(10, m_labelLiveViewZoom->isVisible() ? 40 : 10);
+    m_readout->show();
+    m_readout->raise();
+}
+
+// --- Tool drawer -------------------------------------------------------------
+
+void CaptureViewController::buttonTag(int tag, int state, long zoom) {
+    const bool on = state != 0;
+    switch (tag) {
+    case ToolDrawerView::Zoom:
+        if (isActivating())
+            setLiveViewZoom(zoom);
+        break;
+    case ToolDrawerView::Grids:
+        m_maskgridsView->setVisible(on && m_activeButton->isChecked());
+        ZUNODefaults::setGrid(on);
+        break;
+    case ToolDrawerView::Histogram:
+        ZUNODefaults::setHistogram(on);
+        refreshAids();
+        break;
+    case ToolDrawerView::Peaking:
+        ZUNODefaults::setFocusPeaking(on);
+        refreshAids();
+        break;
+    case ToolDrawerView::Mirror:
+        ZUNODefaults::setMirror(on);
+        break;
+    case ToolDrawerView::Rotate:
+        m_scaleView->hideScaleFocusViewForAWhile();
+        break;
+    case ToolDrawerView::Clipping:
+        ZUNODefaults::setClipping(on);
+        refreshAids();
+        break;
+    case ToolDrawerView::Readout:
+        ZUNODefaults::setLiveViewReadout(on);
+        if (on && isActivating())
+            m_readoutTimer.start();
+        else
+            m_readoutTimer.stop();
+        updateReadout();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Focus point and zoom ----------------------------------------------------
+
+void CaptureViewController::setupFocusView(const FocusModel& model) {
+    if (!isActivating())
+        return;
+    const FocusGeometry g = focusGeometry();
+    // The model was made for the view size sent with its request; the
+    // overlay may have changed since (the first frames, a resize, a turn).
+    m_currentFocusModel = model;
+    m_currentFocusModel.appViewSize =
+        FocusModel::appViewSizeFor(g.overlay(), ZUNODefaults::rotate());
+    PeakingOverlayView* frame = m_eventImageView->focusView();
+    if (ZUNODefaults::liveViewZoom() > 0) {
+        frame->hide();
+        m_scaleView->show();
+        m_scaleView->raise();
+        m_scaleView->setScaleFocusViewWithModel(m_currentFocusModel, brand(),
+                                                ZUNODefaults::mirror(), ZUNODefaults::rotate());
+        return;
+    }
+    const double height = g.overlay().height();
+    if (m_needUseSavedFocusPoint) {
+        frame->setImageName(QStringLiteral("icon_focus_block_white"));
+        frame->setGeometry(downward(g.savedPointFrame(m_savedFocusPoint), height));
+    } else {
+        const QRect shown = frame->geometry();
+        const QRectF currentUp(shown.x(), height - shown.y() - shown.height(), shown.width(),
+                               shown.height());
+        const auto placed = g.focusFrame(m_currentFocusModel, brand(), height, currentUp);
+        if (!placed)
+            return;
+        switch (model.focusStatus) {
+        case 0:
+            frame->setImageName(QStringLiteral("icon_focus_block_white"));
+            break;
+        case 1:
+            frame->setImageName(QStringLiteral("icon_focus_block_red"));
+            break;
+        case 2:
+            frame->setImageName(QStringLiteral("icon_focus_block_green"));
+            break;
+        default:
+            break;
+        }
+        frame->setGeometry(downward(*placed, height));
+    }
+    frame->show();
+    m_scaleView->hide();
+}
+
+void CaptureViewController::showUserFrame(QPointF centre) {
+    PeakingOverlayView* frame = m_eventImageView->focusView();
+    QRectF rect(0, 0, FocusGeometry::kUserFrameSize, FocusGeometry::kUserFrameSize);
+    rect.moveCenter(centre);
+    frame->setImageName(QStringLiteral("icon_focus_block_white"));
+    frame->setGeometry(rect.toAlignedRect());
+    frame->show();
+}
+
+void CaptureViewController::singleClick(QPointF point) {
+    if (!isActivating())
+        return;
+    m_setupFocusView = false;
+    showUserFrame(point);
+    socketFocusPositionWithPoint(focusGeometry().convertTouchPointToRealPoint(point));
+}
+
+void CaptureViewController::socketFocusPositionWithPoint(QPointF point) {
+    m_currentFocusModel.appFocusPos =
+        FocusPosition::appFocusPos(m_currentFocusModel, point, brand());
+    const auto text = FocusPosition::positionText(m_currentFocusModel, brand());
+    if (!text) {
+        // No camera space yet (or a camera without positions): no command,
+        // and the camera's frame comes back.
+        m_setupFocusView = true;
+        return;
+    }
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    SetZoomPositionSocketClient::sharedClient().setZoomPositionWithPosition(
+        *text, [this, back](std::optional<QString>, OptionalError) {
+            back.post([this] {
+                if (ZUNODefaults::liveViewZoom() > 0)
+                    return;
+                sendAutofocus([this] {
+                    m_needUseSavedFocusPoint = false;
+                    m_setupFocusView = true;
+                });
+            });
+        });
+}
+
+void CaptureViewController::socketFocusPositionWithPoint(QPointF point, long zoom) {
+    m_currentFocusModel.appFocusPos =
+        FocusPosition::appFocusPos(m_currentFocusModel, point, brand());
+    const auto text = FocusPosition::positionText(m_currentFocusModel, brand());
+    if (!text)
+        return;
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    SetZoomPositionSocketClient::sharedClient().setZoomPositionWithPosition(
+        *text, [this, back, zoom](std::optional<QString>, OptionalError) {
+            back.post([this, zoom] { setLiveViewZoom(zoom); });
+        });
+}
+
+void CaptureViewController::doubleClick(long step, QPointF point) {
+    if (!isActivating())
+        return;
+    if (step <= 0) {
+        setLiveViewZoom(step);
+        return;
+    }
+    const FocusGeometry g = focusGeometry();
+    m_needUseSavedFocusPoint = true;
+    const QPointF picturePoint = g.convertTouchPointToRealPoint(point);
+    // Remember the frame's centre so that it comes back where it is shown.
+    const QRectF shown = m_eventImageView->focusView()->geometry();
+    const QSizeF overlay = g.overlay();
+    QPointF up(shown.center().x(), overlay.height() - shown.center().y());
+    if (g.quarterTurn())
+        up = QPointF(overlay.width() - up.x(), overlay.height() - up.y());
+    m_savedFocusPoint = g.convertTouchPointToRealPoint(up);
+    m_scaleView->setDownPoint(picturePoint * FocusGeometry::kNavigatorScale);
+    socketFocusPositionWithPoint(picturePoint, step);
+    m_scaleView->hideScaleFocusViewForAWhile();
+}
+
+void CaptureViewController::navigatorClick(QPointF point) {
+    if (!isActivating())
+        return;
+    // The navigator stands for the whole overlay at 0.3 of its size.
+    const QPointF onOverlay = point / FocusGeometry::kNavigatorScale;
+    socketFocusPositionWithPoint(focusGeometry().convertTouchPointToRealPoint(onOverlay));
+}
+
+void CaptureViewController::sendAutofocus(std::function<void()> then) {
+    const long index = CameraConfigModel::isCanon() ? -1 : 1;
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+        kAutofocus, index, [back, then](std::optional<QString>, OptionalError) {
+            if (then)
+                back.post(then);
+        });
+}
+
+void CaptureViewController::autoFocusButtonAction() {
+    if (ZUNODefaults::liveViewZoom() <= 0 && m_needUseSavedFocusPoint) {
+        socketFocusPositionWithPoint(m_savedFocusPoint);
+        return; // the focus move sends autofocus when it completes
+    }
+    if (ZUNODefaults::liveViewZoom() > 0)
+        m_needUseSavedFocusPoint = false;
+    sendAutofocus();
+}
+
+// --- Manual focus ------------------------------------------------------------
+
+QStringList CaptureViewController::focusingDevices() {
+    QMutexLocker lock(&devicesMutex());
+    return devices();
+}
+
+void CaptureViewController::setFocusingDevices(const QStringList& models) {
+    QMutexLocker lock(&devicesMutex());
+    devices() = models;
+}
+
+void CaptureViewController::nearerButtonAction() {
+    manualFocus(true);
+}
+
+void CaptureViewController::farerButtonAction() {
+    manualFocus(false);
+}
+
+void CaptureViewController::manualFocus(bool nearer) {
+    bool& out = m_driveOut[nearer ? 0 : 1];
+    if (out)
+        return; // the step out repeats while the button is held
+    const int step = ManualFocusRule::stepSize(std::optional<long>(ZUNODefaults::focusStepSize()));
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    if (focusingDevices().contains(ZUNODefaults::cameraModel())) {
+        out = true;
+        GetCameraZoomSocketClient::sharedClient().cameraZoomWithRequestCMD(
+            kLensZoomGet, [this, back, nearer, step](std::optional<ZoomModel> zoom, OptionalError) {
+                back.post([this, nearer, step, zoom] {
+                    m_driveOut[nearer ? 0 : 1] = false;
+                    if (!zoom)
+                        return;
+                    const auto target = ManualFocusRule::lensZoomTarget(
+                        nearer, zoom->current(), zoom->bottom(), zoom->top(), step + 1);
+                    if (target)
+                        SetCameraZoomSocketClient::sharedClient().setCameraZoomWithRequestCMD(
+                            kLensZoomSet, *target, [](std::optional<QString>, OptionalError) {});
+                });
+            });
+        return;
+    }
+    out = true;
+    const long index = ManualFocusRule::driveIndex(nearer, step, CameraConfigModel::isNikon());
+    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+        kManualFocusDrive, index, [this, back, nearer](std::optional<QString>, OptionalError) {
+            back.post([this, nearer] {
+                m_driveOut[nearer ? 0 : 1] = false;
+                MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
+                // Held down: drive on, so that holding focuses continuously.
+                if (button->isHeld() && button->isEnabled())
+                    manualFocus(nearer);
+            });
+        });
+}
+
+void CaptureViewController::setManualFocusEnabled(bool enabled) {
+    m_nearerButton->setEnabled(enabled);
+    m_farerButton->setEnabled(enabled);
+    refreshFocusButtons();
+}
+
+void CaptureViewController::refreshFocusButtons() {
+    const QVariant stored = ZUNODefaults::objectForKey(ZUNODefaults::kFocusStepSizeKey);
+    const std::optional<long> size =
+        stored.isValid() ? std::optional<long>(ZUNODefaults::focusStepSize()) : std::nullopt;
+    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
+        const int state = !button->isEnabled() ? 0 : button->isHeld() ? 2 : 1;
+        const QString name = ManualFocusRule::buttonImage(button == m_nearerButton, state, size);
+        button->setIcon(QIcon(ZunoIcons::pixmap(name, button->iconSize(), devicePixelRatioF())));
+        button->setProperty("imageName", name);
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "capture/FocusGeometry.h"
+#include "capture/FrameStats.h"
+#include "capture/LiveViewAnalysis.h"
+#include "frames/FocusModel.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class HistogramPanelView;
+class LiveViewAreaView;
+class LiveViewSession;
+class MouseDownUpButton;
+class PeakingOverlayView;
+class QLabel;
+class QPushButton;
+class ToolDrawerView;
+class ZUNOImageView;
+class ZUNOScaleView;
+
+// The capture workspace's live-view part: the live-view area with its
+// overlays (focus frame, grid, peaking, clipping, histogram, navigator), the
+// live-view switch, autofocus and manual-focus buttons, the zoom label and
+// the tool drawer. One per main window for the window's whole life: pages
+// come and go, the workspace is shown in each new one (showIn()).
+class CaptureViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaptureViewController(QWidget* parent = nullptr);
+    ~CaptureViewController() override;
+
+    // The window's workspace, made on first use.
+    static CaptureViewController* workspaceFor(QWidget* window);
+    // Shows the window's workspace over `page` (filling it while a camera is
+    // usable; the page's own contents show otherwise) until the page goes.
+    static CaptureViewController* showIn(QWidget* page);
+
+    // The page appears and disappears.
+    void viewDidAppear();
+    void viewWillDisappear();
+
+    // The switch pressed (true) or live view stopped by other code (false).
+    void activeButtonClickAction(bool withSwitch);
+    void liveViewButtonControl();
+    void startLiveView();
+    void stopLiveView();
+    void dezoom();
+    void enable();
+    void disable();
+    bool needStopLiveViewForCapture() const;
+    bool isActivating() const;
+
+    // The tool drawer's messages.
+    void buttonTag(int tag, int state, long zoom);
+
+    void setupFocusView(const FocusModel& model);
+    // A point in the unrotated picture space.
+    void socketFocusPositionWithPoint(QPointF point);
+    void socketFocusPositionWithPoint(QPointF point, long zoom);
+    void autoFocusButtonAction();
+    void nearerButtonAction();
+    void farerButtonAction();
+    // Camera models that focus through the lens-zoom property.
+    static QStringList focusingDevices();
+    static void setFocusingDevices(const QStringList& models);
+
+    LiveViewSession* session() const { return m_session; }
+    LiveViewAnalysis* analysis() const { return m_analysis; }
+    LiveViewAreaView* liveView() const { return m_liveView; }
+    ZUNOImageView* eventImageView() const { return m_eventImageView; }
+    ZUNOScaleView* scaleView() const { return m_scaleView; }
+    PeakingOverlayView* maskgridsView() const { return m_maskgridsView; }
+    PeakingOverlayView* peakingView() const { return m_peakingView; }
+    PeakingOverlayView* clippingView() const { return m_clippingView; }
+    HistogramPanelView* histogramView() const { return m_histogramView; }
+    ToolDrawerView* toolDraw() const { return m_toolDraw; }
+    QPushButton* activeButton() const { return m_activeButton; }
+    QPushButton* autofocusButton() const { return m_autofocusButton; }
+    MouseDownUpButton* nearerButton() const { return m_nearerButton; }
+    MouseDownUpButton* farerButton() const { return m_farerButton; }
+    QLabel* labelLiveViewZoom() const { return m_labelLiveViewZoom; }
+    QLabel* readoutLabel() const { return m_readout; }
+    const FrameStats& frameStats() const { return m_stats; }
+    FocusModel currentFocusModel() const { return m_currentFocusModel; }
+    QPointF savedFocusPoint() const { return m_savedFocusPoint; }
+    bool needUseSavedFocusPoint() const { return m_needUseSavedFocusPoint; }
+    // Frames analysed and shown since the workspace was made.
+    quint64 analysedFrames() const { return m_analysedFrames; }
+
+signals:
+    // A frame is on screen with its overlays placed.
+    void frameShown(quint64 number);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildViews();
+    void connectActions();
+    void layoutLiveView();
+    void addGridView();
+    void updateGridsImageView();
+    void frameReady(const QImage& image, const FocusModel& focus);
+    void analysed(const AnalysisResult& result);
+    AnalysisNeeds analysisNeeds() const;
+    void refreshAids();
+    void hideAids();
+    void liveViewStopped();
+    void setZoomLabel(long step);
+    void setLiveViewZoom(long step);
+    void showUserFrame(QPointF centre);
+    void singleClick(QPointF point);
+    void doubleClick(long step, QPointF point);
+    void navigatorClick(QPointF point);
+    void sendAutofocus(std::function<void()> then = {});
+    void manualFocus(bool nearer);
+    void refreshFocusButtons();
+    void setManualFocusEnabled(bool enabled);
+    void updateReadout();
+    void connectStatusDidChange();
+    FocusGeometry focusGeometry() const;
+    static FocusGeometry::Brand brand();
+
+    LiveViewSession* m_session;
+    LiveViewAnalysis* m_analysis;
+    LiveViewAreaView* m_liveView = nullptr;
+    PeakingOverlayView* m_peakingView = nullptr;
+    PeakingOverlayView* m_clippingView = nullptr;
+    PeakingOverlayView* m_maskgridsView = nullptr;
+    ZUNOImageView* m_eventImageView = nullptr;
+    ZUNOScaleView* m_scaleView = nullptr;
+    HistogramPanelView* m_histogramView = nullptr;
+    QLabel* m_labelLiveViewZoom = nullptr;
+    QLabel* m_readout = nullptr;
+    ToolDrawerView* m_toolDraw = nullptr;
+    QPushButton* m_activeButton = nullptr;
+    QPushButton* m_autofocusButton = nullptr;
+    MouseDownUpButton* m_nearerButton = nullptr;
+    MouseDownUpButton* m_farerButton = nullptr;
+    QTimer m_readoutTimer;
+    FrameStats m_stats;
+
+    FocusModel m_currentFocusModel;
+    bool m_setupFocusView = true;
+    bool m_needUseSavedFocusPoint = false;
+    QPointF m_savedFocusPoint;
+    quint64 m_frameNumber = 0;
+    quint64 m_analysedFrames = 0;
+    bool m_driveOut[2] = {false, false}; // a manual-focus step is out (nearer, farther)
+    QPointer<QWidget> m_page;
+    bool m_windowClosing = false;
+};

@@ -1,0 +1,58 @@
+#include "screens/capture/LiveViewAreaView.h"
+
+#include "capture/LiveViewLayout.h"
+#include "widgets/ZunoIcons.h"
+
+#include <QPainter>
+
+LiveViewAreaView::LiveViewAreaView(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("liveView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(320, 220);
+}
+
+void LiveViewAreaView::setFrame(const QImage& frame, quint64 number) {
+    m_frame = frame;
+    m_number = number;
+    update();
+}
+
+void LiveViewAreaView::showPlaceholder(const QString& localPath) {
+    m_frame = QImage();
+    m_still = localPath.isEmpty() ? QImage() : QImage(localPath);
+    update();
+}
+
+QRectF LiveViewAreaView::pictureRect() const {
+    const QImage& shown = m_frame.isNull() ? m_still : m_frame;
+    return LiveViewLayout::pictureRect(size(), shown.size());
+}
+
+void LiveViewAreaView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_rendered = QPixmap();
+    emit resized();
+}
+
+void LiveViewAreaView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage& shown = m_frame.isNull() ? m_still : m_frame;
+    if (!shown.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(pictureRect(), shown);
+        if (!m_frame.isNull() && m_paintedNumber != m_number) {
+            m_paintedNumber = m_number;
+            emit framePainted(m_number);
+        }
+        return;
+    }
+    const QSize extent(width() / 3, height() / 3);
+    if (m_rendered.isNull())
+        m_rendered =
+            ZunoIcons::pixmap(QStringLiteral("ico_preview_default"), extent, devicePixelRatioF());
+    QRect target(QPoint(), extent);
+    target.moveCenter(rect().center());
+    painter.drawPixmap(target, m_rendered);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+// The live-view area (`liveView`): the current frame scaled to fit, centred,
+// or the placeholder picture while there is none. The overlays are its
+// children, kept over the displayed picture by the workspace.
+class LiveViewAreaView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LiveViewAreaView(QWidget* parent = nullptr);
+
+    void setFrame(const QImage& frame, quint64 number);
+    // "ico_preview_default", or the picture of a file (a reviewed capture).
+    void showPlaceholder(const QString& localPath = QString());
+
+    const QImage& image() const { return m_frame; }
+    bool hasFrame() const { return !m_frame.isNull(); }
+    quint64 frameNumber() const { return m_number; }
+    // Where the picture lands, in this view's coordinates.
+    QRectF pictureRect() const;
+
+signals:
+    void resized();
+    // The frame of that number has been painted.
+    void framePainted(quint64 number);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QImage m_frame;
+    quint64 m_number = 0;
+    quint64 m_paintedNumber = 0;
+    QImage m_still;     // a reviewed capture shown instead of the placeholder
+    QPixmap m_rendered; // the placeholder at the current size
+};

@@ -1,0 +1,218 @@
+#include "screens/capture/ToolDrawerView.h"
+
+#include "base/ZUNODefaults.h"
+#include "widgets/LayerView.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+namespace {
+constexpr int kButtonSize = 38;
+constexpr int kIconSize = 26;
+
+void setPicture(QPushButton* button, const char* name) {
+    button->setIcon(ZunoIcons::icon(QLatin1String(name)));
+    button->setProperty("imageName", QLatin1String(name));
+}
+} // namespace
+
+ToolDrawerView::ToolDrawerView(QWidget* parent)
+    : QWidget(parent)
+    , m_back(new LayerView(QColor(0, 0, 0, 128), this))
+    , m_slide(new QPropertyAnimation(m_back, "pos", this))
+    , m_direction(new QPushButton(m_back)) {
+    setObjectName(QStringLiteral("toolDraw"));
+    setFixedSize(391, 71);
+    m_back->setObjectName(QStringLiteral("backView"));
+    m_back->setGeometry(kClosedX, (height() - kStripHeight) / 2, kStripWidth, kStripHeight);
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::InOutQuad);
+
+    auto* row = new QHBoxLayout(m_back);
+    row->setContentsMargins(8, 0, 4, 0);
+    row->setSpacing(2);
+    addTool(Mirror, "mirrorButton", "Tool Mirror");
+    addTool(Rotate, "rotateButton", "Tool Rotate");
+    addTool(Grids, "gridsButton", "Tool Grids");
+    addTool(Histogram, "histogram", "Tool Histogram");
+    addTool(Peaking, "peakButton", "Tool Peaking");
+    addTool(Clipping, "clippingButton", "Tool Clipping");
+    addTool(Readout, "readoutButton", "Tool Readout");
+    addTool(Zoom, "zoomButton", "Tool Zoom");
+    for (QPushButton* tool : std::as_const(m_tools))
+        row->addWidget(tool);
+    row->addStretch(1);
+    m_direction->setObjectName(QStringLiteral("directionButton"));
+    m_direction->setFlat(true);
+    m_direction->setFixedSize(kButtonSize, kButtonSize);
+    m_direction->setIconSize(QSize(kIconSize, kIconSize));
+    m_direction->setToolTip(ZunoTexts::localized("Tool Drawer"));
+    setPicture(m_direction, "ico_white_right");
+    connect(m_direction, &QPushButton::clicked, this, &ToolDrawerView::direictionAction);
+    row->addWidget(m_direction);
+
+    connect(button(Mirror), &QPushButton::clicked, this, &ToolDrawerView::mirrorAction);
+    connect(button(Rotate), &QPushButton::clicked, this, &ToolDrawerView::rotateAction);
+    connect(button(Grids), &QPushButton::clicked, this, &ToolDrawerView::gridsAction);
+    connect(button(Histogram), &QPushButton::clicked, this, &ToolDrawerView::histogramAction);
+    connect(button(Peaking), &QPushButton::clicked, this, &ToolDrawerView::peakAction);
+    connect(button(Clipping), &QPushButton::clicked, this, &ToolDrawerView::clippingAction);
+    connect(button(Readout), &QPushButton::clicked, this, &ToolDrawerView::readoutAction);
+    connect(button(Zoom), &QPushButton::clicked, this, &ToolDrawerView::zoomAction);
+    refreshFromPreferences();
+    setLiveToolsVisible(false);
+}
+
+QPushButton* ToolDrawerView::addTool(Tag tag, const char* objectName, const char* tipKey) {
+    auto* tool = new QPushButton(m_back);
+    tool->setObjectName(QLatin1String(objectName));
+    tool->setProperty("tag", int(tag));
+    tool->setFlat(true);
+    tool->setFixedSize(kButtonSize, kButtonSize);
+    tool->setIconSize(QSize(kIconSize, kIconSize));
+    tool->setToolTip(ZunoTexts::localized(tipKey));
+    tool->setAccessibleName(tool->toolTip());
+    // Out of the keyboard's way while the drawer is shut.
+    tool->setFocusPolicy(Qt::NoFocus);
+    m_tools << tool;
+    return tool;
+}
+
+QWidget* ToolDrawerView::strip() const {
+    return m_back;
+}
+
+QPushButton* ToolDrawerView::button(Tag tag) const {
+    for (QPushButton* tool : m_tools)
+        if (tool->property("tag").toInt() == tag)
+            return tool;
+    return nullptr;
+}
+
+void ToolDrawerView::refreshFromPreferences() {
+    const bool mirror = ZUNODefaults::mirror();
+    setPicture(button(Mirror), mirror ? "ico_mirror_pressed" : "ico_mirror_normal");
+    const qint64 rotate = ZUNODefaults::rotate();
+    setPicture(button(Rotate),
+               rotate == 1 || rotate == 3 ? "icon_rotate_port" : "icon_rotate_land");
+    const bool grid = ZUNODefaults::grid();
+    setPicture(button(Grids), grid ? "ico_grids_pressed" : "ico_grids_normal");
+    m_isHistogram = ZUNODefaults::histogram();
+    setPicture(button(Histogram),
+               m_isHistogram ? "ioc_histogram_selected" : "ioc_histogram_unselected");
+    m_peak = ZUNODefaults::focusPeaking();
+    setPicture(button(Peaking), m_peak ? "ico_peak_selected" : "ico_peak_normal");
+    m_clipping = ZUNODefaults::clipping();
+    setPicture(button(Clipping), m_clipping ? "ico_clipping_selected" : "ico_clipping_normal");
+    m_readout = ZUNODefaults::liveViewReadout();
+    setPicture(button(Readout), m_readout ? "ico_readout_selected" : "ico_readout_normal");
+    setPicture(button(Zoom), "ico_zoom_normal");
+    const bool states[] = {mirror, grid, m_isHistogram, m_peak, m_clipping, m_readout};
+    const Tag checkable[] = {Mirror, Grids, Histogram, Peaking, Clipping, Readout};
+    for (int i = 0; i < 6; ++i) {
+        button(checkable[i])->setCheckable(true);
+        button(checkable[i])->setChecked(states[i]);
+    }
+}
+
+void ToolDrawerView::slideTo(int x) {
+    m_targetX = x;
+    m_slide->stop();
+    m_slide->setStartValue(m_back->pos());
+    m_slide->setEndValue(QPoint(x, m_back->y()));
+    m_slide->start();
+    const bool open = x == 0;
+    for (QPushButton* tool : std::as_const(m_tools))
+        tool->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void ToolDrawerView::direictionAction() {
+    if (m_flag) {
+        setPicture(m_direction, "ico_white_direction");
+        slideTo(0);
+    } else {
+        setPicture(m_direction, "ico_white_right");
+        slideTo(kClosedX);
+    }
+    refreshFromPreferences();
+    m_flag = !m_flag;
+}
+
+void ToolDrawerView::close() {
+    m_flag = true;
+    setPicture(m_direction, "ico_white_right");
+    if (m_targetX != kClosedX || m_slide->state() == QAbstractAnimation::Running)
+        slideTo(kClosedX);
+}
+
+void ToolDrawerView::setOpenEnabled(bool enabled) {
+    m_direction->setEnabled(enabled);
+}
+
+void ToolDrawerView::setLiveToolsVisible(bool visible) {
+    for (QPushButton* tool : std::as_const(m_tools))
+        tool->setVisible(visible);
+}
+
+void ToolDrawerView::report(QPushButton* pressed, int state, long zoom) {
+    emit buttonTag(pressed->property("tag").toInt(), state, zoom);
+}
+
+void ToolDrawerView::mirrorAction() {
+    const bool mirror = ZUNODefaults::mirror();
+    setPicture(button(Mirror), mirror ? "ico_mirror_normal" : "ico_mirror_pressed");
+    button(Mirror)->setChecked(!mirror);
+    report(button(Mirror), mirror ? 0 : 1);
+}
+
+void ToolDrawerView::rotateAction() {
+    const qint64 rotate = (ZUNODefaults::rotate() + 1) % 4;
+    ZUNODefaults::setRotate(rotate);
+    setPicture(button(Rotate),
+               rotate == 1 || rotate == 3 ? "icon_rotate_port" : "icon_rotate_land");
+    report(button(Rotate), 0);
+}
+
+void ToolDrawerView::gridsAction() {
+    const bool grid = ZUNODefaults::grid();
+    setPicture(button(Grids), grid ? "ico_grids_normal" : "ico_grids_pressed");
+    button(Grids)->setChecked(!grid);
+    report(button(Grids), grid ? 0 : 1);
+}
+
+void ToolDrawerView::histogramAction() {
+    setPicture(button(Histogram),
+               m_isHistogram ? "ioc_histogram_unselected" : "ioc_histogram_selected");
+    button(Histogram)->setChecked(!m_isHistogram);
+    report(button(Histogram), m_isHistogram ? 0 : 1);
+    m_isHistogram = !m_isHistogram;
+}
+
+void ToolDrawerView::peakAction() {
+    setPicture(button(Peaking), m_peak ? "ico_peak_normal" : "ico_peak_selected");
+    button(Peaking)->setChecked(!m_peak);
+    report(button(Peaking), m_peak ? 0 : 1);
+    m_peak = !m_peak;
+}
+
+void ToolDrawerView::clippingAction() {
+    setPicture(button(Clipping), m_clipping ? "ico_clipping_normal" : "ico_clipping_selected");
+    button(Clipping)->setChecked(!m_clipping);
+    report(button(Clipping), m_clipping ? 0 : 1);
+    m_clipping = !m_clipping;
+}
+
+void ToolDrawerView::readoutAction() {
+    setPicture(button(Readout), m_readout ? "ico_readout_normal" : "ico_readout_selected");
+    button(Readout)->setChecked(!m_readout);
+    report(button(Readout), m_readout ? 0 : 1);
+    m_readout = !m_readout;
+}
+
+void ToolDrawerView::zoomAction() {
+    // In one step, or back out from any zoom: the keyboard's way to zoom.
+    report(button(Zoom), 0, m_zoom <= 0 ? m_zoom + 1 : 0);
+}

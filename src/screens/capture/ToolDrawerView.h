@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+class LayerView;
+class QPropertyAnimation;
+class QPushButton;
+
+// The strip of viewing tools at the edge of the live-view area. It slides in
+// and out (1 s) with its direction button, keeps its buttons' pictures and
+// states in step with the preferences and reports every press with the
+// tool's tag; the workspace carries the action out.
+class ToolDrawerView : public QWidget {
+    Q_OBJECT
+public:
+    // The tags the workspace's handler understands.
+    enum Tag {
+        Zoom = 1,
+        Grids = 2,
+        Histogram = 3,
+        Peaking = 4,
+        Mirror = 10,
+        Rotate = 11,
+        Clipping = 12,
+        Readout = 13,
+    };
+    static constexpr int kStripWidth = 376;
+    static constexpr int kStripHeight = 56;
+    static constexpr int kClosedX = -330;
+    static constexpr int kSlideMs = 1000;
+
+    explicit ToolDrawerView(QWidget* parent = nullptr);
+
+    bool isClosed() const { return m_flag; }
+    // Where the strip is going (or is): 0 open, kClosedX closed.
+    int stripTargetX() const { return m_targetX; }
+    QWidget* strip() const;
+
+    void direictionAction();
+    void close();
+    void setOpenEnabled(bool enabled);
+    // The live-view tools are shown while live view runs.
+    void setLiveToolsVisible(bool visible);
+    // The zoom step the zoom tool reports next (the workspace keeps it).
+    void setCurrentZoom(long zoom) { m_zoom = zoom; }
+
+    QPushButton* button(Tag tag) const;
+    QPushButton* directionButton() const { return m_direction; }
+
+signals:
+    void buttonTag(int tag, int state, long zoom);
+
+private:
+    QPushButton* addTool(Tag tag, const char* objectName, const char* tipKey);
+    void refreshFromPreferences();
+    void slideTo(int x);
+    void report(QPushButton* button, int state, long zoom = 0);
+    void mirrorAction();
+    void rotateAction();
+    void gridsAction();
+    void histogramAction();
+    void peakAction();
+    void clippingAction();
+    void readoutAction();
+    void zoomAction();
+
+    LayerView* m_back;
+    QPropertyAnimation* m_slide;
+    QPushButton* m_direction;
+    QList<QPushButton*> m_tools;
+    bool m_flag = true; // closed
+    bool m_isHistogram = false;
+    bool m_peak = false;
+    bool m_clipping = false;
+    bool m_readout = false;
+    long m_zoom = 0;
+    int m_targetX = kClosedX;
+};

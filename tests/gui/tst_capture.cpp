@@ -1,0 +1,621 @@
+#include "LinkOutcome.h"
+#include "ScreenTest.h"
+#include "TestEnvironment.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "capture/FocusGeometry.h"
+#include "capture/LiveViewSession.h"
+#include "core/AppState.h"
+#include "link/runner/BaseSocketClient.h"
+#include "screens/capture/CaptureViewController.h"
+#include "screens/capture/HistogramPanelView.h"
+#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ToolDrawerView.h"
+#include "screens/capture/ZUNOImageView.h"
+#include "screens/capture/ZUNOScaleView.h"
+#include "widgets/MouseDownUpButton.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kWait = 10000;
+
+int countOf(const QStringList& requests, const QString& prefix) {
+    int count = 0;
+    for (const QString& request : requests)
+        if (request.startsWith(prefix))
+            ++count;
+    return count;
+}
+
+QStringList withPrefix(const QStringList& requests, const QString& prefix) {
+    QStringList found;
+    for (const QString& request : requests)
+        if (request.startsWith(prefix))
+            found << request;
+    return found;
+}
+// The simulator's own settings, sent as a property set.
+class SimulatorSetting : public BaseSocketClient {
+public:
+    bool set(const QString& setting) {
+        Outcome<QString> done;
+        startWith(u"1004"_s, setting, replyTextCompletion(done.completion()));
+        return done.wait() && !done.error;
+    }
+};
+} // namespace
+
+// The live-view part of the capture workspace with its real widgets against
+// the simulated box: the frame loop, the overlays and the drawer, focus,
+// zoom and the navigator, manual focus, and the workspace's page life.
+class TestCapture : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void switchingOnShowsFramesAndTheFocusFrame_data();
+    void switchingOnShowsFramesAndTheFocusFrame();
+    void quickTogglesLeaveOneLoop();
+    void offWhileAFrameIsOutSendsNoFurtherRequest();
+    void pageLeavesAndReturns_data();
+    void pageLeavesAndReturns();
+    void drawerPressesChangePreferencesAndOverlays();
+    void drawerSlidesAndIsReachableByKeyboard();
+    void clickFocusesDoubleClickZoomsNavigatorMoves();
+    void zeroSizedSpaceSendsNoFocusMove();
+    void slowBoxPacesTheLoop();
+    void manualFocusRepeatsWhileHeld_data();
+    void manualFocusRepeatsWhileHeld();
+    void screenshots();
+
+private:
+    void makeView();
+    void identify(const QString& personality, const QString& name, const QString& model);
+    bool waitForFrames(int count);
+    bool waitForAnalysis();
+    bool switchOn();
+    bool switchOffAndSettle();
+    QStringList requests() const { return m_box.loggedRequests(); }
+    void shoot(const QString& name);
+
+    SimulatedBox m_box;
+    std::unique_ptr<CaptureViewController> m_view;
+};
+
+void TestCapture::initTestCase() {
+    isolateUserStores();
+    QVERIFY(ScreenTest::prepareApplication());
+    QVERIFY(m_box.start());
+}
+
+void TestCapture::init() {
+    m_box.reset();
+    identify(u"canon"_s, u"Canon"_s, u"Canon EOS 80D"_s);
+    for (const char* key :
+         {ZUNODefaults::kMirrorKey, ZUNODefaults::kRotateKey, ZUNODefaults::kGridKey,
+          ZUNODefaults::kGridColorKey, ZUNODefaults::kHistogramKey, ZUNODefaults::kFocusPeakingKey,
+          ZUNODefaults::kColorSpaceKey, ZUNODefaults::kClippingKey,
+          ZUNODefaults::kLiveViewReadoutKey, ZUNODefaults::kKeepLiveviewKey,
+          ZUNODefaults::kLiveviewAtStartupKey, ZUNODefaults::kFocusStepSizeKey,
+          ZUNODefaults::kLiveViewZoomKey, ZUNODefaults::kPeakingLevelKey})
+        ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(key));
+    RunFlags::sharedInstance().setCurrConnStatus(2);
+    AppState::sharedInstance().setIsLiveViewShow(false);
+    AppState::sharedInstance().setFeatureMode(AppState::kDefaultFeatureMode);
+    makeView();
+}
+
+void TestCapture::cleanup() {
+    if (m_view && m_view->isActivating())
+        switchOffAndSettle();
+    m_view.reset();
+}
+
+void TestCapture::identify(const QString& personality, const QString& name, const QString& model) {
+    m_box.reset(personality);
+    identifyAs(name, model);
+}
+
+void TestCapture::makeView() {
+    m_view = std::make_unique<CaptureViewController>();
+    m_view->resize(960, 700);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+}
+
+bool TestCapture::waitForFrames(int count) {
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    return QTest::qWaitFor([&] { return shown.count() >= count; }, kWait);
+}
+
+bool TestCapture::waitForAnalysis() {
+    const quint64 before = m_view->analysedFrames();
+    return QTest::qWaitFor([&] { return m_view->analysedFrames() > before; }, kWait);
+}
+
+bool TestCapture::switchOn() {
+    QTest::mouseClick(m_view->activeButton(), Qt::LeftButton);
+    return m_view->activeButton()->isChecked() && waitForFrames(2);
+}
+
+bool TestCapture::switchOffAndSettle() {
+    if (m_view->activeButton()->isChecked())
+        QTest::mouseClick(m_view->activeButton(), Qt::LeftButton);
+    else
+        m_view->activeButtonClickAction(false);
+    const bool off = QTest::qWaitFor(
+        [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait);
+    return off && drainLink();
+}
+
+void TestCapture::shoot(const QString& name) {
+    QVERIFY(ScreenTest::saveScreenshot(*m_view, u"capture_"_s + name));
+}
+
+void TestCapture::switchingOnShowsFramesAndTheFocusFrame_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<double>("blockWidth"); // of the camera space's width
+    QTest::newRow("canon: corner") << u"canon"_s << u"Canon"_s << u"Canon EOS 80D"_s << 0.1;
+    QTest::newRow("nikon: centre") << u"nikon"_s << u"Nikon"_s << u"NIKON D850"_s << 640.0 / 6016.0;
+}
+
+void TestCapture::switchingOnShowsFramesAndTheFocusFrame() {
+    QFETCH(QString, personality);
+    QFETCH(QString, name);
+    QFETCH(QString, model);
+    QFETCH(double, blockWidth);
+    identify(personality, name, model);
+    QVERIFY(!m_view->liveView()->hasFrame());
+    QVERIFY(switchOn());
+    QVERIFY(m_view->liveView()->hasFrame());
+    QCOMPARE(m_view->labelLiveViewZoom()->text(), u"1x"_s);
+    QVERIFY(m_view->labelLiveViewZoom()->isVisible());
+    // The overlay sits exactly over the displayed picture.
+    QCOMPARE(m_view->eventImageView()->geometry(),
+             m_view->liveView()->pictureRect().toAlignedRect());
+    QVERIFY(m_view->eventImageView()->isVisible());
+    // The simulated camera reports its frame in the middle: both brands'
+    // conventions must land it there.
+    QWidget* frame = m_view->eventImageView()->focusView();
+    QVERIFY(frame->isVisible());
+    const QPointF centre = QRectF(m_view->eventImageView()->rect()).center();
+    QVERIFY2(QLineF(QRectF(frame->geometry()).center(), centre).length() < 3,
+             qPrintable(u"frame at %1,%2"_s.arg(frame->geometry().center().x())
+                            .arg(frame->geometry().center().y())));
+    QVERIFY(qAbs(frame->width() - m_view->eventImageView()->width() * blockWidth) <= 2);
+    QCOMPARE(m_view->session()->outstandingRequests(), 1);
+    QVERIFY(AppState::sharedInstance().isLiveViewShow());
+}
+
+void TestCapture::quickTogglesLeaveOneLoop() {
+    QPushButton* button = m_view->activeButton();
+    // On, off, on, ... seven presses without waiting: ends on.
+    for (int i = 0; i < 7; ++i)
+        QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(button->isChecked());
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    QVERIFY(QTest::qWaitFor([&] { return shown.count() >= 30; }, kWait));
+    QVERIFY(m_view->session()->outstandingRequests() <= 1);
+    QVERIFY(switchOffAndSettle());
+    // One loop: every frame request but the few cut off by the toggles gave
+    // a shown frame. Two loops would ask about twice as often.
+    const int asked = countOf(requests(), u"1021"_s);
+    QVERIFY2(asked <= int(shown.count()) + 8,
+             qPrintable(u"%1 requests for %2 frames"_s.arg(asked).arg(shown.count())));
+    QCOMPARE(quint64(asked), m_view->session()->requestsSent());
+}
+
+void TestCapture::offWhileAFrameIsOutSendsNoFurtherRequest() {
+    QVERIFY(switchOn());
+    bool switchedOff = false;
+    quint64 sentAtOff = 0;
+    // Off right after a frame is shown: the next request is already out.
+    connect(m_view.get(), &CaptureViewController::frameShown, this, [&] {
+        if (switchedOff)
+            return;
+        QCOMPARE(m_view->session()->outstandingRequests(), 1);
+        switchedOff = true;
+        sentAtOff = m_view->session()->requestsSent();
+        QTest::mouseClick(m_view->activeButton(), Qt::LeftButton);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return switchedOff; }, kWait));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait));
+    QVERIFY(drainLink());
+    QCOMPARE(m_view->session()->requestsSent(), sentAtOff);
+    QCOMPARE(quint64(countOf(requests(), u"1021"_s)), sentAtOff);
+    QCOMPARE(m_view->session()->outstandingRequests(), 0);
+    QVERIFY(!m_view->liveView()->hasFrame());
+    QVERIFY(!m_view->eventImageView()->isVisible());
+    // Switched off by the user: not brought back with the page.
+    QVERIFY(!AppState::sharedInstance().isLiveViewShow());
+}
+
+void TestCapture::pageLeavesAndReturns_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("userSwitchedOff");
+    QTest::addColumn<bool>("onOnReturn");
+    QTest::newRow("kept") << true << false << true;
+    QTest::newRow("not kept") << false << false << false;
+    QTest::newRow("kept, but switched off") << true << true << false;
+}
+
+void TestCapture::pageLeavesAndReturns() {
+    QFETCH(bool, keep);
+    QFETCH(bool, userSwitchedOff);
+    QFETCH(bool, onOnReturn);
+    m_view.reset();
+    ZUNODefaults::setKeepLiveview(keep);
+    QWidget window;
+    window.resize(960, 700);
+    auto* page = new QWidget(&window);
+    page->resize(window.size());
+    QPointer<CaptureViewController> workspace = CaptureViewController::showIn(page);
+    QVERIFY(workspace);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(workspace->geometry(), page->rect());
+    QVERIFY(workspace->isVisible());
+
+    QTest::mouseClick(workspace->activeButton(), Qt::LeftButton);
+    QSignalSpy shown(workspace.data(), &CaptureViewController::frameShown);
+    QVERIFY(QTest::qWaitFor([&] { return shown.count() >= 2; }, kWait));
+    if (userSwitchedOff) {
+        QTest::mouseClick(workspace->activeButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return workspace->session()->state() == LiveViewSession::State::Off; }, kWait));
+    }
+    const int stopsBefore = countOf(requests(), u"1008"_s);
+
+    delete page; // leaving the page
+    QVERIFY(workspace);
+    QVERIFY(!workspace->isVisible());
+    QVERIFY(drainLink());
+    const quint64 sentWhileAway = workspace->session()->requestsSent();
+    QVERIFY(drainLink());
+    // Nothing of live view runs while the page is away.
+    QCOMPARE(workspace->session()->requestsSent(), sentWhileAway);
+    QCOMPARE(workspace->session()->outstandingRequests(), 0);
+    QCOMPARE(countOf(requests(), u"1008"_s) - stopsBefore, keep || userSwitchedOff ? 0 : 1);
+
+    auto* again = new QWidget(&window);
+    again->resize(window.size());
+    again->show();
+    QCOMPARE(CaptureViewController::showIn(again), workspace.data());
+    QCOMPARE(workspace->parentWidget(), again);
+    QVERIFY(workspace->isVisible());
+    if (onOnReturn) {
+        QVERIFY(QTest::qWaitFor([&] { return shown.count() >= 4; }, kWait));
+        QVERIFY(workspace->activeButton()->isChecked());
+    } else {
+        QVERIFY(drainLink());
+        QCOMPARE(workspace->session()->requestsSent(), sentWhileAway);
+        QVERIFY(!workspace->activeButton()->isChecked());
+    }
+    QCOMPARE(workspace->session()->outstandingRequests() <= 1, true);
+    if (workspace->isActivating()) {
+        workspace->activeButtonClickAction(false);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return workspace->session()->state() == LiveViewSession::State::Off; }, kWait));
+    }
+    QVERIFY(drainLink());
+}
+
+void TestCapture::drawerPressesChangePreferencesAndOverlays() {
+    QVERIFY(switchOn());
+    ToolDrawerView* drawer = m_view->toolDraw();
+    QVERIFY(drawer->isClosed());
+    QTest::mouseClick(drawer->directionButton(), Qt::LeftButton);
+    QVERIFY(!drawer->isClosed());
+    QCOMPARE(drawer->stripTargetX(), 0);
+
+    QVERIFY(!m_view->maskgridsView()->isVisible());
+    QTest::mouseClick(drawer->button(ToolDrawerView::Grids), Qt::LeftButton);
+    QVERIFY(ZUNODefaults::grid());
+    QVERIFY(m_view->maskgridsView()->isVisible());
+    QCOMPARE(m_view->maskgridsView()->geometry(), m_view->eventImageView()->geometry());
+    QCOMPARE(m_view->maskgridsView()->imageName(), u"ico_maskgrids_green"_s);
+
+    QTest::mouseClick(drawer->button(ToolDrawerView::Histogram), Qt::LeftButton);
+    QVERIFY(ZUNODefaults::histogram());
+    QVERIFY(QTest::qWaitFor([&] { return m_view->histogramView()->isVisible(); }, kWait));
+    QCOMPARE(m_view->histogramView()->geometry(),
+             QRect(m_view->liveView()->width() - 99, 10, 90, 60));
+
+    QTest::mouseClick(drawer->button(ToolDrawerView::Peaking), Qt::LeftButton);
+    QVERIFY(ZUNODefaults::focusPeaking());
+    QVERIFY(QTest::qWaitFor([&] { return m_view->peakingView()->isVisible(); }, kWait));
+    QCOMPARE(m_view->peakingView()->geometry(), m_view->eventImageView()->geometry());
+    // Drawn at the size it is shown at, in device pixels.
+    QCOMPARE(m_view->peakingView()->image().size(),
+             m_view->eventImageView()->size() * m_view->devicePixelRatioF());
+
+    QTest::mouseClick(drawer->button(ToolDrawerView::Clipping), Qt::LeftButton);
+    QVERIFY(ZUNODefaults::clipping());
+    QVERIFY(QTest::qWaitFor([&] { return m_view->clippingView()->isVisible(); }, kWait));
+
+    QTest::mouseClick(drawer->button(ToolDrawerView::Readout), Qt::LeftButton);
+    QVERIFY(ZUNODefaults::liveViewReadout());
+    QVERIFY(QTest::qWaitFor([&] { return m_view->readoutLabel()->isVisible(); }, kWait));
+    QVERIFY(m_view->readoutLabel()->text().contains(u"fps"_s));
+
+    QTest::mouseClick(drawer->button(ToolDrawerView::Mirror), Qt::LeftButton);
+    QVERIFY(ZUNODefaults::mirror());
+    QCOMPARE(drawer->button(ToolDrawerView::Mirror)->property("imageName").toString(),
+             u"ico_mirror_pressed"_s);
+    QTest::mouseClick(drawer->button(ToolDrawerView::Rotate), Qt::LeftButton);
+    QCOMPARE(ZUNODefaults::rotate(), 1);
+    // A quarter turn: the overlay takes the picture's H : W.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QSize overlay = m_view->eventImageView()->size();
+            return overlay.height() > overlay.width();
+        },
+        kWait));
+
+    // Off again: each aid goes and the analysis stops.
+    for (auto tag : {ToolDrawerView::Grids, ToolDrawerView::Histogram, ToolDrawerView::Peaking,
+                     ToolDrawerView::Clipping})
+        QTest::mouseClick(drawer->button(tag), Qt::LeftButton);
+    QVERIFY(!ZUNODefaults::grid() && !ZUNODefaults::histogram() && !ZUNODefaults::focusPeaking() &&
+            !ZUNODefaults::clipping());
+    QVERIFY(!m_view->maskgridsView()->isVisible());
+    QVERIFY(!m_view->histogramView()->isVisible());
+    QVERIFY(!m_view->peakingView()->isVisible());
+    QVERIFY(!m_view->clippingView()->isVisible());
+    QVERIFY(waitForFrames(3));
+    const quint64 analysed = m_view->analysedFrames();
+    QVERIFY(waitForFrames(3));
+    QCOMPARE(m_view->analysedFrames(), analysed);
+}
+
+void TestCapture::drawerSlidesAndIsReachableByKeyboard() {
+    QVERIFY(switchOn());
+    ToolDrawerView* drawer = m_view->toolDraw();
+    QPushButton* grids = drawer->button(ToolDrawerView::Grids);
+    QCOMPARE(grids->focusPolicy(), Qt::NoFocus);
+    drawer->directionButton()->setFocus();
+    QTest::keyClick(drawer->directionButton(), Qt::Key_Space);
+    QVERIFY(!drawer->isClosed());
+    QVERIFY(QTest::qWaitFor([&] { return drawer->strip()->x() == 0; }, 3000));
+    for (auto tag : {ToolDrawerView::Mirror, ToolDrawerView::Rotate, ToolDrawerView::Grids,
+                     ToolDrawerView::Histogram, ToolDrawerView::Peaking, ToolDrawerView::Clipping,
+                     ToolDrawerView::Readout, ToolDrawerView::Zoom}) {
+        QPushButton* tool = drawer->button(tag);
+        QVERIFY(tool->isVisible());
+        QCOMPARE(tool->focusPolicy(), Qt::StrongFocus);
+        QVERIFY(!tool->toolTip().isEmpty());
+        QVERIFY(tool->toolTip() != tool->objectName());
+    }
+    grids->setFocus();
+    QTest::keyClick(grids, Qt::Key_Space);
+    QVERIFY(ZUNODefaults::grid());
+    shoot(u"drawer_open"_s);
+    drawer->close();
+    QVERIFY(drawer->isClosed());
+    QVERIFY(
+        QTest::qWaitFor([&] { return drawer->strip()->x() == ToolDrawerView::kClosedX; }, 3000));
+    // Switching live view off closes the drawer and puts its button out of use.
+    QTest::mouseClick(drawer->directionButton(), Qt::LeftButton);
+    QVERIFY(switchOffAndSettle());
+    QVERIFY(drawer->isClosed());
+    QVERIFY(!drawer->directionButton()->isEnabled());
+}
+
+void TestCapture::clickFocusesDoubleClickZoomsNavigatorMoves() {
+    QVERIFY(switchOn());
+    ZUNOImageView* overlay = m_view->eventImageView();
+    const QSize size = overlay->size();
+    // A click at a quarter of the way in: the position in camera
+    // coordinates (Canon: the frame's corner), then autofocus.
+    const QPoint quarter(size.width() / 4, size.height() / 4);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, quarter);
+    QVERIFY(QTest::qWaitFor([&] { return countOf(requests(), u"1020"_s) == 1; }, kWait));
+    QVERIFY(
+        QTest::qWaitFor([&] { return countOf(requests(), u"1004:autofocusdrive"_s) == 1; }, kWait));
+    const QString moved = withPrefix(requests(), u"1020"_s).first();
+    // 6000 × 4000 camera space, 600 × 400 frame: 1500 - 300, 1000 - 200.
+    const QStringList xy = moved.section(u'=', 1).split(u',');
+    QCOMPARE(xy.size(), 2);
+    QVERIFY2(qAbs(xy[0].toInt() - 1200) <= 10 && qAbs(xy[1].toInt() - 800) <= 10,
+             qPrintable(moved));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return QLineF(QRectF(overlay->focusView()->geometry()).center(), QPointF(quarter))
+                       .length() < 8;
+        },
+        kWait));
+
+    // A double click zooms in one step on the point.
+    QTest::mouseDClick(overlay, Qt::LeftButton, {}, QPoint(size.width() / 2, size.height() / 2));
+    QVERIFY2(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 1; }, kWait),
+             qPrintable(requests().join(u' ')));
+    QVERIFY(requests().contains(u"1039:1"_s));
+    QCOMPARE(m_view->labelLiveViewZoom()->text(), u"5x"_s);
+    QVERIFY(QTest::qWaitFor([&] { return m_view->scaleView()->isVisible(); }, kWait));
+    QCOMPARE(m_view->scaleView()->size(),
+             QSize(qRound(size.width() * 0.3), qRound(size.height() * 0.3)));
+    QVERIFY(!overlay->focusView()->isVisible());
+
+    // A single click while zoomed does nothing (and leaves no click pending).
+    const int movesBefore = countOf(requests(), u"1020"_s);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, quarter);
+    QVERIFY(QTest::qWaitFor([&] { return !overlay->isPerformDouble(); }, kWait));
+    QVERIFY(drainLink());
+    QCOMPARE(countOf(requests(), u"1020"_s), movesBefore);
+
+    // The navigator moves the zoomed area: its bottom-right corner is the
+    // picture's bottom-right corner.
+    ZUNOScaleView* navigator = m_view->scaleView();
+    QTest::mouseClick(navigator, Qt::LeftButton, {},
+                      QPoint(navigator->width() - 1, navigator->height() - 1));
+    QVERIFY(
+        QTest::qWaitFor([&] { return countOf(requests(), u"1020"_s) == movesBefore + 1; }, kWait));
+    const QStringList corner =
+        withPrefix(requests(), u"1020"_s).last().section(u'=', 1).split(u',');
+    QVERIFY2(corner[0].toInt() > 5000 && corner[1].toInt() > 3300, qPrintable(corner.join(',')));
+
+    // A double click while zoomed returns to no zoom.
+    QTest::mouseDClick(overlay, Qt::LeftButton, {}, quarter);
+    QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 0; }, kWait));
+    QCOMPARE(m_view->labelLiveViewZoom()->text(), u"1x"_s);
+    QVERIFY(!m_view->scaleView()->isVisible());
+    // The single click works again once back at 1x.
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, quarter);
+    QVERIFY(
+        QTest::qWaitFor([&] { return countOf(requests(), u"1020"_s) == movesBefore + 2; }, kWait));
+}
+
+void TestCapture::zeroSizedSpaceSendsNoFocusMove() {
+    QVERIFY(switchOn());
+    FocusModel empty; // no camera space: the conversion would be infinite
+    empty.orgViewSize = QSizeF(0, 0);
+    m_view->socketFocusPositionWithPoint(QPointF(100, 100));
+    QVERIFY(drainLink());
+    const int moves = countOf(requests(), u"1020"_s);
+    QCOMPARE(moves, 1); // with the frame's model: sent
+    m_view->setupFocusView(empty);
+    m_view->socketFocusPositionWithPoint(QPointF(100, 100));
+    QVERIFY(drainLink());
+    QCOMPARE(countOf(requests(), u"1020"_s), moves);
+    for (const QString& request : withPrefix(requests(), u"1020"_s))
+        QVERIFY2(!request.contains(u"inf"_s) && !request.contains(u"nan"_s), qPrintable(request));
+}
+
+void TestCapture::slowBoxPacesTheLoop() {
+    // A frame every 80 ms, as a real box gives them: the loop keeps one
+    // request out and shows every frame it gets; the readout tells the rate.
+    SimulatorSetting setting;
+    QVERIFY(setting.set(u"simframeinterval=80"_s));
+    ZUNODefaults::setLiveViewReadout(true);
+    QVERIFY(switchOn());
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    QVERIFY(QTest::qWaitFor([&] { return shown.count() >= 6; }, kWait));
+    QCOMPARE(m_view->session()->outstandingRequests(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return m_view->readoutLabel()->isVisible(); }, kWait));
+    const double fps = m_view->readoutLabel()->text().section(u' ', 0, 0).toDouble();
+    QVERIFY2(fps > 0 && fps <= 13.0, qPrintable(m_view->readoutLabel()->text()));
+    QVERIFY(switchOffAndSettle());
+    QCOMPARE(quint64(countOf(requests(), u"1021"_s)), m_view->session()->requestsSent());
+}
+
+void TestCapture::manualFocusRepeatsWhileHeld_data() {
+    QTest::addColumn<QString>("personality");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("stepSize");
+    QTest::addColumn<bool>("nearer");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("canon nearer, size absent (2)")
+        << u"canon"_s << u"Canon"_s << QVariant() << true << u"1004:manualfocusdrive=2"_s;
+    QTest::newRow("canon farther, size 0")
+        << u"canon"_s << u"Canon"_s << QVariant(0) << false << u"1004:manualfocusdrive=4"_s;
+    QTest::newRow("nikon farther, size 2")
+        << u"nikon"_s << u"Nikon"_s << QVariant(2) << false << u"1004:manualfocusdrive=1024"_s;
+    QTest::newRow("nikon nearer, size 7 read as 2")
+        << u"nikon"_s << u"Nikon"_s << QVariant(7) << true << u"1004:manualfocusdrive=-1024"_s;
+}
+
+void TestCapture::manualFocusRepeatsWhileHeld() {
+    QFETCH(QString, personality);
+    QFETCH(QString, name);
+    QFETCH(QVariant, stepSize);
+    QFETCH(bool, nearer);
+    QFETCH(QString, content);
+    identify(personality, name, name == u"Nikon"_s ? u"NIKON D850"_s : u"Canon EOS 80D"_s);
+    ZUNODefaults::setFocusStepSize(stepSize);
+    QVERIFY(switchOn());
+    MouseDownUpButton* button = nearer ? m_view->nearerButton() : m_view->farerButton();
+    QVERIFY(button->isEnabled());
+    QTest::mousePress(button, Qt::LeftButton);
+    QVERIFY(button->property("imageName").toString().endsWith(u"_pressed"_s));
+    QVERIFY(QTest::qWaitFor([&] { return countOf(requests(), u"1004:manualfocusdrive"_s) >= 3; },
+                            kWait));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QVERIFY(button->property("imageName").toString().endsWith(u"_normal"_s));
+    QVERIFY(drainLink());
+    const QStringList drives = withPrefix(requests(), u"1004:manualfocusdrive"_s);
+    for (const QString& drive : drives)
+        QCOMPARE(drive, content);
+    // Released: no further step once the last one is in.
+    QVERIFY(drainLink());
+    QCOMPARE(withPrefix(requests(), u"1004:manualfocusdrive"_s).size(), drives.size());
+}
+
+void TestCapture::screenshots() {
+    identify(u"canon"_s, u"Canon"_s, u"Canon EOS 80D"_s);
+    QVERIFY(switchOn());
+    m_view->autoFocusButtonAction();
+    QVERIFY(
+        QTest::qWaitFor([&] { return countOf(requests(), u"1004:autofocusdrive"_s) == 1; }, kWait));
+    QVERIFY(waitForFrames(3));
+    shoot(u"liveview_plain"_s);
+    const char* gridColours[] = {"green", "red", "white"};
+    ZUNODefaults::setGrid(true);
+    for (int colour = 0; colour < 3; ++colour) {
+        ZUNODefaults::setGridColor(colour);
+        m_view->buttonTag(ToolDrawerView::Grids, 1, 0);
+        m_view->viewDidAppear(); // the grid picture follows the preference
+        QVERIFY(waitForFrames(1));
+        QCOMPARE(m_view->maskgridsView()->imageName(),
+                 u"ico_maskgrids_"_s + QLatin1String(gridColours[colour]));
+        shoot(u"grid_"_s + QLatin1String(gridColours[colour]));
+    }
+    m_view->buttonTag(ToolDrawerView::Grids, 0, 0);
+    m_view->buttonTag(ToolDrawerView::Histogram, 1, 0);
+    const char* spaces[] = {"luma", "combined", "separate"};
+    for (int space = 0; space < 3; ++space) {
+        ZUNODefaults::setColorSpace(space);
+        QVERIFY(waitForAnalysis());
+        QVERIFY(waitForAnalysis());
+        QCOMPARE(m_view->histogramView()->height(), space == 2 ? 120 : 60);
+        QCOMPARE(m_view->histogramView()->backgroundName(),
+                 space == 2 ? u"ico_histogram_separate_bg"_s : u"ico_histogram_luma_bg"_s);
+        shoot(u"histogram_"_s + QLatin1String(spaces[space]));
+    }
+    m_view->buttonTag(ToolDrawerView::Histogram, 0, 0);
+    m_view->buttonTag(ToolDrawerView::Peaking, 1, 0);
+    QVERIFY(waitForAnalysis());
+    shoot(u"peaking"_s);
+    m_view->buttonTag(ToolDrawerView::Peaking, 0, 0);
+    m_view->buttonTag(ToolDrawerView::Clipping, 1, 0);
+    QVERIFY(waitForAnalysis());
+    shoot(u"clipping"_s);
+    m_view->buttonTag(ToolDrawerView::Clipping, 0, 0);
+
+    QTest::mouseDClick(m_view->eventImageView(), Qt::LeftButton, {},
+                       m_view->eventImageView()->rect().center());
+    QVERIFY(QTest::qWaitFor([&] { return m_view->scaleView()->isVisible(); }, kWait));
+    // The navigator's frame is back a second after the zoom step.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_view->scaleView()->scaleFocusView()->isVisible(); }, kWait));
+    shoot(u"zoomed_navigator"_s);
+    m_view->buttonTag(ToolDrawerView::Zoom, 0, 0);
+    QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 0; }, kWait));
+
+    ZUNODefaults::setRotate(1);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QSize overlay = m_view->eventImageView()->size();
+            return overlay.height() > overlay.width();
+        },
+        kWait));
+    QVERIFY(waitForFrames(2));
+    shoot(u"rotated_quarter"_s);
+}
+
+QTEST_MAIN(TestCapture)
+#include "tst_capture.moc"
