@@ -11,7 +11,16 @@ std::shared_ptr<QObject> receiverOn(QThread* thread) {
     // Pushing from the current thread to another is the direction Qt allows.
     if (thread && thread != QThread::currentThread())
         receiver->moveToThread(thread);
-    return std::shared_ptr<QObject>(receiver, [](QObject* object) { object->deleteLater(); });
+    return std::shared_ptr<QObject>(receiver, [](QObject* object) {
+        // The last hop may go with a completion destroyed at exit, after the
+        // application (and with it the event loops) is gone: posting then
+        // can block, so the receiver is deleted here when that is safe and
+        // otherwise left to the ending process.
+        if (QCoreApplication::instance())
+            object->deleteLater();
+        else if (object->thread() == QThread::currentThread())
+            delete object;
+    });
 }
 
 std::shared_ptr<QObject> application() {
