@@ -1,6 +1,7 @@
 #include "sim/FirmwareControl.h"
 #include "sim/FirmwareState.h"
 #include "sim/NetworkList.h"
+#include "sim/SimClock.h"
 #include "sim/SimService.h"
 
 namespace {
@@ -9,24 +10,25 @@ namespace {
 class BoxService : public SimService, public FirmwareControl {
 public:
     std::optional<SimReply> handle(int code, const QByteArray& content,
-                                   const SimContext&) override {
+                                   const SimContext& context) override {
+        const qint64 now = context.clock.nowMs();
         switch (code) {
         case 1101:
             return m_networks.list();
         case 1102:
-            return m_networks.join(content);
+            return m_networks.join(content, now);
         case 1103:
-            return m_networks.leave();
+            return m_networks.leave(now);
         case 1104:
-            return m_networks.current();
+            return m_networks.current(now);
         case 1018:
-            return m_firmware.version();
+            return m_firmware.version(now);
         case 1047:
             return m_firmware.deviceVersion();
         case 1029:
             return m_firmware.md5Check(content);
         case 1019:
-            return m_firmware.upload(content);
+            return m_firmware.upload(content, now);
         default:
             return std::nullopt;
         }

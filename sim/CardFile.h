@@ -20,4 +20,8 @@ struct CardFile {
     QByteArray bytes;     // Supplied only
     QByteArray thumbnail; // Supplied only; empty: a rendered one
     bool announced = false;
+    // Faults on demand: thumbnail requests that fail before one succeeds
+    // (-1: every one), and a file the camera refuses to delete.
+    int thumbnailFailures = 0;
+    bool deleteFails = false;
 };

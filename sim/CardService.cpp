@@ -72,10 +72,14 @@ public:
         case kEvent:
             return SimReply::ok(lines(card.takeNewEntries(now), QStringLiteral("1,")));
         case kThumbnail:
+            if (card.takeThumbnailFault(entry, now))
+                return SimReply::error(QStringLiteral("Thumbnail unavailable: %1").arg(entry));
             return fileReply(card.thumbnail(entry, now), entry);
         case kFullFile:
             return fileReply(card.fullFile(entry, now), entry);
         case kDelete:
+            if (card.deleteFault(entry, now))
+                return SimReply::error(QStringLiteral("File is protected: %1").arg(entry));
             if (!card.remove(entry, now))
                 return noSuchFile(entry);
             return SimReply::ok();

@@ -12,7 +12,16 @@ namespace {
 struct Registry {
     QMutex mutex;
     QHash<const VirtualCamera*, std::shared_ptr<CardStore>> cards;
+    CardLayout layout;
 };
+
+// Stand-in bytes for a movie: the card's movies are listed and fetched, not
+// played.
+QByteArray movieBytes(const QString& name) {
+    return QByteArrayLiteral("\0\0\0\x14"
+                             "ftypqt  ") +
+           name.toLatin1();
+}
 
 Registry& registry() {
     static Registry instance;
@@ -35,12 +44,184 @@ std::shared_ptr<CardStore> CardStore::forCamera(const VirtualCamera& camera, qui
     if (!card) {
         card = std::make_shared<CardStore>(camera.personality().brand == Personality::Brand::Canon,
                                            seed, nowMs);
-        const CardShot shot = CardShot::fromCamera(camera, 0);
-        for (int i = 0; i < kInitialPictures; ++i)
-            card->addShot(shot, std::numeric_limits<qint64>::min());
-        card->takeNewEntries(std::numeric_limits<qint64>::max());
+        card->fill(r.layout, CardShot::fromCamera(camera, 0));
     }
     return card;
+}
+
+std::optional<CardLayout> CardLayout::parse(QStringView text) {
+    CardLayout layout;
+    if (text == u"fresh")
+        return layout;
+    if (text == u"album") {
+        layout.kind = Kind::Album;
+        return layout;
+    }
+    if (text.startsWith(u"files:")) {
+        bool ok = false;
+        const int count = text.mid(6).toInt(&ok);
+        if (!ok || count < 1 || count > 100000)
+            return std::nullopt;
+        layout.kind = Kind::Files;
+        layout.fileCount = count;
+        return layout;
+    }
+    return std::nullopt;
+}
+
+void CardStore::setLayoutForNewCards(const CardLayout& layout) {
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.layout = layout;
+}
+
+CardLayout CardStore::layoutForNewCards() {
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.layout;
+}
+
+void CardStore::fill(const CardLayout& layout, const CardShot& shot) {
+    switch (layout.kind) {
+    case CardLayout::Kind::Fresh:
+        for (int i = 0; i < kInitialPictures; ++i)
+            addShot(shot, std::numeric_limits<qint64>::min());
+        break;
+    case CardLayout::Kind::Album:
+        fillAlbum(shot);
+        break;
+    case CardLayout::Kind::Files:
+        fillFiles(layout.fileCount, shot);
+        break;
+    }
+    QMutexLocker lock(&m_mutex);
+    for (CardFile& file : m_files) {
+        file.thumbnailFailures = layout.thumbnailFaults.value(file.path, 0);
+        file.deleteFails = layout.deleteFaults.contains(file.path);
+        file.announced = true; // on the card before the box started
+    }
+}
+
+CardFile& CardStore::place(CardFile file, const QString& folder, const QString& name,
+                           const std::optional<QString>& key) {
+    file.path = folder + QLatin1Char('/') + name;
+    file.entry = key ? *key + QLatin1Char(',') + file.path : file.path;
+    file.visibleAtMs = std::numeric_limits<qint64>::min();
+    if (file.kind == CardFile::Kind::Supplied && file.bytes.isEmpty())
+        file.bytes = movieBytes(name);
+    m_files.append(std::move(file));
+    return m_files.last();
+}
+
+namespace {
+CardFile::Kind kindOf(const QString& name) {
+    const QString ext = name.section(u'.', -1).toUpper();
+    if (ext == u"CR2" || ext == u"NEF")
+        return CardFile::Kind::Raw;
+    if (ext == u"MOV" || ext == u"MP4" || ext == u"AVI")
+        return CardFile::Kind::Supplied;
+    return CardFile::Kind::Jpeg;
+}
+} // namespace
+
+void CardStore::fillAlbum(const CardShot& shot) {
+    QMutexLocker lock(&m_mutex);
+    struct Planned {
+        int folder;             // 100CANON + folder
+        const char* name;       // Canon name; Nikon names swap IMG/MVI for DSC
+        std::optional<int> key; // offset from the first key; none: no key
+        const char* ownKey;     // a key that is not a number
+    };
+    // The box reports a picture a second time, from a second folder and
+    // under the next key: offsets 1 and 6 are such copies. Offset 200 is
+    // another picture of the same name; 999 has fewer digits than the rest.
+    static const Planned kCanon[] = {
+        {0, "IMG_0001.JPG", 0, nullptr},         {1, "IMG_0001.JPG", 1, nullptr},
+        {0, "IMG_0001.CR2", 2, nullptr},         {0, "IMG_0002.JPG", 3, nullptr},
+        {0, "IMG_0003.JPG", 4, nullptr},         {0, "IMG_0003.CR2", 5, nullptr},
+        {1, "IMG_0003.CR2", 6, nullptr},         {0, "MVI_0004.MOV", 7, nullptr},
+        {0, "IMG_0005.JPG", 8, nullptr},         {0, "MVI_0006.MP4", 9, nullptr},
+        {0, "MVI_0007.AVI", 10, nullptr},        {1, "IMG_0002.JPG", 200, nullptr},
+        {0, "IMG_0008.JPG", -1, nullptr},        {2, "IMG_0009.JPG", std::nullopt, nullptr},
+        {2, "IMG_0010.JPG", std::nullopt, "X1"},
+    };
+    // Nikon boxes name files by card path alone: the same name in two
+    // folders is two pictures.
+    static const Planned kNikon[] = {
+        {0, "DSC_0001.JPG", {}, nullptr}, {0, "DSC_0001.NEF", {}, nullptr},
+        {0, "DSC_0002.JPG", {}, nullptr}, {0, "DSC_0003.MOV", {}, nullptr},
+        {0, "DSC_0004.JPG", {}, nullptr}, {1, "DSC_0001.JPG", {}, nullptr},
+        {1, "DSC_0005.JPG", {}, nullptr},
+    };
+    const int firstKey = m_nextKey;
+    const auto folderName = [this](int offset) {
+        return QStringLiteral("/DCIM/%1%2")
+            .arg(100 + offset)
+            .arg(m_canon ? QStringLiteral("CANON") : QStringLiteral("NIKON"));
+    };
+    int number = 0;
+    const auto plant = [&](const Planned& planned) {
+        CardFile file;
+        const QString name = QString::fromLatin1(planned.name);
+        file.kind = kindOf(name);
+        file.shot = shot;
+        file.seed = m_seed * 7919u + quint32(++number) * 31u;
+        std::optional<QString> key;
+        if (planned.ownKey)
+            key = QString::fromLatin1(planned.ownKey);
+        else if (planned.key)
+            key = QString::number(*planned.key < 0 ? 999 : firstKey + *planned.key);
+        place(std::move(file), folderName(planned.folder), name, m_canon ? key : std::nullopt);
+    };
+    if (m_canon) {
+        for (const Planned& planned : kCanon)
+            plant(planned);
+        m_nextKey = firstKey + 201;
+    } else {
+        for (const Planned& planned : kNikon)
+            plant(planned);
+    }
+    m_nextNumber = 11;
+}
+
+void CardStore::fillFiles(int count, const CardShot& shot) {
+    QMutexLocker lock(&m_mutex);
+    const QString brand = m_canon ? QStringLiteral("CANON") : QStringLiteral("NIKON");
+    const QString prefix = m_canon ? QStringLiteral("IMG") : QStringLiteral("DSC");
+    for (int i = 0; i < count; ++i) {
+        const QString ext = i % 50 == 25 ? QStringLiteral("MOV")
+                            : i % 10 == 9
+                                ? (m_canon ? QStringLiteral("CR2") : QStringLiteral("NEF"))
+                                : QStringLiteral("JPG");
+        const QString name = QStringLiteral("%1_%2.%3")
+                                 .arg(prefix)
+                                 .arg(i % 9999 + 1, 4, 10, QLatin1Char('0'))
+                                 .arg(ext);
+        CardFile file;
+        file.kind = kindOf(name);
+        file.shot = shot;
+        file.seed = m_seed * 7919u + quint32(i + 1) * 31u;
+        const QString folder = QStringLiteral("/DCIM/%1%2").arg(100 + i / 1000).arg(brand);
+        place(std::move(file), folder, name,
+              m_canon ? std::optional<QString>(QString::number(m_nextKey++)) : std::nullopt);
+    }
+    m_nextNumber = count % 9999 + 1;
+}
+
+bool CardStore::takeThumbnailFault(const QString& entry, qint64 nowMs) {
+    QMutexLocker lock(&m_mutex);
+    CardFile* file = find(entry, nowMs);
+    if (!file || file->thumbnailFailures == 0)
+        return false;
+    if (file->thumbnailFailures > 0)
+        --file->thumbnailFailures;
+    return true;
+}
+
+bool CardStore::deleteFault(const QString& entry, qint64 nowMs) {
+    QMutexLocker lock(&m_mutex);
+    CardFile* file = find(entry, nowMs);
+    return file && file->deleteFails;
 }
 
 std::shared_ptr<CardStore> CardStore::existing(const VirtualCamera* camera) {

@@ -9,6 +9,7 @@
 void FirmwareState::setSettings(const FirmwareSettings& settings) {
     m_settings = settings;
     m_expected.reset();
+    m_restart.reset();
 }
 
 bool FirmwareState::takesUncheckedImages() const {
@@ -20,7 +21,10 @@ bool FirmwareState::wantsAdBuild() const {
     return m_settings.deviceVersion.startsWith(u'3');
 }
 
-SimReply FirmwareState::version() const {
+SimReply FirmwareState::version(qint64 nowMs) {
+    if (m_restart && nowMs < m_restart->untilMs)
+        return SimReply::ok(m_restart->oldVersion.toLatin1());
+    m_restart.reset();
     return SimReply::ok(m_settings.version.toLatin1());
 }
 
@@ -45,7 +49,7 @@ SimReply FirmwareState::md5Check(const QByteArray& content) {
     return SimReply::ok();
 }
 
-SimReply FirmwareState::upload(const QByteArray& content) {
+SimReply FirmwareState::upload(const QByteArray& content, qint64 nowMs) {
     const std::optional<Expected> expected = std::exchange(m_expected, std::nullopt);
     if (content.isEmpty())
         return SimReply::error(QStringLiteral("No firmware image"));
@@ -54,6 +58,8 @@ SimReply FirmwareState::upload(const QByteArray& content) {
     if (expected &&
         QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex() != expected->digest)
         return SimReply::error(QStringLiteral("MD5 mismatch"));
+    const qint64 restartMs = wantsAdBuild() && expected ? kAdRestartMs : kRestartMs;
+    m_restart = Restart{m_restart ? m_restart->oldVersion : m_settings.version, nowMs + restartMs};
     m_settings.version = QString::fromLatin1(kInstalledVersion);
     return SimReply::ok();
 }

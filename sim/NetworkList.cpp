@@ -36,7 +36,8 @@ SimReply NetworkList::list() const {
     return SimReply::ok(body);
 }
 
-SimReply NetworkList::join(const QByteArray& content) {
+SimReply NetworkList::join(const QByteArray& content, qint64 nowMs) {
+    settle(nowMs);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(content);
     if (decoder.hasError())
@@ -58,15 +59,24 @@ SimReply NetworkList::join(const QByteArray& content) {
         return SimReply::error(QStringLiteral("Wrong security type"));
     if (network->security != 0 && password != network->password)
         return SimReply::error(QStringLiteral("Wrong password"));
-    m_current = ssid;
+    m_pending = Switch{ssid, nowMs + kSwitchDelayMs};
     return SimReply::ok();
 }
 
-SimReply NetworkList::leave() {
-    m_current.clear();
+SimReply NetworkList::leave(qint64 nowMs) {
+    settle(nowMs);
+    m_pending = Switch{QString(), nowMs + kSwitchDelayMs};
     return SimReply::ok();
 }
 
-SimReply NetworkList::current() const {
+SimReply NetworkList::current(qint64 nowMs) {
+    settle(nowMs);
     return SimReply::ok(m_current.toUtf8());
+}
+
+void NetworkList::settle(qint64 nowMs) {
+    if (m_pending && nowMs >= m_pending->atMs) {
+        m_current = m_pending->ssid;
+        m_pending.reset();
+    }
 }

@@ -1,5 +1,6 @@
 // zuno-box-sim: the box simulator as a program of its own.
 #include "sim/BoxSimulator.h"
+#include "sim/CardStore.h"
 #include "sim/Personality.h"
 #include "wire/WireFormat.h"
 
@@ -52,6 +53,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Device version the box reports (3 takes the AD firmware)."),
         QStringLiteral("N"), FirmwareSettings().deviceVersion);
     parser.addOptions({firmwareOption, deviceVersionOption});
+    const QCommandLineOption cardOption(
+        QStringLiteral("card"),
+        QStringLiteral("What the card holds: fresh, album (duplicates, movies, entries without "
+                       "numeric keys) or files:N."),
+        QStringLiteral("LAYOUT"), QStringLiteral("fresh"));
+    parser.addOption(cardOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -71,6 +78,11 @@ int main(int argc, char* argv[]) {
     const uint seed = parser.value(seedOption).toUInt(&ok);
     if (!ok)
         return fail(QStringLiteral("not a seed: %1").arg(parser.value(seedOption)));
+
+    const auto layout = CardLayout::parse(parser.value(cardOption));
+    if (!layout)
+        return fail(QStringLiteral("not a card layout: %1").arg(parser.value(cardOption)));
+    CardStore::setLayoutForNewCards(*layout);
 
     BoxSimulator simulator;
     simulator.setSeed(seed);

@@ -811,6 +811,26 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <translation>Zoom in one step, or back out</translation>
     </message>
     <message>
+        <source>Tool Exif</source>
+        <translation>Shooting details of the picture</translation>
+    </message>
+    <message>
+        <source>Tool Picture Histogram</source>
+        <translation>Histogram of the picture</translation>
+    </message>
+    <message>
+        <source>Tool Download</source>
+        <translation>Download the picture</translation>
+    </message>
+    <message>
+        <source>Tool Delete</source>
+        <translation>Delete the picture from the camera</translation>
+    </message>
+    <message>
+        <source>Shutter Tip</source>
+        <translation>Shutter (Space)</translation>
+    </message>
+    <message>
         <source>Live View Readout</source>
         <translation>%1 fps · %2 ms</translation>
     </message>
@@ -969,6 +989,30 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
     <message>
         <source>Firmware No Build</source>
         <translation>This box needs the %1 build, which is not available.</translation>
+    </message>
+    <message>
+        <source>Feature Not On Camera</source>
+        <translation>This camera cannot run this program.</translation>
+    </message>
+    <message>
+        <source>Feature Not On Model</source>
+        <translation>This camera model cannot run this program from the box.</translation>
+    </message>
+    <message>
+        <source>Feature Not In Mode</source>
+        <translation>The camera&apos;s current shooting mode does not allow this program.</translation>
+    </message>
+    <message>
+        <source>Preset Refused</source>
+        <translation>The preset cannot be loaded: %1</translation>
+    </message>
+    <message>
+        <source>Preset Save Failed</source>
+        <translation>The preset could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Property Refused</source>
+        <translation>The camera did not take the value: %1</translation>
     </message>
 </context>
 </TS>

@@ -1,16 +1,22 @@
 #include "app/AppDelegate.h"
 
 #include "app/MainWindow.h"
-#include "app/PropertyPanelPlaceholder.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
+#include "core/BoxActivity.h"
 #include "core/ConnectionChain.h"
 #include "core/FeatureModes.h"
+#include "core/FirmwareUpdateFlow.h"
 #include "core/LaunchSettings.h"
 #include "link/commands/GetCameraEventSocketClient.h"
+#include "screens/box/ConnectViewController.h"
+#include "screens/box/FirmwareViewController.h"
+#include "screens/capture/CaptureViewController.h"
+#include "screens/network/RouterContentVC.h"
+#include "screens/programs/MasterViewController.h"
 #include "sim/DemoBox.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/ZunoIcons.h"
@@ -29,11 +35,21 @@ AppDelegate::AppDelegate(LaunchOptions options, QObject* parent, int monitorTick
     , m_monitor(std::make_unique<ModeMonitor>(nullptr, monitorTickMs)) {
     connect(m_monitor.get(), &ModeMonitor::settingsListReloadRequested, this,
             &AppDelegate::reloadSettingsList);
+    // The mode poll pauses while a firmware image goes to the box.
+    connect(&BoxActivity::sharedInstance(), &BoxActivity::firmwareUploadingChanged, this,
+            [this](bool uploading) {
+                if (uploading)
+                    m_monitor->pauseModeMonitor();
+                else
+                    m_monitor->resumeModeMonitor();
+            });
 }
 
 AppDelegate::~AppDelegate() {
     // The monitor's thread ends before the window and the demo box go.
     m_monitor.reset();
+    m_firmwareView.reset();
+    m_firmwareFlow.reset();
     delete m_window;
     m_demoBox.reset();
 }
@@ -63,6 +79,20 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     connect(m_window, &MainWindow::windowWillClose, this, &AppDelegate::closeWindow);
     connect(m_window, &MainWindow::connectionScreenFinished, this,
             &AppDelegate::connectionScreenFinished);
+    connect(m_window, &MainWindow::networkScreenRequested, this, &AppDelegate::openNetworkScreen);
+    connect(m_window, &MainWindow::firmwareUpdateRequested, this,
+            &AppDelegate::startFirmwareUpdate);
+    m_firmwareFlow = std::make_unique<FirmwareUpdateFlow>();
+    m_firmwareView = std::make_unique<FirmwareViewController>(m_firmwareFlow.get(), m_window);
+    connect(m_firmwareFlow.get(), &FirmwareUpdateFlow::runningChanged, this,
+            &AppDelegate::firmwareUpdateRunning);
+    connect(m_firmwareFlow.get(), &FirmwareUpdateFlow::finished, this,
+            [this](FirmwareUpdateFlow::Outcome outcome) {
+                // The box has restarted: identify it again.
+                if (outcome == FirmwareUpdateFlow::Outcome::Complete ||
+                    outcome == FirmwareUpdateFlow::Outcome::NotUpdated)
+                    detectCamera(false);
+            });
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationShootingModeChanged, this,
             &AppDelegate::shootingModeDidChange);
@@ -145,6 +175,9 @@ void AppDelegate::connectionScreenFinished(qint64 style) {
 }
 
 void AppDelegate::startModeMonitor() {
+    // The window's workspace follows the poll's flags (attaching is once only).
+    if (m_window)
+        CaptureViewController::workspaceFor(m_window)->attachModeMonitor(m_monitor.get());
     if (!m_monitor->isRunning())
         m_monitor->startModeMonitor();
 }
@@ -183,4 +216,27 @@ void AppDelegate::reloadSettingsList() {
         state.setCameraChanged(false);
         reloadPanel();
     }
+}
+
+void AppDelegate::openNetworkScreen(QWidget* from) {
+    QWidget* over = from ? from->window() : m_window.data();
+    auto* screen = new RouterContentVC(over);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+}
+
+void AppDelegate::startFirmwareUpdate(QWidget* from, bool fromPreferences) {
+    if (!m_firmwareView)
+        return;
+    if (fromPreferences)
+        m_firmwareView->btnFirmwareUpdateAction(from);
+    else
+        m_firmwareView->updateAction();
+}
+
+void AppDelegate::firmwareUpdateRunning(bool running) {
+    if (!m_window)
+        return;
+    if (auto* screen = qobject_cast<ConnectViewController*>(m_window->connectionScreen()))
+        screen->setFirmwareUpdateRunning(running);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 
 class DemoBox;
+class FirmwareUpdateFlow;
+class FirmwareViewController;
 class MainWindow;
 
 // The application object: the launch sequence, the run-time state it owns,
@@ -38,6 +40,9 @@ public:
     MainWindow* mainWindow() const { return m_window; }
     ModeMonitor* modeMonitor() const { return m_monitor.get(); }
     QString boxAddress() const { return m_boxAddress; }
+    // The box firmware update and its screen part (built with the window).
+    FirmwareUpdateFlow* firmwareFlow() const { return m_firmwareFlow.get(); }
+    FirmwareViewController* firmwareView() const { return m_firmwareView.get(); }
 
     // Delay of the property panel's second reload after a chain, and of the
     // reload after the camera changed.
@@ -50,10 +55,15 @@ private:
     void connectionScreenFinished(qint64 style);
     void startModeMonitor();
     void reloadPanel();
+    void openNetworkScreen(QWidget* from);
+    void startFirmwareUpdate(QWidget* from, bool fromPreferences);
+    void firmwareUpdateRunning(bool running);
 
     LaunchOptions m_options;
     std::unique_ptr<DemoBox> m_demoBox;
     std::unique_ptr<ModeMonitor> m_monitor;
+    std::unique_ptr<FirmwareUpdateFlow> m_firmwareFlow;
+    std::unique_ptr<FirmwareViewController> m_firmwareView;
     QPointer<MainWindow> m_window;
     QString m_boxAddress;
     bool m_firstChainEnded = false;

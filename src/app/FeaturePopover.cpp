@@ -51,8 +51,11 @@ FeaturePopover::FeaturePopover(QWidget* parent)
 
 void FeaturePopover::featureEnableCheck() {
     const QSet<long> enabled = FeatureEnableRule::enabledModesNow();
-    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         it.value()->setEnabled(enabled.contains(it.key()));
+        const QString why = FeatureEnableRule::disabledReasonNow(it.key());
+        it.value()->setToolTip(why.isEmpty() ? QString() : ZunoTexts::localized(why));
+    }
     ZUNOGlobal& global = ZUNOGlobal::sharedInstance();
     global.initHdrVlidePropertys(global.shootingModeHDR());
 }

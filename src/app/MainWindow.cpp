@@ -2,7 +2,6 @@
 
 #include "app/CaptureWorkspacePage.h"
 #include "app/FeaturePopover.h"
-#include "app/PropertyPanelPlaceholder.h"
 #include "app/SegmentedControl.h"
 #include "app/WorkspacePages.h"
 #include "base/NotificationCenter.h"
@@ -11,6 +10,8 @@
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
 #include "screens/box/ConnectViewController.h"
+#include "screens/box/SettingsViewController.h"
+#include "screens/programs/MasterViewController.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
 #include "widgets/ZunoIcons.h"
@@ -196,7 +197,7 @@ void MainWindow::initMainScreen() {
 
     m_split = new SplitViewController(Qt::Horizontal, content);
     m_split->setObjectName(QStringLiteral("splitViewController"));
-    m_panel = new PropertyPanelPlaceholder(m_split);
+    m_panel = new MasterViewController(m_split);
     m_split->addFixedPane(m_panel, kPanelWidth);
 
     m_inner = new SplitViewController(Qt::Horizontal, m_split);
@@ -243,6 +244,12 @@ void MainWindow::showPage(int segment) {
     if (m_progress)
         m_progress->raise();
 
+    if (auto* settings = qobject_cast<SettingsViewController*>(m_page)) {
+        connect(settings, &SettingsViewController::networkRequested, this,
+                [this, settings] { Q_EMIT networkScreenRequested(settings); });
+        connect(settings, &SettingsViewController::firmwareUpdateRequested, this,
+                [this, settings] { Q_EMIT firmwareUpdateRequested(settings, true); });
+    }
     if (auto* capture = qobject_cast<CaptureWorkspacePage*>(m_page))
         connect(capture, &CaptureWorkspacePage::connectionScreenRequested, this,
                 [this] { showConnectionScreen(); });
@@ -439,6 +446,10 @@ bool MainWindow::showConnectionScreen(bool adoptChainOutcome) {
         screen->setFixedBoxAddress(m_fixedBoxAddress);
         connect(screen, &ConnectViewController::chainFinished, this,
                 &MainWindow::connectionScreenFinished);
+        connect(screen, &ConnectViewController::networkRequested, this,
+                [this, screen] { Q_EMIT networkScreenRequested(screen); });
+        connect(screen, &ConnectViewController::firmwareUpdateRequested, this,
+                [this, screen] { Q_EMIT firmwareUpdateRequested(screen, false); });
         m_connectionScreen = screen;
         if (adoptChainOutcome)
             screen->adoptChainOutcomeOnShow();

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 class FeaturePopover;
-class PropertyPanelPlaceholder;
+class MasterViewController;
 class QAction;
 class QShortcut;
 class QToolButton;
@@ -72,7 +72,7 @@ public:
     void setFixedBoxAddress(bool fixed) { m_fixedBoxAddress = fixed; }
     QWidget* connectionScreen() const { return m_connectionScreen; }
 
-    PropertyPanelPlaceholder* propertyPanel() const { return m_panel; }
+    MasterViewController* propertyPanel() const { return m_panel; }
     SplitViewController* splitViewController() const { return m_split; }
     SegmentedControl* segmentedControl() const { return m_segments; }
     QToolButton* modeButton() const { return m_modeButton; }
@@ -89,6 +89,10 @@ Q_SIGNALS:
     // A run of the connection screen ended with this outcome (0 no box,
     // 1 no camera, 2 camera connected).
     void connectionScreenFinished(qint64 style);
+    // The preferences panel or the connection screen asked for the network
+    // screen / the firmware update; `from` is the asking widget.
+    void networkScreenRequested(QWidget* from);
+    void firmwareUpdateRequested(QWidget* from, bool fromPreferences);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,7 +125,7 @@ private:
 
     SplitViewController* m_split = nullptr;
     SplitViewController* m_inner = nullptr;
-    PropertyPanelPlaceholder* m_panel = nullptr;
+    MasterViewController* m_panel = nullptr;
     QPointer<QWidget> m_page;
     int m_segmentSelectedIndex = -1;
 

@@ -2,12 +2,15 @@
 
 #include "app/CaptureWorkspacePage.h"
 
+#include "screens/album/AlbumViewController.h"
 #include "screens/box/SettingsViewController.h"
 #include "screens/capture/CaptureViewController.h"
 
 bool WorkspacePages::isAvailable(int segment) {
     switch (segment) {
     case Capture:
+        return true;
+    case Album:
         return true;
     case Preferences:
         return true;
@@ -25,6 +28,8 @@ QWidget* WorkspacePages::create(int segment, QWidget* parent) {
         CaptureViewController::showIn(page);
         return page;
     }
+    case Album:
+        return new AlbumViewController(parent);
     case Preferences:
         return new SettingsViewController(parent);
     default:

@@ -22,6 +22,9 @@ CliCommandList& cliCommands() {
         addLiveViewCommands(commands);
         addBoxCommands(commands);
         addStorageCommands(commands);
+        addAlbumCommands(commands);
+        addFirmwareCommands(commands);
+        addProgramCommands(commands);
         return commands;
     }();
     return list;

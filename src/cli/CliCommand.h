@@ -76,3 +76,6 @@ void addCardCommands(CliCommandList& list);
 void addLiveViewCommands(CliCommandList& list);
 void addBoxCommands(CliCommandList& list);
 void addStorageCommands(CliCommandList& list);
+void addAlbumCommands(CliCommandList& list);
+void addFirmwareCommands(CliCommandList& list);
+void addProgramCommands(CliCommandList& list);

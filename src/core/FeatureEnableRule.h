@@ -14,4 +14,14 @@ public:
                                    const QString& cameraModel, const QString& shootingMode);
     // The same for the camera and shooting mode the application knows now.
     static QSet<long> enabledModesNow();
+
+    // Why a program is not available, as a text key; empty when it is.
+    static QString disabledReason(long mode, qint64 featureMask, qint64 functionStatus,
+                                  const QString& cameraModel, const QString& shootingMode);
+    static QString disabledReasonNow(long mode);
+
+    // Text keys of the reasons.
+    static constexpr const char* kReasonCamera = "Feature Not On Camera";
+    static constexpr const char* kReasonModel = "Feature Not On Model";
+    static constexpr const char* kReasonMode = "Feature Not In Mode";
 };

@@ -600,8 +600,8 @@ void TestCapture::screenshots() {
                        m_view->eventImageView()->rect().center());
     QVERIFY(QTest::qWaitFor([&] { return m_view->scaleView()->isVisible(); }, kWait));
     // The navigator's frame is back a second after the zoom step.
-    QVERIFY(QTest::qWaitFor(
-        [&] { return m_view->scaleView()->scaleFocusView()->isVisible(); }, kWait));
+    QVERIFY(
+        QTest::qWaitFor([&] { return m_view->scaleView()->scaleFocusView()->isVisible(); }, kWait));
     shoot(u"zoomed_navigator"_s);
     m_view->buttonTag(ToolDrawerView::Zoom, 0, 0);
     QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 0; }, kWait));

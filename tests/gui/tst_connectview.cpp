@@ -205,9 +205,8 @@ void TestConnectView::styles() {
     QCOMPARE(view.findChild<QLabel*>(u"latestFirmwareLabel"_qs)->isVisible(), latestShown);
     QCOMPARE(text(view, "firmwareCommentLabel"), comment);
     QCOMPARE(view.isFirmwareUpdateOffered(), updateOffered);
-    // An update that is due but cannot be done yet says why, beside the
-    // button's tooltip.
-    QCOMPARE(view.findChild<QLabel*>(u"firmwareUpdateNote"_qs)->isVisible(), updateOffered);
+    // The update is offered by its button; no note says it comes later.
+    QVERIFY(!view.findChild<QLabel*>(u"firmwareUpdateNote"_qs)->isVisible());
     // The camera is stated, not offered for typing: no input-field frame.
     QVERIFY(view.findChild<QLabel*>(u"cameraModelLabel"_qs)->styleSheet().isEmpty());
     QCOMPARE(view.findChild<QLabel*>(u"cameraModelLabel"_qs)->frameShape(), QFrame::NoFrame);
@@ -215,9 +214,9 @@ void TestConnectView::styles() {
              ZunoTexts::localized(connected ? "Connect" : "Refresh Camera"));
     QCOMPARE(view.findChild<QPushButton*>(u"btnCameraConnect"_qs)->isEnabled(), !connected);
 
-    // The update flow and the network screen come later: never offered yet.
-    QVERIFY(!view.findChild<QPushButton*>(u"btnFirmwareUpdate"_qs)->isEnabled());
-    QVERIFY(!view.findChild<QPushButton*>(u"btnRouter"_qs)->isEnabled());
+    // The update only when due, the network screen only with a camera.
+    QCOMPARE(view.findChild<QPushButton*>(u"btnFirmwareUpdate"_qs)->isEnabled(), updateOffered);
+    QCOMPARE(view.findChild<QPushButton*>(u"btnRouter"_qs)->isEnabled(), connected);
 
     QCOMPARE(identified.count(), connected ? 1 : 0);
     if (connected) {

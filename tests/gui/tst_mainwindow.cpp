@@ -3,7 +3,6 @@
 #include "app/CaptureWorkspacePage.h"
 #include "app/FeaturePopover.h"
 #include "app/MainWindow.h"
-#include "app/PropertyPanelPlaceholder.h"
 #include "app/SegmentedControl.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
@@ -18,6 +17,7 @@
 #include "link/runner/SocketSemaphore.h"
 #include "link/table/CameraConfigModel.h"
 #include "screens/box/ConnectViewController.h"
+#include "screens/programs/MasterViewController.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
 #include "widgets/ZunoStyle.h"
@@ -357,10 +357,8 @@ void TestMainWindow::viewSwitchAndShortcuts() {
     SegmentedControl* segments = window->segmentedControl();
     QCOMPARE(segments->segmentCount(), 3);
     QCOMPARE(segments->selectedSegment(), 0);
-    // The album comes later: its segment and shortcut do nothing yet.
-    QVERIFY(!segments->isSegmentEnabled(1));
-    QCOMPARE(segments->segment(1)->toolTip(), ZunoTexts::localized("View Unavailable"));
-    QVERIFY(!window->viewAction(1)->isEnabled());
+    QVERIFY(segments->isSegmentEnabled(1));
+    QVERIFY(window->viewAction(1)->isEnabled());
 
     // The segment already shown is not rebuilt.
     QPointer<QWidget> capture = window->currentPage();
@@ -372,8 +370,9 @@ void TestMainWindow::viewSwitchAndShortcuts() {
     QCOMPARE(window->featureImage(), QStringLiteral("ico_timelapes_active"));
 
     QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
-    QCOMPARE(window->segmentSelectedIndex(), 0);
-    QCOMPARE(window->currentPage(), capture.data());
+    QCOMPARE(window->segmentSelectedIndex(), 1);
+    QCOMPARE(window->currentPage()->metaObject()->className(), "AlbumViewController");
+    QVERIFY(capture.isNull()); // the page left is dropped
 
     const bool hasPreferences = segments->isSegmentEnabled(2);
     if (hasPreferences) {
@@ -396,6 +395,9 @@ void TestMainWindow::viewSwitchAndShortcuts() {
 
     // Clicking the segments does the same as the shortcuts.
     QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+    QCOMPARE(window->segmentSelectedIndex(), 1);
+    QCOMPARE(segments->selectedSegment(), 1);
+    QTest::mouseClick(segments->segment(0), Qt::LeftButton);
     QCOMPARE(window->segmentSelectedIndex(), 0);
     QCOMPARE(segments->selectedSegment(), 0);
     screenshot(window, QStringLiteral("mainwindow-capture-after-switch"));
@@ -633,11 +635,11 @@ void TestMainWindow::panelCollapse() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     SplitViewController* split = window->splitViewController();
-    PropertyPanelPlaceholder* panel = window->propertyPanel();
+    MasterViewController* panel = window->propertyPanel();
     QCOMPARE(panel->width(), MainWindow::kPanelWidth);
     QVERIFY(window->leftToolViewIsShowing());
     QSignalSpy finished(split, &SplitViewController::collapseFinished);
-    QSignalSpy reloaded(panel, &PropertyPanelPlaceholder::reloaded);
+    QSignalSpy reloaded(panel, &MasterViewController::reloaded);
 
     // Two clicks during one animation flip the flag twice; the second
     // animation waits for the first, then brings the panel back.
@@ -680,13 +682,13 @@ void TestMainWindow::settingsListReload() {
     AppDelegate* app = launchAgainstBox(20);
     app->mainWindow()->show();
     QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
-    PropertyPanelPlaceholder* panel = app->mainWindow()->propertyPanel();
+    MasterViewController* panel = app->mainWindow()->propertyPanel();
     GetCameraEventSocketClient& events = GetCameraEventSocketClient::sharedClient();
 
     // The mode poll finds the cut flag: the event fetch may start again and
     // the panel reloads at once.
     QVERIFY(events.markRunningAPI());
-    QSignalSpy reloaded(panel, &PropertyPanelPlaceholder::reloaded);
+    QSignalSpy reloaded(panel, &MasterViewController::reloaded);
     ZUNODefaults::setCut(true);
     QTRY_VERIFY_WITH_TIMEOUT(!ZUNODefaults::cut(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!events.isRunningAPI(), 2000);

@@ -644,14 +644,15 @@ void TestSettingsView::connectionControlsFollowTheNotification() {
     Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
     QCOMPARE(network->text(), QString()); // queued: nothing before the event loop
     QTRY_COMPARE(network->text(), u"Studio Wi-Fi"_qs);
+    QVERIFY(control<QPushButton>(panel, u"btnConnectNetwork"_qs)->isEnabled());
+    QVERIFY(control<QPushButton>(panel, u"btnFirmwareUpdate"_qs)->isEnabled());
 
     RunFlags::sharedInstance().setCurrConnStatus(0);
     Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
     QTRY_COMPARE(network->text(), QString());
-    // The network screen and the update flow are not there yet.
+    // Not connected: neither the network screen nor the update.
     QVERIFY(!control<QPushButton>(panel, u"btnConnectNetwork"_qs)->isEnabled());
     QVERIFY(!control<QPushButton>(panel, u"btnFirmwareUpdate"_qs)->isEnabled());
-    QVERIFY(!control<QPushButton>(panel, u"btnConnectNetwork"_qs)->toolTip().isEmpty());
 }
 
 // The controls whose size must never fall below what they ask for.

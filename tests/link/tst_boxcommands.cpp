@@ -15,6 +15,7 @@
 #include "link/commands/RemoveRouterSocketClient.h"
 #include "link/commands/RouterConnectSocketClient.h"
 #include "link/parse/RouterListParse.h"
+#include "sim/NetworkList.h"
 #include "wire/WireFormat.h"
 
 #include <QCryptographicHash>
@@ -319,6 +320,8 @@ void TestBoxCommands::statusAfterJoin() {
     JoinRouterSocketClient::sharedClient().joinNewRouterWithSSID(u"Office"_qs, 0, QString(),
                                                                  joined.callback());
     QVERIFY(joined.wait());
+    // The box is on the network once its few seconds of switching are over.
+    m_box.box()->clock().advance(NetworkList::kSwitchDelayMs);
     Received<std::optional<QString>> status;
     RouterConnectSocketClient::sharedClient().getRouterConnectedCompletionBlock(status.callback());
     QVERIFY(status.wait());

@@ -1,6 +1,8 @@
 // The box's own commands, networks and firmware, through real loopback TCP:
 // they answer with or without a camera behind the box.
 #include "BoxFixture.h"
+#include "sim/FirmwareState.h"
+#include "sim/NetworkList.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -39,6 +41,9 @@ private slots:
 
 private:
     QString current() const { return QString::fromUtf8(m_box.ask("1104").body()); }
+    // Lets the box's clock pass, as a real box takes its time to switch
+    // networks or restart.
+    void wait(qint64 ms) { m_box.box()->clock().advance(ms); }
 
     BoxFixture m_box;
 };
@@ -107,22 +112,35 @@ void TestBoxService::join() {
     QFETCH(QString, body);
     QFETCH(QString, joined);
 
+    m_box.box()->clock().setManual(true);
     const RawReply reply = m_box.ask("1102", content);
     QCOMPARE(reply.code(), code);
     QCOMPARE(reply.text(), body);
+    // The box answers at once but is on the new network only a while later.
+    QCOMPARE(current(), QString());
+    wait(NetworkList::kSwitchDelayMs - 1);
+    QCOMPARE(current(), QString());
+    wait(1);
     QCOMPARE(current(), joined);
+    m_box.box()->clock().setManual(false);
 }
 
 void TestBoxService::leaveForgetsTheNetwork() {
     QVERIFY(m_box.box()->setPersonality(QStringLiteral("nocamera")));
+    m_box.box()->clock().setManual(true);
     QCOMPARE(m_box.ask("1102", "HomeNet,3,homenet-pass").code(), QStringLiteral("2001"));
+    wait(NetworkList::kSwitchDelayMs);
     QCOMPARE(current(), QStringLiteral("HomeNet"));
     // A failed join keeps the network the box is on.
     QCOMPARE(m_box.ask("1102", "Studio 5G,2,wrong").code(), QStringLiteral("2002"));
+    wait(NetworkList::kSwitchDelayMs);
     QCOMPARE(current(), QStringLiteral("HomeNet"));
     const RawReply leave = m_box.ask("1103");
     QCOMPARE(leave.code(), QStringLiteral("2001"));
+    QCOMPARE(current(), QStringLiteral("HomeNet"));
+    wait(NetworkList::kSwitchDelayMs);
     QCOMPARE(current(), QString());
+    m_box.box()->clock().setManual(false);
     QCOMPARE(m_box.ask("1104").size(), QStringLiteral("0"));
 }
 
@@ -234,8 +252,17 @@ void TestBoxService::firmwareUpload() {
     };
     if (!md5File.isEmpty())
         QCOMPARE(codeAndText(m_box.ask("1029", md5File)), md5Reply);
+    m_box.box()->clock().setManual(true);
     QCOMPARE(codeAndText(m_box.ask("1019", image)), uploadReply);
+    // An accepted image shows only after the box's restart, and the AD build
+    // takes longer to restart into.
+    QCOMPARE(m_box.ask("1018").text(), version);
+    wait(FirmwareState::kRestartMs);
+    const bool adBuild = deviceVersion == QLatin1String("3") && !md5File.isEmpty();
+    QCOMPARE(m_box.ask("1018").text(), adBuild ? version : versionAfter);
+    wait(FirmwareState::kAdRestartMs - FirmwareState::kRestartMs);
     QCOMPARE(m_box.ask("1018").text(), versionAfter);
+    m_box.box()->clock().setManual(false);
     // Each check covers one image: a second one needs its own check.
     if (versionAfter == QLatin1String("2.600") && !md5File.isEmpty())
         QCOMPARE(codeAndText(m_box.ask("1019", image)),

@@ -8,7 +8,12 @@ FirmwareFileSocketClient::FirmwareFileSocketClient(const QString& code, const QS
     , m_file(FirmwareFile::load(name, type).value_or(QByteArray())) {}
 
 void FirmwareFileSocketClient::sendFile(Completion<QString> completionBlock) {
+    sendContent(m_file, std::move(completionBlock));
+}
+
+void FirmwareFileSocketClient::sendContent(const QByteArray& bytes,
+                                           Completion<QString> completionBlock) {
     const SocketContent content =
-        m_file.isEmpty() ? SocketContent(std::monostate{}) : SocketContent(m_file);
+        bytes.isEmpty() ? SocketContent(std::monostate{}) : SocketContent(bytes);
     startWith(m_code, content, replyTextCompletion(std::move(completionBlock)));
 }

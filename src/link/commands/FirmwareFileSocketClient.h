@@ -15,6 +15,9 @@ public:
     int silenceTimeoutMs() const override { return kFirmwareSilenceTimeoutMs; }
     // The file as sent; empty when it is not packaged.
     const QByteArray& fileContent() const { return m_file; }
+    // Sends `content` in place of the carried file: the bytes the caller has
+    // checked, or a file the user chose.
+    void sendContent(const QByteArray& content, Completion<QString> completionBlock);
 
 protected:
     FirmwareFileSocketClient(const QString& code, const QString& name, const QString& type);

@@ -154,7 +154,6 @@ void ConnectViewController::buildControls() {
     m_firmwareUpdateNote->hide();
     m_btnFirmwareUpdate = new QPushButton(firmwareBox);
     m_btnFirmwareUpdate->setObjectName(QStringLiteral("btnFirmwareUpdate"));
-    m_btnFirmwareUpdate->setToolTip(ZunoTexts::localized("Firmware Screen Later"));
     connect(m_btnFirmwareUpdate, &QPushButton::clicked, this,
             &ConnectViewController::firmwareUpdateRequested);
     firmwareGrid->addWidget(m_currentVersionLabel, 0, 0);
@@ -182,7 +181,6 @@ void ConnectViewController::buildControls() {
     m_routerLabel->setObjectName(QStringLiteral("routerLabel"));
     m_btnRouter = new QPushButton(routerBox);
     m_btnRouter->setObjectName(QStringLiteral("btnRouter"));
-    m_btnRouter->setToolTip(ZunoTexts::localized("Network Setup Later"));
     connect(m_btnRouter, &QPushButton::clicked, this, &ConnectViewController::routerWindow);
     routerRow->addWidget(m_routerPicture);
     routerRow->addWidget(m_toRouterLabel);
@@ -337,10 +335,9 @@ void ConnectViewController::showFirmware() {
         setTextColor(m_latestFirmwareLabel, ZunoStyle::warningColor());
     }
     m_updateOffered = !upToDate;
-    // The update flow is not part of this build yet; the button stays off
-    // and the note under the comment says why.
-    m_btnFirmwareUpdate->setEnabled(false);
-    m_firmwareUpdateNote->setVisible(m_updateOffered);
+    // Not while an update runs: one update at a time.
+    m_btnFirmwareUpdate->setEnabled(m_updateOffered && !m_firmwareUpdateRunning);
+    m_firmwareUpdateNote->hide();
 }
 
 void ConnectViewController::showRouter(const QString& name) {
@@ -376,8 +373,19 @@ void ConnectViewController::updateNetworkControls() {
     m_routerPicture->setPixmap(
         ZunoIcons::pixmap(joined ? QStringLiteral("wifi_3") : QStringLiteral("wifi_0"),
                           kPictureSize, devicePixelRatioF()));
-    // The network screen is not part of this build yet; see the tooltip.
-    m_btnRouter->setEnabled(false);
+    m_btnRouter->setEnabled(connectStyle() == CameraConnected && !m_firmwareUpdateRunning);
+}
+
+void ConnectViewController::setFirmwareUpdateRunning(bool running) {
+    m_firmwareUpdateRunning = running;
+    if (running) {
+        m_btnFirmwareUpdate->setEnabled(false);
+        m_btnCameraConnect->setEnabled(false);
+        m_btnRouter->setEnabled(false);
+    } else if (isVisible() && !isRunning()) {
+        // The box has changed: look again, which sets every button afresh.
+        frimwareConnect();
+    }
 }
 
 void ConnectViewController::routerWindow() {

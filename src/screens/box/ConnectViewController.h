@@ -43,6 +43,10 @@ public:
     // just found instead of asking the box again.
     void adoptChainOutcomeOnShow() { m_adoptOnShow = true; }
 
+    // While a firmware update runs, its update, connect and network buttons
+    // stay off; when it ends the screen looks again.
+    void setFirmwareUpdateRunning(bool running);
+
     // Runs the chain (also on every appearance).
     void frimwareConnect();
     // Chooses the box address again, unless fixed, and runs the chain.
@@ -106,6 +110,7 @@ private:
     SpinnerView* m_spinner = nullptr;
 
     bool m_updateOffered = false;
+    bool m_firmwareUpdateRunning = false;
     bool m_fixedBoxAddress = false;
     bool m_adoptOnShow = false;
 };

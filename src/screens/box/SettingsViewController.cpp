@@ -251,7 +251,6 @@ void SettingsViewController::buildGeneralColumn(QGridLayout* general) {
     row += 1;
     m_btnFirmwareUpdate = new QPushButton(ZunoTexts::localized("Update"));
     m_btnFirmwareUpdate->setObjectName(QStringLiteral("btnFirmwareUpdate"));
-    m_btnFirmwareUpdate->setToolTip(ZunoTexts::localized("Firmware Update Later"));
     addCaption(general, row, "Firmware Update", m_btnFirmwareUpdate);
     general->addWidget(m_btnFirmwareUpdate, row, 2, Qt::AlignLeft);
     row = general->rowCount();
@@ -259,7 +258,6 @@ void SettingsViewController::buildGeneralColumn(QGridLayout* general) {
     m_lblCurrentNetwork->setObjectName(QStringLiteral("lblCurrentNetwork"));
     m_btnConnectNetwork = new QPushButton(ZunoTexts::localized("Connect"));
     m_btnConnectNetwork->setObjectName(QStringLiteral("btnConnectNetwork"));
-    m_btnConnectNetwork->setToolTip(ZunoTexts::localized("Network Setup Later"));
     addCaption(general, row, "To Router", m_btnConnectNetwork);
     general->addWidget(m_lblCurrentNetwork, row, 1);
     general->addWidget(m_btnConnectNetwork, row, 2, Qt::AlignLeft);
@@ -442,11 +440,8 @@ void SettingsViewController::measureCache() {
 void SettingsViewController::refreshConnectionControls() {
     const bool connected = RunFlags::sharedInstance().currConnStatus() != 0;
     m_lblCurrentNetwork->setText(connected ? ZUNODefaults::currentRouter() : QString());
-    // The network screen and the firmware update flow are not part of this
-    // build yet: their buttons stay off whatever the connection (see their
-    // tooltips) rather than offering something that does nothing.
-    m_btnConnectNetwork->setEnabled(false);
-    m_btnFirmwareUpdate->setEnabled(false);
+    m_btnConnectNetwork->setEnabled(connected);
+    m_btnFirmwareUpdate->setEnabled(connected);
 }
 
 void SettingsViewController::thumbAction(bool on) {

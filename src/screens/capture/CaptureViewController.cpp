@@ -65,6 +65,7 @@ CaptureViewController::CaptureViewController(QWidget* parent)
     setAutoFillBackground(true);
     buildViews();
     connectActions();
+    connectShutter();
     m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
     // About the display's own rate: more passes would only slow the frames.
     m_analysis->setMinimumIntervalMs(30);
@@ -131,6 +132,8 @@ CaptureViewController* CaptureViewController::showIn(QWidget* page) {
 }
 
 bool CaptureViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (spaceKeyEvent(watched, event))
+        return true;
     if (watched == m_page && event->type() == QEvent::Resize)
         setGeometry(m_page->rect());
     return QWidget::eventFilter(watched, event);
@@ -197,6 +200,7 @@ void CaptureViewController::buildViews() {
     bar->addWidget(m_nearerButton);
     bar->addWidget(m_farerButton);
     layout->addLayout(bar);
+    buildShutterViews(layout, bar);
 }
 
 void CaptureViewController::connectActions() {
@@ -317,10 +321,15 @@ void CaptureViewController::viewDidAppear() {
     }
     addGridView();
     m_labelLiveViewZoom->setVisible(isActivating());
+    setSpaceKeyActive(true);
+    reloadThumbView();
 }
 
 void CaptureViewController::viewWillDisappear() {
     AppState::sharedInstance().setIsFirstLoading(false);
+    setSpaceKeyActive(false);
+    // Never leave the camera recording behind the page.
+    m_shutter->movie().stop();
     m_toolDraw->close();
     if (!isActivating())
         return;
@@ -367,6 +376,7 @@ void CaptureViewController::liveViewButtonControl() {
 }
 
 void CaptureViewController::startLiveView() {
+    closeReview();
     setManualFocusEnabled(true);
     m_toolDraw->setOpenEnabled(true);
     m_toolDraw->setLiveToolsVisible(true);
@@ -403,6 +413,11 @@ void CaptureViewController::liveViewStopped() {
         m_maskgridsView->hide();
     m_readout->hide();
     hideAids();
+    if (m_isImageViewing && m_capture) {
+        m_shouldShowCapture = false;
+        m_liveView->showPlaceholder(m_reviewImage.isNull() ? m_capture->localPath : QString());
+        refreshReviewHistogram();
+    }
 }
 
 void CaptureViewController::dezoom() {
@@ -596,6 +611,20 @@ void CaptureViewController::buttonTag(int tag, int state, long zoom) {
     case ToolDrawerView::Clipping:
         ZUNODefaults::setClipping(on);
         refreshAids();
+        break;
+    case ToolDrawerView::Exif:
+        ZUNODefaults::setExif(on ? 1 : 0);
+        m_detailLabel->setVisible(on && m_isImageViewing && !m_detailLabel->text().isEmpty());
+        break;
+    case ToolDrawerView::ReviewHistogram:
+        m_reviewHistogram->setProperty("isShowingHistogram", on);
+        refreshReviewHistogram();
+        break;
+    case ToolDrawerView::Download:
+        downloadReviewed();
+        break;
+    case ToolDrawerView::Delete:
+        deleteReviewed();
         break;
     case ToolDrawerView::Readout:
         ZUNODefaults::setLiveViewReadout(on);

@@ -3,13 +3,24 @@
 #include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
+#include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
+#include "storage/Capture.h"
+
+#include <optional>
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+class CaptureIntake;
 class HistogramPanelView;
+class ModeMonitor;
+class QBoxLayout;
+class StopwatchLabel;
+class QLayout;
+class QListWidget;
+class QListWidgetItem;
 class LiveViewAreaView;
 class LiveViewSession;
 class MouseDownUpButton;
@@ -66,6 +77,41 @@ public:
     static QStringList focusingDevices();
     static void setFocusingDevices(const QStringList& models);
 
+    // The shutter button and the space bar.
+    void shutterPress(ShutterRule::Source source);
+    void shutterRelease(ShutterRule::Source source);
+    // The camera flags as the mode poll last reported them.
+    void setCameraFlags(const ShutterRule::Flags& flags) { m_cameraFlags = flags; }
+    ShutterRule::Flags cameraFlags() const { return m_cameraFlags; }
+    // Follows the mode poll's flags and shutter picture, and tells it when a
+    // time exposure or a movie runs.
+    void attachModeMonitor(ModeMonitor* monitor);
+    // New files on the camera: fetch and take them in.
+    void cameraEventDidchangeNotification();
+    // The strip from the catalogue; closes the drawer.
+    void reloadThumbView();
+    // Opens the review of a capture (a strip click); false when ignored.
+    bool openReview(const Capture& capture);
+    // The drawer's download and delete, each after its confirmation alert.
+    void downloadReviewed();
+    void deleteReviewed();
+    void showCaptureFailAlert();
+    // The EXIF summary of the reviewed capture's full-size file.
+    QString imageDetail() const;
+
+    ShutterControl* shutter() const { return m_shutter; }
+    CaptureIntake* intake() const { return m_intake; }
+    MouseDownUpButton* triggerButton() const { return m_triggerButton; }
+    QListWidget* thumbView() const { return m_thumbView; }
+    QLabel* captureTitle() const { return m_captureTitle; }
+    QLabel* detailLabel() const { return m_detailLabel; }
+    HistogramPanelView* reviewHistogramView() const { return m_reviewHistogram; }
+    QWidget* recordView() const { return m_recordView; }
+    StopwatchLabel* timerLabel() const { return m_timerLabel; }
+    bool isImageViewing() const { return m_isImageViewing; }
+    bool userActivity() const { return m_userActivity; }
+    std::optional<Capture> reviewedCapture() const { return m_capture; }
+
     LiveViewSession* session() const { return m_session; }
     LiveViewAnalysis* analysis() const { return m_analysis; }
     LiveViewAreaView* liveView() const { return m_liveView; }
@@ -92,11 +138,25 @@ public:
 signals:
     // A frame is on screen with its overlays placed.
     void frameShown(quint64 number);
+    // The reviewed picture (thumbnail, then full size) is on screen.
+    void reviewShown(bool fullSize);
+    // The strip was rebuilt from the catalogue.
+    void thumbViewReloaded(int items);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildShutterViews(QLayout* layout, QBoxLayout* bar);
+    void connectShutter();
+    void setSpaceKeyActive(bool active);
+    bool spaceKeyEvent(QObject* watched, QEvent* event);
+    ShutterControl::Context shutterContext() const;
+    void showRecordView();
+    void hideRecordView();
+    void refreshReviewHistogram();
+    void closeReview();
+    void placeReviewViews();
     void buildViews();
     void connectActions();
     void layoutLiveView();
@@ -151,4 +211,24 @@ private:
     bool m_driveOut[2] = {false, false}; // a manual-focus step is out (nearer, farther)
     QPointer<QWidget> m_page;
     bool m_windowClosing = false;
+
+    ShutterControl* m_shutter = nullptr;
+    CaptureIntake* m_intake = nullptr;
+    MouseDownUpButton* m_triggerButton = nullptr;
+    QListWidget* m_thumbView = nullptr;
+    QLabel* m_captureTitle = nullptr;
+    QLabel* m_detailLabel = nullptr;
+    HistogramPanelView* m_reviewHistogram = nullptr;
+    QWidget* m_recordView = nullptr;
+    StopwatchLabel* m_timerLabel = nullptr;
+    ShutterRule::Flags m_cameraFlags;
+    bool m_spaceKeyActive = false;
+    bool m_spaceDown = false;
+    bool m_isImageViewing = false;
+    bool m_userActivity = true;
+    bool m_shouldShowCapture = false;
+    std::optional<Capture> m_capture;
+    QImage m_reviewImage;
+    QMetaObject::Connection m_eventObserver;
+    QPointer<ModeMonitor> m_monitor;
 };

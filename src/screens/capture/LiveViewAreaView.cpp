@@ -24,6 +24,12 @@ void LiveViewAreaView::showPlaceholder(const QString& localPath) {
     update();
 }
 
+void LiveViewAreaView::showStill(const QImage& still) {
+    m_frame = QImage();
+    m_still = still;
+    update();
+}
+
 QRectF LiveViewAreaView::pictureRect() const {
     const QImage& shown = m_frame.isNull() ? m_still : m_frame;
     return LiveViewLayout::pictureRect(size(), shown.size());

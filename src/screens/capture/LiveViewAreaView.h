@@ -15,6 +15,9 @@ public:
     void setFrame(const QImage& frame, quint64 number);
     // "ico_preview_default", or the picture of a file (a reviewed capture).
     void showPlaceholder(const QString& localPath = QString());
+    // A decoded picture (a reviewed capture at full size) in place of frames.
+    void showStill(const QImage& still);
+    const QImage& still() const { return m_still; }
 
     const QImage& image() const { return m_frame; }
     bool hasFrame() const { return !m_frame.isNull(); }

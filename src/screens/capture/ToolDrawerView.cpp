@@ -42,6 +42,10 @@ ToolDrawerView::ToolDrawerView(QWidget* parent)
     addTool(Clipping, "clippingButton", "Tool Clipping");
     addTool(Readout, "readoutButton", "Tool Readout");
     addTool(Zoom, "zoomButton", "Tool Zoom");
+    addTool(Exif, "toolExif", "Tool Exif");
+    addTool(ReviewHistogram, "toolHistogram", "Tool Picture Histogram");
+    addTool(Download, "toolDownload", "Tool Download");
+    addTool(Delete, "toolDelete", "Tool Delete");
     for (QPushButton* tool : std::as_const(m_tools))
         row->addWidget(tool);
     row->addStretch(1);
@@ -62,8 +66,26 @@ ToolDrawerView::ToolDrawerView(QWidget* parent)
     connect(button(Clipping), &QPushButton::clicked, this, &ToolDrawerView::clippingAction);
     connect(button(Readout), &QPushButton::clicked, this, &ToolDrawerView::readoutAction);
     connect(button(Zoom), &QPushButton::clicked, this, &ToolDrawerView::zoomAction);
+    connect(button(Exif), &QPushButton::clicked, this,
+            [this] { pictureToolAction(button(Exif), "ico_tool_exif", "ico_tool_exif_selected"); });
+    connect(button(ReviewHistogram), &QPushButton::clicked, this, [this] {
+        pictureToolAction(button(ReviewHistogram), "ioc_histogram_unselected",
+                          "ioc_histogram_selected");
+    });
+    // Download and delete act once per press: their state is not kept.
+    connect(button(Download), &QPushButton::clicked, this, [this] { report(button(Download), 0); });
+    connect(button(Delete), &QPushButton::clicked, this, [this] { report(button(Delete), 0); });
+    button(Exif)->setCheckable(true);
+    button(Exif)->setChecked((ZUNODefaults::exif().value_or(0) != 0));
+    button(ReviewHistogram)->setCheckable(true);
+    setPicture(button(Exif), (ZUNODefaults::exif().value_or(0) != 0) ? "ico_tool_exif_selected"
+                                                                     : "ico_tool_exif");
+    setPicture(button(ReviewHistogram), "ioc_histogram_unselected");
+    setPicture(button(Download), "ico_tool_download");
+    setPicture(button(Delete), "ico_tool_delete");
     refreshFromPreferences();
     setLiveToolsVisible(false);
+    setPictureToolsVisible(false);
 }
 
 QPushButton* ToolDrawerView::addTool(Tag tag, const char* objectName, const char* tipKey) {
@@ -152,9 +174,27 @@ void ToolDrawerView::setOpenEnabled(bool enabled) {
     m_direction->setEnabled(enabled);
 }
 
+bool ToolDrawerView::isPictureTool(const QPushButton* tool) const {
+    const int tag = tool->property("tag").toInt();
+    return tag == Exif || tag == Download || tag == Delete || tag == ReviewHistogram;
+}
+
 void ToolDrawerView::setLiveToolsVisible(bool visible) {
     for (QPushButton* tool : std::as_const(m_tools))
-        tool->setVisible(visible);
+        if (!isPictureTool(tool))
+            tool->setVisible(visible);
+}
+
+void ToolDrawerView::setPictureToolsVisible(bool visible) {
+    for (QPushButton* tool : std::as_const(m_tools))
+        if (isPictureTool(tool))
+            tool->setVisible(visible);
+}
+
+void ToolDrawerView::pictureToolAction(QPushButton* tool, const char* normal,
+                                       const char* selected) {
+    setPicture(tool, tool->isChecked() ? selected : normal);
+    report(tool, tool->isChecked() ? 1 : 0);
 }
 
 void ToolDrawerView::report(QPushButton* pressed, int state, long zoom) {

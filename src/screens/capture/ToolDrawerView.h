@@ -19,6 +19,10 @@ public:
         Grids = 2,
         Histogram = 3,
         Peaking = 4,
+        Exif = 6,
+        Download = 7,
+        Delete = 8,
+        ReviewHistogram = 9,
         Mirror = 10,
         Rotate = 11,
         Clipping = 12,
@@ -41,6 +45,8 @@ public:
     void setOpenEnabled(bool enabled);
     // The live-view tools are shown while live view runs.
     void setLiveToolsVisible(bool visible);
+    // The tools for a shown picture (EXIF, histogram, download, delete).
+    void setPictureToolsVisible(bool visible);
     // The zoom step the zoom tool reports next (the workspace keeps it).
     void setCurrentZoom(long zoom) { m_zoom = zoom; }
 
@@ -63,6 +69,8 @@ private:
     void clippingAction();
     void readoutAction();
     void zoomAction();
+    void pictureToolAction(QPushButton* tool, const char* normal, const char* selected);
+    bool isPictureTool(const QPushButton* tool) const;
 
     LayerView* m_back;
     QPropertyAnimation* m_slide;

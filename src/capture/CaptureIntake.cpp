@@ -1,0 +1,182 @@
+#include "capture/CaptureIntake.h"
+
+#include "base/RunFlags.h"
+#include "base/ThreadHop.h"
+#include "base/ZUNODefaults.h"
+#include "link/commands/GetCameraEventSocketClient.h"
+#include "link/commands/GetCameraPhotoSocketClient.h"
+#include "link/runner/BaseSocketClient.h"
+#include "storage/ZUNOFileManager.h"
+
+#include <utility>
+
+CaptureIntake::CaptureIntake(ZUNOFileManager& files, QObject* parent)
+    : QObject(parent)
+    , m_files(files) {
+    m_fetchLimit.setSingleShot(true);
+    // The link's own silence limit, and a little more for its admission.
+    m_fetchLimit.setInterval(BaseSocketClient::kDefaultSilenceTimeoutMs + 5000);
+    connect(&m_fetchLimit, &QTimer::timeout, this, [this] {
+        if (m_state != State::Fetching)
+            return;
+        m_token.cancel();
+        finish({});
+    });
+}
+
+void CaptureIntake::setState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+bool CaptureIntake::isRawName(const QString& fileName) {
+    const QStringList pieces = fileName.split(u'.');
+    if (pieces.size() < 2)
+        return false;
+    const QString extension = pieces.at(1).toUpper();
+    return extension == u"CR2" || extension == u"CR3" || extension == u"NEF" || extension == u"RAW";
+}
+
+QStringList CaptureIntake::duplicatesOf(const QString& entry) const {
+    const QString name = ZUNOFileManager::realPhotoNameWithPath(entry);
+    QStringList same;
+    for (const QString& ignored : m_ignoreList)
+        if (ZUNOFileManager::realPhotoNameWithPath(ignored) == name)
+            same << ignored;
+    return same;
+}
+
+void CaptureIntake::fetchEvents() {
+    if (m_state != State::Idle)
+        return;
+    const RunToken::Ticket ticket = m_token.begin();
+    setState(State::Fetching);
+    m_fetchLimit.start();
+    GetCameraEventSocketClient::sharedClient().getCameraEvent(
+        [this, ticket](std::optional<QStringList> list, OptionalError error) {
+            ThreadHop::postToGui(this, [this, ticket, list = std::move(list), error] {
+                if (!ticket.isCurrent()) {
+                    // Given up on already: do not hold event flags back.
+                    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+                    return;
+                }
+                m_fetchLimit.stop();
+                if (error || !list || list->isEmpty()) {
+                    finish({});
+                    return;
+                }
+                setState(State::Idle);
+                take(*list);
+            });
+        });
+}
+
+void CaptureIntake::take(const QStringList& entries) {
+    if (m_state == State::Thumbnails || m_state == State::FullFiles) {
+        m_pending << entries;
+        return;
+    }
+    const bool ignoreRaw = ZUNODefaults::ignoreRawThumbnails();
+    QStringList taken;
+    for (const QString& entry : entries) {
+        const QString name = ZUNOFileManager::realPhotoNameWithPath(entry);
+        if (ignoreRaw && isRawName(name))
+            continue;
+        if (m_pushQueue.addOneWithFileName(name))
+            taken << entry;
+        else
+            m_ignoreList << entry;
+    }
+    if (taken.isEmpty()) {
+        finish({});
+        return;
+    }
+    const RunToken::Ticket ticket = m_token.begin();
+    setState(State::Thumbnails);
+    nextThumbnail(ticket, taken, 0);
+}
+
+void CaptureIntake::nextThumbnail(RunToken::Ticket ticket, const QStringList& list, int index) {
+    if (!ticket.isCurrent())
+        return;
+    if (index >= list.size()) {
+        if (ZUNODefaults::autoDownload()) {
+            setState(State::FullFiles);
+            nextFullFile(ticket, list, 0);
+        } else {
+            finish(list);
+        }
+        return;
+    }
+    const QString entry = list.at(index);
+    if (!ZUNODefaults::autoThumbnails()) {
+        nextThumbnail(ticket, list, index + 1);
+        return;
+    }
+    GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+        GetCameraPhotoSocketClient::kThumbnailCode, entry,
+        [this, ticket, list, index](std::optional<QByteArray> data, OptionalError error) {
+            ThreadHop::postToGui(this, [this, ticket, list, index, data = std::move(data), error] {
+                if (!ticket.isCurrent())
+                    return;
+                const QString entry = list.at(index);
+                // A failed or empty fetch records nothing and writes nothing.
+                bool ok = !error && data && !data->isEmpty();
+                if (ok)
+                    ok = m_files.storeCaptureCacheWithData(*data, entry).ok();
+                if (ok) {
+                    emit thumbnailStored(entry);
+                    nextThumbnail(ticket, list, index + 1);
+                    return;
+                }
+                if (index == m_failIndex) {
+                    ++m_failCount;
+                } else {
+                    m_failIndex = index;
+                    m_failCount = 1;
+                }
+                if (m_failCount >= kAttempts) {
+                    m_failCount = 0;
+                    emit thumbnailFailed(entry);
+                    nextThumbnail(ticket, list, index + 1);
+                } else {
+                    nextThumbnail(ticket, list, index);
+                }
+            });
+        });
+}
+
+void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& list, int index) {
+    if (!ticket.isCurrent())
+        return;
+    if (index >= list.size()) {
+        finish(list);
+        return;
+    }
+    const QString entry = list.at(index);
+    // Completes on the catalogue's (GUI) thread; recorded whatever the outcome.
+    m_files.saveMediaToMacWithRemotePath(
+        entry, [this, ticket, list, index, entry](OptionalStorageError error) {
+            ThreadHop::postToGui(this, [this, ticket, list, index, entry, ok = !error] {
+                if (!ticket.isCurrent())
+                    return;
+                m_files.photoWithPhotoID(entry);
+                emit fullFileSaved(entry, ok);
+                nextFullFile(ticket, list, index + 1);
+            });
+        });
+}
+
+void CaptureIntake::finish(const QStringList& taken) {
+    m_fetchLimit.stop();
+    setState(State::Idle);
+    emit finished(taken);
+    if (!m_pending.isEmpty()) {
+        const QStringList next = std::exchange(m_pending, {});
+        take(next);
+        return;
+    }
+    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+}

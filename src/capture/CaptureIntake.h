@@ -1,0 +1,77 @@
+#pragma once
+
+#include "base/RunToken.h"
+#include "capture/ImageQueue.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class ZUNOFileManager;
+
+// What happens to the files the camera reports after a capture: the event
+// list is fetched, filtered (RAW files when their thumbnails are not wanted,
+// names among the last 20 taken in, which go to `ignoreList`), then each
+// file's thumbnail is fetched (three attempts in a row at most) and recorded
+// as a capture, then, when wanted, each full-size file is downloaded. One
+// step at a time, each started from the previous one's completion; catalogue
+// writes happen on the GUI thread, which owns the catalogue. While a list is
+// handled the box's event flags raise no new fetch; the intake lifts that
+// when it is done, also when a fetch never answers.
+class CaptureIntake : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, Fetching, Thumbnails, FullFiles };
+    Q_ENUM(State)
+
+    static constexpr int kRingLength = 20;
+    static constexpr int kAttempts = 3;
+
+    explicit CaptureIntake(ZUNOFileManager& files, QObject* parent = nullptr);
+
+    State state() const { return m_state; }
+    QStringList ignoreList() const { return m_ignoreList; }
+    void removeFromIgnoreList(const QString& entry) { m_ignoreList.removeAll(entry); }
+    // The entries of `ignoreList` with the file name of `entry`.
+    QStringList duplicatesOf(const QString& entry) const;
+    qint64 failThumbnailIndex() const { return m_failIndex; }
+    qint64 failCount() const { return m_failCount; }
+    // How long a fetch may go unanswered before the strip is given back.
+    void setFetchLimitMs(int ms) { m_fetchLimit.setInterval(ms); }
+
+    // Answers the new-event notification: fetches the list and takes it in.
+    // Ignored while a list is handled.
+    void fetchEvents();
+    // Takes in a list of camera file entries (from a fetch, or the CLI); a
+    // list given during a run is taken in after it, never dropped.
+    void take(const QStringList& entries);
+
+    // The RAW filter: a file name whose extension is CR2, CR3, NEF or RAW.
+    static bool isRawName(const QString& fileName);
+
+signals:
+    void stateChanged(CaptureIntake::State state);
+    void thumbnailStored(const QString& entry);
+    // Three attempts failed; nothing was recorded for the file.
+    void thumbnailFailed(const QString& entry);
+    void fullFileSaved(const QString& entry, bool ok);
+    // The run is over: `taken` are the entries that passed the filters. The
+    // strip shows the catalogue again.
+    void finished(const QStringList& taken);
+
+private:
+    void setState(State state);
+    void nextThumbnail(RunToken::Ticket ticket, const QStringList& list, int index);
+    void nextFullFile(RunToken::Ticket ticket, const QStringList& list, int index);
+    void finish(const QStringList& taken);
+
+    ZUNOFileManager& m_files;
+    State m_state = State::Idle;
+    ImageQueue m_pushQueue{kRingLength};
+    QStringList m_ignoreList;
+    QStringList m_pending;
+    qint64 m_failIndex = 0;
+    qint64 m_failCount = 0;
+    QTimer m_fetchLimit;
+    RunToken m_token;
+};

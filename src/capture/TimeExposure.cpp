@@ -1,0 +1,141 @@
+#include "capture/TimeExposure.h"
+
+#include "base/ThreadHop.h"
+#include "link/commands/CameraSendCMDClient.h"
+#include "link/commands/GetCameraPropertySocketClient.h"
+#include "link/commands/SetCameraPropertySocketClient.h"
+
+#include <QTimer>
+
+namespace {
+constexpr long kShutterGet = 4003;
+constexpr long kShutterSet = 5003;
+constexpr long kBulbStart = 1032;
+constexpr long kBulbStop = 1033;
+} // namespace
+
+TimeExposure::TimeExposure(QObject* parent)
+    : QObject(parent) {}
+
+TimeExposure::Codes TimeExposure::codesIn(const QStringList& choices) {
+    Codes codes;
+    for (const QString& entry : choices) {
+        const QString lower = entry.trimmed().toLower();
+        bool ok = false;
+        const long number = entry.trimmed().section(u' ', 0, 0).toLong(&ok);
+        if (!ok)
+            continue;
+        if (lower.endsWith(u"time"))
+            codes.timeCode = number;
+        else if (lower.endsWith(u"bulb"))
+            codes.bulbCode = number;
+    }
+    return codes;
+}
+
+bool TimeExposure::press() {
+    switch (m_state) {
+    case State::Idle:
+        start();
+        return true;
+    case State::Exposing:
+        end();
+        return true;
+    case State::Starting:
+    case State::Ending:
+        return false;
+    }
+    return false;
+}
+
+void TimeExposure::setState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void TimeExposure::start() {
+    const RunToken::Ticket ticket = m_token.begin();
+    setState(State::Starting);
+    m_codes = {};
+    GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
+        kShutterGet, [this, ticket](std::optional<PropertyModel> shutter, OptionalError error) {
+            ThreadHop::postToGui(this, [this, ticket, shutter = std::move(shutter), error] {
+                if (!ticket.isCurrent())
+                    return;
+                if (error || !shutter) {
+                    setState(State::Idle);
+                    emit failed();
+                    return;
+                }
+                m_codes = codesIn(shutter->choice());
+                if (m_codes.timeCode < 0 || m_codes.bulbCode < 0) {
+                    setState(State::Idle);
+                    emit failed();
+                    return;
+                }
+                SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+                    kShutterSet, m_codes.bulbCode,
+                    [this, ticket](std::optional<QString>, OptionalError setError) {
+                        ThreadHop::postToGui(this, [this, ticket, failedSet = bool(setError)] {
+                            if (!ticket.isCurrent())
+                                return;
+                            if (failedSet) {
+                                QTimer::singleShot(kSettleMs, this, [this, ticket] {
+                                    restoreTime(ticket, State::Idle, true);
+                                });
+                                return;
+                            }
+                            CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
+                                kBulbStart,
+                                [this, ticket](std::optional<QByteArray>, OptionalError openError) {
+                                    ThreadHop::postToGui(
+                                        this, [this, ticket, failedOpen = bool(openError)] {
+                                            QTimer::singleShot(kSettleMs, this, [=, this] {
+                                                if (!ticket.isCurrent())
+                                                    return;
+                                                if (failedOpen) {
+                                                    restoreTime(ticket, State::Idle, true);
+                                                    return;
+                                                }
+                                                setState(State::Exposing);
+                                                emit exposureStarted();
+                                            });
+                                        });
+                                });
+                        });
+                    });
+            });
+        });
+}
+
+void TimeExposure::end() {
+    const RunToken::Ticket ticket = m_token.begin();
+    setState(State::Ending);
+    CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
+        kBulbStop, [this, ticket](std::optional<QByteArray>, OptionalError) {
+            ThreadHop::postToGui(this, [this, ticket] {
+                QTimer::singleShot(kSettleMs, this, [this, ticket] {
+                    if (!ticket.isCurrent())
+                        return;
+                    emit exposureEnded();
+                    restoreTime(ticket, State::Idle, false);
+                });
+            });
+        });
+}
+
+void TimeExposure::restoreTime(RunToken::Ticket ticket, State after, bool fail) {
+    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+        kShutterSet, m_codes.timeCode,
+        [this, ticket, after, fail](std::optional<QString>, OptionalError) {
+            ThreadHop::postToGui(this, [this, ticket, after, fail] {
+                if (!ticket.isCurrent())
+                    return;
+                setState(after);
+                if (fail)
+                    emit failed();
+            });
+        });
+}

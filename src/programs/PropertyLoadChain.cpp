@@ -1,0 +1,72 @@
+#include "programs/PropertyLoadChain.h"
+
+#include "base/ThreadHop.h"
+
+#include <QTimer>
+
+PropertyLoadChain::PropertyLoadChain(int rows, LoadRow loadRow, QObject* parent)
+    : QObject(parent)
+    , m_rows(rows)
+    , m_loadRow(std::move(loadRow)) {}
+
+void PropertyLoadChain::setRetries(int retries, int pauseMs) {
+    m_retries = retries;
+    m_pauseMs = pauseMs;
+}
+
+void PropertyLoadChain::start() {
+    const RunToken::Ticket ticket = m_passes.begin();
+    m_cursor = 0;
+    m_tries = 0;
+    m_failed.clear();
+    loadRow(ticket);
+}
+
+void PropertyLoadChain::cancel() {
+    m_passes.cancel();
+    m_state = State::Idle;
+    m_cursor = 0;
+}
+
+void PropertyLoadChain::loadRow(const RunToken::Ticket& ticket) {
+    if (m_cursor >= m_rows) {
+        m_state = State::Idle;
+        m_cursor = 0;
+        m_passes.cancel();
+        Q_EMIT finished();
+        return;
+    }
+    m_state = State::Loading;
+    const quint64 serial = ++m_serial;
+    const ThreadHop here = ThreadHop::toCurrentThread(this);
+    m_loadRow(m_cursor, [this, here, ticket, serial](OptionalError error) {
+        // A row's completion may come on any thread, and more than once from
+        // a faulty loader: only the first for the row being loaded counts.
+        here.post([this, ticket, serial, error] {
+            if (serial == m_serial)
+                rowDone(ticket, error);
+        });
+    });
+}
+
+void PropertyLoadChain::rowDone(const RunToken::Ticket& ticket, OptionalError error) {
+    if (!ticket.isCurrent() || m_state != State::Loading)
+        return;
+    ++m_serial;
+    if (error && !error->isTableMiss() && m_tries < m_retries) {
+        ++m_tries;
+        m_state = State::Pausing;
+        QTimer::singleShot(m_pauseMs, this, [this, ticket] {
+            if (ticket.isCurrent())
+                loadRow(ticket);
+        });
+        return;
+    }
+    if (error) {
+        m_failed.insert(m_cursor);
+        Q_EMIT rowFailed(m_cursor, *error);
+    }
+    ++m_cursor;
+    m_tries = 0;
+    loadRow(ticket);
+}

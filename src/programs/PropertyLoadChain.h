@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/RunToken.h"
+#include "link/ZunoError.h"
+
+#include <QObject>
+#include <QSet>
+#include <functional>
+
+// Loads rows strictly one after another, each after the previous reply. A
+// start while a pass runs restarts it from row 0 (the earlier pass's replies
+// are dropped); `finished` fires once per completed pass. A failing row is
+// tried again a bounded number of times after a pause, then skipped and
+// marked failed; a row the camera's table lacks is skipped at once.
+class PropertyLoadChain : public QObject {
+    Q_OBJECT
+public:
+    using RowDone = std::function<void(OptionalError)>;
+    using LoadRow = std::function<void(int row, RowDone done)>;
+
+    enum class State { Idle, Loading, Pausing };
+
+    PropertyLoadChain(int rows, LoadRow loadRow, QObject* parent = nullptr);
+
+    void setRetries(int retries, int pauseMs);
+
+    void start();
+    void cancel();
+
+    State state() const { return m_state; }
+    // The next row to load; 0 when idle.
+    int cursor() const { return m_state == State::Idle ? 0 : m_cursor; }
+    // Rows of the last pass that were skipped after failing.
+    QSet<int> failedRows() const { return m_failed; }
+
+Q_SIGNALS:
+    void finished();
+    void rowFailed(int row, const ZunoError& error);
+
+private:
+    void loadRow(const RunToken::Ticket& ticket);
+    void rowDone(const RunToken::Ticket& ticket, OptionalError error);
+
+    int m_rows;
+    LoadRow m_loadRow;
+    int m_retries = 2;
+    int m_pauseMs = 500;
+    State m_state = State::Idle;
+    int m_cursor = 0;
+    int m_tries = 0;
+    quint64 m_serial = 0;
+    QSet<int> m_failed;
+    RunToken m_passes;
+};

@@ -1,0 +1,544 @@
+#include "screens/album/AlbumViewController.h"
+
+#include "base/NotificationCenter.h"
+#include "base/ZUNODefaults.h"
+#include "library/AlbumDeleteChain.h"
+#include "library/AlbumDownloadChain.h"
+#include "library/AlbumListingChain.h"
+#include "library/AlbumThumbnailChain.h"
+#include "screens/album/AlbumGridModel.h"
+#include "screens/album/DefaultCellViewController.h"
+#include "screens/album/ExifWindowController.h"
+#include "storage/CardEntry.h"
+#include "storage/ZUNOFileManager.h"
+#include "widgets/SpinnerView.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSpinnerExtent = 120;
+// A confirmation lists this many names in its text; all of them are in its
+// details.
+constexpr int kNamesInText = 12;
+
+// The last listing of this run, per box and camera: a second visit shows it
+// (with the thumbnails of the shared cache) while the card is listed again.
+struct RememberedListing {
+    QString key;
+    QStringList lines;
+};
+RememberedListing& remembered() {
+    static RememberedListing listing;
+    return listing;
+}
+QString rememberKey() {
+    return ZUNODefaults::ipAddress() + u'|' + ZUNODefaults::cameraModel();
+}
+
+void openWithSystemViewer(const QStringList& paths) {
+    for (const QString& path : paths)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+} // namespace
+
+AlbumViewController::AlbumViewController(QWidget* parent)
+    : QWidget(parent)
+    , m_files(ZUNOFileManager::sharedInstance())
+    , m_viewerOpener(openWithSystemViewer) {
+    setObjectName(QStringLiteral("albumViewController"));
+    m_descend = ZUNODefaults::descend() != 0;
+    m_model = new AlbumGridModel(
+        [files = &m_files](const QString& entry) {
+            const auto path = files->thumbImagePathWithRemotePath(entry);
+            return path.value.value_or(QString());
+        },
+        this);
+    m_listing = new AlbumListingChain(this);
+    m_thumbnails = new AlbumThumbnailChain(m_files, this);
+    m_download = new AlbumDownloadChain(m_files, this);
+    m_delete = new AlbumDeleteChain(m_files, this);
+    buildControls();
+
+    connect(m_listing, &AlbumListingChain::listed, this, &AlbumViewController::listed);
+    connect(m_thumbnails, &AlbumThumbnailChain::thumbnailStored, m_model,
+            &AlbumGridModel::thumbnailChanged);
+    for (AlbumTransferChain* chain : {static_cast<AlbumTransferChain*>(m_download),
+                                      static_cast<AlbumTransferChain*>(m_delete)}) {
+        connect(chain, &AlbumTransferChain::progressed, this,
+                [this](int number, int count) { runProgressed(number, count); });
+    }
+    connect(m_download, &AlbumTransferChain::finished, this,
+            &AlbumViewController::downloadFinished);
+    connect(m_download, &AlbumTransferChain::failed, this,
+            [this](const QString& entry, const QString& reason) {
+                m_openAfterDownload.clear();
+                m_photoBrowserButtonClicked = false;
+                runEnded();
+                showAlert(ZunoTexts::localized("Download Failed"),
+                          ZunoTexts::localized("Transfer Failed File", {shownName(entry), reason}),
+                          ZunoTexts::localized("Attention Title"),
+                          QStringLiteral("downloadFailedAlert"));
+            });
+    connect(m_delete, &AlbumDeleteChain::linesDeleted, this, [this](const QStringList& lines) {
+        // The grid follows the card at once; hidden copies of the other
+        // entries stay hidden.
+        m_browser.removeLines(lines, m_descend);
+        redraw();
+    });
+    connect(m_delete, &AlbumTransferChain::finished, this,
+            [this](bool stopped) { deleteEnded(stopped, QString(), QString()); });
+    connect(
+        m_delete, &AlbumTransferChain::failed, this,
+        [this](const QString& entry, const QString& reason) { deleteEnded(false, entry, reason); });
+
+    // Every connection-state change lists the card again.
+    connect(NotificationCenter::sharedInstance(),
+            &NotificationCenter::NotificationConnectStateChanged, this,
+            &AlbumViewController::reloadCameraLayout);
+
+    if (remembered().key == rememberKey() && !remembered().lines.isEmpty())
+        showLines(remembered().lines);
+    reloadCameraLayout();
+    checkButtonState();
+}
+
+AlbumViewController::~AlbumViewController() {
+    // The chains go with the page: nothing keeps fetching out of sight.
+    if (m_windowControl)
+        m_windowControl->close();
+}
+
+void AlbumViewController::buildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(8);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    m_typeFilter = new QComboBox(this);
+    m_typeFilter->setObjectName(QStringLiteral("typeFilter"));
+    for (AlbumFilter filter :
+         {AlbumFilter::All, AlbumFilter::Jpg, AlbumFilter::Raw, AlbumFilter::Video}) {
+        const QString name = AlbumTypes::filterName(filter);
+        m_typeFilter->addItem(filter == AlbumFilter::All ? ZunoTexts::localized("All") : name,
+                              int(filter));
+    }
+    connect(m_typeFilter, &QComboBox::activated, this,
+            [this](int index) { changeImageTypeValue(m_typeFilter->itemData(index).toInt()); });
+    bar->addWidget(m_typeFilter);
+
+    m_selectAll = new QCheckBox(ZunoTexts::localized("Select All"), this);
+    m_selectAll->setObjectName(QStringLiteral("selectAllSwitch"));
+    connect(m_selectAll, &QCheckBox::clicked, this,
+            &AlbumViewController::selectAllButtonClickAction);
+    bar->addWidget(m_selectAll);
+
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("albumStatus"));
+    bar->addWidget(m_statusLabel, 1);
+
+    m_progressBar = new QWidget(this);
+    m_progressBar->setObjectName(QStringLiteral("albumProgress"));
+    auto* progress = new QHBoxLayout(m_progressBar);
+    progress->setContentsMargins(0, 0, 0, 0);
+    m_progressLabel = new QLabel(m_progressBar);
+    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    m_cancelButton = new QPushButton(ZunoTexts::localized("Cancel"), m_progressBar);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancelButton, &QPushButton::clicked, this,
+            &AlbumViewController::cancelTransferAction);
+    progress->addWidget(m_progressLabel);
+    progress->addWidget(m_cancelButton);
+    m_progressBar->hide();
+    bar->addWidget(m_progressBar);
+
+    const auto button = [this, bar](const char* key, const QString& name) {
+        auto* b = new QPushButton(ZunoTexts::localized(key), this);
+        b->setObjectName(name);
+        bar->addWidget(b);
+        return b;
+    };
+    m_exifButton = button("EXIF", QStringLiteral("exifButton"));
+    m_viewerButton = button("Open in Viewer", QStringLiteral("viewerButton"));
+    m_downloadButton = button("Download", QStringLiteral("downloadButton"));
+    m_deleteButton = button("Delete", QStringLiteral("deleteButton"));
+    connect(m_exifButton, &QPushButton::clicked, this, &AlbumViewController::exifButtonClickAction);
+    connect(m_viewerButton, &QPushButton::clicked, this,
+            &AlbumViewController::photoBrowserClickAction);
+    connect(m_downloadButton, &QPushButton::clicked, this,
+            &AlbumViewController::downLoadButtonClickAtion);
+    connect(m_deleteButton, &QPushButton::clicked, this,
+            &AlbumViewController::deleteButtonClickAction);
+    layout->addLayout(bar);
+
+    m_grid = new QListView(this);
+    m_grid->setObjectName(QStringLiteral("albumGrid"));
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setUniformItemSizes(true);
+    m_grid->setGridSize(DefaultCellViewController::kCellSize + QSize(6, 6));
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setMouseTracking(true);
+    m_grid->setLayoutMode(QListView::Batched);
+    m_grid->setBatchSize(500);
+    m_grid->setItemDelegate(new DefaultCellViewController(m_grid));
+    m_grid->setModel(m_model);
+    m_grid->setFrameShape(QFrame::NoFrame);
+    connect(m_grid, &QListView::clicked, this, [this](const QModelIndex& index) {
+        didClickItem(index.data(AlbumGridModel::EntryRole).toString());
+    });
+    connect(m_grid, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        openInViewer(index.data(AlbumGridModel::EntryRole).toString());
+    });
+    layout->addWidget(m_grid, 1);
+
+    m_placeholder = new QLabel(ZunoTexts::localized("Album Empty"), m_grid);
+    m_placeholder->setObjectName(QStringLiteral("albumPlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_placeholder->hide();
+
+    m_spinner = new SpinnerView(this);
+    m_spinner->setObjectName(QStringLiteral("albumSpinner"));
+    m_spinner->resize(kSpinnerExtent, kSpinnerExtent);
+    m_spinner->hide();
+
+    const auto shortcut = [this](const QKeySequence& keys, auto action) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence::SelectAll, [this] {
+        m_selectAll->setChecked(true);
+        selectAllButtonClickAction(true);
+    });
+    shortcut(QKeySequence(Qt::Key_Delete), [this] { deleteButtonClickAction(); });
+    shortcut(QKeySequence(Qt::Key_Backspace), [this] { deleteButtonClickAction(); });
+    shortcut(QKeySequence(Qt::Key_Return), [this] { photoBrowserClickAction(); });
+    shortcut(QKeySequence(Qt::Key_Enter), [this] { photoBrowserClickAction(); });
+}
+
+ExifWindowController* AlbumViewController::exifWindow() const {
+    return m_windowControl;
+}
+
+QMessageBox* AlbumViewController::alert() const {
+    return m_alert;
+}
+
+const AlbumTransferChain* AlbumViewController::downloadChain() const {
+    return m_download;
+}
+
+const AlbumTransferChain* AlbumViewController::deleteChain() const {
+    return m_delete;
+}
+
+bool AlbumViewController::isListing() const {
+    return m_listing->isRunning();
+}
+
+bool AlbumViewController::isTransferring() const {
+    return m_download->isRunning() || m_delete->isRunning();
+}
+
+void AlbumViewController::reloadCameraLayout() {
+    // A listing in the middle of a delete run would bring back files about
+    // to go; it waits for the run's end.
+    if (m_delete->isRunning()) {
+        m_listingDeferred = true;
+        return;
+    }
+    m_listing->start();
+    updateBusy();
+}
+
+void AlbumViewController::listed(const QStringList& lines, bool failed) {
+    // Listing failure: an empty grid, no message (and nothing remembered).
+    if (!failed)
+        remembered() = {rememberKey(), lines};
+    showLines(failed ? QStringList() : lines);
+    updateBusy();
+}
+
+void AlbumViewController::showLines(const QStringList& lines) {
+    m_browser.setLines(lines, m_descend);
+    redraw();
+    // The thumbnail chain starts over with the new list: one chain, its own
+    // position, nothing skipped.
+    m_thumbnails->start(m_browser.listing().entries());
+}
+
+void AlbumViewController::redraw() {
+    if (m_model->entries() != m_browser.shown())
+        m_model->setEntries(m_browser.shown());
+    m_model->setSelected(
+        QSet<QString>(m_browser.selection().cbegin(), m_browser.selection().cend()));
+    m_selectAll->setChecked(m_browser.selectAll());
+    m_placeholder->setVisible(m_browser.shown().isEmpty() && !m_listing->isRunning());
+    checkButtonState();
+}
+
+void AlbumViewController::checkButtonState() {
+    const AlbumBrowser::ButtonStates states = m_browser.buttonStates();
+    const bool idle = !isTransferring();
+    m_exifButton->setEnabled(states.exif);
+    m_viewerButton->setEnabled(states.viewer && idle);
+    m_downloadButton->setEnabled(states.download && idle);
+    m_deleteButton->setEnabled(states.remove && idle);
+    const int count = int(m_browser.selection().size());
+    m_statusLabel->setText(
+        count == 0 ? QString()
+                   : ZunoTexts::localized("Album Selected Count", {QString::number(count)}));
+}
+
+void AlbumViewController::changeImageTypeValue(int tag) {
+    if (tag < 0 || tag > 3)
+        return;
+    m_typeFilter->setCurrentIndex(m_typeFilter->findData(tag));
+    m_browser.setFilter(AlbumFilter(tag));
+    redraw();
+}
+
+void AlbumViewController::selectAllButtonClickAction(bool on) {
+    m_browser.setSelectAll(on);
+    redraw();
+}
+
+void AlbumViewController::didClickItem(const QString& entry) {
+    m_browser.toggle(entry);
+    redraw();
+}
+
+void AlbumViewController::exifButtonClickAction() {
+    if (m_browser.selection().isEmpty())
+        return;
+    if (m_windowControl) {
+        m_windowControl->close();
+        m_windowControl = nullptr;
+        return;
+    }
+    if (!m_browser.buttonStates().exif)
+        return;
+    m_windowControl = new ExifWindowController(m_browser.selection(), m_files, window());
+    connect(m_windowControl, &ExifWindowController::exifWindowWillClose, this,
+            &AlbumViewController::exifWindowWillClose);
+    m_windowControl->show();
+    m_windowControl->raise();
+}
+
+void AlbumViewController::exifWindowWillClose() {
+    m_windowControl = nullptr;
+}
+
+void AlbumViewController::photoBrowserClickAction() {
+    if (!m_browser.buttonStates().viewer || isTransferring())
+        return;
+    startDownload(m_browser.selection(), true);
+}
+
+void AlbumViewController::openInViewer(const QString& entry) {
+    if (entry.isEmpty() || AlbumTypes::isMovie(entry) || isTransferring())
+        return;
+    startDownload({entry}, true);
+}
+
+void AlbumViewController::downLoadButtonClickAtion() {
+    if (!m_browser.buttonStates().download || isTransferring())
+        return;
+    startDownload(m_browser.selection(), false);
+}
+
+void AlbumViewController::startDownload(const QStringList& entries, bool thenOpen) {
+    m_photoBrowserButtonClicked = thenOpen;
+    m_openAfterDownload = thenOpen ? entries : QStringList();
+    m_download->start(entries);
+    runStarted(m_download);
+}
+
+void AlbumViewController::downloadFinished(bool stopped) {
+    runEnded();
+    if (stopped) {
+        m_openAfterDownload.clear();
+        m_photoBrowserButtonClicked = false;
+        return;
+    }
+    if (m_photoBrowserButtonClicked) {
+        m_photoBrowserButtonClicked = false;
+        QStringList paths;
+        for (const QString& entry : std::as_const(m_openAfterDownload)) {
+            const auto path = m_files.localOriginalImagePathWithRemotePath(entry);
+            if (path.ok())
+                paths << *path.value;
+        }
+        m_openAfterDownload.clear();
+        if (m_viewerOpener)
+            m_viewerOpener(paths);
+        return;
+    }
+    showAlert(ZunoTexts::localized("Success Down"), QString(), ZunoTexts::localized("OK"),
+              QStringLiteral("downloadDoneAlert"));
+}
+
+QString AlbumViewController::shownName(const QString& line) {
+    return CardEntry::fromBox(line).remotePath();
+}
+
+void AlbumViewController::deleteButtonClickAction() {
+    if (!m_browser.buttonStates().remove || isTransferring() || m_alert)
+        return;
+    const QStringList entries = m_browser.selection();
+    QHash<QString, QStringList> duplicates;
+    for (const QString& entry : entries)
+        duplicates.insert(entry, m_browser.listing().duplicatesOf(entry));
+    QStringList names;
+    for (const QString& line : m_browser.deletionOf(entries)) {
+        const QString owner = m_browser.listing().duplicatedBy(line);
+        names << (owner.isEmpty() ? shownName(line)
+                                  : ZunoTexts::localized("Delete Copy Name", {shownName(line)}));
+    }
+    QString listed = names.mid(0, kNamesInText).join(u'\n');
+    if (names.size() > kNamesInText)
+        listed += u'\n' + ZunoTexts::localized("Delete More Files",
+                                               {QString::number(names.size() - kNamesInText)});
+
+    auto* confirm =
+        new QMessageBox(QMessageBox::Warning, QString(), ZunoTexts::localized("True delete photo"),
+                        QMessageBox::NoButton, this);
+    confirm->setObjectName(QStringLiteral("deleteConfirmAlert"));
+    confirm->setInformativeText(listed);
+    if (names.size() > kNamesInText)
+        confirm->setDetailedText(names.join(u'\n'));
+    confirm->setWindowModality(Qt::WindowModal);
+    confirm->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* remove =
+        confirm->addButton(ZunoTexts::localized("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* cancel =
+        confirm->addButton(ZunoTexts::localized("Cancel"), QMessageBox::RejectRole);
+    // Deleting is never what Return or Escape does.
+    confirm->setDefaultButton(cancel);
+    confirm->setEscapeButton(cancel);
+    connect(confirm, &QMessageBox::buttonClicked, this,
+            [this, remove, entries, duplicates](QAbstractButton* clicked) {
+                m_alert = nullptr;
+                if (clicked != remove || isTransferring())
+                    return;
+                m_delete->start(entries, duplicates);
+                runStarted(m_delete);
+            });
+    m_alert = confirm;
+    confirm->open();
+}
+
+void AlbumViewController::deleteEnded(bool stopped, const QString& failedFile,
+                                      const QString& reason) {
+    runEnded();
+    m_browser.clearSelection();
+    redraw();
+    if (m_listingDeferred) {
+        m_listingDeferred = false;
+        reloadCameraLayout();
+    }
+    if (!failedFile.isEmpty()) {
+        showAlert(ZunoTexts::localized("Delete Fail"),
+                  ZunoTexts::localized("Transfer Failed File", {shownName(failedFile), reason}),
+                  ZunoTexts::localized("True"), QStringLiteral("deleteFailedAlert"));
+    } else if (!stopped) {
+        showAlert(ZunoTexts::localized("Delete True"), QString(), ZunoTexts::localized("True"),
+                  QStringLiteral("deleteDoneAlert"));
+    }
+}
+
+void AlbumViewController::cancelTransferAction() {
+    AlbumTransferChain* chain = m_download->isRunning()
+                                    ? static_cast<AlbumTransferChain*>(m_download)
+                                    : static_cast<AlbumTransferChain*>(m_delete);
+    if (!chain->isRunning())
+        return;
+    chain->stopAfterCurrent();
+    m_cancelButton->setEnabled(false);
+    m_progressLabel->setText(ZunoTexts::localized("Album Stopping"));
+}
+
+void AlbumViewController::runStarted(AlbumTransferChain* chain) {
+    m_cancelButton->setEnabled(true);
+    runProgressed(1, int(chain->entries().size()));
+    m_progressBar->show();
+    updateBusy();
+    checkButtonState();
+}
+
+void AlbumViewController::runProgressed(int number, int count) {
+    if (m_download->isStopping() || m_delete->isStopping())
+        return;
+    m_progressLabel->setText(
+        ZunoTexts::localized("Album Progress", {QString::number(number), QString::number(count)}));
+    m_spinner->setDeterminate(true);
+    m_spinner->setProgress(count > 0 ? double(number - 1) / count : 0.0);
+}
+
+void AlbumViewController::runEnded() {
+    // Ended by success, stop or failure alike: the indicator goes.
+    m_progressBar->hide();
+    m_spinner->setDeterminate(false);
+    m_spinner->setProgress(0);
+    updateBusy();
+    checkButtonState();
+}
+
+void AlbumViewController::updateBusy() {
+    // While the card is listed again the remembered grid stays in view; the
+    // indicator covers the pane only when there is nothing to show yet.
+    const bool listingEmpty = m_listing->isRunning() && m_browser.shown().isEmpty();
+    const bool busy = listingEmpty || isTransferring();
+    m_spinner->setVisible(busy);
+    if (busy)
+        m_spinner->raise();
+    m_placeholder->setVisible(m_browser.shown().isEmpty() && !m_listing->isRunning());
+    placeOverlays();
+}
+
+void AlbumViewController::showAlert(const QString& message, const QString& informative,
+                                    const QString& button, const QString& objectName) {
+    if (m_alert)
+        m_alert->close();
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, this);
+    alert->setObjectName(objectName);
+    alert->setInformativeText(informative);
+    alert->addButton(button, QMessageBox::AcceptRole);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(alert, &QMessageBox::finished, this, [this, alert] {
+        if (m_alert == alert)
+            m_alert = nullptr;
+    });
+    m_alert = alert;
+    alert->open();
+}
+
+void AlbumViewController::placeOverlays() {
+    const QRect area = m_grid->geometry();
+    QRect spinner(QPoint(), m_spinner->size());
+    spinner.moveCenter(area.center());
+    m_spinner->setGeometry(spinner);
+    m_placeholder->setGeometry(m_grid->viewport()->rect());
+}
+
+void AlbumViewController::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}

@@ -1,0 +1,617 @@
+// The capture workspace's shutter, intake, strip, review and movie parts.
+#include "screens/capture/CaptureViewController.h"
+
+#include "base/NotificationCenter.h"
+#include "base/RunFlags.h"
+#include "base/ThreadHop.h"
+#include "base/ZUNODefaults.h"
+#include "capture/CaptureIntake.h"
+#include "capture/LiveViewSession.h"
+#include "core/AppState.h"
+#include "core/FeatureModes.h"
+#include "core/ModeMonitor.h"
+#include "library/ExifSummary.h"
+#include "link/table/CameraConfigModel.h"
+#include "screens/capture/HistogramPanelView.h"
+#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ToolDrawerView.h"
+#include "screens/capture/ZUNOImageView.h"
+#include "storage/ZUNODataManager.h"
+#include "storage/ZUNOFileManager.h"
+#include "widgets/MouseDownUpButton.h"
+#include "widgets/StopwatchLabel.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+constexpr QSize kCellSize(103, 100);
+constexpr QSize kRecordViewSize(180, 92);
+constexpr int kRecordViewTop = 30;
+constexpr int kReviewHistogramInset = 30;
+
+QImage pictureAt(const QString& path) {
+    QImage image(path);
+    if (image.isNull()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            image.loadFromData(file.readAll());
+    }
+    return image;
+}
+
+// The picture and its name, which tests and the accessibility tree read.
+void setImage(QPushButton* button, const QString& name) {
+    button->setIcon(ZunoIcons::icon(name));
+    button->setProperty("imageName", name);
+}
+
+bool hasFullSizeName(const QString& name) {
+    const QString upper = name.toUpper();
+    return upper.contains(u".CR2") || upper.contains(u".CR3") || upper.contains(u".NEF") ||
+           upper.contains(u".JPG");
+}
+
+// Typing goes to these; Space there is a character, not the shutter.
+bool takesText(const QWidget* widget) {
+    if (!widget)
+        return false;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+        qobject_cast<const QPlainTextEdit*>(widget) ||
+        qobject_cast<const QAbstractSpinBox*>(widget))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && combo->isEditable();
+}
+
+// A warning alert on the workspace's window, open without blocking; `done`
+// receives whether the first button was chosen.
+void alert(QWidget* parent, const char* messageKey, const char* firstKey, const char* secondKey,
+           std::function<void(bool first)> done = {}) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), ZunoTexts::localized(messageKey),
+                                QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("captureAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* first = box->addButton(ZunoTexts::localized(firstKey), QMessageBox::AcceptRole);
+    if (secondKey)
+        box->addButton(ZunoTexts::localized(secondKey), QMessageBox::RejectRole);
+    box->setWindowModality(Qt::WindowModal);
+    QObject::connect(box, &QMessageBox::finished, parent, [box, first, done] {
+        if (done)
+            done(box->clickedButton() == first);
+    });
+    box->open();
+}
+} // namespace
+
+void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) {
+    m_shutter = new ShutterControl(this);
+    m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this);
+
+    m_triggerButton = new MouseDownUpButton(this);
+    m_triggerButton->setObjectName(QStringLiteral("triggerButton"));
+    m_triggerButton->setFlat(true);
+    m_triggerButton->setIconSize(QSize(56, 56));
+    m_triggerButton->setFixedSize(64, 64);
+    setImage(m_triggerButton, QStringLiteral("icon_button_trigger"));
+    m_triggerButton->setToolTip(ZunoTexts::localized("Shutter Tip"));
+    m_triggerButton->setAccessibleName(m_triggerButton->toolTip());
+    // Space is the shutter's key here: the button itself must not take it.
+    m_triggerButton->setFocusPolicy(Qt::NoFocus);
+    bar->insertWidget(bar->count() - 2, m_triggerButton);
+
+    m_thumbView = new QListWidget(this);
+    m_thumbView->setObjectName(QStringLiteral("thumbView"));
+    m_thumbView->setAccessibleName(ZunoTexts::localized("Thumbnails of captured images"));
+    m_thumbView->setViewMode(QListView::IconMode);
+    m_thumbView->setFlow(QListView::LeftToRight);
+    m_thumbView->setWrapping(false);
+    m_thumbView->setMovement(QListView::Static);
+    m_thumbView->setGridSize(kCellSize);
+    m_thumbView->setIconSize(kCellSize - QSize(8, 24));
+    m_thumbView->setFixedHeight(kCellSize.height() + 20);
+    m_thumbView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_thumbView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbView->setUniformItemSizes(true);
+    layout->addWidget(m_thumbView);
+
+    m_captureTitle = new QLabel(m_liveView);
+    m_captureTitle->setObjectName(QStringLiteral("captureTitle"));
+    m_captureTitle->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(0,0,0,128); padding: 2px 6px; }"));
+    m_captureTitle->hide();
+    m_detailLabel = new QLabel(m_liveView);
+    m_detailLabel->setObjectName(QStringLiteral("pictureDetail"));
+    m_detailLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(0,0,0,150); padding: 6px; }"));
+    m_detailLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_detailLabel->hide();
+    m_reviewHistogram = new HistogramPanelView(HistogramPanelView::Mode::Review, m_liveView);
+    m_reviewHistogram->setObjectName(QStringLiteral("reviewHistogram"));
+    m_reviewHistogram->hide();
+
+    m_recordView = new QWidget(m_liveView);
+    m_recordView->setObjectName(QStringLiteral("recordView"));
+    m_recordView->setFixedSize(kRecordViewSize);
+    auto* badge = new QVBoxLayout(m_recordView);
+    badge->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QLabel(m_recordView);
+    picture->setObjectName(QStringLiteral("recordImageView"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(ZunoIcons::icon(QStringLiteral("ico_record_badge")).pixmap(QSize(48, 48)));
+    auto* effect = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(effect);
+    auto* blink = new QPropertyAnimation(effect, "opacity", m_recordView);
+    blink->setObjectName(QStringLiteral("recordBlink"));
+    blink->setDuration(1000);
+    blink->setKeyValueAt(0, 1.0);
+    blink->setKeyValueAt(0.5, 0.0);
+    blink->setKeyValueAt(1, 1.0);
+    blink->setEasingCurve(QEasingCurve::InQuad);
+    blink->setLoopCount(-1);
+    m_timerLabel = new StopwatchLabel(m_recordView);
+    m_timerLabel->setObjectName(QStringLiteral("timerLabel"));
+    m_timerLabel->setAlignment(Qt::AlignCenter);
+    m_timerLabel->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(0,0,0,128); font: bold 18px; padding: 2px; }"));
+    badge->addWidget(picture, 1);
+    badge->addWidget(m_timerLabel);
+    m_recordView->hide();
+}
+
+void CaptureViewController::connectShutter() {
+    using ShutterRule::Source;
+    connect(m_triggerButton, &MouseDownUpButton::mouseDown, this,
+            [this] { shutterPress(Source::Button); });
+    connect(m_triggerButton, &MouseDownUpButton::mouseUp, this,
+            [this] { shutterRelease(Source::Button); });
+    connect(m_shutter, &ShutterControl::buttonImageChanged, this,
+            [this](const QString& image) { setImage(m_triggerButton, image); });
+    connect(m_shutter, &ShutterControl::shutterEnabledChanged, m_triggerButton,
+            &QWidget::setEnabled);
+    connect(m_shutter, &ShutterControl::dezoomRequested, this, &CaptureViewController::dezoom);
+    connect(m_shutter, &ShutterControl::zoomReset, this, [this] { setZoomLabel(0); });
+    // The workspace's own session leaves live view, so that its frame loop
+    // ends before the capture.
+    m_shutter->setLiveViewStopper([this](std::function<void()> done) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(m_session, &LiveViewSession::stopped, this, [once, done] {
+            disconnect(*once);
+            done();
+        });
+        m_activeButton->setChecked(false);
+        activeButtonClickAction(false);
+    });
+    connect(m_shutter, &ShutterControl::restartLiveViewRequested, this, [this] {
+        m_activeButton->setChecked(true);
+        startLiveView();
+    });
+    connect(m_shutter, &ShutterControl::captureFailed, this,
+            &CaptureViewController::showCaptureFailAlert);
+
+    TimeExposure& time = m_shutter->timeExposure();
+    connect(&time, &TimeExposure::exposureStarted, this, &CaptureViewController::showRecordView);
+    connect(&time, &TimeExposure::exposureEnded, this, &CaptureViewController::hideRecordView);
+
+    MovieRecorder& movie = m_shutter->movie();
+    connect(&movie, &MovieRecorder::zoomReset, this, [this] {
+        setZoomLabel(0);
+        setImage(m_triggerButton, QStringLiteral("btn_recording"));
+        m_activeButton->setEnabled(false);
+        m_eventImageView->focusView()->hide();
+    });
+    connect(&movie, &MovieRecorder::recordingStarted, this, [this] {
+        m_session->setMovieRecording(true);
+        setManualFocusEnabled(true);
+        QTimer::singleShot(300, this, [this] {
+            if (m_shutter->movie().state() == MovieRecorder::State::Recording)
+                showRecordView();
+        });
+    });
+    // A failed start gives the button and the live-view switch back.
+    connect(&movie, &MovieRecorder::startFailed, this, [this] {
+        setImage(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
+        m_activeButton->setEnabled(true);
+        hideRecordView();
+    });
+    connect(&movie, &MovieRecorder::frameReady, this, [this](const QImage& image) {
+        m_liveView->setFrame(image, ++m_frameNumber);
+        layoutLiveView();
+    });
+    connect(&movie, &MovieRecorder::stateChanged, this, [this](MovieRecorder::State state) {
+        if (state == MovieRecorder::State::Stopping) {
+            hideRecordView();
+            m_toolDraw->close();
+        }
+    });
+    connect(&movie, &MovieRecorder::stopped, this, [this] {
+        m_session->setMovieRecording(false);
+        m_maskgridsView->setVisible(ZUNODefaults::grid());
+        setManualFocusEnabled(false);
+        m_activeButton->setEnabled(true);
+        m_eventImageView->focusView()->hide();
+        setImage(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
+        m_liveView->showPlaceholder();
+        stopLiveView();
+    });
+
+    connect(m_intake, &CaptureIntake::finished, this, [this](const QStringList& taken) {
+        if (m_isImageViewing && !taken.isEmpty()) {
+            if (auto newest = ZUNODataManager::sharedInstance().captureWithCaptureID(
+                    CardEntry::fromBox(taken.last()))) {
+                openReview(*newest); // as a click would: not while one loads
+            }
+        }
+        reloadThumbView();
+    });
+    connect(m_thumbView, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QString entry = item->data(Qt::UserRole).toString();
+        if (auto capture =
+                ZUNODataManager::sharedInstance().captureWithCaptureID(CardEntry::fromBox(entry)))
+            openReview(*capture);
+    });
+}
+
+void CaptureViewController::attachModeMonitor(ModeMonitor* monitor) {
+    if (!monitor || m_monitor == monitor)
+        return;
+    if (m_monitor)
+        disconnect(m_monitor, nullptr, this, nullptr);
+    m_monitor = monitor;
+    const auto apply = [this](const ModeFlags& flags) {
+        ShutterRule::Flags shutter;
+        shutter.isBulb = flags.isBulb;
+        shutter.isTime = flags.isTime;
+        shutter.isContinuous = flags.isContinuous;
+        shutter.isMovie = flags.isMovie;
+        m_cameraFlags = shutter;
+    };
+    apply(monitor->flags());
+    connect(monitor, &ModeMonitor::modeFlagsChanged, this, apply);
+    connect(monitor, &ModeMonitor::shutterButtonImageChanged, this, [this](const QString& image) {
+        // A held shutter keeps its pressed picture until released.
+        if (!m_shutter->shootingButtonDown() && !m_shutter->movie().videoRecording())
+            setImage(m_triggerButton, image);
+    });
+    connect(&m_shutter->timeExposure(), &TimeExposure::stateChanged, monitor, [this] {
+        if (m_monitor)
+            m_monitor->setTiming(m_shutter->timeExposure().timing());
+    });
+    connect(&m_shutter->movie(), &MovieRecorder::stateChanged, monitor, [this] {
+        if (m_monitor)
+            m_monitor->setVideoRecording(m_shutter->movie().videoRecording());
+    });
+}
+
+ShutterControl::Context CaptureViewController::shutterContext() const {
+    ShutterControl::Context context;
+    context.featureMode = AppState::sharedInstance().featureMode();
+    context.flags = m_cameraFlags;
+    context.canon = CameraConfigModel::isCanon();
+    context.liveViewOn = isActivating();
+    context.needStopLiveView = needStopLiveViewForCapture();
+    context.liveViewZoom = ZUNODefaults::liveViewZoom();
+    context.afMode = ZUNODefaults::afMode();
+    return context;
+}
+
+void CaptureViewController::shutterPress(ShutterRule::Source source) {
+    if (!m_triggerButton->isEnabled())
+        return;
+    m_shutter->press(shutterContext(), source);
+}
+
+void CaptureViewController::shutterRelease(ShutterRule::Source source) {
+    // A press taken while enabled is always released, so that its branch ends.
+    m_shutter->release(shutterContext(), source);
+}
+
+// --- Space bar -----------------------------------------------------------
+
+// While the page is shown: the space bar and the camera's new-file events.
+void CaptureViewController::setSpaceKeyActive(bool active) {
+    if (m_spaceKeyActive == active)
+        return;
+    m_spaceKeyActive = active;
+    if (active) {
+        qApp->installEventFilter(this);
+        m_eventObserver = connect(NotificationCenter::sharedInstance(),
+                                  &NotificationCenter::ZUNOCameraEventDidchangeNotification, this,
+                                  &CaptureViewController::cameraEventDidchangeNotification);
+    } else {
+        qApp->removeEventFilter(this);
+        disconnect(m_eventObserver);
+        if (m_spaceDown) {
+            m_spaceDown = false;
+            shutterRelease(ShutterRule::Source::Space);
+        }
+    }
+}
+
+bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
+    if (!m_spaceKeyActive)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key();
+    if (code != Qt::Key_Space && code != Qt::Key_Left && code != Qt::Key_Right)
+        return false;
+    // Only keys meant for this page's window, and never typing.
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || !isVisible() || target->window() != window())
+        return false;
+    if (takesText(QApplication::focusWidget()))
+        return false;
+    if (code != Qt::Key_Space) {
+        // Left is farther, right nearer; a held key steps again as it repeats.
+        MouseDownUpButton* button = code == Qt::Key_Left ? m_farerButton : m_nearerButton;
+        if (type == QEvent::KeyPress && button->isEnabled()) {
+            if (code == Qt::Key_Left)
+                farerButtonAction();
+            else
+                nearerButtonAction();
+        }
+        return button->isEnabled();
+    }
+    if (key->isAutoRepeat())
+        return true; // held down: only the first press acts
+    if (type == QEvent::KeyPress) {
+        if (!m_spaceDown && m_triggerButton->isEnabled()) {
+            m_spaceDown = true;
+            shutterPress(ShutterRule::Source::Space);
+        }
+    } else if (m_spaceDown) {
+        m_spaceDown = false;
+        shutterRelease(ShutterRule::Source::Space);
+    }
+    return true;
+}
+
+// --- Events, strip and review ------------------------------------------------
+
+void CaptureViewController::cameraEventDidchangeNotification() {
+    m_intake->fetchEvents();
+}
+
+void CaptureViewController::reloadThumbView() {
+    m_thumbView->clear();
+    const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
+    for (const Capture& capture : captures) {
+        QImage image = pictureAt(capture.localPath);
+        QIcon icon =
+            image.isNull()
+                ? ZunoIcons::icon(QStringLiteral("icon_no_image"))
+                : QIcon(QPixmap::fromImage(image.scaled(
+                      m_thumbView->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        auto* item = new QListWidgetItem(icon, capture.captureName, m_thumbView);
+        item->setData(Qt::UserRole, capture.remotePath);
+        item->setSizeHint(kCellSize);
+        item->setToolTip(capture.captureName);
+    }
+    if (!isActivating()) {
+        m_toolDraw->close();
+        m_toolDraw->setOpenEnabled(m_isImageViewing);
+    }
+    emit thumbViewReloaded(int(captures.size()));
+}
+
+bool CaptureViewController::openReview(const Capture& capture) {
+    if (RunFlags::sharedInstance().currConnStatus() != 2 || !m_userActivity)
+        return false;
+    m_userActivity = false;
+    m_isImageViewing = true;
+    m_capture = capture;
+    m_reviewImage = QImage();
+    m_detailLabel->clear();
+    m_detailLabel->hide();
+    if (isActivating()) {
+        m_shouldShowCapture = true;
+        m_activeButton->setChecked(false);
+        activeButtonClickAction(false);
+    } else {
+        m_liveView->showPlaceholder(capture.localPath);
+        refreshReviewHistogram();
+    }
+    m_toolDraw->setOpenEnabled(true);
+    m_toolDraw->setLiveToolsVisible(false);
+    m_toolDraw->setPictureToolsVisible(true);
+    m_liveView->show();
+    m_captureTitle->setText(ZUNOFileManager::realPhotoNameWithPath(capture.remotePath));
+    m_captureTitle->adjustSize();
+    m_captureTitle->show();
+    placeReviewViews();
+    emit reviewShown(false);
+
+    if (!hasFullSizeName(m_captureTitle->text())) {
+        m_userActivity = true;
+        return true;
+    }
+    const QString entry = capture.remotePath;
+    ZUNOFileManager::sharedInstance().getOriginalMediaDataWithRemotePath(
+        entry, [this, entry](StorageResult<QByteArray> data) {
+            ThreadHop::postToGui(this, [this, entry, data] {
+                m_userActivity = true;
+                if (!m_isImageViewing || !m_capture || m_capture->remotePath != entry)
+                    return; // the review moved on meanwhile
+                if (data.ok()) {
+                    const QString detail = imageDetail();
+                    if (!detail.isEmpty())
+                        m_detailLabel->setText(detail);
+                    m_detailLabel->adjustSize();
+                    m_detailLabel->setVisible(!detail.isEmpty() &&
+                                              ZUNODefaults::exif().value_or(0) != 0);
+                    QImage full;
+                    if (full.loadFromData(*data.value)) {
+                        m_reviewImage = full;
+                        m_liveView->showStill(full);
+                    }
+                    refreshReviewHistogram();
+                    placeReviewViews();
+                }
+                emit reviewShown(true);
+            });
+        });
+    return true;
+}
+
+QString CaptureViewController::imageDetail() const {
+    if (!m_capture)
+        return {};
+    const auto path = ZUNOFileManager::sharedInstance().localOriginalImagePathWithRemotePath(
+        m_capture->remotePath);
+    if (!path.ok())
+        return {};
+    return ExifSummary::baseExifStringWithPhotoPath(*path.value).value_or(QString());
+}
+
+void CaptureViewController::closeReview() {
+    m_isImageViewing = false;
+    m_shouldShowCapture = false;
+    m_capture.reset();
+    m_reviewImage = QImage();
+    m_captureTitle->hide();
+    m_detailLabel->hide();
+    m_reviewHistogram->hide();
+    m_toolDraw->setPictureToolsVisible(false);
+}
+
+void CaptureViewController::placeReviewViews() {
+    const QRect picture = m_liveView->pictureRect().toAlignedRect();
+    m_captureTitle->move(picture.left() + 10, picture.top() + 10);
+    // Under the title, clear of the drawer along the bottom edge.
+    m_detailLabel->move(picture.left() + 10, m_captureTitle->geometry().bottom() + 6);
+    m_reviewHistogram->move(picture.right() - m_reviewHistogram->width() - kReviewHistogramInset,
+                            picture.top() + kReviewHistogramInset);
+    m_captureTitle->raise();
+    m_detailLabel->raise();
+    m_reviewHistogram->raise();
+}
+
+void CaptureViewController::refreshReviewHistogram() {
+    const bool showing = m_reviewHistogram->property("isShowingHistogram").toBool();
+    if (!showing || !m_isImageViewing) {
+        m_reviewHistogram->hide();
+        return;
+    }
+    QImage picture =
+        m_reviewImage.isNull() && m_capture ? pictureAt(m_capture->localPath) : m_reviewImage;
+    if (picture.isNull()) {
+        m_reviewHistogram->hide();
+        return;
+    }
+    // The histogram's shape needs no more than a frame's worth of pixels.
+    if (picture.width() > 1056)
+        picture = picture.scaledToWidth(1056, Qt::FastTransformation);
+    AnalysisNeeds needs;
+    needs.histogram = true;
+    const qint64 colorSpace = ZUNODefaults::colorSpace();
+    const AnalysisResult result = LiveViewAnalysis::analyse(picture, 0, needs);
+    m_reviewHistogram->layoutIn(m_liveView->size(), colorSpace);
+    m_reviewHistogram->showResult(result, colorSpace);
+    m_reviewHistogram->show();
+    placeReviewViews();
+}
+
+void CaptureViewController::showCaptureFailAlert() {
+    alert(this, "Capture Failed Content", "Capture Failed Title", nullptr);
+}
+
+void CaptureViewController::downloadReviewed() {
+    if (!m_isImageViewing || !m_capture)
+        return;
+    const QString entry = m_capture->remotePath;
+    alert(this, "True download photo", "Delete OK", "Cancel", [this, entry](bool confirmed) {
+        if (!confirmed)
+            return;
+        ZUNOFileManager::sharedInstance().saveMediaToMacWithRemotePath(
+            entry, [this](OptionalStorageError error) {
+                ThreadHop::postToGui(this, [this, failed = bool(error)] {
+                    if (failed)
+                        alert(this, "Download Failed", "Attention Title", nullptr);
+                    else
+                        alert(this, "Success Down", "Finish", nullptr);
+                });
+            });
+    });
+}
+
+void CaptureViewController::deleteReviewed() {
+    // Only a capture being reviewed is ever deleted.
+    if (!m_isImageViewing || !m_capture || m_thumbView->count() == 0)
+        return;
+    const QString entry = m_capture->remotePath;
+    alert(this, "True delete photo", "Delete OK", "Cancel", [this, entry](bool confirmed) {
+        if (!confirmed)
+            return;
+        ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
+            entry, [this, entry](OptionalStorageError error) {
+                ThreadHop::postToGui(this, [this, entry, failed = bool(error)] {
+                    if (failed) {
+                        alert(this, "Delete Fail", "Finish", nullptr);
+                        return;
+                    }
+                    // The same file on the other card goes as well.
+                    for (const QString& copy : m_intake->duplicatesOf(entry)) {
+                        ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
+                            copy, [this, copy](OptionalStorageError copyError) {
+                                ThreadHop::postToGui(this, [this, copy, bad = bool(copyError)] {
+                                    m_intake->removeFromIgnoreList(copy);
+                                    alert(this, bad ? "Delete Fail" : "Delete True", "Finish",
+                                          nullptr);
+                                    reloadThumbView();
+                                });
+                            });
+                    }
+                    alert(this, "Delete True", "Finish", nullptr);
+                    closeReview();
+                    m_liveView->showPlaceholder();
+                    reloadThumbView();
+                });
+            });
+    });
+}
+
+// --- Badge ------------------------------------------------------------------
+
+void CaptureViewController::showRecordView() {
+    if (!m_liveView->hasFrame() && m_liveView->still().isNull() &&
+        m_shutter->movie().state() == MovieRecorder::State::Recording) {
+        QTimer::singleShot(300, this, [this] {
+            if (m_shutter->movie().state() == MovieRecorder::State::Recording)
+                showRecordView();
+        });
+        return;
+    }
+    m_recordView->move((m_liveView->width() - m_recordView->width()) / 2, kRecordViewTop);
+    m_recordView->show();
+    m_recordView->raise();
+    m_timerLabel->reset();
+    m_timerLabel->start();
+    if (auto* blink = m_recordView->findChild<QPropertyAnimation*>(QStringLiteral("recordBlink")))
+        blink->start();
+}
+
+void CaptureViewController::hideRecordView() {
+    m_timerLabel->stop();
+    if (auto* blink = m_recordView->findChild<QPropertyAnimation*>(QStringLiteral("recordBlink")))
+        blink->stop();
+    m_recordView->hide();
+}

@@ -1,0 +1,328 @@
+// The box's network screen against the simulated box: the rows for saved,
+// open and hidden networks, both sheets, joins the box accepts (countdown and
+// restart) or refuses (reported, try again), leaving and forgetting.
+#include "LogCapture.h"
+#include "ScreenTest.h"
+#include "TestEnvironment.h"
+#include "base/CredentialStore.h"
+#include "base/ZUNODefaults.h"
+#include "link/runner/SocketSemaphore.h"
+#include "screens/network/CustomView.h"
+#include "screens/network/OtherRouterVC.h"
+#include "screens/network/RouterContentVC.h"
+#include "screens/network/RouterPassWordVC.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class TestNetworkView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rowsForSavedOpenAndHidden();
+    void joinWithPasswordSheet();
+    void refusedJoinOffersToTryAgain();
+    void hiddenNetworkSheet();
+    void sheetsRefuseWhatTheBoxCannotCarry_data();
+    void sheetsRefuseWhatTheBoxCannotCarry();
+    void switchOffLeavesTheNetwork();
+    void failedLeaveIsReported();
+    void forgetDeletesTheStoredPassword();
+
+private:
+    RouterContentVC* openScreen();
+    bool waitForRows(RouterContentVC& screen, int count);
+    CustomView* row(RouterContentVC& screen, const QString& name);
+    QStringList joinRequests() const;
+    bool saveNetwork(const QString& name, int security, const QString& password);
+    static void answer(QMessageBox* alert, bool accept);
+
+    SimulatedBox m_box;
+    bool m_keyring = false;
+    int m_quits = 0;
+    std::unique_ptr<RouterContentVC> m_screen;
+};
+
+void TestNetworkView::initTestCase() {
+    m_keyring = qEnvironmentVariableIntValue("ZUNO_KEYRING_SESSION") == 1;
+    isolateUserStores(m_keyring ? SessionBus::Kept : SessionBus::Unreachable);
+    QVERIFY(ScreenTest::prepareApplication());
+    QVERIFY(m_box.start(u"nocamera"_qs));
+}
+
+void TestNetworkView::init() {
+    m_box.reset(u"nocamera"_qs);
+    ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(ZUNODefaults::kAddNewRouterKey));
+    ZUNODefaults::setRouterConnectOpen(true);
+    ZUNODefaults::setCurrentRouter(u"HomeNet"_qs);
+    m_quits = 0;
+}
+
+void TestNetworkView::cleanup() {
+    m_screen.reset();
+    QVERIFY(QTest::qWaitFor([] { return SocketSemaphore::sharedInstance()->pendingCount() == 0; },
+                            10000));
+}
+
+RouterContentVC* TestNetworkView::openScreen() {
+    m_screen = std::make_unique<RouterContentVC>();
+    m_screen->setPollIntervalMs(20);
+    m_screen->setCountdownStepMs(5);
+    m_screen->setQuitApplication([this] { ++m_quits; });
+    m_screen->show();
+    return m_screen.get();
+}
+
+bool TestNetworkView::waitForRows(RouterContentVC& screen, int count) {
+    return QTest::qWaitFor([&] { return screen.rows().size() == count; }, 10000);
+}
+
+CustomView* TestNetworkView::row(RouterContentVC& screen, const QString& name) {
+    for (CustomView* view : screen.rows())
+        if (view->router().routerSSID() == name)
+            return view;
+    return nullptr;
+}
+
+QStringList TestNetworkView::joinRequests() const {
+    QStringList joins;
+    for (const QString& request : m_box.loggedRequests())
+        if (request.startsWith(u"1102"_qs))
+            joins << request;
+    return joins;
+}
+
+bool TestNetworkView::saveNetwork(const QString& name, int security, const QString& password) {
+    bool done = false;
+    bool ok = false;
+    ZUNODefaults::addNewRouter(name, security, password, [&](const CredentialResult& result) {
+        ok = result.ok;
+        done = true;
+    });
+    ZUNODefaults::saveRouter(name);
+    return QTest::qWaitFor([&] { return done; }, 10000) && ok;
+}
+
+void TestNetworkView::answer(QMessageBox* alert, bool accept) {
+    QVERIFY(alert);
+    auto* button = alert->findChild<QPushButton*>(accept ? u"acceptButton"_qs : u"rejectButton"_qs);
+    QVERIFY(button);
+    button->click();
+}
+
+void TestNetworkView::rowsForSavedOpenAndHidden() {
+    const bool saved = m_keyring && saveNetwork(u"Studio 5G"_qs, 2, u"studio-pass"_qs);
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(screen.isSpinnerShown());
+    QVERIFY(waitForRows(screen, 5)); // the comma name and the hidden one are not listed
+    QStringList names;
+    for (CustomView* view : screen.rows())
+        names << view->router().routerSSID();
+    QCOMPARE(names, (QStringList{"HomeNet", "Office", "Café Straße", "Studio 5G",
+                                 ZunoTexts::localized("Others")}));
+    CustomView* current = row(screen, u"HomeNet"_qs);
+    QVERIFY(!current->findChild<QLabel*>(u"checkMark"_qs)->isHidden());
+    QVERIFY(current->connectButton()->isHidden());
+    QVERIFY(row(screen, u"Office"_qs)->findChild<QLabel*>(u"lock"_qs)->isHidden());
+    QVERIFY(!row(screen, u"Café Straße"_qs)->findChild<QLabel*>(u"lock"_qs)->isHidden());
+    QCOMPARE(row(screen, u"Café Straße"_qs)->findChild<QLabel*>(u"signal"_qs)->property("image"),
+             QVariant(u"wifi_3"_qs));
+    if (saved)
+        QVERIFY(QTest::qWaitFor(
+            [&] { return row(screen, u"Studio 5G"_qs)->deleteButton()->isVisibleTo(&screen); }));
+    QVERIFY(row(screen, u"Office"_qs)->deleteButton()->isHidden());
+    QVERIFY(QTest::qWaitFor([&] { return !screen.isSpinnerShown(); }));
+    QVERIFY(ScreenTest::saveScreenshot(screen, u"network-list"_qs));
+    // Polling goes on while shown, and stops when hidden.
+    QVERIFY(screen.poller().isPending() || !screen.poller().isLocked());
+    screen.hide();
+    QVERIFY(screen.poller().isLocked());
+    if (!saved)
+        QSKIP("no credential store: the saved network's forget button was not checked");
+}
+
+void TestNetworkView::joinWithPasswordSheet() {
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    LogCapture log;
+    row(screen, u"Café Straße"_qs)->connectButton()->click();
+    RouterPassWordVC* sheet = screen.passwordSheet();
+    QVERIFY(sheet);
+    QVERIFY(screen.poller().isLocked());
+    // Typed partly hidden, partly shown: all of it is sent.
+    sheet->passwordField()->insert(u"grüße"_qs);
+    sheet->showPasswordBox()->click();
+    QCOMPARE(sheet->passwordField()->echoMode(), QLineEdit::Normal);
+    QTest::keyClicks(sheet->passwordField(), u",2024"_qs);
+    sheet->showPasswordBox()->click();
+    QCOMPARE(sheet->passwordField()->echoMode(), QLineEdit::Password);
+    QVERIFY(ScreenTest::saveScreenshot(*sheet, u"network-password-sheet"_qs));
+    QPointer<QLineEdit> field = sheet->passwordField();
+    sheet->findChild<QPushButton*>(u"joinButton"_qs)->click();
+    QVERIFY(!field || field->text().isEmpty()); // cleared as the sheet closes
+
+    QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
+    QCOMPARE(joinRequests(),
+             QStringList{
+                 u"1102:Caf\u00c3\u00a9 Stra\u00c3\u009fe,3,gr\u00c3\u00bc\u00c3\u009fe,2024"_qs});
+    QVERIFY(ScreenTest::saveScreenshot(screen, u"network-countdown"_qs));
+    // Recorded once the box accepted it.
+    QVERIFY(ZUNODefaults::getRouterInfoWithSSID(u"Café Straße"_qs).has_value());
+    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr && !screen.isCountingDown(); }));
+    QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
+    QCOMPARE(screen.alert()->text(), ZunoTexts::localized("Restart APP"));
+    QCOMPARE(screen.secondsLeft(), 0);
+    QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-restart-alert"_qs));
+    answer(screen.alert(), true);
+    QCOMPARE(m_quits, 1);
+    for (const QString& line : log.lines())
+        QVERIFY2(!line.contains(u"grüße"_qs) && !line.contains(u"gr\u00c3\u00bc"_qs),
+                 qPrintable(line));
+}
+
+void TestNetworkView::refusedJoinOffersToTryAgain() {
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    row(screen, u"Studio 5G"_qs)->connectButton()->click();
+    QVERIFY(screen.passwordSheet());
+    QTest::keyClicks(screen.passwordSheet()->passwordField(), u"wrong"_qs);
+    screen.passwordSheet()->joinIn();
+    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr; }, 10000));
+    QVERIFY(!screen.isCountingDown());
+    QCOMPARE(screen.alert()->informativeText(), u"Wrong password"_qs);
+    QVERIFY(!screen.alert()->text().contains(u"wrong"_qs));
+    QVERIFY(!ZUNODefaults::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
+    QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-join-failed"_qs));
+    answer(screen.alert(), true); // "Try Again": the sheet comes back
+    QVERIFY(QTest::qWaitFor([&] { return screen.passwordSheet() != nullptr; }));
+    QVERIFY(screen.passwordSheet()->passwordField()->text().isEmpty());
+    QTest::keyClicks(screen.passwordSheet()->passwordField(), u"studio-pass"_qs);
+    screen.passwordSheet()->joinIn();
+    QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
+    QCOMPARE(joinRequests().size(), 2);
+}
+
+void TestNetworkView::hiddenNetworkSheet() {
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    screen.rows().last()->connectButton()->click();
+    OtherRouterVC* sheet = screen.otherSheet();
+    QVERIFY(sheet);
+    QVERIFY(!sheet->passwordField()->isEnabled()); // open network chosen
+    QTest::keyClicks(sheet->nameField(), u"Hidden Lab"_qs);
+    sheet->checkBtn()->setCurrentIndex(1);
+    QTest::keyClicks(sheet->passwordField(), u"hidden-pass"_qs);
+    QVERIFY(ScreenTest::saveScreenshot(*sheet, u"network-other-sheet"_qs));
+    sheet->joinClick();
+    QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
+    QCOMPARE(joinRequests(), QStringList{u"1102:Hidden Lab,1,hidden-pass"_qs});
+    QCOMPARE(screen.secondsLeft() <= RouterContentVC::kHiddenJoinCountdownSeconds, true);
+    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr; }));
+    QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
+    QVERIFY(ZUNODefaults::getRouterInfoWithSSID(u"Hidden Lab"_qs).has_value());
+}
+
+void TestNetworkView::sheetsRefuseWhatTheBoxCannotCarry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("security");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("comma") << "Lobby, Guest" << 0 << ""
+                           << "Network Name Comma";
+    QTest::newRow("no password") << "Hidden Lab" << 1 << ""
+                                 << "Network Password Empty";
+    QTest::newRow("line feed") << "Hidden Lab" << 1 << "a\nb"
+                               << "Network Password Unsupported";
+}
+
+void TestNetworkView::sheetsRefuseWhatTheBoxCannotCarry() {
+    QFETCH(QString, name);
+    QFETCH(int, security);
+    QFETCH(QString, password);
+    QFETCH(QString, problem);
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    screen.othersNewRouter();
+    OtherRouterVC* sheet = screen.otherSheet();
+    QVERIFY(sheet);
+    sheet->nameField()->setText(name);
+    sheet->checkBtn()->setCurrentIndex(security);
+    sheet->passwordField()->setText(password);
+    sheet->joinClick();
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->problemLabel()->text(), ZunoTexts::localized(problem));
+    if (QTest::currentDataTag() == QByteArrayLiteral("comma"))
+        QVERIFY(ScreenTest::saveScreenshot(*sheet, u"network-other-sheet-refused"_qs));
+    sheet->reject();
+    QVERIFY(sheet->passwordField()->text().isEmpty());
+    QCOMPARE(joinRequests(), QStringList());
+}
+
+void TestNetworkView::switchOffLeavesTheNetwork() {
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    screen.wifiSwitch()->click();
+    QVERIFY(screen.alert());
+    QCOMPARE(screen.alert()->text(),
+             ZunoTexts::localized("Do you want to ignore network?", {u"HomeNet"_qs}));
+    answer(screen.alert(), false); // "Cancel": the switch stays on, polling resumes
+    QVERIFY(screen.wifiSwitch()->isChecked());
+    QVERIFY(ZUNODefaults::getRouterConnectOpen());
+    QVERIFY(!screen.poller().isLocked());
+
+    screen.wifiSwitch()->click();
+    answer(screen.alert(), true);
+    QVERIFY(!ZUNODefaults::getRouterConnectOpen());
+    QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
+    QVERIFY(m_box.loggedRequests().contains(u"1103"_qs));
+    QVERIFY(screen.rows().isEmpty());
+}
+
+void TestNetworkView::failedLeaveIsReported() {
+    QVERIFY(m_box.box()->addFault(u"1103=error:Busy"_qs, true));
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    screen.changeWiFi(false);
+    answer(screen.alert(), true);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return screen.alert() && screen.alert()->text() == ZunoTexts::localized("Leave Failed");
+        },
+        10000));
+    QVERIFY(!screen.isCountingDown());
+    QVERIFY(screen.wifiSwitch()->isChecked());
+    QVERIFY(ZUNODefaults::getRouterConnectOpen());
+    answer(screen.alert(), true); // try again: this time the box leaves
+    QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
+}
+
+void TestNetworkView::forgetDeletesTheStoredPassword() {
+    if (!m_keyring)
+        QSKIP("needs the throwaway keyring of scripts/keyring-session");
+    QVERIFY(saveNetwork(u"Studio 5G"_qs, 2, u"studio-pass"_qs));
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return row(screen, u"Studio 5G"_qs)->deleteButton()->isVisibleTo(&screen); }));
+    row(screen, u"Studio 5G"_qs)->deleteButton()->click();
+    QVERIFY(screen.alert());
+    answer(screen.alert(), true);
+    QVERIFY(!ZUNODefaults::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
+    std::optional<CredentialResult> read;
+    CredentialStore::readPassword(u"Studio 5G"_qs, [&](const CredentialResult& r) { read = r; });
+    QVERIFY(QTest::qWaitFor([&] { return read.has_value(); }, 10000));
+    QVERIFY(read->notFound);
+    QVERIFY(row(screen, u"Studio 5G"_qs)->deleteButton()->isHidden());
+}
+
+QTEST_MAIN(TestNetworkView)
+#include "tst_networkview.moc"
