@@ -648,6 +648,14 @@
         <translation>Close Window</translation>
     </message>
     <message>
+        <source>Quick Menu</source>
+        <translation>Quick Menu</translation>
+    </message>
+    <message>
+        <source>Quick Menu Tip</source>
+        <translation>Show or hide the exposure settings over live view</translation>
+    </message>
+    <message>
         <source>Quit Menu</source>
         <translation>Quit ZUNO Remote</translation>
     </message>

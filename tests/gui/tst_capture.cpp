@@ -1,12 +1,16 @@
 #include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
+#include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
+#include "base/ZUNOGlobal.h"
 #include "capture/FocusGeometry.h"
 #include "capture/LiveViewSession.h"
 #include "core/AppState.h"
+#include "core/BoxActivity.h"
 #include "link/runner/BaseSocketClient.h"
+#include "programs/ReadoutRefresh.h"
 #include "screens/capture/CaptureViewController.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewAreaView.h"
@@ -14,6 +18,8 @@
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
+#include "screens/programs/DefaultView.h"
+#include "screens/programs/MasterPopUpButton.h"
 #include "widgets/MouseDownUpButton.h"
 
 #include <QLabel>
@@ -78,6 +84,12 @@ private Q_SLOTS:
     void slowBoxPacesTheLoop();
     void manualFocusRepeatsWhileHeld_data();
     void manualFocusRepeatsWhileHeld();
+    void readoutsFollowWhileShownWithACamera_data();
+    void readoutsFollowWhileShownWithACamera();
+    void quickMenuButtonTogglesTheMenu_data();
+    void quickMenuButtonTogglesTheMenu();
+    void onlyARealConnectionChangeResetsTheWorkspace();
+    void firmwareUploadPausesLiveView();
     void screenshots();
 
 private:
@@ -118,6 +130,7 @@ void TestCapture::init() {
 }
 
 void TestCapture::cleanup() {
+    BoxActivity::sharedInstance().setFirmwareUploading(false);
     if (m_view && m_view->isActivating())
         switchOffAndSettle();
     m_view.reset();
@@ -555,6 +568,183 @@ void TestCapture::manualFocusRepeatsWhileHeld() {
     QCOMPARE(withPrefix(requests(), u"1004:manualfocusdrive"_s).size(), drives.size());
 }
 
+namespace {
+bool readoutsShowNothing(CaptureViewController& view) {
+    for (QLabel* label : {view.shutterSpeedLabel(), view.apertureLabel(), view.isoLabel(),
+                          view.exposureCompLabel()})
+        if (label->text() != u"N/A"_s)
+            return false;
+    return view.batteryImageView()->property("imageName").toString() == u"ico_battery_0"_s;
+}
+
+bool waitForRefreshEnd(ReadoutRefresh* refresh) {
+    return QTest::qWaitFor([&] { return !refresh->isRefreshing(); }, kWait);
+}
+} // namespace
+
+void TestCapture::readoutsFollowWhileShownWithACamera_data() {
+    QTest::addColumn<bool>("cameraGoes"); // else the page goes
+    QTest::newRow("camera goes") << true;
+    QTest::newRow("page goes") << false;
+}
+
+void TestCapture::readoutsFollowWhileShownWithACamera() {
+    QFETCH(bool, cameraGoes);
+    ReadoutRefresh* refresh = m_view->readouts();
+    // Made with a camera: the first refresh runs at once.
+    QVERIFY(refresh->isRefreshing());
+    QVERIFY(waitForRefreshEnd(refresh));
+    QVERIFY(!readoutsShowNothing(*m_view));
+    QVERIFY(m_view->apertureLabel()->text().startsWith(u"F"_s));
+    QVERIFY(m_view->batteryImageView()->property("imageName").toString() != u"ico_battery_0"_s);
+
+    // Shown: a property change refreshes the readouts.
+    m_view->viewDidAppear();
+    QSignalSpy ended(refresh, &ReadoutRefresh::refreshEnded);
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
+    QVERIFY(ended.wait(kWait));
+    QCOMPARE(ended.first().first().toBool(), true);
+
+    if (cameraGoes) {
+        RunFlags::sharedInstance().setCurrConnStatus(1);
+        Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
+        QVERIFY(readoutsShowNothing(*m_view));
+    } else {
+        m_view->viewWillDisappear();
+    }
+    QVERIFY(drainLink());
+    const int asked = countOf(requests(), u"4003"_s);
+    ended.clear();
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
+    // Past the refresh's delay: nothing is asked any more.
+    QTest::qWait(1500);
+    QVERIFY(drainLink());
+    QCOMPARE(countOf(requests(), u"4003"_s), asked);
+    QCOMPARE(ended.count(), 0);
+    if (cameraGoes)
+        QVERIFY(readoutsShowNothing(*m_view));
+}
+
+void TestCapture::quickMenuButtonTogglesTheMenu_data() {
+    QTest::addColumn<QString>("shootingMode");
+    QTest::addColumn<qint64>("featureMode");
+    QTest::addColumn<int>("controls"); // 0: the menu does not open
+    QTest::newRow("manual") << u"M"_s << qint64(101) << 3;
+    QTest::newRow("program") << u"P"_s << qint64(101) << 2;
+    QTest::newRow("mode without entries") << u"Bulb"_s << qint64(101) << 0;
+    QTest::newRow("time-lapse program") << u"M"_s << qint64(106) << 0;
+}
+
+void TestCapture::quickMenuButtonTogglesTheMenu() {
+    QFETCH(QString, shootingMode);
+    QFETCH(qint64, featureMode);
+    QFETCH(int, controls);
+    // During the first loading the menu waits for the property panel.
+    AppState::sharedInstance().setIsFirstLoading(true);
+    makeView();
+    QPushButton* button = m_view->quickmenuButton();
+    QVERIFY(!button->isEnabled());
+    Q_EMIT NotificationCenter::sharedInstance()->ZUNOPROPERTIESLOADFINISHED();
+    QVERIFY(button->isEnabled());
+    QVERIFY(!AppState::sharedInstance().isFirstLoading());
+
+    ZUNOGlobal::sharedInstance().setShootingMode(shootingMode);
+    AppState::sharedInstance().setFeatureMode(featureMode);
+    QTest::mouseClick(button, Qt::LeftButton);
+    DefaultView* menu = m_view->defaultView();
+    if (controls == 0) {
+        QVERIFY(!button->isChecked());
+        QVERIFY(!menu || !menu->isVisible());
+        return;
+    }
+    QVERIFY(menu);
+    QVERIFY(button->isChecked());
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->parentWidget(), m_view->liveView());
+    QCOMPARE(menu->size(), QSize(DefaultView::kWidth, DefaultView::kHeight));
+    QCOMPARE(menu->geometry().center(), m_view->liveView()->rect().center());
+    QSignalSpy loaded(menu, &DefaultView::loaded);
+    QVERIFY(loaded.wait(kWait));
+    int shown = 0;
+    for (int i = 0; i < 3; ++i)
+        shown += menu->button(i)->isVisible() ? 1 : 0;
+    QCOMPARE(shown, controls);
+
+    // Pressed again it closes; a click on the background closes it too.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!button->isChecked());
+    QVERIFY(!menu->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QVERIFY(loaded.wait(kWait));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(!button->isChecked());
+    QVERIFY(!menu->isVisible());
+}
+
+void TestCapture::onlyARealConnectionChangeResetsTheWorkspace() {
+    AppState::sharedInstance().setIsFirstLoading(false);
+    ZUNOGlobal::sharedInstance().setShootingMode(u"M"_s);
+    makeView();
+    QVERIFY(waitForRefreshEnd(m_view->readouts()));
+    QVERIFY(switchOn());
+    QTest::mouseClick(m_view->quickmenuButton(), Qt::LeftButton);
+    DefaultView* menu = m_view->defaultView();
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(QSignalSpy(menu, &DefaultView::loaded).wait(kWait));
+
+    // Every connection chain reports, also when the camera stays: nothing
+    // is reset, nothing is refreshed.
+    for (int i = 0; i < 3; ++i)
+        Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
+    QVERIFY(m_view->isActivating());
+    QVERIFY(menu->isVisible());
+    QVERIFY(m_view->quickmenuButton()->isChecked());
+    QVERIFY(!m_view->readouts()->isRefreshing());
+    QVERIFY(waitForFrames(2));
+
+    // The camera goes: live view stops, the menu closes, the controls go.
+    RunFlags::sharedInstance().setCurrConnStatus(1);
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
+    QVERIFY(!m_view->isActivating());
+    QVERIFY(!menu->isVisible());
+    QVERIFY(!m_view->quickmenuButton()->isChecked());
+    QVERIFY(!m_view->quickmenuButton()->isEnabled());
+    QVERIFY(!m_view->activeButton()->isEnabled());
+    QVERIFY(readoutsShowNothing(*m_view));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait));
+
+    // And comes back: enabled once, with a refresh.
+    RunFlags::sharedInstance().setCurrConnStatus(2);
+    Q_EMIT NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
+    QVERIFY(m_view->activeButton()->isEnabled());
+    QVERIFY(m_view->quickmenuButton()->isEnabled());
+    QVERIFY(m_view->readouts()->isRefreshing());
+    QVERIFY(waitForRefreshEnd(m_view->readouts()));
+    QVERIFY(!readoutsShowNothing(*m_view));
+}
+
+void TestCapture::firmwareUploadPausesLiveView() {
+    QVERIFY(switchOn());
+    BoxActivity::sharedInstance().setFirmwareUploading(true);
+    QVERIFY(m_view->session()->isSuspended());
+    QVERIFY(m_view->isActivating());
+    QVERIFY(!m_view->activeButton()->isEnabled());
+    // The frame out completes; no other is asked for.
+    QVERIFY(QTest::qWaitFor([&] { return m_view->session()->outstandingRequests() == 0; }, kWait));
+    const quint64 sent = m_view->session()->requestsSent();
+    QVERIFY(drainLink());
+    QVERIFY(drainLink());
+    QCOMPARE(m_view->session()->requestsSent(), sent);
+
+    BoxActivity::sharedInstance().setFirmwareUploading(false);
+    QVERIFY(!m_view->session()->isSuspended());
+    QVERIFY(m_view->activeButton()->isEnabled());
+    QVERIFY(waitForFrames(2));
+    QVERIFY(m_view->session()->requestsSent() > sent);
+}
+
 void TestCapture::screenshots() {
     identify(u"canon"_s, u"Canon"_s, u"Canon EOS 80D"_s);
     QVERIFY(switchOn());
@@ -595,6 +785,17 @@ void TestCapture::screenshots() {
     QVERIFY(waitForAnalysis());
     shoot(u"clipping"_s);
     m_view->buttonTag(ToolDrawerView::Clipping, 0, 0);
+
+    AppState::sharedInstance().setIsFirstLoading(false);
+    m_view->propertyLoadFinished();
+    ZUNOGlobal::sharedInstance().setShootingMode(u"M"_s);
+    QTest::mouseClick(m_view->quickmenuButton(), Qt::LeftButton);
+    QVERIFY(m_view->defaultView() && m_view->defaultView()->isVisible());
+    QVERIFY(QSignalSpy(m_view->defaultView(), &DefaultView::loaded).wait(kWait));
+    QVERIFY(waitForFrames(1));
+    shoot(u"quickmenu"_s);
+    QTest::mouseClick(m_view->quickmenuButton(), Qt::LeftButton);
+    QVERIFY(!m_view->defaultView()->isVisible());
 
     QTest::mouseDClick(m_view->eventImageView(), Qt::LeftButton, {},
                        m_view->eventImageView()->rect().center());

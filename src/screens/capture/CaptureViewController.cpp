@@ -1,19 +1,20 @@
 #include "screens/capture/CaptureViewController.h"
 
 #include "base/NotificationCenter.h"
-#include "base/RunFlags.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
 #include "capture/ManualFocusRule.h"
 #include "core/AppState.h"
+#include "core/BoxActivity.h"
 #include "link/commands/GetCameraZoomSocketClient.h"
 #include "link/commands/SetCameraPropertySocketClient.h"
 #include "link/commands/SetCameraZoomSocketClient.h"
 #include "link/commands/SetLiveViewZoomSocketClient.h"
 #include "link/commands/SetZoomPositionSocketClient.h"
 #include "link/table/CameraConfigModel.h"
+#include "programs/ReadoutRefresh.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewAreaView.h"
 #include "screens/capture/PeakingOverlayView.h"
@@ -66,6 +67,7 @@ CaptureViewController::CaptureViewController(QWidget* parent)
     buildViews();
     connectActions();
     connectShutter();
+    connectSetup();
     m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
     // About the display's own rate: more passes would only slow the frames.
     m_analysis->setMinimumIntervalMs(30);
@@ -201,6 +203,7 @@ void CaptureViewController::buildViews() {
     bar->addWidget(m_farerButton);
     layout->addLayout(bar);
     buildShutterViews(layout, bar);
+    buildSetupViews(layout, bar);
 }
 
 void CaptureViewController::connectActions() {
@@ -264,30 +267,19 @@ bool CaptureViewController::needStopLiveViewForCapture() const {
 
 // --- Page and connection -------------------------------------------------
 
-void CaptureViewController::connectStatusDidChange() {
-    const bool usable = RunFlags::sharedInstance().currConnStatus() == 2;
-    if (usable)
-        enable();
-    else
-        disable();
-    // Over a page, the page's own connection hints show while no camera is
-    // usable.
-    if (m_page)
-        setVisible(usable);
-}
-
 void CaptureViewController::enable() {
     if (isActivating())
         activeButtonClickAction(false);
     m_liveView->showPlaceholder();
     m_toolDraw->close();
     m_toolDraw->setOpenEnabled(false);
-    m_activeButton->setEnabled(true);
+    m_activeButton->setEnabled(!BoxActivity::sharedInstance().isFirmwareUploading());
     // Accent-coloured while on, so that the switch shows its state.
     m_activeButton->setIcon(ZunoIcons::tintedIcon(
         QStringLiteral("icon_liveview_nomal"), ZunoStyle::textColor(), ZunoStyle::accentColor()));
     m_autofocusButton->setEnabled(true);
     setManualFocusEnabled(false);
+    setConnectedControls(true);
 }
 
 void CaptureViewController::disable() {
@@ -300,6 +292,7 @@ void CaptureViewController::disable() {
     m_activeButton->setIcon(ZunoIcons::icon(QStringLiteral("icon_liveview_disabled")));
     m_autofocusButton->setEnabled(false);
     setManualFocusEnabled(false);
+    setConnectedControls(false);
 }
 
 void CaptureViewController::viewDidAppear() {
@@ -310,8 +303,9 @@ void CaptureViewController::viewDidAppear() {
         m_activeButton->setChecked(true);
         activeButtonClickAction(true);
     }
-    if (m_session->isSuspended() && isActivating()) {
-        m_session->setSuspended(false); // kept while away: frames again
+    if (m_suspendedAway && isActivating()) {
+        m_suspendedAway = false; // kept while away: frames again
+        applySuspension();
     } else if (!isActivating() && app.isLiveViewShow() && ZUNODefaults::keepLiveview() &&
                m_activeButton->isEnabled()) {
         m_activeButton->setChecked(true);
@@ -321,6 +315,9 @@ void CaptureViewController::viewDidAppear() {
     }
     addGridView();
     m_labelLiveViewZoom->setVisible(isActivating());
+    m_appeared = true;
+    if (m_lastUsable.value_or(false))
+        m_readoutRefresh->startFollowing();
     setSpaceKeyActive(true);
     reloadThumbView();
 }
@@ -328,6 +325,9 @@ void CaptureViewController::viewDidAppear() {
 void CaptureViewController::viewWillDisappear() {
     AppState::sharedInstance().setIsFirstLoading(false);
     setSpaceKeyActive(false);
+    m_appeared = false;
+    m_readoutRefresh->stopFollowing();
+    hideQuickMenu();
     // Never leave the camera recording behind the page.
     m_shutter->movie().stop();
     m_toolDraw->close();
@@ -335,7 +335,8 @@ void CaptureViewController::viewWillDisappear() {
         return;
     if (ZUNODefaults::keepLiveview()) {
         // The camera stays in live view; frames are fetched again on return.
-        m_session->setSuspended(true);
+        m_suspendedAway = true;
+        applySuspension();
         m_analysis->reset();
         return;
     }
@@ -385,7 +386,9 @@ void CaptureViewController::startLiveView() {
     setZoomLabel(0);
     m_labelLiveViewZoom->show();
     m_setupFocusView = true;
+    m_suspendedAway = false;
     m_session->switchOn();
+    applySuspension(); // a firmware image being sent holds the frames
     if (ZUNODefaults::liveViewReadout())
         m_readoutTimer.start();
 }

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 class CaptureIntake;
+class DefaultView;
+class ReadoutRefresh;
 class HistogramPanelView;
 class ModeMonitor;
 class QBoxLayout;
@@ -26,6 +28,7 @@ class LiveViewSession;
 class MouseDownUpButton;
 class PeakingOverlayView;
 class QLabel;
+class QMouseEvent;
 class QPushButton;
 class ToolDrawerView;
 class ZUNOImageView;
@@ -99,6 +102,20 @@ public:
     // The EXIF summary of the reviewed capture's full-size file.
     QString imageDetail() const;
 
+    // The quick-menu button: shows or hides the quick menu over live view.
+    void quickMenuClickAtion();
+    // The property panel finished its load: the quick menu may open.
+    void propertyLoadFinished();
+    ReadoutRefresh* readouts() const { return m_readoutRefresh; }
+    QLabel* shutterSpeedLabel() const { return m_shutterSpeedLabel; }
+    QLabel* apertureLabel() const { return m_apertureLabel; }
+    QLabel* isoLabel() const { return m_isoLabel; }
+    QLabel* exposureCompLabel() const { return m_exposureCompLabel; }
+    QLabel* batteryImageView() const { return m_batteryImageView; }
+    QPushButton* quickmenuButton() const { return m_quickmenuButton; }
+    // The quick menu, made on first use (null before).
+    DefaultView* defaultView() const { return m_defaultView; }
+
     ShutterControl* shutter() const { return m_shutter; }
     CaptureIntake* intake() const { return m_intake; }
     MouseDownUpButton* triggerButton() const { return m_triggerButton; }
@@ -145,6 +162,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void buildShutterViews(QLayout* layout, QBoxLayout* bar);
@@ -180,6 +198,15 @@ private:
     void setManualFocusEnabled(bool enabled);
     void updateReadout();
     void connectStatusDidChange();
+    void buildSetupViews(QBoxLayout* layout, QBoxLayout* bar);
+    void connectSetup();
+    void showReadouts();
+    void setConnectedControls(bool connected);
+    void hideQuickMenu();
+    DefaultView* ensureDefaultView();
+    void addDefault();
+    void applySuspension();
+    void firmwareUploadingChanged(bool uploading);
     FocusGeometry focusGeometry() const;
     static FocusGeometry::Brand brand();
 
@@ -231,4 +258,17 @@ private:
     QImage m_reviewImage;
     QMetaObject::Connection m_eventObserver;
     QPointer<ModeMonitor> m_monitor;
+
+    ReadoutRefresh* m_readoutRefresh = nullptr;
+    QLabel* m_shutterSpeedLabel = nullptr;
+    QLabel* m_apertureLabel = nullptr;
+    QLabel* m_isoLabel = nullptr;
+    QLabel* m_exposureCompLabel = nullptr;
+    QLabel* m_batteryImageView = nullptr;
+    QPushButton* m_quickmenuButton = nullptr;
+    DefaultView* m_defaultView = nullptr;
+    bool m_quickMenuReady = false;    // false until the first property load ends
+    std::optional<bool> m_lastUsable; // the connection state last followed
+    bool m_appeared = false;
+    bool m_suspendedAway = false; // live view kept while the page is away
 };
