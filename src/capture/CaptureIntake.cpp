@@ -1,5 +1,7 @@
 #include "capture/CaptureIntake.h"
 
+#include "storage/CardEntry.h"
+
 #include "base/RunFlags.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
@@ -115,8 +117,9 @@ void CaptureIntake::nextThumbnail(RunToken::Ticket ticket, const QStringList& li
         nextThumbnail(ticket, list, index + 1);
         return;
     }
+    // The thumbnail is asked for by the card path, the key left off.
     GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
-        GetCameraPhotoSocketClient::kThumbnailCode, entry,
+        GetCameraPhotoSocketClient::kThumbnailCode, CardEntry::fromBox(entry).remotePath(),
         [this, ticket, list, index](std::optional<QByteArray> data, OptionalError error) {
             ThreadHop::postToGui(this, [this, ticket, list, index, data = std::move(data), error] {
                 if (!ticket.isCurrent())

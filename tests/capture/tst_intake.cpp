@@ -59,6 +59,8 @@ private:
         m_box.reset();
         identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
     }
+    // Thumbnails are asked for by the card path, without the key.
+    static QString cardPath(const QString& entry) { return entry.section(u',', 1); }
     QStringList requests(const QString& code) const {
         QStringList found;
         for (const QString& request : m_box.loggedRequests())
@@ -116,7 +118,7 @@ void TestIntake::duplicatesAndRawGoNowhere() {
     // is not taken in at all.
     QCOMPARE(intake.ignoreList(), QStringList{kFirstCopy});
     QCOMPARE(intake.duplicatesOf(kFirst), QStringList{kFirstCopy});
-    QCOMPARE(requests(u"1012"_s), (QStringList{kFirst, kSecond}));
+    QCOMPARE(requests(u"1012"_s), (QStringList{cardPath(kFirst), cardPath(kSecond)}));
     QCOMPARE(captured(), (QStringList{kSecond, kFirst}));
     QVERIFY(!RunFlags::sharedInstance().isPushDownloadImageList());
 
@@ -161,7 +163,7 @@ void TestIntake::listDuringARunIsTakenAfterIt() {
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kWait);
     QCOMPARE(finished.at(0).first().toStringList(), QStringList{kFirst});
     QCOMPARE(finished.at(1).first().toStringList(), QStringList{kSecond});
-    QCOMPARE(requests(u"1012"_s), (QStringList{kFirst, kSecond}));
+    QCOMPARE(requests(u"1012"_s), (QStringList{cardPath(kFirst), cardPath(kSecond)}));
     QCOMPARE(intake.state(), CaptureIntake::State::Idle);
 }
 
@@ -186,9 +188,9 @@ void TestIntake::thumbnailAttempts() {
     QSignalSpy finished(&intake, &CaptureIntake::finished);
     intake.take({kFirst, kSecond, kThird});
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
-    QCOMPARE(requests(u"1012"_s).count(kSecond), attempts);
-    QCOMPARE(requests(u"1012"_s).count(kFirst), 1);
-    QCOMPARE(requests(u"1012"_s).last(), kThird);
+    QCOMPARE(requests(u"1012"_s).count(cardPath(kSecond)), attempts);
+    QCOMPARE(requests(u"1012"_s).count(cardPath(kFirst)), 1);
+    QCOMPARE(requests(u"1012"_s).last(), cardPath(kThird));
     QCOMPARE(stored.size(), recorded ? 3 : 2);
     QCOMPARE(failed.size(), recorded ? 0 : 1);
     // A failed fetch leaves no record and no empty file behind.
