@@ -1,6 +1,7 @@
 #include "frames/YCbCr2rgb.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -47,8 +48,7 @@ inline quint8 channel(float thousandths) {
 
 } // namespace
 
-YCbCr2rgb::YCbCr2rgb()
-    : m_header(kHeaderTemplate) {}
+YCbCr2rgb::YCbCr2rgb() = default;
 
 YCbCr2rgb& YCbCr2rgb::sharedInstance() {
     static YCbCr2rgb instance;
@@ -161,35 +161,50 @@ std::optional<QByteArray> YCbCr2rgb::liveViewWithVideoImage(QByteArrayView frame
     const auto* bytes = reinterpret_cast<const quint8*>(frame.data());
     const qsizetype length = frame.size();
     if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-        if (m_headerPrepared)
+        if (m_seenYCbCr)
             return std::nullopt;
         return frame.toByteArray();
     }
-    if (!m_headerPrepared) {
-        // The dimensions come from bytes 4 to 11; a frame without them has
-        // nothing to convert and leaves the header unprepared.
-        if (length < 12)
-            return std::nullopt;
-        m_width = bytes[4] | (bytes[5] << 8);
-        m_height = bytes[8] | (bytes[9] << 8);
-        std::memcpy(m_header.data() + 18, bytes + 4, 8);
-        putLittleEndian32(m_header.data() + 2, quint32(qint64(m_width) * m_height * 3 + 54));
-        m_headerPrepared = true;
-        // Zeroed: frames that cannot be converted return these pixels.
-        m_buffer = std::make_unique<quint8[]>(kBufferSize);
+    // The dimensions come from bytes 4 to 11; a frame without them has
+    // nothing to convert and is no YCbCr frame yet.
+    if (length < kFieldsSize)
+        return previous();
+    m_seenYCbCr = true;
+    const int width = bytes[4] | (bytes[5] << 8);
+    const int height = bytes[8] | (bytes[9] << 8);
+    const qint64 frameBytes = qint64(width) * height * 2;
+    // Each frame at its own size; its pixels are its last 2 * w * h bytes and
+    // never overlap the fields.
+    if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0 ||
+        qint64(width) * height * 3 > kBufferSize || length - kFieldsSize < frameBytes)
+        return previous();
+    // Bitmap rows are padded to four bytes.
+    const qsizetype rowIn = qsizetype(width) * 2;
+    const qsizetype rowOut = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    const qsizetype pixelBytes = rowOut * height;
+    QByteArray out(kHeaderSize + pixelBytes, Qt::Uninitialized);
+    auto* header = reinterpret_cast<quint8*>(out.data());
+    std::memcpy(header, kHeaderTemplate.data(), kHeaderSize);
+    putLittleEndian32(header + 2, quint32(pixelBytes + kHeaderSize));
+    putLittleEndian32(header + 18, quint32(width));
+    putLittleEndian32(header + 22, quint32(height));
+    const quint8* pixels = bytes + (length - frameBytes);
+    quint8* body = header + kHeaderSize;
+    if (rowOut == qsizetype(width) * 3) {
+        convert(pixels, width, height, body);
+    } else {
+        for (int row = 0; row < height; ++row) {
+            quint8* o = body + row * rowOut;
+            convert(pixels + qsizetype(height - 1 - row) * rowIn, width, 1, o);
+            std::memset(o + qsizetype(width) * 3, 0, size_t(rowOut - qsizetype(width) * 3));
+        }
     }
-    const qint64 pixelBytes = qint64(m_width) * m_height * 3;
-    // The reply carries the header's dimensions; more than the buffer holds
-    // cannot be answered.
-    if (pixelBytes > kBufferSize)
-        return std::nullopt;
-    const qint64 frameBytes = qint64(m_width) * m_height * 2;
-    if (m_width > 0 && m_height > 0 && m_width % 2 == 0 && m_height % 2 == 0 &&
-        length >= frameBytes)
-        convert(bytes + (length - frameBytes), m_width, m_height, m_buffer.get());
-    QByteArray out;
-    out.reserve(kHeaderSize + pixelBytes);
-    out.append(reinterpret_cast<const char*>(m_header.data()), kHeaderSize);
-    out.append(reinterpret_cast<const char*>(m_buffer.get()), qsizetype(pixelBytes));
+    m_previous = out;
     return out;
+}
+
+std::optional<QByteArray> YCbCr2rgb::previous() const {
+    if (m_previous.isEmpty())
+        return std::nullopt;
+    return m_previous;
 }

@@ -55,10 +55,11 @@ private Q_SLOTS:
     void colours();
     void everyInputMatchesTheFormula();
     void rowsComeBottomUp();
-    void firstFrameFixesTheHeader();
+    void eachFrameAtItsOwnSize_data();
+    void eachFrameAtItsOwnSize();
     void jpegPassesUntilYCbCrArrives();
-    void unconvertibleFramesKeepThePreviousPixels_data();
-    void unconvertibleFramesKeepThePreviousPixels();
+    void unconvertibleFramesKeepThePreviousPicture_data();
+    void unconvertibleFramesKeepThePreviousPicture();
     void oversizedDimensionsGiveNothing_data();
     void oversizedDimensionsGiveNothing();
     void tooShortForDimensions();
@@ -95,11 +96,13 @@ void TestYCbCr2rgb::colours() {
     const auto out = converter.liveViewWithVideoImage(
         frame(2, 2, uniform(2, 2, qint8(u), quint8(y), qint8(v), quint8(y))));
     QVERIFY(out);
-    QCOMPARE(out->size(), 54 + 12);
+    // Two rows of 6 bytes, each padded to 8.
+    QCOMPARE(out->size(), 54 + 16);
     for (int pixel = 0; pixel < 4; ++pixel) {
-        QCOMPARE(quint8(out->at(54 + 3 * pixel)), quint8(b));
-        QCOMPARE(quint8(out->at(54 + 3 * pixel + 1)), quint8(g));
-        QCOMPARE(quint8(out->at(54 + 3 * pixel + 2)), quint8(r));
+        const int at = 54 + 8 * (pixel / 2) + 3 * (pixel % 2);
+        QCOMPARE(quint8(out->at(at)), quint8(b));
+        QCOMPARE(quint8(out->at(at + 1)), quint8(g));
+        QCOMPARE(quint8(out->at(at + 2)), quint8(r));
     }
 }
 
@@ -161,31 +164,56 @@ void TestYCbCr2rgb::rowsComeBottomUp() {
     QVERIFY(out);
     const QByteArray body = out->mid(54);
     QCOMPARE(body.left(6), QByteArray("\xFE\xFE\xFE\0\0\0", 6));
-    QCOMPARE(body.mid(6), QByteArray(6, '\0'));
+    QCOMPARE(body.mid(6), QByteArray(2 + 8, '\0')); // padding, then the black row
 }
 
-void TestYCbCr2rgb::firstFrameFixesTheHeader() {
-    YCbCr2rgb converter;
-    const auto first =
-        converter.liveViewWithVideoImage(frame(640, 424, uniform(640, 424, 0, 100, 0, 100)));
-    QVERIFY(first);
-    QCOMPARE(first->left(2), QByteArray("BM"));
-    QCOMPARE(littleEndian32(*first, 2), 814134u);
-    QCOMPARE(littleEndian32(*first, 10), 54u);
-    QCOMPARE(littleEndian32(*first, 18), 640u);
-    QCOMPARE(littleEndian32(*first, 22), 424u);
-    QCOMPARE(littleEndian32(*first, 34), 1036800u); // never replaced
-    QCOMPARE(first->size(), 814134);
+void TestYCbCr2rgb::eachFrameAtItsOwnSize_data() {
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    QTest::addColumn<int>("padding"); // bytes between the fields and the second's pixels
 
-    // A later frame of another size is read with the first one's: its last
-    // 2 * 640 * 424 bytes are the pixels.
-    const QByteArray later = frame(320, 240, uniform(640, 424, 0, 235, 0, 235), 1000);
-    const auto second = converter.liveViewWithVideoImage(later);
-    QVERIFY(second);
-    QCOMPARE(second->size(), 814134);
-    QCOMPARE(littleEndian32(*second, 18), 640u);
-    QCOMPARE(quint8(second->at(54)), quint8(254));
-    QCOMPARE(quint8(second->back()), quint8(254));
+    QTest::newRow("smaller") << QSize(640, 424) << QSize(320, 240) << 0;
+    QTest::newRow("larger") << QSize(320, 240) << QSize(640, 424) << 0;
+    QTest::newRow("turned") << QSize(8, 2) << QSize(2, 8) << 0;
+    QTest::newRow("same size, padded") << QSize(4, 2) << QSize(4, 2) << 100;
+}
+
+void TestYCbCr2rgb::eachFrameAtItsOwnSize() {
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    QFETCH(int, padding);
+
+    const auto check = [](const std::optional<QByteArray>& out, QSize size, quint8 value) {
+        QVERIFY(out);
+        // Rows padded to four bytes (two for a width of 2).
+        const int row = size.width() * 3;
+        const int stride = (row + 3) / 4 * 4;
+        const quint32 pixelBytes = quint32(stride * size.height());
+        QCOMPARE(out->left(2), QByteArray("BM"));
+        QCOMPARE(out->size(), qsizetype(54 + pixelBytes));
+        QCOMPARE(littleEndian32(*out, 2), 54 + pixelBytes);
+        QCOMPARE(littleEndian32(*out, 10), 54u);
+        QCOMPARE(littleEndian32(*out, 18), quint32(size.width()));
+        QCOMPARE(littleEndian32(*out, 22), quint32(size.height()));
+        QCOMPARE(littleEndian32(*out, 34), 1036800u); // as the template has it
+        const QByteArray padded = QByteArray(row, char(value)) + QByteArray(stride - row, '\0');
+        QCOMPARE(out->mid(54), padded.repeated(size.height()));
+        const QImage image = QImage::fromData(*out, "BMP");
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), qRgb(value, value, value));
+    };
+    YCbCr2rgb converter;
+    // Y 100 makes 97 in every channel, Y 235 makes 254.
+    check(
+        converter.liveViewWithVideoImage(frame(
+            first.width(), first.height(), uniform(first.width(), first.height(), 0, 100, 0, 100))),
+        first, 97);
+    if (QTest::currentTestFailed())
+        return;
+    check(converter.liveViewWithVideoImage(
+              frame(second.width(), second.height(),
+                    uniform(second.width(), second.height(), 0, 235, 0, 235), padding)),
+          second, 254);
 }
 
 void TestYCbCr2rgb::jpegPassesUntilYCbCrArrives() {
@@ -195,26 +223,28 @@ void TestYCbCr2rgb::jpegPassesUntilYCbCrArrives() {
     QCOMPARE(converter.liveViewWithVideoImage(kJpeg), std::nullopt);
 }
 
-void TestYCbCr2rgb::unconvertibleFramesKeepThePreviousPixels_data() {
-    QTest::addColumn<quint32>("width");
-    QTest::addColumn<quint32>("height");
+void TestYCbCr2rgb::unconvertibleFramesKeepThePreviousPicture_data() {
+    QTest::addColumn<QByteArray>("bad");
 
-    QTest::newRow("odd width") << 3u << 2u;
-    QTest::newRow("odd height") << 2u << 3u;
+    QTest::newRow("odd width") << frame(3, 2, uniform(4, 4, 0, 16, 0, 16));
+    QTest::newRow("odd height") << frame(2, 3, uniform(4, 4, 0, 16, 0, 16));
+    QTest::newRow("zero width") << frame(0, 2, uniform(4, 4, 0, 16, 0, 16));
+    QTest::newRow("no pixels") << frame(4, 2, QByteArray());
+    // At least 2 * w * h bytes in all, but only with the fields counted.
+    QTest::newRow("pixels short by one group") << frame(4, 2, uniform(4, 2, 0, 16, 0, 16).mid(4));
+    QTest::newRow("fields cut short") << QByteArray("YUV2\x04\0\0\0\x02", 9);
+    QTest::newRow("beyond the buffer") << frame(1922, 1080, QByteArray(64, '\x10'));
 }
 
-void TestYCbCr2rgb::unconvertibleFramesKeepThePreviousPixels() {
-    QFETCH(quint32, width);
-    QFETCH(quint32, height);
+void TestYCbCr2rgb::unconvertibleFramesKeepThePreviousPicture() {
+    QFETCH(QByteArray, bad);
 
     YCbCr2rgb converter;
-    const auto out =
-        converter.liveViewWithVideoImage(frame(width, height, uniform(4, 4, 0, 235, 0, 235)));
-    QVERIFY(out);
-    QCOMPARE(out->size(), qsizetype(54 + width * height * 3));
-    QCOMPARE(littleEndian32(*out, 18), width);
-    // Nothing was converted: the fresh buffer is still zero.
-    QCOMPARE(out->mid(54), QByteArray(qsizetype(width * height * 3), '\0'));
+    // Before any picture: nothing.
+    QCOMPARE(converter.liveViewWithVideoImage(bad), std::nullopt);
+    const auto good = converter.liveViewWithVideoImage(frame(2, 4, uniform(2, 4, 0, 235, 0, 235)));
+    QVERIFY(good);
+    QCOMPARE(converter.liveViewWithVideoImage(bad), good);
 }
 
 void TestYCbCr2rgb::oversizedDimensionsGiveNothing_data() {
@@ -234,9 +264,10 @@ void TestYCbCr2rgb::oversizedDimensionsGiveNothing() {
     YCbCr2rgb converter;
     QCOMPARE(converter.liveViewWithVideoImage(frame(width, height, QByteArray(64, '\x10'))),
              std::nullopt);
-    // The header is fixed now; every later frame fails the same way.
-    QCOMPARE(converter.liveViewWithVideoImage(frame(2, 2, uniform(2, 2, 0, 16, 0, 16))),
-             std::nullopt);
+    // A later frame that fits is converted at its own size.
+    const auto later = converter.liveViewWithVideoImage(frame(2, 2, uniform(2, 2, 0, 16, 0, 16)));
+    QVERIFY(later);
+    QCOMPARE(later->size(), 54 + 16);
 }
 
 void TestYCbCr2rgb::tooShortForDimensions() {

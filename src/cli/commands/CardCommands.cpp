@@ -2,6 +2,7 @@
 // shutter and the camera's card.
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
+#include "capture/CaptureIntake.h"
 #include "cli/CliCommand.h"
 #include "core/CameraIdentifier.h"
 #include "link/commands/CameraBetteryLevelSocketClient.h"
@@ -418,15 +419,120 @@ private:
     QElapsedTimer m_clock;
 };
 
+// Takes the new files in as the window does, through the capture intake and
+// with its settings (read from the CLI's preference store): the RAW filter,
+// the ring of recent names, thumbnails into the capture cache and catalogue
+// and, when automatic download is on, the full files into the download
+// folder.
+class IntakeRun : public std::enable_shared_from_this<IntakeRun> {
+public:
+    static void start(const CliContext& context, const QStringList& entries,
+                      CliCommand::Done done) {
+        auto run = std::shared_ptr<IntakeRun>(new IntakeRun(context, entries, std::move(done)));
+        // The cache folders belong to the camera model.
+        CameraIdentifier::identify(0, [run](const CameraIdentifier::Result& result) {
+            run->m_context.onMain([run, result] { run->identified(result); });
+        });
+    }
+
+private:
+    IntakeRun(const CliContext& context, const QStringList& entries, CliCommand::Done done)
+        : m_context(context)
+        , m_entries(entries)
+        , m_done(std::move(done)) {}
+
+    void identified(const CameraIdentifier::Result& result) {
+        if (result.error) {
+            m_done(m_context.output.printLinkError(*result.error));
+            return;
+        }
+        if (result.status != CameraIdentifier::CameraReady) {
+            m_done(localError(
+                m_context, QStringLiteral("No Canon or Nikon camera identified behind the box")));
+            return;
+        }
+        // Owned by this run; deleted once it has finished.
+        auto* intake = new CaptureIntake(ZUNOFileManager::sharedInstance());
+        auto self = shared_from_this();
+        QObject::connect(intake, &CaptureIntake::thumbnailStored, intake,
+                         [self](const QString& entry) {
+                             progress(QStringLiteral("thumbnail of %1").arg(entry));
+                             self->m_thumbnails << entry;
+                         });
+        QObject::connect(intake, &CaptureIntake::thumbnailFailed, intake,
+                         [self](const QString& entry) { self->m_failed << entry; });
+        QObject::connect(
+            intake, &CaptureIntake::fullFileSaved, intake, [self](const QString& entry, bool ok) {
+                const auto path =
+                    ZUNOFileManager::sharedInstance().downloadPathWithRemotePath(entry);
+                if (ok && path.ok()) {
+                    progress(QStringLiteral("saved %1").arg(*path.value));
+                    self->m_saved << *path.value;
+                } else {
+                    self->m_failed << entry;
+                }
+            });
+        QObject::connect(intake, &CaptureIntake::finished, intake,
+                         [self, intake](const QStringList& taken) {
+                             intake->deleteLater();
+                             self->finished(taken, intake->ignoreList());
+                         });
+        intake->take(m_entries);
+    }
+
+    void finished(const QStringList& taken, const QStringList& duplicates) {
+        // A file that could not be taken in fails the run, as any download
+        // does; what was recorded stays recorded.
+        m_failed.removeDuplicates();
+        if (!m_failed.isEmpty()) {
+            m_done(localError(m_context,
+                              QStringLiteral("could not take in %1").arg(m_failed.join(u' '))));
+            return;
+        }
+        QStringList filtered;
+        for (const QString& entry : std::as_const(m_entries))
+            if (!taken.contains(entry) && !duplicates.contains(entry))
+                filtered << entry;
+        QStringList lines{QStringLiteral("captured")};
+        const auto add = [&lines](const QString& label, const QStringList& entries) {
+            for (const QString& entry : entries)
+                lines << QStringLiteral("%1: %2").arg(label, CliOutput::shown(entry));
+        };
+        add(QStringLiteral("thumbnail"), m_thumbnails);
+        add(QStringLiteral("saved"), m_saved);
+        add(QStringLiteral("duplicate"), duplicates);
+        add(QStringLiteral("skipped"), filtered);
+        m_context.output.printResult(
+            QJsonObject{{QStringLiteral("captured"), true},
+                        {QStringLiteral("taken"), QJsonArray::fromStringList(taken)},
+                        {QStringLiteral("thumbnails"), QJsonArray::fromStringList(m_thumbnails)},
+                        {QStringLiteral("saved"), QJsonArray::fromStringList(m_saved)},
+                        {QStringLiteral("duplicates"), QJsonArray::fromStringList(duplicates)},
+                        {QStringLiteral("skipped"), QJsonArray::fromStringList(filtered)}},
+            lines.join(u'\n'));
+        m_done(CliOutput::Success);
+    }
+
+    CliContext m_context;
+    QStringList m_entries;
+    CliCommand::Done m_done;
+    QStringList m_thumbnails;
+    QStringList m_saved;
+    QStringList m_failed;
+};
+
 class CaptureCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("capture"); }
     QString usageLine() const override {
         return QStringLiteral("capture [--download [DIR]] [--force]\n"
-                              "                    release the shutter; --download saves the new "
-                              "files\n"
-                              "                    into DIR, or without DIR as the application "
-                              "takes them in");
+                              "                    release the shutter and take the new files in "
+                              "as the\n"
+                              "                    window does (its RAW filter, thumbnails and "
+                              "automatic\n"
+                              "                    download); --download saves them into DIR, or "
+                              "without\n"
+                              "                    DIR into the application's download folder");
     }
     QString checkArguments(const QStringList& args) const override {
         const CardArguments parsed =
@@ -446,13 +552,13 @@ public:
                     done(context.output.printLinkError(*error));
                     return;
                 }
+                progress(QStringLiteral("waiting for the new files"));
                 if (!parsed.downloadRequested) {
-                    context.output.printResult(QJsonObject{{QStringLiteral("captured"), true}},
-                                               QStringLiteral("captured"));
-                    done(CliOutput::Success);
+                    EventWait::start(context, done, [context, done](const QStringList& entries) {
+                        IntakeRun::start(context, entries, done);
+                    });
                     return;
                 }
-                progress(QStringLiteral("waiting for the new files"));
                 EventWait::start(
                     context, done, [context, done, parsed](const QStringList& entries) {
                         if (parsed.download.isEmpty())
