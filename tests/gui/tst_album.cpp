@@ -411,12 +411,22 @@ void TestAlbumView::connectionNotificationMidRun() {
     int notified = 0;
     // After the third thumbnail of a fresh run the connection chain ends.
     connect(m_album->thumbnailChain(), &AlbumThumbnailChain::thumbnailStored, this, [&] {
-        if (m_album->thumbnailChain()->position() == 3 && notified++ == 0)
+        // Once: an answer to the overtaken run is stored too and reported
+        // again at the same position.
+        if (notified == 0 && m_album->thumbnailChain()->position() >= 3) {
+            notified = 1;
             emit NotificationCenter::sharedInstance()->NotificationConnectStateChanged();
+        }
     });
     m_album->reloadCameraLayout();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        notified == 1 && !m_album->isListing() && !m_album->thumbnailChain()->isRunning(), kWait);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        notified == 1 && !m_album->isListing() && !m_album->thumbnailChain()->isRunning(),
+        qPrintable(QStringLiteral("notified %1, listing %2, thumbnails running %3 at %4")
+                       .arg(notified)
+                       .arg(m_album->isListing())
+                       .arg(m_album->thumbnailChain()->isRunning())
+                       .arg(m_album->thumbnailChain()->position())),
+        kWait);
     QVERIFY(drainLink());
     QCOMPARE(requests("1038").size(), 2);
     QStringList asked = requests("1012");
