@@ -23,8 +23,10 @@
 #include "widgets/MouseDownUpButton.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,6 +91,11 @@ private Q_SLOTS:
     void quickMenuButtonTogglesTheMenu_data();
     void quickMenuButtonTogglesTheMenu();
     void onlyARealConnectionChangeResetsTheWorkspace();
+    void featureModePlacesTheProgramPanel_data();
+    void featureModePlacesTheProgramPanel();
+    void featureModeChangeStopsLiveView();
+    void movieModeEntersAndLeavesTheVideoMode();
+    void movieModeRefusedWhileTheSwitchIsOnPhoto();
     void firmwareUploadPausesLiveView();
     void screenshots();
 
@@ -723,6 +730,145 @@ void TestCapture::onlyARealConnectionChangeResetsTheWorkspace() {
     QVERIFY(m_view->readouts()->isRefreshing());
     QVERIFY(waitForRefreshEnd(m_view->readouts()));
     QVERIFY(!readoutsShowNothing(*m_view));
+}
+
+namespace {
+void chooseFeatureMode(long mode) {
+    // As the main window does when the picker closes.
+    AppState::sharedInstance().setFeatureMode(mode);
+    Q_EMIT NotificationCenter::sharedInstance()->ZUNOFEATUREMODECHANGED(
+        {{u"featuremode"_s, QString::number(mode)}});
+}
+} // namespace
+
+void TestCapture::featureModePlacesTheProgramPanel_data() {
+    QTest::addColumn<long>("mode");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("bulb") << 103L << u"bulbView"_s;
+    QTest::newRow("focus stacking") << 104L << u"focuStaView"_s;
+    QTest::newRow("time-lapse") << 106L << u"timeView"_s;
+    QTest::newRow("bracketing") << 108L << u"braView"_s;
+}
+
+void TestCapture::featureModePlacesTheProgramPanel() {
+    QFETCH(long, mode);
+    QFETCH(QString, panel);
+    AppState::sharedInstance().setIsFirstLoading(false);
+    makeView();
+    QVERIFY(drainLink());
+    const int before = requests().size();
+    chooseFeatureMode(mode);
+    QWidget* place = m_view->tempView();
+    QVERIFY(place);
+    QCOMPARE(place->objectName(), panel);
+    QCOMPARE(place->parentWidget(), m_view->liveView());
+    QVERIFY(place->isVisible());
+    QCOMPARE(place->size(), QSize(480, 272));
+    QCOMPARE(place->geometry().center(), m_view->liveView()->rect().center());
+    QVERIFY(m_view->quickmenuButton()->isChecked());
+    QVERIFY(m_view->quickmenuButton()->isEnabled());
+    QCOMPARE(m_view->triggerButton()->property("imageName").toString(), u"icon_button_trigger"_s);
+    QVERIFY(drainLink());
+    const QStringList sent = requests().mid(before);
+    QCOMPARE(countOf(sent, u"1030"_s), mode == 103 ? 1 : 0);
+
+    // The same mode again changes nothing and sends nothing.
+    const int settled = requests().size();
+    chooseFeatureMode(mode);
+    QCOMPARE(m_view->tempView(), place);
+    QVERIFY(place->isVisible());
+
+    // The button hides and shows the program's panel.
+    QTest::mouseClick(m_view->quickmenuButton(), Qt::LeftButton);
+    QVERIFY(!place->isVisible());
+    QVERIFY(!m_view->quickmenuButton()->isChecked());
+    QTest::mouseClick(m_view->quickmenuButton(), Qt::LeftButton);
+    QVERIFY(place->isVisible());
+    QVERIFY(m_view->quickmenuButton()->isChecked());
+
+    // Back to the default mode: the panel goes, the quick menu is in use,
+    // and leaving the bulb program sends 1031.
+    chooseFeatureMode(101);
+    QVERIFY(!place->isVisible());
+    QVERIFY(m_view->tempView());
+    QCOMPARE(m_view->tempView(), static_cast<QWidget*>(m_view->defaultView()));
+    QVERIFY(!m_view->defaultView()->isVisible());
+    QVERIFY(!m_view->quickmenuButton()->isChecked());
+    QVERIFY(drainLink());
+    const QStringList after = requests().mid(settled);
+    QCOMPARE(countOf(after, u"1031"_s), mode == 103 ? 1 : 0);
+    QCOMPARE(countOf(after, u"1030"_s), 0);
+}
+
+void TestCapture::featureModeChangeStopsLiveView() {
+    makeView();
+    QVERIFY(switchOn());
+    const int stopsBefore = countOf(requests(), u"1008"_s);
+    chooseFeatureMode(106);
+    QVERIFY(!m_view->activeButton()->isChecked());
+    QVERIFY(!m_view->isActivating());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait));
+    QVERIFY(drainLink());
+    QCOMPARE(countOf(requests(), u"1008"_s) - stopsBefore, 1);
+}
+
+void TestCapture::movieModeEntersAndLeavesTheVideoMode() {
+    AppState::sharedInstance().setIsFirstLoading(false);
+    makeView();
+    QVERIFY(drainLink());
+    const int before = requests().size();
+    chooseFeatureMode(107);
+    QVERIFY(!m_view->quickmenuButton()->isEnabled());
+    QCOMPARE(m_view->triggerButton()->property("imageName").toString(), u"ico_btn_record_normal"_s);
+    QVERIFY(m_view->activeButton()->isChecked());
+    QVERIFY(waitForFrames(2));
+    QVERIFY(m_view->isActivating());
+    QStringList sent = requests().mid(before);
+    // A Canon model: the switch position is not read.
+    QVERIFY(withPrefix(sent, u"1003"_s).filter(u"4015"_s).isEmpty());
+    QCOMPARE(countOf(sent, u"1022"_s), 1);
+    QVERIFY(sent.indexOf(QRegularExpression(u"^1022.*"_s)) <
+            sent.indexOf(QRegularExpression(u"^1007.*"_s)));
+
+    // Leaving the movie program ends the video mode, then live view.
+    const int left = requests().size();
+    chooseFeatureMode(101);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait));
+    QVERIFY(drainLink());
+    sent = requests().mid(left);
+    QCOMPARE(countOf(sent, u"1023"_s), 1);
+    QCOMPARE(countOf(sent, u"1008"_s), 1);
+    QVERIFY(sent.indexOf(QRegularExpression(u"^1023.*"_s)) <
+            sent.indexOf(QRegularExpression(u"^1008.*"_s)));
+    QVERIFY(m_view->quickmenuButton()->isEnabled());
+}
+
+void TestCapture::movieModeRefusedWhileTheSwitchIsOnPhoto() {
+    identify(u"nikon"_s, u"Nikon"_s, u"NIKON D850"_s);
+    AppState::sharedInstance().setIsFirstLoading(false);
+    makeView();
+    QVERIFY(drainLink());
+    const int before = requests().size();
+    chooseFeatureMode(108);
+    chooseFeatureMode(107);
+    QMessageBox* alert = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            alert = m_view->findChild<QMessageBox*>(u"movieWrongModeAlert"_s);
+            return alert != nullptr;
+        },
+        kWait));
+    QCOMPARE(m_view->featureMode(), 107L);
+    alert->buttons().first()->click();
+    QCOMPARE(m_view->featureMode(), 108L);
+    QCOMPARE(AppState::sharedInstance().featureMode(), 108L);
+    QVERIFY(!m_view->quickmenuButton()->isChecked());
+    QVERIFY(drainLink());
+    const QStringList sent = requests().mid(before);
+    QCOMPARE(countOf(sent, u"1022"_s), 0);
+    QVERIFY(!m_view->activeButton()->isChecked());
 }
 
 void TestCapture::firmwareUploadPausesLiveView() {

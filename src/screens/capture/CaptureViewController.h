@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RunToken.h"
+#include "capture/FeatureModeTable.h"
 #include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
@@ -116,6 +118,15 @@ public:
     // The quick menu, made on first use (null before).
     DefaultView* defaultView() const { return m_defaultView; }
 
+    // The feature mode changed (the picker closed): leaves the old program,
+    // places the new program's panel over live view.
+    void featureModeDidChanged(long mode);
+    long featureMode() const { return m_featureMode; }
+    // The program panel in use (none when detached).
+    QWidget* tempView() const { return m_tempView; }
+    // A program's place over live view, made on first use.
+    QWidget* programPanel(FeatureModeTable::Panel panel);
+
     ShutterControl* shutter() const { return m_shutter; }
     CaptureIntake* intake() const { return m_intake; }
     MouseDownUpButton* triggerButton() const { return m_triggerButton; }
@@ -159,6 +170,11 @@ signals:
     void reviewShown(bool fullSize);
     // The strip was rebuilt from the catalogue.
     void thumbViewReloaded(int items);
+    // The bracketing program was chosen: its panel re-reads the camera.
+    void programPanelReload(QWidget* panel);
+    // The movie program was refused (camera switch on photo): the feature
+    // mode is back to `mode`.
+    void featureModeRestored(long mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,6 +221,9 @@ private:
     void hideQuickMenu();
     DefaultView* ensureDefaultView();
     void addDefault();
+    void addProgramPanel(QWidget* panel);
+    void enterMovieMode(long previous);
+    void startMovieMode();
     void applySuspension();
     void firmwareUploadingChanged(bool uploading);
     FocusGeometry focusGeometry() const;
@@ -267,6 +286,13 @@ private:
     QLabel* m_batteryImageView = nullptr;
     QPushButton* m_quickmenuButton = nullptr;
     DefaultView* m_defaultView = nullptr;
+    long m_featureMode = 101;
+    QPointer<QWidget> m_tempView;
+    QWidget* m_braView = nullptr;
+    QWidget* m_timeView = nullptr;
+    QWidget* m_bulbView = nullptr;
+    QWidget* m_focuStaView = nullptr;
+    RunToken m_modeRuns;              // the latest mode change's completions win
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed
     bool m_appeared = false;

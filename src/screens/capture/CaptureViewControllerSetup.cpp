@@ -23,7 +23,7 @@
 namespace {
 constexpr QSize kBatterySize(32, 16);
 // Bulb, focus stacking, time-lapse and bracketing: each has a panel of its own.
-const QList<qint64> kProgramModes = {103, 104, 106, 108};
+const QList<long> kProgramModes = {103, 104, 106, 108};
 
 QLabel* makeReadoutLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(QStringLiteral("N/A"), parent);
@@ -69,6 +69,14 @@ void CaptureViewController::connectSetup() {
             &CaptureViewController::quickMenuClickAtion);
     connect(NotificationCenter::sharedInstance(), &NotificationCenter::ZUNOPROPERTIESLOADFINISHED,
             this, &CaptureViewController::propertyLoadFinished);
+    m_featureMode = AppState::sharedInstance().featureMode();
+    connect(NotificationCenter::sharedInstance(), &NotificationCenter::ZUNOFEATUREMODECHANGED, this,
+            [this](const QVariantMap& info) {
+                bool ok = false;
+                const long mode = info.value(QStringLiteral("featuremode")).toString().toLong(&ok);
+                if (ok)
+                    featureModeDidChanged(mode);
+            });
     // May be emitted off the GUI thread: the context makes the call queued.
     connect(&BoxActivity::sharedInstance(), &BoxActivity::firmwareUploadingChanged, this,
             &CaptureViewController::firmwareUploadingChanged);
@@ -132,6 +140,8 @@ void CaptureViewController::propertyLoadFinished() {
 void CaptureViewController::hideQuickMenu() {
     if (m_defaultView)
         m_defaultView->hide();
+    if (m_tempView)
+        m_tempView->hide();
     m_quickmenuButton->setChecked(false);
 }
 
@@ -151,14 +161,24 @@ void CaptureViewController::addDefault() {
     m_defaultView->setGeometry(frame);
     m_defaultView->show();
     m_defaultView->raise();
+    m_tempView = m_defaultView;
     m_defaultView->reload();
 }
 
 void CaptureViewController::quickMenuClickAtion() {
-    const qint64 mode = AppState::sharedInstance().featureMode();
-    if (kProgramModes.contains(mode)) {
-        // The programs' own panels are not hosted here: nothing to toggle.
-        m_quickmenuButton->setChecked(false);
+    if (kProgramModes.contains(AppState::sharedInstance().featureMode())) {
+        // The button shows and hides the program's own panel.
+        QWidget* panel = m_tempView;
+        if (!panel) {
+            m_quickmenuButton->setChecked(false);
+            return;
+        }
+        const bool show = panel->isHidden();
+        if (show)
+            addProgramPanel(panel);
+        else
+            panel->hide();
+        m_quickmenuButton->setChecked(show);
         return;
     }
     DefaultView* panel = ensureDefaultView();

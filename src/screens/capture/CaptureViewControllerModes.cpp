@@ -1,0 +1,195 @@
+// The capture workspace's feature-mode changes: what leaving a program
+// sends, the panel each program places over live view, and the movie-mode
+// entry.
+#include "screens/capture/CaptureViewController.h"
+
+#include "base/ThreadHop.h"
+#include "base/ZUNODefaults.h"
+#include "capture/LiveViewSession.h"
+#include "core/AppState.h"
+#include "core/FeatureModes.h"
+#include "link/commands/CameraSendCMDClient.h"
+#include "link/commands/GetCameraPropertySocketClient.h"
+#include "link/commands/VideoModeStartSocketClient.h"
+#include "link/commands/VideoModeStopSocketClient.h"
+#include "link/table/CommandNumbers.h"
+#include "screens/capture/LiveViewAreaView.h"
+#include "screens/programs/DefaultView.h"
+#include "widgets/MouseDownUpButton.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+constexpr long kMovieSwitchProperty = 4015;
+constexpr QSize kPanelSize(480, 272);
+
+// The program commands report nothing the workspace acts on.
+void sendProgramCommand(long code) {
+    CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
+        code, [](std::optional<QByteArray>, OptionalError) {});
+}
+
+void setPicture(QPushButton* button, const QString& name) {
+    button->setIcon(ZunoIcons::icon(name));
+    button->setProperty("imageName", name);
+}
+} // namespace
+
+QWidget* CaptureViewController::programPanel(FeatureModeTable::Panel panel) {
+    using Panel = FeatureModeTable::Panel;
+    QWidget** slot = nullptr;
+    const char* name = nullptr;
+    switch (panel) {
+    case Panel::QuickMenu:
+        return ensureDefaultView();
+    case Panel::TimeLapse:
+        slot = &m_timeView;
+        name = "timeView";
+        break;
+    case Panel::FocusStacking:
+        slot = &m_focuStaView;
+        name = "focuStaView";
+        break;
+    case Panel::Bulb:
+        slot = &m_bulbView;
+        name = "bulbView";
+        break;
+    case Panel::Bracketing:
+        slot = &m_braView;
+        name = "braView";
+        break;
+    case Panel::None:
+        return nullptr;
+    }
+    if (!*slot) {
+        // An empty place for the program's panel, filled by the program.
+        *slot = new QWidget(m_liveView);
+        (*slot)->setObjectName(QString::fromLatin1(name));
+        (*slot)->resize(kPanelSize);
+        (*slot)->hide();
+    }
+    return *slot;
+}
+
+void CaptureViewController::addProgramPanel(QWidget* panel) {
+    QRect frame(QPoint(), kPanelSize);
+    frame.moveCenter(m_liveView->rect().center());
+    panel->setGeometry(frame);
+    panel->show();
+    panel->raise();
+}
+
+void CaptureViewController::featureModeDidChanged(long mode) {
+    const long previous = m_featureMode;
+    if (mode == previous)
+        return;
+    const RunToken::Ticket run = m_modeRuns.begin();
+    const FeatureModeTable::Leaving leaving = FeatureModeTable::leaving(previous);
+    if (leaving.stopVideoMode) {
+        // A recording ends before the camera leaves the movie mode.
+        m_shutter->movie().stop();
+        const ThreadHop back = ThreadHop::toGuiThread(this);
+        VideoModeStopSocketClient::sharedClient().videoModeStop(
+            [this, run, back](std::optional<QString>, OptionalError) {
+                back.post([this, run] {
+                    if (run.isCurrent() && isActivating())
+                        stopLiveView();
+                });
+            });
+    }
+    if (leaving.sendLeaveBulb)
+        sendProgramCommand(RequestCode::BulbProgramOff);
+
+    m_featureMode = mode;
+    AppState::sharedInstance().setFeatureMode(mode);
+    if (m_tempView)
+        m_tempView->hide();
+    m_tempView = nullptr;
+    m_quickmenuButton->setEnabled(m_lastUsable.value_or(false) && m_quickMenuReady);
+
+    const FeatureModeTable::Entering entering = FeatureModeTable::entering(mode);
+    if (entering.movieEntry) {
+        enterMovieMode(previous);
+        return;
+    }
+    if (!entering.known)
+        return;
+    if (entering.sendEnterBulb)
+        sendProgramCommand(RequestCode::BulbProgramOn);
+    m_quickmenuButton->setChecked(entering.quickMenuChecked);
+    m_tempView = programPanel(entering.panel);
+    if (entering.showPanel)
+        addProgramPanel(m_tempView);
+    if (entering.reloadPanel)
+        emit programPanelReload(m_tempView);
+    if (entering.liveViewOff) {
+        m_activeButton->setChecked(false);
+        // The camera leaves live view too, not just the frame loop; leaving
+        // the movie mode stops it once the video mode has ended.
+        if (isActivating() && !leaving.stopVideoMode)
+            stopLiveView();
+    }
+    setPicture(m_triggerButton, QStringLiteral("icon_button_trigger"));
+}
+
+void CaptureViewController::enterMovieMode(long previous) {
+    if (!FeatureModeTable::readsMovieSwitch(ZUNODefaults::cameraModel())) {
+        startMovieMode();
+        return;
+    }
+    const RunToken::Ticket run = m_modeRuns.begin();
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
+        kMovieSwitchProperty,
+        [this, run, back, previous](std::optional<PropertyModel> property, OptionalError) {
+            const bool photo = property && property->current() == QStringLiteral("photo");
+            back.post([this, run, previous, photo] {
+                if (!run.isCurrent())
+                    return;
+                if (!photo) {
+                    startMovieMode();
+                    return;
+                }
+                auto* box = new QMessageBox(QMessageBox::Warning, QString(),
+                                            ZunoTexts::localized("Movie Wrong Mode"),
+                                            QMessageBox::NoButton, this);
+                box->setObjectName(QStringLiteral("movieWrongModeAlert"));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->addButton(ZunoTexts::localized("OK"), QMessageBox::AcceptRole);
+                box->setWindowModality(Qt::WindowModal);
+                connect(box, &QMessageBox::finished, this, [this, run, previous] {
+                    if (!run.isCurrent())
+                        return;
+                    m_featureMode = previous;
+                    AppState::sharedInstance().setFeatureMode(previous);
+                    hideQuickMenu();
+                    emit featureModeRestored(previous);
+                });
+                box->open();
+            });
+        });
+}
+
+void CaptureViewController::startMovieMode() {
+    m_quickmenuButton->setEnabled(false);
+    setPicture(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
+    m_activeButton->setChecked(true);
+    const RunToken::Ticket run = m_modeRuns.begin();
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    VideoModeStartSocketClient::sharedClient().videoModeStart(
+        [this, run, back](std::optional<QString>, OptionalError error) {
+            const bool failed = error.has_value();
+            back.post([this, run, failed] {
+                if (!run.isCurrent())
+                    return;
+                if (failed) {
+                    m_activeButton->setChecked(false);
+                    return;
+                }
+                startLiveView();
+            });
+        });
+}
