@@ -87,6 +87,19 @@ void BoxConnection::dripNextByte() {
         m_dripTimer.stop();
 }
 
+bool BoxConnection::writeGenerated() {
+    // Like the flood, a chunk once the last has left: a large file is made
+    // as it goes out, never held.
+    static constexpr qint64 kChunk = 64 * 1024;
+    if (m_generatedSent >= m_plan.generated.size)
+        return false;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    const qint64 n = m_plan.generated.fill(m_generatedSent, chunk.data(), kChunk);
+    m_generatedSent += n;
+    m_socket->write(chunk.constData(), n);
+    return true;
+}
+
 bool BoxConnection::flood() {
     // A chunk at a time, the next once the last has left: an endless flood
     // must not pile up in the socket's buffer.
@@ -105,7 +118,7 @@ void BoxConnection::endIfWritten() {
     if (!m_replying || m_ending || m_finished || m_plan.ending == ReplyPlan::Ending::Silence ||
         m_dripped < m_plan.bytes.size() || m_socket->bytesToWrite() > 0)
         return;
-    if (flood())
+    if (writeGenerated() || flood())
         return;
     m_ending = true;
     if (m_plan.ending == ReplyPlan::Ending::Reset)

@@ -36,6 +36,7 @@ private:
     void send(const ReplyPlan& plan);
     void dripNextByte();
     void endIfWritten();
+    bool writeGenerated();
     bool flood();
     void resetConnection();
     void finish();
@@ -49,6 +50,7 @@ private:
     bool m_finished = false;
     ReplyPlan m_plan;
     qsizetype m_dripped = 0;
+    qint64 m_generatedSent = 0;
     qint64 m_flooded = 0;
     QTimer m_requestTimer;
     QTimer m_dripTimer;

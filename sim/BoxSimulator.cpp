@@ -22,7 +22,8 @@ SimReply replacedReply(const FaultPlan::Fault& fault) {
     switch (fault.kind) {
     case FaultPlan::Kind::Error:
         return {QByteArrayLiteral("2002"),
-                fault.argument.isEmpty() ? kDefaultErrorText : fault.argument.toUtf8()};
+                fault.argument.isEmpty() ? kDefaultErrorText : fault.argument.toUtf8(),
+                {}};
     case FaultPlan::Kind::Unknown:
         return SimReply::unknownError();
     default:
@@ -82,6 +83,11 @@ SimContext BoxSimulator::serviceContext() const {
 QString BoxSimulator::personality() const {
     QMutexLocker lock(&m_mutex);
     return m_personality;
+}
+
+const VirtualCamera* BoxSimulator::camera() const {
+    QMutexLocker lock(&m_mutex);
+    return m_camera.get();
 }
 
 void BoxSimulator::setSeed(quint32 seed) {
@@ -194,8 +200,10 @@ ReplyPlan BoxSimulator::compose(const SimReply& reply, bool event,
     const char pad = faults.blankPadding ? ' ' : '\0';
     const QByteArray eventText = event ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
     QByteArray body = reply.body;
-    qsizetype announced = body.size();
+    qint64 announced = body.size() + reply.generated.size;
     ReplyPlan plan;
+    // Faults that cut the reply short drop the generated part.
+    bool whole = true;
     if (faults.delivery) {
         const FaultPlan::Fault& fault = *faults.delivery;
         switch (fault.kind) {
@@ -208,15 +216,17 @@ ReplyPlan BoxSimulator::compose(const SimReply& reply, bool event,
                              .first(countArgument(fault, 0));
             return plan;
         case Kind::ResetMidBody:
+            whole = false;
             body.truncate(
                 std::clamp<qsizetype>(countArgument(fault, int(body.size() / 2)), 0, body.size()));
             plan.ending = ReplyPlan::Ending::Reset;
             break;
         case Kind::ShortBody:
+            whole = false;
             body.truncate(
                 std::clamp<qsizetype>(countArgument(fault, int(body.size() / 2)), 0, body.size()));
             // The announced size always exceeds what is sent.
-            announced = std::max(announced, body.size() + 1);
+            announced = std::max<qint64>(announced, body.size() + 1);
             break;
         case Kind::Drip:
             plan.dripDelayMs = countArgument(fault, 10);
@@ -235,6 +245,8 @@ ReplyPlan BoxSimulator::compose(const SimReply& reply, bool event,
     plan.bytes =
         WireFormat::encodeReplyHeader(reply.code, QByteArray::number(announced), eventText, pad) +
         body;
+    if (whole)
+        plan.generated = reply.generated;
     return plan;
 }
 

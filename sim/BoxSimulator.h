@@ -49,6 +49,9 @@ public:
     // unknown name.
     bool setPersonality(const QString& name);
     QString personality() const;
+    // The camera now in the box (which names its card); replaced by
+    // setPersonality, setSeed and resetTo.
+    const VirtualCamera* camera() const;
     // Seeds what the camera makes up (its serial number); resets the camera.
     void setSeed(quint32 seed);
 

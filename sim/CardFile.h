@@ -9,7 +9,7 @@
 // bytes are made when first asked for. Files other engineers' services put
 // on the card (movies) carry their bytes.
 struct CardFile {
-    enum class Kind { Jpeg, Raw, Supplied };
+    enum class Kind { Jpeg, Raw, Supplied, Generated };
 
     QString path;  // "/DCIM/100CANON/IMG_0001.JPG"
     QString entry; // as the box names it in its lists
@@ -18,6 +18,7 @@ struct CardFile {
     CardShot shot;
     quint32 seed = 0;
     QByteArray bytes;     // Supplied only
+    qint64 size = 0;      // Generated only: bytes made from the seed on demand
     QByteArray thumbnail; // Supplied only; empty: a rendered one
     bool announced = false;
     // Faults on demand: thumbnail requests that fail before one succeeds

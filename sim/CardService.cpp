@@ -76,6 +76,8 @@ public:
                 return SimReply::error(QStringLiteral("Thumbnail unavailable: %1").arg(entry));
             return fileReply(card.thumbnail(entry, now), entry);
         case kFullFile:
+            if (const auto generated = card.generatedFile(entry, now))
+                return SimReply{QByteArrayLiteral("2001"), {}, *generated};
             return fileReply(card.fullFile(entry, now), entry);
         case kDelete:
             if (card.deleteFault(entry, now))

@@ -66,6 +66,15 @@ std::optional<CardLayout> CardLayout::parse(QStringView text) {
         layout.fileCount = count;
         return layout;
     }
+    if (text.startsWith(u"large:")) {
+        bool ok = false;
+        const int mebibytes = text.mid(6).toInt(&ok);
+        if (!ok || mebibytes < 1 || mebibytes > 4096)
+            return std::nullopt;
+        layout.kind = Kind::Large;
+        layout.fileCount = mebibytes;
+        return layout;
+    }
     return std::nullopt;
 }
 
@@ -93,6 +102,19 @@ void CardStore::fill(const CardLayout& layout, const CardShot& shot) {
     case CardLayout::Kind::Files:
         fillFiles(layout.fileCount, shot);
         break;
+    case CardLayout::Kind::Large: {
+        for (int i = 0; i < kInitialPictures; ++i)
+            addShot(shot, std::numeric_limits<qint64>::min());
+        QMutexLocker lock(&m_mutex);
+        CardFile file;
+        file.kind = CardFile::Kind::Generated;
+        file.visibleAtMs = std::numeric_limits<qint64>::min();
+        file.seed = m_seed * 7919u + quint32(m_nextNumber);
+        file.size = qint64(layout.fileCount) * 1024 * 1024;
+        append(std::move(file), nextName(m_canon ? QStringLiteral("MVI") : QStringLiteral("DSC"),
+                                         QStringLiteral("MOV")));
+        break;
+    }
     }
     QMutexLocker lock(&m_mutex);
     for (CardFile& file : m_files) {
@@ -341,6 +363,8 @@ std::optional<QByteArray> CardStore::fullFile(const QString& entry, qint64 nowMs
         return std::nullopt;
     if (file->kind == CardFile::Kind::Supplied)
         return file->bytes;
+    if (file->kind == CardFile::Kind::Generated)
+        return QByteArray();
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->first == file->entry) {
             m_cache.splice(m_cache.begin(), m_cache, it);
@@ -353,6 +377,14 @@ std::optional<QByteArray> CardStore::fullFile(const QString& entry, qint64 nowMs
     if (m_cache.size() > kCacheSize)
         m_cache.pop_back();
     return bytes;
+}
+
+std::optional<GeneratedBytes> CardStore::generatedFile(const QString& entry, qint64 nowMs) {
+    QMutexLocker lock(&m_mutex);
+    const CardFile* file = find(entry, nowMs);
+    if (!file || file->kind != CardFile::Kind::Generated)
+        return std::nullopt;
+    return GeneratedBytes{file->seed, file->size};
 }
 
 std::optional<QByteArray> CardStore::thumbnail(const QString& entry, qint64 nowMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/CardFile.h"
+#include "sim/GeneratedBytes.h"
 
 #include <QHash>
 #include <QList>
@@ -19,16 +20,18 @@ class VirtualCamera;
 // movies (MOV, MP4, AVI), the box's second report of a picture from another
 // folder under a key close to the first, the same file name in another
 // folder under a distant key, entries without a numeric key, and keys of
-// different lengths. "files:N": N files for scrolling and timing. Faults
-// name files by card path.
+// different lengths. "files:N": N files for scrolling and timing.
+// "large:N": a fresh card and a movie of N MiB whose bytes are made as they
+// are sent, for streaming downloads. Faults name files by card path.
 struct CardLayout {
-    enum class Kind { Fresh, Album, Files };
+    enum class Kind { Fresh, Album, Files, Large };
     Kind kind = Kind::Fresh;
-    int fileCount = 0;                   // Files
+    int fileCount = 0;                   // Files; Large: the movie's MiB
     QHash<QString, int> thumbnailFaults; // card path -> failures (-1: always)
     QSet<QString> deleteFaults;          // card paths
 
-    // "fresh", "album" or "files:N" (1 to 100000); nothing otherwise.
+    // "fresh", "album", "files:N" (1 to 100000) or "large:N" (1 to 4096);
+    // nothing otherwise.
     static std::optional<CardLayout> parse(QStringView text);
 };
 
@@ -77,7 +80,10 @@ public:
     // The entries not reported yet, now marked as reported.
     QStringList takeNewEntries(qint64 nowMs);
 
+    // A generated file's bytes are empty here; see generatedFile().
     std::optional<QByteArray> fullFile(const QString& entry, qint64 nowMs);
+    // The recipe of a file too large to hold, if the entry names one.
+    std::optional<GeneratedBytes> generatedFile(const QString& entry, qint64 nowMs);
     std::optional<QByteArray> thumbnail(const QString& entry, qint64 nowMs);
     bool remove(const QString& entry, qint64 nowMs);
     // True when the file's thumbnail is to fail this time (counts down).

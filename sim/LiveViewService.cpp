@@ -114,6 +114,7 @@ private:
             return setZoom(content);
         case kMovieModeStart:
             m_state.movieMode = true;
+            m_state.movieFrames = 0;
             return SimReply::ok();
         case kMovieModeStop:
             stopRecording(camera, context);
@@ -238,9 +239,11 @@ private:
                                          focusCentre(h, camera), m_state.phase++);
     }
 
-    QByteArray movieFrame(const VirtualCamera& camera) const {
+    QByteArray movieFrame(const VirtualCamera& camera) {
         if (camera.personality().brand == Personality::Brand::Canon)
-            return LiveViewYCbCrFrame::encode(m_scene.frame(focusPosition(camera)));
+            return LiveViewYCbCrFrame::encode(
+                m_scene.frame(focusPosition(camera)),
+                LiveViewYCbCrFrame::sizeOfFrame(m_state.movieFrames++));
         return m_scene.jpeg(focusPosition(camera));
     }
 
@@ -303,6 +306,7 @@ private:
         bool movieMode = false;
         std::optional<qint64> recordingSinceMs;
         std::optional<TimeLapseJob> timeLapse;
+        int movieFrames = 0; // Canon movie frames since movie mode started
     } m_state;
 };
 

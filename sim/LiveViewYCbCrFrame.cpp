@@ -22,8 +22,13 @@ int redDifference(QRgb p) {
 
 } // namespace
 
-QByteArray LiveViewYCbCrFrame::encode(const QImage& picture) {
-    const QImage image = picture.scaled(kSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+QSize LiveViewYCbCrFrame::sizeOfFrame(int n) {
+    static constexpr QSize kSizes[kSizeCycle] = {kSize, {320, 240}, {1056, 704}};
+    return kSizes[((n % kSizeCycle) + kSizeCycle) % kSizeCycle];
+}
+
+QByteArray LiveViewYCbCrFrame::encode(const QImage& picture, QSize size) {
+    const QImage image = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                              .convertToFormat(QImage::Format_RGB32);
     const int w = image.width();
     const int h = image.height();

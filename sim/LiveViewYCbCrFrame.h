@@ -9,5 +9,9 @@
 class LiveViewYCbCrFrame {
 public:
     static constexpr QSize kSize{640, 424};
-    static QByteArray encode(const QImage& picture);
+    // The camera changes the frame size while streaming; frame n after
+    // movie mode starts takes size n modulo this cycle, the first kSize.
+    static constexpr int kSizeCycle = 3;
+    static QSize sizeOfFrame(int n);
+    static QByteArray encode(const QImage& picture, QSize size = kSize);
 };

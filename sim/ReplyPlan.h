@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/GeneratedBytes.h"
+
 #include <QByteArray>
 
 // The bytes the box sends for one request and how the exchange ends.
@@ -11,6 +13,8 @@ struct ReplyPlan {
     };
 
     QByteArray bytes;
+    // Sent after `bytes`, a chunk at a time as the client takes them.
+    GeneratedBytes generated;
     Ending ending = Ending::Close;
     int dripDelayMs = -1; // >= 0: one byte per timer tick, this many ms apart
     // Filler bytes sent after `bytes`, as fast as the client takes them;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/GeneratedBytes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,13 +9,14 @@
 struct SimReply {
     QByteArray code;
     QByteArray body;
+    GeneratedBytes generated; // sent after the body, made as it is written
 
     static SimReply ok(const QByteArray& body = QByteArrayLiteral("OK")) {
-        return {QByteArrayLiteral("2001"), body};
+        return {QByteArrayLiteral("2001"), body, {}};
     }
     static SimReply error(const QString& message) {
-        return {QByteArrayLiteral("2002"), message.toUtf8()};
+        return {QByteArrayLiteral("2002"), message.toUtf8(), {}};
     }
-    static SimReply unsupported() { return {QByteArrayLiteral("2003"), {}}; }
-    static SimReply unknownError() { return {QByteArrayLiteral("2004"), {}}; }
+    static SimReply unsupported() { return {QByteArrayLiteral("2003"), {}, {}}; }
+    static SimReply unknownError() { return {QByteArrayLiteral("2004"), {}, {}}; }
 };

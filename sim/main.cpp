@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption cardOption(
         QStringLiteral("card"),
         QStringLiteral("What the card holds: fresh, album (duplicates, movies, entries without "
-                       "numeric keys) or files:N."),
+                       "numeric keys), files:N or large:N (a movie of N MiB made as it is sent)."),
         QStringLiteral("LAYOUT"), QStringLiteral("fresh"));
     parser.addOption(cardOption);
     parser.process(app);

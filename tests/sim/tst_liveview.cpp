@@ -260,11 +260,20 @@ void TestLiveView::timeLapseRejectsBadJobs() {
 
 void TestLiveView::movieFramesPerBrand() {
     QCOMPARE(m_box.ask("1022", "canon").code(), QStringLiteral("2001"));
-    const QByteArray canon = m_box.ask("1026").body();
-    QVERIFY(!canon.startsWith("\xFF\xD8"));
-    QCOMPARE(littleEndian32(canon, 4), 640u);
-    QCOMPARE(littleEndian32(canon, 8), 424u);
-    QCOMPARE(canon.size(), 12 + 2 * 640 * 424);
+    // The frame size changes while streaming, cycling back to the first; a
+    // new movie mode restarts the cycle.
+    const auto frameSize = [this] {
+        const QByteArray frame = m_box.ask("1026").body();
+        if (!frame.startsWith("YUV2") || frame.size() < 12)
+            return QSize();
+        const QSize size(int(littleEndian32(frame, 4)), int(littleEndian32(frame, 8)));
+        return frame.size() == 12 + 2 * size.width() * size.height() ? size : QSize();
+    };
+    const QList<QSize> cycle{{640, 424}, {320, 240}, {1056, 704}, {640, 424}};
+    for (const QSize& expected : cycle)
+        QCOMPARE(frameSize(), expected);
+    QCOMPARE(m_box.ask("1022", "canon").code(), QStringLiteral("2001"));
+    QCOMPARE(frameSize(), QSize(640, 424));
 
     QVERIFY(m_box.box()->setPersonality(QStringLiteral("nikon")));
     const QByteArray nikon = m_box.ask("1026").body();
