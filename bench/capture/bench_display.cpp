@@ -5,6 +5,7 @@
 //
 //   bench_display [seconds per case (default 3)]
 
+#include "MiniBox.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
@@ -54,32 +55,6 @@ double threadCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-bool sendAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool recvExactly(int fd, char* into, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::recv(fd, into, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        into += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 QByteArray replyWith(const QByteArray& body) {
     const QByteArray header = "2001," + QByteArray::number(body.size()) + ",0";
     return header.leftJustified(20, '\0') + body;
@@ -116,62 +91,6 @@ std::vector<QByteArray> makeFrames() {
     tjDestroy(compressor);
     return replies;
 }
-
-// One connection per exchange: frames for 1021, an empty success otherwise.
-class MiniBox {
-public:
-    explicit MiniBox(std::vector<QByteArray> frames)
-        : m_frames(std::move(frames)) {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~MiniBox() {
-        m_stop = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
-        m_thread.join();
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    void serve() {
-        size_t next = 0;
-        const QByteArray empty = replyWith(QByteArray());
-        while (!m_stop) {
-            const int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            char header[21] = {};
-            if (recvExactly(fd, header, 20)) {
-                const char* comma = std::strchr(header, ',');
-                const long contentLength = comma ? std::atol(comma + 1) : 0;
-                std::vector<char> content(size_t(std::max(0L, contentLength)));
-                recvExactly(fd, content.data(), content.size());
-                const QByteArray& reply = std::strncmp(header, "1021", 4) == 0
-                                              ? m_frames[next++ % m_frames.size()]
-                                              : empty;
-                sendAll(fd, reply.constData(), size_t(reply.size()));
-            }
-            ::close(fd);
-        }
-    }
-
-    std::vector<QByteArray> m_frames;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 // The frame command alone, back to back from the GUI thread.
 double commandRate(double seconds) {
@@ -260,7 +179,8 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
 
-    MiniBox box(makeFrames());
+    // Frames for 1021, an empty success for anything else.
+    MiniBox box(makeFrames(), replyWith(QByteArray()));
     ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
     ZUNODefaults::setCameraName(QStringLiteral("Canon"));
     ZUNODefaults::setCameraModel(QStringLiteral("Canon EOS 80D"));

@@ -5,6 +5,7 @@
 //
 //   bench_liveview [seconds per case (default 3)]
 
+#include "MiniBox.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "frames/AfFrameHeader.h"
@@ -44,32 +45,6 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool sendAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool recvExactly(int fd, char* into, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::recv(fd, into, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        into += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // Textured frames with edges, JPEG-encoded once, each with its 56-byte
 // focus header; the replies are complete byte strings.
 std::vector<QByteArray> makeReplies() {
@@ -101,60 +76,6 @@ std::vector<QByteArray> makeReplies() {
     tjDestroy(compressor);
     return replies;
 }
-
-// One connection per exchange: read the 20-byte header and its content,
-// answer the next prepared reply, close.
-class MiniBox {
-public:
-    explicit MiniBox(std::vector<QByteArray> replies)
-        : m_replies(std::move(replies)) {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~MiniBox() {
-        m_stop = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
-        m_thread.join();
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    void serve() {
-        size_t next = 0;
-        while (!m_stop) {
-            const int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            char header[21] = {};
-            if (recvExactly(fd, header, 20)) {
-                const char* comma = std::strchr(header, ',');
-                const long contentLength = comma ? std::atol(comma + 1) : 0;
-                std::vector<char> content(size_t(std::max(0L, contentLength)));
-                recvExactly(fd, content.data(), content.size());
-                const QByteArray& reply = m_replies[next++ % m_replies.size()];
-                sendAll(fd, reply.constData(), size_t(reply.size()));
-            }
-            ::close(fd);
-        }
-    }
-
-    std::vector<QByteArray> m_replies;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 // The plain client: one exchange, then tjDecompress2 into a 32-bit buffer.
 bool plainFrame(quint16 port, tjhandle decompressor, std::vector<unsigned char>& pixels) {
