@@ -652,6 +652,10 @@
         <translation>Quick Menu</translation>
     </message>
     <message>
+        <source>Preset Name</source>
+        <translation>Preset name</translation>
+    </message>
+    <message>
         <source>Quick Menu Tip</source>
         <translation>Show or hide the exposure settings over live view</translation>
     </message>

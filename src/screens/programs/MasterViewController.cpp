@@ -40,6 +40,8 @@ MasterViewController::MasterViewController(QWidget* parent)
     m_presetTitle = new QLineEdit(this);
     m_presetTitle->setObjectName(QStringLiteral("propertieTitle"));
     m_presetTitle->setAlignment(Qt::AlignCenter);
+    // Names the preset a save writes; empty until one is loaded or typed.
+    m_presetTitle->setPlaceholderText(ZunoTexts::localized("Preset Name"));
     layout->addWidget(m_presetTitle);
     layout->addSpacing(6);
 
