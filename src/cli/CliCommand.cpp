@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "cli/CliInterrupt.h"
+
 QString CliCommand::expectCount(const QStringList& args, int min, int max, const QString& name) {
     if (args.size() >= min && args.size() <= max)
         return {};
@@ -25,6 +27,10 @@ CliCommandList& cliCommands() {
         addAlbumCommands(commands);
         addFirmwareCommands(commands);
         addProgramCommands(commands);
+        addBracketCommands(commands);
+        addStackCommands(commands);
+        addTimedBulbCommands(commands);
+        addTimeLapseCommands(commands);
         return commands;
     }();
     return list;
@@ -35,4 +41,8 @@ CliCommand* findCliCommand(const QString& name) {
         if (command->name() == name)
             return command.get();
     return nullptr;
+}
+
+void CliContext::onInterrupt(std::function<void()> stop) const {
+    CliInterrupt::instance().setHandler(std::move(stop));
 }

@@ -21,6 +21,9 @@ struct CliContext {
     ThreadHop toMain;    // to mainThread's thread, guarded by it
     // Runs `step` on the main thread, later; dropped once mainThread is gone.
     void onMain(std::function<void()> step) const { toMain.post(std::move(step)); }
+    // `stop` runs on the main thread at Ctrl+C (SIGINT/SIGTERM) instead of the
+    // process ending; an empty function gives the signal back its default.
+    void onInterrupt(std::function<void()> stop) const;
 };
 
 // One zuno-cli command.
@@ -79,3 +82,8 @@ void addStorageCommands(CliCommandList& list);
 void addAlbumCommands(CliCommandList& list);
 void addFirmwareCommands(CliCommandList& list);
 void addProgramCommands(CliCommandList& list);
+// The shooting programs, each in its own file.
+void addBracketCommands(CliCommandList& list);
+void addStackCommands(CliCommandList& list);
+void addTimedBulbCommands(CliCommandList& list);
+void addTimeLapseCommands(CliCommandList& list);

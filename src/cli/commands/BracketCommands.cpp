@@ -1,0 +1,4 @@
+#include "cli/CliCommand.h"
+
+// `bracket`: being built.
+void addBracketCommands(CliCommandList&) {}

@@ -1,0 +1,4 @@
+#include "cli/CliCommand.h"
+
+// `stack`: being built.
+void addStackCommands(CliCommandList&) {}

@@ -1,0 +1,4 @@
+#include "cli/CliCommand.h"
+
+// `timelapse`: being built.
+void addTimeLapseCommands(CliCommandList&) {}

@@ -1,0 +1,4 @@
+#include "cli/CliCommand.h"
+
+// `bulb`: being built.
+void addTimedBulbCommands(CliCommandList&) {}
