@@ -202,8 +202,17 @@ ReplyPlan BoxSimulator::compose(const SimReply& reply, bool event,
     QByteArray body = reply.body;
     qint64 announced = body.size() + reply.generated.size;
     ReplyPlan plan;
-    // Faults that cut the reply short drop the generated part.
+    // Faults that cut the reply short drop the generated part, unless their
+    // count reaches into it: then it is cut after that many body bytes.
     bool whole = true;
+    const auto cutGenerated = [&](const FaultPlan::Fault& fault) {
+        bool given = false;
+        const qint64 count = fault.argument.toLongLong(&given);
+        if (given && count > body.size() && reply.generated.size > 0) {
+            plan.generated = reply.generated;
+            plan.generated.size = std::min(count - body.size(), reply.generated.size);
+        }
+    };
     if (faults.delivery) {
         const FaultPlan::Fault& fault = *faults.delivery;
         switch (fault.kind) {
@@ -217,16 +226,18 @@ ReplyPlan BoxSimulator::compose(const SimReply& reply, bool event,
             return plan;
         case Kind::ResetMidBody:
             whole = false;
+            cutGenerated(fault);
             body.truncate(
                 std::clamp<qsizetype>(countArgument(fault, int(body.size() / 2)), 0, body.size()));
             plan.ending = ReplyPlan::Ending::Reset;
             break;
         case Kind::ShortBody:
             whole = false;
+            cutGenerated(fault);
             body.truncate(
                 std::clamp<qsizetype>(countArgument(fault, int(body.size() / 2)), 0, body.size()));
             // The announced size always exceeds what is sent.
-            announced = std::max<qint64>(announced, body.size() + 1);
+            announced = std::max<qint64>(announced, body.size() + plan.generated.size + 1);
             break;
         case Kind::Drip:
             plan.dripDelayMs = countArgument(fault, 10);

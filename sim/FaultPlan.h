@@ -18,10 +18,10 @@ public:
         Unknown,           // reply 2004
         Silence,           // read the request, never answer, never close
         CloseBeforeHeader, // send the first N (< 20) header bytes, then close
-        ResetMidBody,      // header + N body bytes, then a TCP reset
+        ResetMidBody,      // header + N body bytes (a generated file's too), then a TCP reset
         BlankPadding,      // pad the reply header with blanks, not zero bytes
         Drip,              // every byte written separately, N ms apart
-        ShortBody,         // announce the full size, send N body bytes, close
+        ShortBody,         // announce the full size, send N body bytes (as above), close
         Flood,             // after the body N more bytes (none given: endless), close
         Event,             // event flag "1" on the reply
     };

@@ -1026,5 +1026,61 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <source>Property Refused</source>
         <translation>The camera did not take the value: %1</translation>
     </message>
+    <message>
+        <source>Program Running Title</source>
+        <translation>A program is running</translation>
+    </message>
+    <message>
+        <source>Program Running Message</source>
+        <translation>Stop the running program first? It ends as its own stop does: the shutter is closed and the camera is put back as it was.</translation>
+    </message>
+    <message>
+        <source>Stop Program</source>
+        <translation>Stop Program</translation>
+    </message>
+    <message>
+        <source>Keep Running</source>
+        <translation>Keep Running</translation>
+    </message>
+    <message>
+        <source>Focus Stacking Failed</source>
+        <translation>The focus stack stopped before its last picture.</translation>
+    </message>
+    <message>
+        <source>Bulb Start</source>
+        <translation>Start Exposure</translation>
+    </message>
+    <message>
+        <source>Bulb End</source>
+        <translation>End Exposure</translation>
+    </message>
+    <message>
+        <source>Bulb Length</source>
+        <translation>Exposure: %1 s</translation>
+    </message>
+    <message>
+        <source>Bulb Progress</source>
+        <translation>%1 s of %2 s, %3 s left</translation>
+    </message>
+    <message>
+        <source>Bulb Opening</source>
+        <translation>Opening the shutter…</translation>
+    </message>
+    <message>
+        <source>Bulb Closing</source>
+        <translation>Closing the shutter…</translation>
+    </message>
+    <message>
+        <source>Bulb Done</source>
+        <translation>The exposure of %1 s is complete.</translation>
+    </message>
+    <message>
+        <source>Bulb Ended Early</source>
+        <translation>The exposure was ended after %1 s of %2 s.</translation>
+    </message>
+    <message>
+        <source>Bulb Failed</source>
+        <translation>The exposure failed: %1</translation>
+    </message>
 </context>
 </TS>

@@ -176,8 +176,13 @@ void AppDelegate::connectionScreenFinished(qint64 style) {
 
 void AppDelegate::startModeMonitor() {
     // The window's workspace follows the poll's flags (attaching is once only).
-    if (m_window)
-        CaptureViewController::workspaceFor(m_window)->attachModeMonitor(m_monitor.get());
+    if (m_window) {
+        CaptureViewController* workspace = CaptureViewController::workspaceFor(m_window);
+        workspace->attachModeMonitor(m_monitor.get());
+        // A refused movie mode puts the picker's button back on the old mode.
+        connect(workspace, &CaptureViewController::featureModeRestored, m_window,
+                &MainWindow::featureModeDidChanged, Qt::UniqueConnection);
+    }
     if (!m_monitor->isRunning())
         m_monitor->startModeMonitor();
 }

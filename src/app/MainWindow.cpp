@@ -11,6 +11,7 @@
 #include "core/FeatureModes.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/box/SettingsViewController.h"
+#include "screens/capture/CaptureViewController.h"
 #include "screens/programs/MasterViewController.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
@@ -28,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr int kToolbarIconExtent = 28;
@@ -226,6 +228,22 @@ void MainWindow::changeSegmentedControl(int segment) {
         return;
     if (!WorkspacePages::isAvailable(segment)) {
         m_segments->setSelectedSegment(m_segmentSelectedIndex);
+        return;
+    }
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(this);
+    const bool leaveConfirmed = std::exchange(m_pageLeaveConfirmed, false);
+    if (m_segmentSelectedIndex == WorkspacePages::Capture && !leaveConfirmed &&
+        workspace->runningProgram()) {
+        // Leaving the page while a series runs asks first.
+        m_segments->setSelectedSegment(m_segmentSelectedIndex);
+        workspace->confirmProgramStop(CaptureViewController::ProgramLeave::Immediately,
+                                      [this, segment](bool stopped) {
+                                          if (!stopped)
+                                              return;
+                                          m_pageLeaveConfirmed = true;
+                                          m_segments->setSelectedSegment(segment);
+                                          changeSegmentedControl(segment);
+                                      });
         return;
     }
     setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
@@ -489,6 +507,19 @@ QList<QKeySequence> MainWindow::fullScreenKeys() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(this);
+    if (!m_closeConfirmed && workspace->runningProgram()) {
+        // The camera is put back before the window (and the application) goes.
+        event->ignore();
+        workspace->confirmProgramStop(CaptureViewController::ProgramLeave::WaitForEnd,
+                                      [this](bool stopped) {
+                                          if (!stopped)
+                                              return;
+                                          m_closeConfirmed = true;
+                                          close();
+                                      });
+        return;
+    }
     Q_EMIT windowWillClose(this);
     QMainWindow::closeEvent(event);
 }

@@ -139,4 +139,6 @@ private:
     QString m_modeImage;
     QString m_featureImage;
     QString m_connectionImage;
+    bool m_closeConfirmed = false;
+    bool m_pageLeaveConfirmed = false;
 };

@@ -45,4 +45,6 @@ inline constexpr long ConnectionBroken = -3;
 inline constexpr long ReplyCutShort = -4;
 inline constexpr long ReplyTooLarge = -5;
 inline constexpr long NotABoxReply = -6;
+// The reply's sink (a file being written) could not take the body.
+inline constexpr long SinkFailed = -7;
 } // namespace ZunoErrorCode

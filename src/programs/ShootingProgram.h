@@ -38,4 +38,7 @@ signals:
     void runningChanged(bool running);
     void progressChanged();
     void ended(ProgramEnd end);
+    // A stop asked for could not be carried out (the program runs on and
+    // says why); `ended` does not follow it.
+    void stopFailed(const QString& reason);
 };

@@ -5,13 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
+
+constexpr qint64 kCopyChunk = qint64(256) << 10;
 
 // Plain POSIX calls rather than QSaveFile: QSaveFile writes through a link at
 // the target, and its buffered flush can fail while commit() still reports
@@ -68,7 +73,8 @@ int createTemporary(const QByteArray& folder, QByteArray& path) {
 // Puts the finished temporary file in place. Refuse: link() fails when any
 // name is there (a dangling link too), atomically; file systems without hard
 // links fall back to a check and a rename.
-int commit(const QByteArray& temporary, const QByteArray& target, AtomicFile::Existing existing) {
+int commitTemporary(const QByteArray& temporary, const QByteArray& target,
+                    AtomicFile::Existing existing) {
     if (existing == AtomicFile::Existing::Refuse) {
         if (::link(temporary.constData(), target.constData()) == 0) {
             ::unlink(temporary.constData());
@@ -108,59 +114,181 @@ bool AtomicFile::occupied(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-StorageResult<QString> AtomicFile::write(const QString& folder, const QString& name,
-                                         const QByteArray& data, Existing existing) {
-    const auto target = pathIn(folder, name);
+// --- the streaming writer ---------------------------------------------------
+
+AtomicFile::Writer::Writer(QString folder, QString name, Existing existing)
+    : m_folder(std::move(folder))
+    , m_name(std::move(name))
+    , m_existing(existing) {}
+
+AtomicFile::Writer::~Writer() {
+    abort();
+}
+
+OptionalStorageError AtomicFile::Writer::fail(int error) {
+    return fail(StorageError{StorageError::Kind::WriteFailed,
+                             QStringLiteral("Cannot write %1: %2").arg(m_path, reason(error))});
+}
+
+OptionalStorageError AtomicFile::Writer::fail(StorageError error) {
+    abort();
+    m_state = State::Failed;
+    m_error = std::move(error);
+    return m_error;
+}
+
+OptionalStorageError AtomicFile::Writer::open() {
+    if (m_state != State::Closed)
+        return m_state == State::Failed ? m_error : std::nullopt;
+    const auto target = pathIn(m_folder, m_name);
     if (!target.ok())
-        return target;
-    const QString& path = *target.value;
-    const auto fail = [&](const QString& why) {
-        return StorageResult<QString>::failure(
-            {StorageError::Kind::WriteFailed,
-             QStringLiteral("Cannot write %1: %2").arg(path, why)});
-    };
-    const auto exists = [&] {
-        return StorageResult<QString>::failure(
-            {StorageError::Kind::Exists, QStringLiteral("%1 exists").arg(path)});
-    };
+        return fail(*target.error);
+    m_path = *target.value;
+    m_targetName = QFile::encodeName(m_path);
 
-    const QByteArray targetName = QFile::encodeName(path);
     struct stat st {};
-    const bool present = ::lstat(targetName.constData(), &st) == 0;
+    const bool present = ::lstat(m_targetName.constData(), &st) == 0;
     const bool link = present && S_ISLNK(st.st_mode);
-    if (present && existing == Existing::Refuse)
-        return exists();
-    if (link && (existing == Existing::Replace || existing == Existing::Keep))
-        return fail(QStringLiteral("a symbolic link is in the way"));
-    if (present && existing == Existing::Keep)
-        return target;
+    if (present && m_existing == Existing::Refuse)
+        return fail(
+            StorageError{StorageError::Kind::Exists, QStringLiteral("%1 exists").arg(m_path)});
+    if (link && (m_existing == Existing::Replace || m_existing == Existing::Keep))
+        return fail(StorageError{
+            StorageError::Kind::WriteFailed,
+            QStringLiteral("Cannot write %1: a symbolic link is in the way").arg(m_path)});
+    if (present && m_existing == Existing::Keep) {
+        m_state = State::Keeping;
+        return std::nullopt;
+    }
 
-    const QByteArray folderName =
-        QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    QByteArray temporary;
-    const int fd = createTemporary(folderName, temporary);
-    if (fd < 0)
-        return fail(reason(errno));
-    const auto abandon = [&](int error) {
-        ::unlink(temporary.constData());
-        return fail(reason(error));
-    };
+    m_folderName = QFile::encodeName(m_folder.isEmpty() ? QStringLiteral(".") : m_folder);
+    m_fd = createTemporary(m_folderName, m_temporary);
+    if (m_fd < 0)
+        return fail(errno);
+    m_state = State::Open;
     // A replaced file keeps its permissions.
     if (present && S_ISREG(st.st_mode))
-        ::fchmod(fd, st.st_mode & 07777);
-    if (!writeAll(fd, data.constData(), data.size()) || !syncToDisk(fd)) {
-        const int error = errno;
-        ::close(fd);
-        return abandon(error);
+        ::fchmod(m_fd, st.st_mode & 07777);
+    return std::nullopt;
+}
+
+OptionalStorageError AtomicFile::Writer::reserve(qint64 bytes) {
+    if (m_state != State::Open)
+        return m_state == State::Failed ? m_error : std::nullopt;
+    struct statvfs fs {};
+    // A file system that tells nothing (no blocks) is not judged.
+    if (bytes <= 0 || ::fstatvfs(m_fd, &fs) != 0 || fs.f_blocks == 0)
+        return std::nullopt;
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    if (free >= bytes)
+        return std::nullopt;
+    return fail(StorageError{StorageError::Kind::WriteFailed,
+                             QStringLiteral("Cannot write %1: %2 (%3 bytes needed, %4 free)")
+                                 .arg(m_path, reason(ENOSPC))
+                                 .arg(bytes)
+                                 .arg(free)});
+}
+
+OptionalStorageError AtomicFile::Writer::append(const char* data, qint64 size) {
+    if (m_state == State::Keeping)
+        return std::nullopt;
+    if (m_state != State::Open)
+        return m_state == State::Failed
+                   ? m_error
+                   : StorageError{StorageError::Kind::WriteFailed,
+                                  QStringLiteral("Cannot write %1: not open").arg(m_path)};
+    if (!writeAll(m_fd, data, size))
+        return fail(errno);
+    m_written += size;
+    return std::nullopt;
+}
+
+StorageResult<QString> AtomicFile::Writer::commit() {
+    if (m_state == State::Keeping) {
+        m_state = State::Done;
+        return StorageResult<QString>::success(m_path);
     }
+    if (m_state != State::Open) {
+        return StorageResult<QString>::failure(
+            m_state == State::Failed
+                ? *m_error
+                : StorageError{StorageError::Kind::WriteFailed,
+                               QStringLiteral("Cannot write %1: not open").arg(m_path)});
+    }
+    if (!syncToDisk(m_fd))
+        return StorageResult<QString>::failure(*fail(errno));
+    const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0 && errno != EINTR)
-        return abandon(errno);
-    if (const int error = commit(temporary, targetName, existing)) {
-        ::unlink(temporary.constData());
-        return error == EEXIST && existing == Existing::Refuse ? exists() : fail(reason(error));
+        return StorageResult<QString>::failure(*fail(errno));
+    if (const int error = commitTemporary(m_temporary, m_targetName, m_existing)) {
+        if (error == EEXIST && m_existing == Existing::Refuse)
+            return StorageResult<QString>::failure(*fail(
+                StorageError{StorageError::Kind::Exists, QStringLiteral("%1 exists").arg(m_path)}));
+        return StorageResult<QString>::failure(*fail(error));
     }
-    syncFolder(folderName);
-    return target;
+    m_state = State::Done;
+    syncFolder(m_folderName);
+    return StorageResult<QString>::success(m_path);
+}
+
+void AtomicFile::Writer::abort() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_state == State::Open)
+        ::unlink(m_temporary.constData());
+    if (m_state != State::Failed)
+        m_state = State::Done;
+}
+
+// --- whole files ---------------------------------------------------------------
+
+StorageResult<QString> AtomicFile::write(const QString& folder, const QString& name,
+                                         const QByteArray& data, Existing existing) {
+    Writer writer(folder, name, existing);
+    if (auto error = writer.open())
+        return StorageResult<QString>::failure(*error);
+    if (auto error = writer.append(data.constData(), data.size()))
+        return StorageResult<QString>::failure(*error);
+    return writer.commit();
+}
+
+StorageResult<QString> AtomicFile::copy(const QString& source, const QString& folder,
+                                        const QString& name, Existing existing) {
+    const auto cannotRead = [&](int error) {
+        return StorageResult<QString>::failure(
+            {StorageError::Kind::ReadFailed,
+             QStringLiteral("Cannot read %1: %2").arg(source, reason(error))});
+    };
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return cannotRead(errno);
+    const auto closeInput = qScopeGuard([in] { ::close(in); });
+    struct stat st {};
+    if (::fstat(in, &st) != 0)
+        return cannotRead(errno);
+    if (!S_ISREG(st.st_mode))
+        return cannotRead(EINVAL);
+
+    Writer writer(folder, name, existing);
+    if (auto error = writer.open())
+        return StorageResult<QString>::failure(*error);
+    if (auto error = writer.reserve(st.st_size))
+        return StorageResult<QString>::failure(*error);
+    QByteArray buffer(kCopyChunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return cannotRead(errno); // the writer aborts as it goes
+        if (n == 0)
+            break;
+        if (auto error = writer.append(buffer.constData(), n))
+            return StorageResult<QString>::failure(*error);
+    }
+    return writer.commit();
 }
 
 StorageResult<QByteArray> AtomicFile::read(const QString& path) {

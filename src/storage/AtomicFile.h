@@ -26,10 +26,61 @@ public:
         Refuse,    // anything with the name, a dangling link included, is an Exists error
     };
 
+    // A file written piece by piece as its data arrives (a card file from
+    // the box), then put in place by commit(): until then, and after any
+    // failure, the name keeps what it had. Every write is checked; the first
+    // failure ends the writer (the temporary file goes) and is reported by
+    // every later call. Destroyed before commit(), it aborts.
+    class Writer {
+    public:
+        Writer(QString folder, QString name, Existing existing = Existing::Replace);
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+
+        // Checks the name and what has it now, then creates the temporary
+        // file. With Existing::Keep and a file there, nothing is written and
+        // commit() gives that file's path.
+        OptionalStorageError open();
+        // Fails (and aborts) when the folder's file system has fewer than
+        // `bytes` free: a file that cannot fit is refused before it is sent.
+        OptionalStorageError reserve(qint64 bytes);
+        OptionalStorageError append(const char* data, qint64 size);
+        // Synced to the disk, then renamed (or linked) over the name.
+        StorageResult<QString> commit();
+        // Removes the temporary file; the name keeps what it had.
+        void abort();
+
+        qint64 written() const { return m_written; }
+        // The final path, once open() has succeeded.
+        const QString& path() const { return m_path; }
+
+    private:
+        enum class State { Closed, Open, Keeping, Failed, Done };
+        OptionalStorageError fail(int error);
+        OptionalStorageError fail(StorageError error);
+
+        QString m_folder;
+        QString m_name;
+        Existing m_existing;
+        State m_state = State::Closed;
+        QString m_path;
+        QByteArray m_targetName;
+        QByteArray m_folderName;
+        QByteArray m_temporary;
+        int m_fd = -1;
+        qint64 m_written = 0;
+        OptionalStorageError m_error;
+    };
+
     // Path of the file written (or kept, with Existing::Keep).
     static StorageResult<QString> write(const QString& folder, const QString& name,
                                         const QByteArray& data,
                                         Existing existing = Existing::Replace);
+    // A copy of the regular file at `source` (never a link), read and written
+    // a piece at a time.
+    static StorageResult<QString> copy(const QString& source, const QString& folder,
+                                       const QString& name, Existing existing = Existing::Replace);
 
     // folder / safe name, or why the name cannot be used.
     static StorageResult<QString> pathIn(const QString& folder, const QString& name);

@@ -2,10 +2,174 @@
 
 #include "link/commands/DeleteCameraPhotoSocketClient.h"
 #include "link/commands/GetCameraPhotoSocketClient.h"
+#include "link/runner/ReplySink.h"
 
-void CameraMediaTransfer::fetchOriginal(const QString& entry, Completion<QByteArray> completion) {
-    GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
-        GetCameraPhotoSocketClient::kFullFileCode, entry, std::move(completion));
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
+
+// The body of one download, written into each target (and kept in memory
+// when asked) as it is read. It remembers every target's own outcome, so the
+// completion can tell a local failure from the box's.
+class DownloadSink : public ReplySink {
+public:
+    DownloadSink(const QList<CameraMediaTransfer::FileTarget>& targets, qint64 keepBytes)
+        : m_keepBytes(keepBytes) {
+        for (const auto& target : targets) {
+            Slot slot;
+            slot.writer =
+                std::make_unique<AtomicFile::Writer>(target.folder, target.name, target.existing);
+            m_slots.push_back(std::move(slot));
+        }
+        if (m_keepBytes > 0)
+            m_memory.emplace();
+    }
+
+    OptionalError begin(qint64 announcedSize) override {
+        for (Slot& slot : m_slots) {
+            slot.error = slot.writer->open();
+            if (!slot.error && announcedSize > 0)
+                slot.error = slot.writer->reserve(announcedSize);
+        }
+        if (m_memory && announcedSize > m_keepBytes)
+            dropMemory();
+        else if (m_memory && announcedSize > 0)
+            // A wrong size must not make us reserve gigabytes up front.
+            m_memory->reserve(std::min<qint64>(announcedSize, kMaxInitialReservation));
+        return stopIfNoneLeft();
+    }
+
+    OptionalError append(const char* data, qint64 size) override {
+        for (Slot& slot : m_slots) {
+            if (!slot.error)
+                slot.error = slot.writer->append(data, size);
+        }
+        if (m_memory) {
+            if (m_memory->size() + size > m_keepBytes)
+                dropMemory();
+            else
+                m_memory->append(data, size);
+        }
+        return stopIfNoneLeft();
+    }
+
+    OptionalError commit(qint64 bodySize) override {
+        m_bytes = bodySize;
+        if (bodySize == 0) {
+            // An empty reply is no file: nothing is put in place.
+            const StorageError none =
+                StorageError::transferFailed(std::nullopt, QStringLiteral("The box sent no data"));
+            for (Slot& slot : m_slots) {
+                slot.writer->abort();
+                slot.error = none;
+            }
+            m_memory.reset();
+            m_memoryError = none;
+            return raise(none.description);
+        }
+        bool any = m_memory.has_value();
+        for (Slot& slot : m_slots) {
+            if (slot.error)
+                continue;
+            auto written = slot.writer->commit();
+            if (written.ok()) {
+                slot.path = *written.value;
+                any = true;
+            } else {
+                slot.error = written.error;
+            }
+        }
+        return any ? std::nullopt : raise(firstError());
+    }
+
+    void abort() override {
+        for (Slot& slot : m_slots)
+            slot.writer->abort();
+    }
+
+    // The outcome, once the exchange has ended with `linkError` (or none).
+    CameraMediaTransfer::Downloaded result(const OptionalError& linkError) {
+        CameraMediaTransfer::Downloaded done;
+        done.bytes = m_bytes;
+        // The box's failure, not one this sink raised.
+        if (linkError && !m_raised) {
+            const StorageError failed =
+                StorageError::transferFailed(linkError, linkError->description);
+            for (std::size_t i = 0; i < m_slots.size(); ++i)
+                done.files << StorageResult<QString>::failure(failed);
+            done.data = StorageResult<QByteArray>::failure(failed);
+            return done;
+        }
+        for (const Slot& slot : m_slots) {
+            done.files << (slot.path ? StorageResult<QString>::success(*slot.path)
+                                     : StorageResult<QString>::failure(*slot.error));
+        }
+        if (m_memory)
+            done.data = StorageResult<QByteArray>::success(std::move(*m_memory));
+        else
+            done.data = StorageResult<QByteArray>::failure(m_memoryError.value_or(StorageError{
+                StorageError::Kind::ReadFailed, QStringLiteral("The data was not kept")}));
+        return done;
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<AtomicFile::Writer> writer;
+        OptionalStorageError error;
+        std::optional<QString> path;
+    };
+
+    void dropMemory() {
+        m_memory.reset();
+        m_memoryError = StorageError{
+            StorageError::Kind::ReadFailed,
+            QStringLiteral("The file is too large to hold in memory (more than %1 bytes)")
+                .arg(m_keepBytes)};
+    }
+
+    QString firstError() const {
+        for (const Slot& slot : m_slots)
+            if (slot.error)
+                return slot.error->description;
+        return m_memoryError ? m_memoryError->description : QStringLiteral("Nothing to write to");
+    }
+
+    OptionalError stopIfNoneLeft() {
+        if (m_memory)
+            return std::nullopt;
+        for (const Slot& slot : m_slots)
+            if (!slot.error)
+                return std::nullopt;
+        return raise(firstError());
+    }
+
+    OptionalError raise(const QString& why) {
+        m_raised = true;
+        return ZunoError{ZunoErrorCode::SinkFailed, why};
+    }
+
+    std::vector<Slot> m_slots;
+    qint64 m_keepBytes;
+    std::optional<QByteArray> m_memory;
+    OptionalStorageError m_memoryError;
+    qint64 m_bytes = 0;
+    bool m_raised = false;
+};
+
+} // namespace
+
+void CameraMediaTransfer::downloadOriginal(const QString& entry, const QList<FileTarget>& targets,
+                                           qint64 keepBytes, DownloadCompletion completion) {
+    auto sink = std::make_shared<DownloadSink>(targets, keepBytes);
+    GetCameraPhotoSocketClient::sharedClient().getCameraFullFile(
+        entry, sink, [sink, completion = std::move(completion)](OptionalError error) {
+            if (completion)
+                completion(sink->result(error));
+        });
 }
 
 void CameraMediaTransfer::deleteOnCard(const QString& entry, Completion<QByteArray> completion) {

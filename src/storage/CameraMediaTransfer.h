@@ -1,9 +1,14 @@
 #pragma once
 
 #include "link/runner/Completion.h"
+#include "storage/AtomicFile.h"
+#include "storage/StorageError.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The two card commands that storage sends, with the file entry unchanged.
 // Completions run on the link thread.
@@ -11,8 +16,35 @@ class CameraMediaTransfer {
 public:
     CameraMediaTransfer() = delete;
 
-    // Code 1013: the full-size file. A cut-short body arrives as an error.
-    static void fetchOriginal(const QString& entry, Completion<QByteArray> completion);
+    // Where a downloaded file goes: folder / name (made safe), atomically.
+    struct FileTarget {
+        QString folder;
+        QString name;
+        AtomicFile::Existing existing = AtomicFile::Existing::Replace;
+    };
+    // What a download left behind.
+    struct Downloaded {
+        // Per target, in order: the path written, or why not. When the box
+        // delivered no whole file, each holds that TransferFailed error (with
+        // the link's error when it gave one).
+        QList<StorageResult<QString>> files;
+        // The bytes themselves, when asked for and the file fitted.
+        StorageResult<QByteArray> data;
+        qint64 bytes = 0;
+    };
+    using DownloadCompletion = std::function<void(Downloaded downloaded)>;
+
+    // Code 1013: the full-size file, written into every target as it arrives
+    // (a piece at a time on the link thread), so memory stays bounded
+    // whatever its size. Each target is a temporary file until the whole
+    // body is in, then renamed into place; a cut-short transfer, a box error
+    // or a full disk leaves every name as it was and no temporary file. A
+    // target that fails does not stop the others; the transfer stops early
+    // once none is left. With `keepBytes` > 0 the bytes are also kept in
+    // memory up to that many (a larger file is still written, its data
+    // refused).
+    static void downloadOriginal(const QString& entry, const QList<FileTarget>& targets,
+                                 qint64 keepBytes, DownloadCompletion completion);
     // Code 1014: deletes the file on the card.
     static void deleteOnCard(const QString& entry, Completion<QByteArray> completion);
 };

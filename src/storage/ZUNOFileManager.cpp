@@ -2,6 +2,7 @@
 
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "link/runner/ReplyLimit.h"
 #include "storage/AtomicFile.h"
 #include "storage/CameraMediaTransfer.h"
 #include "storage/SafeFileName.h"
@@ -247,36 +248,29 @@ std::optional<Photo> ZUNOFileManager::photoWithPhotoID(const QString& entry) {
 // --- transfers ---------------------------------------------------------------
 
 void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
-                                        const std::optional<Target>& download,
+                                        const std::optional<Target>& download, bool keepData,
                                         std::function<void(const Fetched&)> done) {
     // Folders and the way back are taken now, on the caller's thread: the
     // link thread touches neither this manager nor the catalogue.
     const ThreadHop back = ThreadHop::toThreadOf(m_catalogueGuard.get());
-    const QString photoFolder = dirPhotoCache();
-    CameraMediaTransfer::fetchOriginal(
-        entry.entry(), [this, back, photoFolder, entry, download, done = std::move(done)](
-                           std::optional<QByteArray> body, OptionalError error) {
-            Fetched fetched;
-            // Only a complete body counts; the link reports a cut-short one
-            // as an error, and an empty reply is no picture either.
-            if (error || !body || body->isEmpty()) {
-                const auto failed =
-                    StorageError::transferFailed(error, QStringLiteral("The box sent no data"));
-                fetched.data = StorageResult<QByteArray>::failure(failed);
-                fetched.stored = StorageResult<QString>::failure(failed);
-                fetched.saved = failed;
-            } else {
-                fetched.stored = AtomicFile::write(photoFolder, entry.photoName(), *body);
-                if (download)
-                    fetched.saved =
-                        AtomicFile::write(download->folder, download->name, *body).error;
-                fetched.data = StorageResult<QByteArray>::success(std::move(*body));
-            }
+    QList<CameraMediaTransfer::FileTarget> targets{{dirPhotoCache(), entry.photoName()}};
+    if (download)
+        targets.append({download->folder, download->name});
+    // Written to disk as it arrives: only a complete body is put in place
+    // (the link reports a cut-short one as an error, and an empty reply is
+    // no picture either); the bytes are kept only for a caller that wants them.
+    CameraMediaTransfer::downloadOriginal(
+        entry.entry(), targets, keepData ? ReplyLimit::kFile : 0,
+        [this, back, entry, download,
+         done = std::move(done)](CameraMediaTransfer::Downloaded downloaded) {
+            // One result per target, in the order given.
+            Fetched fetched{std::move(downloaded.data), std::move(downloaded.files.first()),
+                            download ? downloaded.files.last().error : std::nullopt};
             // Guarded by the manager's own object: gone with the manager.
             back.post([this, entry, done, fetched = std::move(fetched)] {
                 if (fetched.stored.ok())
                     warn(recordPhoto(entry, *fetched.stored.value));
-                else if (fetched.data.ok())
+                else if (fetched.stored.error->kind != StorageError::Kind::TransferFailed)
                     warn(fetched.stored.error);
                 done(fetched);
             });
@@ -295,12 +289,21 @@ void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
         return;
     }
     if (isCachedFile(*local.value)) {
+        // A cached file too large to hold is refused as a fetched one is.
+        if (QFileInfo(*local.value).size() > ReplyLimit::kFile) {
+            finish(StorageResult<QByteArray>::failure(
+                {StorageError::Kind::ReadFailed,
+                 QStringLiteral("%1 is too large to hold in memory (more than %2 bytes)")
+                     .arg(*local.value)
+                     .arg(ReplyLimit::kFile)}));
+            return;
+        }
         if (auto cached = AtomicFile::read(*local.value); cached.ok()) {
             finish(std::move(cached));
             return;
         }
     }
-    fetchToPhotoCache(CardEntry::fromBox(entry), std::nullopt,
+    fetchToPhotoCache(CardEntry::fromBox(entry), std::nullopt, true,
                       [finish](const Fetched& fetched) { finish(fetched.data); });
 }
 
@@ -320,13 +323,15 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
     }
     const Target target{dirImageDownload(), downloadName(card)};
     if (isCachedFile(*local.value)) {
-        const auto cached = AtomicFile::read(*local.value);
-        if (cached.ok()) {
-            finish(AtomicFile::write(target.folder, target.name, *cached.value).error);
+        // Copied a piece at a time; an unreadable cache copy is fetched again.
+        const auto copied = AtomicFile::copy(*local.value, target.folder, target.name);
+        if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
+            finish(copied.error);
             return;
         }
     }
-    fetchToPhotoCache(card, target, [finish](const Fetched& fetched) { finish(fetched.saved); });
+    fetchToPhotoCache(card, target, false,
+                      [finish](const Fetched& fetched) { finish(fetched.saved); });
 }
 
 void ZUNOFileManager::deleteCameraMediaWithRemotePath(const QString& entry,

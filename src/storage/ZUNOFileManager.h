@@ -89,10 +89,15 @@ public:
     // card (code 1013): stored, recorded, then the completion on the
     // catalogue's thread. A transfer error or a cut-short body is a failure
     // and stores nothing; fetched data that the photo cache cannot take is
-    // still delivered.
+    // still delivered. The file is written as it arrives; the bytes handed
+    // back are held only up to ReplyLimit::kFile (a larger file is cached,
+    // its data refused).
     void getOriginalMediaDataWithRemotePath(const QString& entry, MediaCompletion completion);
     // The full-size file into the download folder. Fails when the file could
-    // not be obtained or could not be written there.
+    // not be obtained or could not be written there. From the card it is
+    // written into the photo cache and the download folder as it arrives,
+    // never held whole; a cut-short transfer or a full disk leaves both names
+    // as they were.
     void saveMediaToMacWithRemotePath(const QString& entry, StatusCompletion completion = {});
     // Deletes on the card (code 1014); after success the cached copies and
     // the capture record go as well.
@@ -114,7 +119,7 @@ private:
 
     // A fetch from the card as it ends on the catalogue's thread.
     struct Fetched {
-        StorageResult<QByteArray> data; // the body, or why the box gave none
+        StorageResult<QByteArray> data; // the body, or why it is not at hand
         StorageResult<QString> stored;  // its photo-cache path, or why it is not there
         OptionalStorageError saved;     // the copy into the download folder, when asked
     };
@@ -123,10 +128,11 @@ private:
         QString name;
     };
     // The full-size file from the card, written into the photo cache (and
-    // into `download`, when given) on the link thread; then `done` on the
-    // catalogue's thread, after the photo is recorded.
+    // into `download`, when given) on the link thread as it arrives, its
+    // bytes kept when `keepData`; then `done` on the catalogue's thread,
+    // after the photo is recorded.
     void fetchToPhotoCache(const CardEntry& entry, const std::optional<Target>& download,
-                           std::function<void(const Fetched&)> done);
+                           bool keepData, std::function<void(const Fetched&)> done);
 
     ZUNODataManager& m_catalogue;
     // Lives on the catalogue's thread; work posted there is dropped once the

@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "sim/BoxSimulator.h"
 #include "sim/BoxSimulatorHost.h"
+#include "sim/CardStore.h"
 #include "wire/WireFormat.h"
 
 #include <QDir>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void fullDiskFailsAndKeepsOldFiles();
     void brokenTransferLeavesNoFile_data();
     void brokenTransferLeavesNoFile();
+    void largeMovieDownloadsWholeOrNotAtAll();
     void burstBatteryBulb();
     void argumentErrors_data();
     void argumentErrors();
@@ -86,6 +88,7 @@ void TestCardCli::initTestCase() {
 }
 
 void TestCardCli::init() {
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"fresh"));
     QVERIFY(box()->resetTo(u"canon"_qs));
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
@@ -366,6 +369,45 @@ void TestCardCli::brokenTransferLeavesNoFile() {
     QCOMPARE(filesBelow(m_work->path()), QStringList());
 }
 
+// A movie larger than any reply held in memory is written as it arrives:
+// whole and byte for byte the card's. A second download cut off midway
+// leaves the first copy as it was and no temporary file beside it.
+void TestCardCli::largeMovieDownloadsWholeOrNotAtAll() {
+    constexpr qint64 kSize = 600ll << 20;
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"large:600"));
+    QVERIFY(box()->resetTo(u"canon"_qs));
+    const QString entry = run({u"ls"_qs}).json().value(u"files"_qs).toArray().last().toString();
+    QVERIFY(entry.endsWith(u".MOV"));
+    const auto card = CardStore::existing(box()->camera());
+    QVERIFY(card);
+    const auto recipe = card->generatedFile(entry, box()->clock().nowMs());
+    QVERIFY(recipe);
+
+    const Run whole = run({u"download"_qs, entry, u"-o"_qs, m_work->path()});
+    QVERIFY2(whole.exitCode == 0, whole.err.constData());
+    const QString path = whole.json().value(u"saved"_qs).toArray().at(0).toString();
+    const auto check = [&] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.size(), kSize);
+        // A byte every 7 MiB and a little, across the box's write pieces.
+        for (qint64 at = 0; at < kSize; at += (7 << 20) + 4099) {
+            QVERIFY(file.seek(at));
+            char byte = 0;
+            QVERIFY(file.getChar(&byte));
+            QCOMPARE(quint8(byte), GeneratedBytes::at(recipe->seed, at));
+        }
+    };
+    check();
+
+    QVERIFY(box()->addFault(u"1013=reset:%1"_qs.arg(300 << 20), true));
+    const Run cut = run({u"download"_qs, entry, u"-o"_qs, m_work->path(), u"--force"_qs});
+    QVERIFY(cut.exitCode != 0);
+    QVERIFY(cut.err.startsWith("error "));
+    check();
+    QCOMPARE(filesBelow(m_work->path()), QStringList{QFileInfo(path).fileName()});
+}
+
 void TestCardCli::burstBatteryBulb() {
     const Run battery = run({u"battery"_qs});
     QCOMPARE(battery.exitCode, 0);
@@ -380,14 +422,17 @@ void TestCardCli::burstBatteryBulb() {
     QCOMPARE(run({u"burst"_qs}).json().value(u"current"_qs).toInt(), 10);
 
     QCOMPARE(run({u"events"_qs}).json().value(u"files"_qs).toArray().size(), 0);
-    const Run bulb = run({u"bulb"_qs, u"0.5"_qs});
+    // The timed bulb adds its 1 s: "bulb 0" exposes for 1 s.
+    const Run bulb = run({u"bulb"_qs, u"0"_qs});
     QVERIFY2(bulb.exitCode == 0, bulb.err.constData());
-    QCOMPARE(bulb.json().value(u"exposure"_qs).toDouble(), 0.5);
+    QCOMPARE(bulb.json().value(u"exposure"_qs).toDouble(), 1.0);
     QTest::qWait(500); // the camera writes the file after the exposure
     const QJsonArray events = run({u"events"_qs}).json().value(u"files"_qs).toArray();
     QCOMPARE(events.size(), 1);
-    QCOMPARE(box()->requestLog().at(box()->requestLog().size() - 2).header,
+    QCOMPARE(box()->requestLog().at(box()->requestLog().size() - 3).header,
              WireFormat::encodeHeaderField("1033,0"));
+    QCOMPARE(box()->requestLog().at(box()->requestLog().size() - 2).header,
+             WireFormat::encodeHeaderField("1031,0"));
 }
 
 void TestCardCli::argumentErrors_data() {
@@ -397,7 +442,7 @@ void TestCardCli::argumentErrors_data() {
     QTest::newRow("download force without -o")
         << QStringList{u"download"_qs, u"x"_qs, u"--force"_qs};
     QTest::newRow("capture stray argument") << QStringList{u"capture"_qs, u"now"_qs};
-    QTest::newRow("bulb zero") << QStringList{u"bulb"_qs, u"0"_qs};
+    QTest::newRow("bulb fraction") << QStringList{u"bulb"_qs, u"0.5"_qs};
     QTest::newRow("burst word") << QStringList{u"burst"_qs, u"many"_qs};
     QTest::newRow("unknown option") << QStringList{u"ls"_qs, u"--all"_qs};
 }

@@ -152,7 +152,7 @@ void TestLiveViewCli::commandsReachTheBox_data() {
     QTest::newRow("timelapse add")
         << QStringList{u"--demo"_qs,   u"timelapse"_qs, u"add"_qs,        u"--delay"_qs, u"5"_qs,
                        u"--frames"_qs, u"3"_qs,         u"--interval"_qs, u"2"_qs}
-        << 0 << QByteArray("OK");
+        << 0 << QByteArray("started: 3 frames every 2 s, the first in 5 s\nends in: 00:00:09");
     QTest::newRow("timelapse status")
         << QStringList{u"--demo"_qs, u"--json"_qs, u"timelapse"_qs, u"status"_qs} << 0
         << QByteArray("{\"running\":false}");

@@ -20,8 +20,10 @@
 #include "screens/capture/ZUNOScaleView.h"
 #include "screens/programs/DefaultView.h"
 #include "screens/programs/MasterPopUpButton.h"
+#include "screens/programs/TimeLapseView.h"
 #include "widgets/MouseDownUpButton.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void featureModePlacesTheProgramPanel_data();
     void featureModePlacesTheProgramPanel();
     void featureModeChangeStopsLiveView();
+    void leavingARunningProgramAsksFirst();
     void movieModeEntersAndLeavesTheVideoMode();
     void movieModeRefusedWhileTheSwitchIsOnPhoto();
     void firmwareUploadPausesLiveView();
@@ -771,6 +774,7 @@ void TestCapture::featureModePlacesTheProgramPanel() {
     QVERIFY(drainLink());
     const QStringList sent = requests().mid(before);
     QCOMPARE(countOf(sent, u"1030"_s), mode == 103 ? 1 : 0);
+    QVERIFY(ScreenTest::saveScreenshot(*m_view->window(), u"workspace-"_s + panel));
 
     // The same mode again changes nothing and sends nothing.
     const int settled = requests().size();
@@ -798,6 +802,81 @@ void TestCapture::featureModePlacesTheProgramPanel() {
     const QStringList after = requests().mid(settled);
     QCOMPARE(countOf(after, u"1031"_s), mode == 103 ? 1 : 0);
     QCOMPARE(countOf(after, u"1030"_s), 0);
+}
+
+namespace {
+// The question asked before a running program is left, once it is open.
+QMessageBox* stopQuestion(QWidget* window) {
+    QMessageBox* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QMessageBox* box : window->findChildren<QMessageBox*>())
+                if (box->isVisible() &&
+                    box->text() == ZunoTexts::localized("Program Running Message"))
+                    found = box;
+            return found != nullptr;
+        },
+        kWait);
+    return found;
+}
+
+void answer(QMessageBox* box, const char* key) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == ZunoTexts::localized(key))
+            button->click();
+}
+} // namespace
+
+void TestCapture::leavingARunningProgramAsksFirst() {
+    AppState::sharedInstance().setIsFirstLoading(false);
+    makeView();
+    chooseFeatureMode(106);
+    auto* panel = qobject_cast<TimeLapseView*>(m_view->tempView());
+    QVERIFY(panel);
+    QVERIFY(drainLink());
+    panel->numberButton()->setCurrentIndex(panel->numberButton()->findText(u"20"_s));
+    panel->intervalSecButton()->setCurrentIndex(10);
+    // The shutter hands the press to the program shown.
+    QTest::mouseClick(m_view->triggerButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning() && countOf(requests(), u"1017"_s) > 0,
+                             kWait);
+    QCOMPARE(countOf(requests(), u"1015"_s), 1);
+    QVERIFY(ScreenTest::saveScreenshot(*m_view, u"workspace-timelapse-running"_s));
+
+    // Keep running: the picker goes back to the program, nothing is sent.
+    QSignalSpy restored(m_view.get(), &CaptureViewController::featureModeRestored);
+    chooseFeatureMode(101);
+    QMessageBox* question = stopQuestion(m_view.get());
+    QVERIFY(question);
+    QVERIFY(ScreenTest::saveScreenshot(*question, u"workspace-program-stop-question"_s));
+    answer(question, "Keep Running");
+    QCOMPARE(restored.size(), 1);
+    QCOMPARE(restored.first().first().toLongLong(), 106LL);
+    QCOMPARE(m_view->tempView(), static_cast<QWidget*>(panel));
+    QVERIFY(panel->program().isRunning());
+    QCOMPARE(countOf(requests(), u"1016"_s), 0);
+
+    // Stop: the job is cancelled on the box, then the mode changes.
+    chooseFeatureMode(101);
+    question = stopQuestion(m_view.get());
+    QVERIFY(question);
+    answer(question, "Stop Program");
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
+    QCOMPARE(countOf(requests(), u"1016"_s), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->tempView(), static_cast<QWidget*>(m_view->defaultView()),
+                              kWait);
+    QVERIFY(!panel->isVisible());
+
+    // Escape on the shown page stops a running program as its button does.
+    m_view->viewDidAppear();
+    chooseFeatureMode(106);
+    QCOMPARE(m_view->tempView(), static_cast<QWidget*>(panel));
+    QTest::mouseClick(m_view->triggerButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning(), kWait);
+    m_view->activateWindow();
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
+    QCOMPARE(countOf(requests(), u"1016"_s), 2);
 }
 
 void TestCapture::featureModeChangeStopsLiveView() {

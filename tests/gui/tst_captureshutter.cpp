@@ -81,6 +81,7 @@ private Q_SLOTS:
     void failedMovieStartGivesTheSwitchBack();
     void failedTimeExposureAlerts();
     void modePollFlagsReachTheShutter();
+    void burstLabelShowsTheCamerasCount();
 
 private:
     void useCard(const QString& layout) {
@@ -457,6 +458,22 @@ void TestCaptureShutter::modePollFlagsReachTheShutter() {
     QVERIFY(finished.wait(kWait));
     QCOMPARE(requests(u"1032"_s).size(), 1);
     QCOMPARE(requests(u"1033"_s).size(), 1);
+}
+
+void TestCaptureShutter::burstLabelShowsTheCamerasCount() {
+    m_box.reset(u"nikon"_s);
+    identifyAs(u"Nikon"_s, u"Nikon D850"_s);
+    ZUNODefaults::setBurstNumber(3); // what an earlier session stored
+    ModeMonitor monitor;
+    m_view->attachModeMonitor(&monitor);
+    QLabel* label = m_view->burstLabel();
+    QVERIFY(label->isHidden());
+    emit monitor.burstLabelRequested(true);
+    // The camera's own count (10 on the simulated body) replaces the stored one.
+    QTRY_VERIFY_WITH_TIMEOUT(label->isVisible() && label->text() == u"10"_s, kWait);
+    QCOMPARE(ZUNODefaults::burstNumber().value_or(0), qint64(10));
+    emit monitor.burstLabelRequested(false);
+    QVERIFY(label->isHidden());
 }
 
 QTEST_MAIN(TestCaptureShutter)

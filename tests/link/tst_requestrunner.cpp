@@ -5,7 +5,9 @@
 #include "base/ZUNODefaults.h"
 #include "link/commands/GetCameraPhotoSocketClient.h"
 #include "link/runner/BaseSocketClient.h"
+#include "link/runner/ReplySink.h"
 #include "link/runner/SocketSemaphore.h"
+#include "sim/CardStore.h"
 #include "wire/WireFormat.h"
 
 #include <QMutex>
@@ -50,6 +52,45 @@ struct Result {
     OptionalError error;
     QThread* thread = nullptr;
     int calls = 0;
+};
+
+constexpr qint64 kMovieBytes = 1024 * 1024;
+
+// A sink that records what the runner hands it and fails on demand. It is
+// used on the link thread and read once the completion has run.
+class RecordingSink : public ReplySink {
+public:
+    qint64 failAfter = -1; // append fails once more than this has arrived
+    bool refuseBegin = false;
+
+    int begins = 0;
+    int commits = 0;
+    int aborts = 0;
+    qint64 announced = -2;
+    qint64 committedSize = -1;
+    qint64 largestPiece = 0;
+    QByteArray bytes;
+
+    OptionalError begin(qint64 announcedSize) override {
+        ++begins;
+        announced = announcedSize;
+        if (refuseBegin)
+            return ZunoError{ZunoErrorCode::SinkFailed, u"no room"_qs};
+        return std::nullopt;
+    }
+    OptionalError append(const char* data, qint64 size) override {
+        largestPiece = std::max(largestPiece, size);
+        if (failAfter >= 0 && bytes.size() + size > failAfter)
+            return ZunoError{ZunoErrorCode::SinkFailed, u"disk full"_qs};
+        bytes.append(data, size);
+        return std::nullopt;
+    }
+    OptionalError commit(qint64 bodySize) override {
+        ++commits;
+        committedSize = bodySize;
+        return std::nullopt;
+    }
+    void abort() override { ++aborts; }
 };
 
 RawCompletion recordInto(std::shared_ptr<Result> result) {
@@ -124,6 +165,10 @@ private Q_SLOTS:
     void oversizedRepliesStopEarly();
     void commandCeilings_data();
     void commandCeilings();
+    void streamedBodyGoesToTheSink_data();
+    void streamedBodyGoesToTheSink();
+    void bufferedFileCeilingStillApplies();
+    void streamWithoutAddressAbortsTheSink();
     void cutShortRepliesAreErrors_data();
     void cutShortRepliesAreErrors();
     void closeBeforeHeaderIgnoresStaleReplyCode();
@@ -144,6 +189,9 @@ private Q_SLOTS:
 private:
     std::shared_ptr<Result> exchange(const QString& code, const SocketContent& content = {},
                                      Delivery delivery = Delivery::LinkThread);
+    QString lastCardEntry();
+    // A whole-file fetch into `sink`, waited for.
+    std::shared_ptr<Result> streamInto(const QString& entry, std::shared_ptr<RecordingSink> sink);
     bool waitFor(const std::shared_ptr<Result>& result, int timeoutMs = 10000);
 
     SimulatedBox m_box;
@@ -156,6 +204,7 @@ void TestRequestRunner::initTestCase() {
 }
 
 void TestRequestRunner::init() {
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"fresh"));
     m_box.reset();
     RunFlags::sharedInstance().setIsPushDownloadImageList(false);
     m_command.setSilenceTimeout(5000);
@@ -472,6 +521,160 @@ void TestRequestRunner::commandCeilings() {
         QVERIFY(result->error);
         QCOMPARE(result->error->code, -5L);
     }
+}
+
+QString TestRequestRunner::lastCardEntry() {
+    auto list = std::make_shared<Result>();
+    m_command.send(u"1038"_qs, {}, recordInto(list));
+    if (!waitFor(list) || !list->body)
+        return {};
+    return QString::fromLatin1(list->body->trimmed().split('\n').last());
+}
+
+std::shared_ptr<Result> TestRequestRunner::streamInto(const QString& entry,
+                                                      std::shared_ptr<RecordingSink> sink) {
+    auto result = std::make_shared<Result>();
+    GetCameraPhotoSocketClient::sharedClient().getCameraFullFile(
+        entry, std::move(sink), [result](OptionalError error) {
+            result->error = std::move(error);
+            result->thread = QThread::currentThread();
+            ++result->calls;
+            result->done = true;
+        });
+    return result;
+}
+
+// A whole file streamed: the body reaches the sink in bounded pieces and is
+// never handed to the completion; however the exchange ends, the sink hears
+// of it exactly once (committed or aborted) before the completion runs. The
+// in-memory file ceiling does not bound a stream; the stream's own does.
+void TestRequestRunner::streamedBodyGoesToTheSink_data() {
+    QTest::addColumn<QString>("fault");    // a simulator fault, or empty
+    QTest::addColumn<QByteArray>("reply"); // a raw reply, or empty
+    QTest::addColumn<qint64>("failAfter");
+    QTest::addColumn<bool>("refuseBegin");
+    QTest::addColumn<long>("expectedError");   // 0: none
+    QTest::addColumn<qint64>("expectedBytes"); // -1: the whole file
+    QTest::addColumn<bool>("exact");           // else at most (a reset may drop unread bytes)
+    QTest::addColumn<bool>("begun");
+
+    const QByteArray past = QByteArray::number(ReplyLimit::kFile + 1);
+    const QByteArray pastStream = QByteArray::number(ReplyLimit::kStream + 1);
+    QTest::newRow("whole file") << QString() << QByteArray() << -1LL << false << 0L << -1LL << true
+                                << true;
+    QTest::newRow("announced past the file ceiling is taken")
+        << QString() << rawReply("2001," + past + ",0", "start") << -1LL << false << -4L << 5LL
+        << true << true;
+    QTest::newRow("announced past the stream ceiling")
+        << QString() << rawReply("2001," + pastStream + ",0", "start") << -1LL << false << -5L
+        << 0LL << true << false;
+    QTest::newRow("reset mid body") << u"1013=reset:100000"_qs << QByteArray() << -1LL << false
+                                    << -3L << 100000LL << false << true;
+    QTest::newRow("short body") << u"1013=short-body:300000"_qs << QByteArray() << -1LL << false
+                                << -4L << 300000LL << true << true;
+    QTest::newRow("box error") << u"1013=error:card busy"_qs << QByteArray() << -1LL << false
+                               << 2002L << 0LL << true << false;
+    QTest::newRow("sink write fails")
+        << QString() << QByteArray() << 70000LL << false << -7L << 0LL << true << true;
+    QTest::newRow("sink refuses the file")
+        << QString() << QByteArray() << -1LL << true << -7L << 0LL << true << true;
+}
+
+void TestRequestRunner::streamedBodyGoesToTheSink() {
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, reply);
+    QFETCH(qint64, failAfter);
+    QFETCH(bool, refuseBegin);
+    QFETCH(long, expectedError);
+    QFETCH(qint64, expectedBytes);
+    QFETCH(bool, exact);
+    QFETCH(bool, begun);
+
+    // A movie of several stream pieces, made as it is sent.
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"large:1"));
+    m_box.reset();
+    const QString entry = lastCardEntry();
+    QVERIFY(entry.endsWith(u".MOV"));
+    // The same file fetched into memory, to compare with.
+    auto whole = std::make_shared<Result>();
+    GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+        GetCameraPhotoSocketClient::kFullFileCode, entry,
+        [whole](std::optional<QByteArray> body, OptionalError error) {
+            whole->body = std::move(body);
+            whole->error = std::move(error);
+            whole->done = true;
+        });
+    QVERIFY(waitFor(whole));
+    QVERIFY(whole->body && whole->body->size() == kMovieBytes);
+    if (expectedBytes < 0)
+        expectedBytes = whole->body->size();
+
+    if (!fault.isEmpty())
+        QVERIFY(m_box.box()->addFault(fault, true));
+    if (!reply.isEmpty())
+        m_box.box()->setRawReply(u"1013"_qs, reply);
+    auto sink = std::make_shared<RecordingSink>();
+    sink->failAfter = failAfter;
+    sink->refuseBegin = refuseBegin;
+    const auto result = streamInto(entry, sink);
+    QVERIFY(waitFor(result, 30000));
+    QCOMPARE(result->calls, 1);
+    QCOMPARE(result->thread, SocketSemaphore::sharedInstance()->linkThread());
+    QCOMPARE(result->error ? result->error->code : 0L, expectedError);
+    if (expectedError == -7)
+        QVERIFY(result->error->description == u"disk full"_qs ||
+                result->error->description == u"no room"_qs);
+
+    QCOMPARE(sink->begins, begun ? 1 : 0);
+    QCOMPARE(sink->commits + sink->aborts, 1);
+    QCOMPARE(sink->commits, expectedError ? 0 : 1);
+    if (exact)
+        QCOMPARE(sink->bytes.size(), expectedBytes);
+    else
+        QVERIFY(sink->bytes.size() <= expectedBytes);
+    QVERIFY(sink->largestPiece <= ReplyLimit::kStreamChunk);
+    if (reply.isEmpty())
+        QVERIFY(sink->bytes == whole->body->first(sink->bytes.size()));
+    if (!expectedError) {
+        QCOMPARE(sink->committedSize, whole->body->size());
+        QCOMPARE(sink->announced, whole->body->size());
+    }
+
+    // The box serves the next exchange as before.
+    m_box.box()->clearRawReplies();
+    const auto next = exchange(u"1003"_qs, SocketContent(u"iso"_qs));
+    QVERIFY(waitFor(next));
+    QVERIFY(!next->error);
+}
+
+// Fetched into memory, a whole file keeps its ceiling.
+void TestRequestRunner::bufferedFileCeilingStillApplies() {
+    m_box.box()->setRawReply(
+        u"1013"_qs, rawReply("2001," + QByteArray::number(ReplyLimit::kFile + 1) + ",0", "start"));
+    auto result = std::make_shared<Result>();
+    GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+        GetCameraPhotoSocketClient::kFullFileCode, u"/DCIM/IMG_0001.JPG"_qs,
+        [result](std::optional<QByteArray> body, OptionalError error) {
+            result->body = std::move(body);
+            result->error = std::move(error);
+            result->done = true;
+        });
+    QVERIFY(waitFor(result));
+    QCOMPARE(result->error->code, -5L);
+    QCOMPARE(result->error->description,
+             u"The reply is too large (more than %1 bytes)."_qs.arg(ReplyLimit::kFile));
+}
+
+void TestRequestRunner::streamWithoutAddressAbortsTheSink() {
+    ZUNODefaults::setIPAddress(QVariant());
+    auto sink = std::make_shared<RecordingSink>();
+    const auto result = streamInto(u"/DCIM/IMG_0001.JPG"_qs, sink);
+    // At once, on this thread.
+    QVERIFY(result->done);
+    QCOMPARE(result->error->code, -100L);
+    QCOMPARE(sink->begins, 0);
+    QCOMPARE(sink->aborts, 1);
+    QCOMPARE(sink->commits, 0);
 }
 
 void TestRequestRunner::cutShortRepliesAreErrors_data() {

@@ -1,5 +1,8 @@
+#include "FullDisk.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
+#include "link/commands/GetCameraListSocketClient.h"
+#include "sim/CardStore.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -8,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 #include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -60,6 +65,31 @@ struct Outcome {
     }
 };
 
+// The temporary files a writer may have left in a folder.
+QStringList temporaries(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".zuno-*")}, QDir::Files | QDir::Hidden);
+}
+
+// Bytes of `path` checked against a generated file: the size, then a stride
+// of bytes crossing every write piece; the number of mismatches, or -1 when
+// the size is wrong or the file unreadable.
+qint64 generatedMismatches(const QString& path, const GeneratedBytes& recipe) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != recipe.size)
+        return -1;
+    constexpr qint64 kStride = 4099;
+    qint64 mismatches = 0;
+    qint64 offset = 0;
+    QByteArray piece;
+    while (!(piece = file.read(1 << 20)).isEmpty()) {
+        for (qint64 at = (offset + kStride - 1) / kStride * kStride; at < offset + piece.size();
+             at += kStride)
+            mismatches += GeneratedBytes::at(recipe.seed, at) != quint8(piece.at(at - offset));
+        offset += piece.size();
+    }
+    return offset == recipe.size ? mismatches : -1;
+}
+
 } // namespace
 
 // Fetching, saving and deleting card files through a simulated box.
@@ -79,6 +109,33 @@ class TransferTest : public QObject {
         return found;
     }
 
+    // A card whose last file is a movie of `mebibytes` MiB made as it is
+    // sent; its entry and the recipe of its bytes.
+    struct LargeFile {
+        QString entry;
+        GeneratedBytes recipe;
+    };
+    std::optional<LargeFile> largeCard(int mebibytes) {
+        CardStore::setLayoutForNewCards(
+            *CardLayout::parse(QStringLiteral("large:%1").arg(mebibytes)));
+        m_box.reset();
+        std::atomic<bool> done{false};
+        QString entry;
+        GetCameraListSocketClient::sharedClient().getCameraList(
+            [&](std::optional<QStringList> list, OptionalError) {
+                entry = list && !list->isEmpty() ? list->last() : QString();
+                done = true;
+            });
+        if (!QTest::qWaitFor([&] { return done.load(); }, 10000))
+            return std::nullopt;
+        const auto card = CardStore::existing(m_box.box()->camera());
+        const auto recipe =
+            card ? card->generatedFile(entry, m_box.box()->clock().nowMs()) : std::nullopt;
+        if (!recipe)
+            return std::nullopt;
+        return LargeFile{entry, *recipe};
+    }
+
 private slots:
     void initTestCase() {
         isolateUserStores();
@@ -87,6 +144,7 @@ private slots:
     }
 
     void init() {
+        CardStore::setLayoutForNewCards(*CardLayout::parse(u"fresh"));
         m_box.reset();
         ZUNODefaults::setAutoRename(QVariant());
         files().setDirImageDownload(std::nullopt);
@@ -166,6 +224,118 @@ private slots:
         QVERIFY(cached.done);
         QVERIFY(!cached.failed);
         QCOMPARE(readAll(files().dirImageDownload() + QStringLiteral("/IMG_1203.JPG")), bytes);
+    }
+
+    // A movie of hundreds of MB goes to the photo cache and the download
+    // folder as it arrives: both copies whole and byte for byte the card's.
+    void largeMovieIsWrittenAsItArrives() {
+        const auto card = largeCard(300);
+        QVERIFY(card);
+        const auto& [entry, recipe] = *card;
+        Outcome outcome;
+        files().saveMediaToMacWithRemotePath(entry, outcome.statusCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 120000);
+        QVERIFY2(!outcome.failed, qPrintable(outcome.error ? outcome.error->description : ""));
+        const QString download = *files().downloadPathWithRemotePath(entry).value;
+        const QString cached = *files().localOriginalImagePathWithRemotePath(entry).value;
+        QCOMPARE(generatedMismatches(download, recipe), 0);
+        QCOMPARE(generatedMismatches(cached, recipe), 0);
+        QVERIFY(temporaries(files().dirImageDownload()).isEmpty());
+        QVERIFY(temporaries(files().dirPhotoCache()).isEmpty());
+        const auto photo = files().photoWithPhotoID(entry);
+        QVERIFY(photo);
+        QCOMPARE(photo->saveOriginalPath, cached);
+        QFile::remove(download);
+        QFile::remove(cached);
+        QVERIFY(!catalogue().deletePhoto(*photo));
+    }
+
+    // A transfer that ends early leaves every name as it was: the old
+    // download stays whole, the photo cache gets nothing, no temporary file
+    // is left and nothing is recorded.
+    void brokenTransferKeepsOldFiles_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<long>("code");
+        QTest::newRow("connection dropped mid file") << u"1013=reset:3000000"_qs << -3L;
+        QTest::newRow("closed early") << u"1013=short-body:3000000"_qs << -4L;
+        QTest::newRow("box error") << u"1013=error:card busy"_qs << 2002L;
+    }
+    void brokenTransferKeepsOldFiles() {
+        QFETCH(QString, fault);
+        QFETCH(long, code);
+        const auto card = largeCard(8);
+        QVERIFY(card);
+        const QString entry = card->entry;
+        const QString download = *files().downloadPathWithRemotePath(entry).value;
+        const QString cached = *files().localOriginalImagePathWithRemotePath(entry).value;
+        QFile::remove(cached); // else it would be served from the cache
+        QFile old(download);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old movie");
+        old.close();
+
+        QVERIFY(m_box.box()->addFault(fault, false));
+        Outcome save;
+        files().saveMediaToMacWithRemotePath(entry, save.statusCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(save.done, 30000);
+        QVERIFY(save.failed);
+        QCOMPARE(save.error->kind, StorageError::Kind::TransferFailed);
+        QCOMPARE(save.error->transfer->code, code);
+        Outcome fetch;
+        files().getOriginalMediaDataWithRemotePath(entry, fetch.mediaCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(fetch.done, 30000);
+        QVERIFY(fetch.failed);
+        QVERIFY(!fetch.data);
+
+        QCOMPARE(readAll(download), QByteArray("old movie"));
+        QVERIFY(!QFileInfo::exists(cached));
+        QVERIFY(temporaries(files().dirImageDownload()).isEmpty());
+        QVERIFY(temporaries(files().dirPhotoCache()).isEmpty());
+        QVERIFY(!files().photoWithPhotoID(entry));
+        QFile::remove(download);
+    }
+
+    // A disk that fills up: refused before the body when the announced size
+    // cannot fit, or when a write fails on the way; either way the old file
+    // stays and no temporary file is left.
+    void fullDiskKeepsOldFiles_data() {
+        QTest::addColumn<QByteArray>("sizeField");
+        QTest::newRow("size announced") << QByteArray::number(picture('f').size());
+        QTest::newRow("size not announced") << QByteArray("unknown");
+    }
+    void fullDiskKeepsOldFiles() {
+        QFETCH(QByteArray, sizeField);
+        const QString mountPoint = QDir::home().filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        FullDisk disk(mountPoint);
+        const QString folder = mountPoint + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(folder));
+        files().setDirImageDownload(folder);
+        const QString entry = QStringLiteral("1209,/DCIM/100CANON/IMG_1209.JPG");
+        const QString download = *files().downloadPathWithRemotePath(entry).value;
+        QFile old(download);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(disk.fill());
+
+        QByteArray header = "2001," + sizeField + ",0";
+        header.resize(20, '\0');
+        m_box.box()->setRawReply("1013", header + picture('f'));
+        Outcome save;
+        disk.whileFull([&] {
+            files().saveMediaToMacWithRemotePath(entry, save.statusCompletion());
+            [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return save.done; }, 10000);
+        });
+        QVERIFY(save.done);
+        QVERIFY(save.failed);
+        QCOMPARE(save.error->kind, StorageError::Kind::WriteFailed);
+        QVERIFY2(save.error->description.contains(disk.reason()),
+                 qPrintable(save.error->description));
+        QCOMPARE(readAll(download), QByteArray("old"));
+        QVERIFY(temporaries(folder).isEmpty());
+        QVERIFY(temporaries(files().dirPhotoCache()).isEmpty());
+        QFile::remove(*files().localOriginalImagePathWithRemotePath(entry).value);
     }
 
     // A download folder that cannot take the file is a failure, whether the

@@ -1,4 +1,346 @@
+// bracket: the exposure-bracketing program.
+#include "base/ZUNOGlobal.h"
 #include "cli/CliCommand.h"
+#include "cli/commands/CardFiles.h"
+#include "link/commands/GetCameraModeSocketClient.h"
+#include "programs/BracketingProgram.h"
 
-// `bracket`: being built.
-void addBracketCommands(CliCommandList&) {}
+#include <QJsonArray>
+
+#include <memory>
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "bracket aperture|shutter|iso|exposure --step STEP --shots N [--start VALUE]\n"
+    "        [--download DIR]\n"
+    "                    exposure bracketing: N shots (odd) stepping the property by\n"
+    "                    STEP (1/3, 2/3, 1, 1 1/3, ..., 1/2, 1 1/2, ..., 3) around\n"
+    "                    VALUE (default: the camera's current value), then the start\n"
+    "                    value set back; --download saves the new files into DIR;\n"
+    "                    Ctrl+C stops after the shot under way");
+
+QString propertyFor(const QString& word) {
+    if (word == u"aperture")
+        return BracketingRules::kAperture;
+    if (word == u"shutter")
+        return BracketingRules::kShutter;
+    if (word == u"iso")
+        return BracketingRules::kIso;
+    if (word == u"exposure")
+        return BracketingRules::kExposure;
+    return {};
+}
+
+// Every step text any granularity offers, without the "±".
+QStringList stepTexts() {
+    QStringList texts;
+    for (auto g : {BracketingRules::Granularity::Thirds, BracketingRules::Granularity::Halves,
+                   BracketingRules::Granularity::Whole})
+        for (const QString& label : BracketingRules::stepLabels(g))
+            if (!texts.contains(label.mid(1)))
+                texts << label.mid(1);
+    return texts;
+}
+
+struct BracketArguments {
+    QString property;
+    QString step;
+    int shots = 0;
+    std::optional<QString> start;
+    QString download;
+    QString error;
+
+    static BracketArguments parse(const QStringList& args) {
+        BracketArguments result;
+        if (args.isEmpty() || propertyFor(args[0]).isEmpty()) {
+            result.error = QStringLiteral("bracket takes aperture, shutter, iso or exposure");
+            return result;
+        }
+        result.property = propertyFor(args[0]);
+        bool haveShots = false;
+        for (qsizetype i = 1; i < args.size(); ++i) {
+            const QString& arg = args[i];
+            if (arg != u"--step" && arg != u"--shots" && arg != u"--start" &&
+                arg != u"--download") {
+                result.error = QStringLiteral("unknown argument %1").arg(arg);
+                return result;
+            }
+            if (i + 1 >= args.size()) {
+                result.error = QStringLiteral("%1 needs a value").arg(arg);
+                return result;
+            }
+            const QString value = args[++i];
+            if (arg == u"--step") {
+                if (!stepTexts().contains(value.trimmed())) {
+                    result.error = QStringLiteral("--step must be one of %1, not \"%2\"")
+                                       .arg(stepTexts().join(QStringLiteral(", ")), value);
+                    return result;
+                }
+                result.step = value.trimmed();
+            } else if (arg == u"--shots") {
+                bool ok = false;
+                result.shots = value.toInt(&ok);
+                if (!ok || result.shots < 1 || result.shots % 2 == 0) {
+                    result.error =
+                        QStringLiteral("--shots must be an odd number (1, 3, 5, ...), not %1")
+                            .arg(value);
+                    return result;
+                }
+                haveShots = true;
+            } else if (arg == u"--start") {
+                result.start = value.trimmed();
+            } else {
+                if (value.isEmpty()) {
+                    result.error = QStringLiteral("--download needs a folder");
+                    return result;
+                }
+                result.download = value;
+            }
+        }
+        if (result.step.isEmpty() || !haveShots)
+            result.error = QStringLiteral("bracket needs --step STEP and --shots N");
+        return result;
+    }
+};
+
+QString kindName(ProgramEnd::Kind kind) {
+    switch (kind) {
+    case ProgramEnd::Kind::Completed:
+        return QStringLiteral("completed");
+    case ProgramEnd::Kind::Cancelled:
+        return QStringLiteral("cancelled");
+    case ProgramEnd::Kind::Failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+// One series: the camera's shooting mode, the menus read as the panel reads
+// them, the choices checked against them, the shots and the report.
+class BracketRun : public std::enable_shared_from_this<BracketRun> {
+public:
+    static void start(const CliContext& context, const BracketArguments& arguments,
+                      CliCommand::Done done) {
+        auto run = std::shared_ptr<BracketRun>(new BracketRun(context, arguments, std::move(done)));
+        run->readMode();
+    }
+
+private:
+    BracketRun(const CliContext& context, const BracketArguments& arguments, CliCommand::Done done)
+        : m_context(context)
+        , m_arguments(arguments)
+        , m_done(std::move(done)) {}
+
+    // What may be bracketed depends on the shooting mode; no monitor runs here.
+    void readMode() {
+        auto self = shared_from_this();
+        GetCameraModeSocketClient::sharedClient().getCameraMode(
+            [self](std::optional<ModelProperty> mode, OptionalError error) {
+                self->m_context.onMain([self, mode, error] {
+                    if (error) {
+                        self->m_done(self->m_context.output.printLinkError(*error));
+                        return;
+                    }
+                    const QString program = mode ? mode->expprogram() : QString();
+                    if (!program.isEmpty() && program != ModelProperty::Unknown)
+                        ZUNOGlobal::sharedInstance().setShootingMode(program);
+                    self->load();
+                });
+            });
+    }
+
+    void load() {
+        // Owned by the main-thread object: it ends with the process.
+        m_program = new BracketingProgram(m_context.mainThread);
+        auto self = shared_from_this();
+        QObject::connect(m_program, &BracketingProgram::loaded, m_program,
+                         [self] { self->configure(); });
+        QObject::connect(m_program, &BracketingProgram::shotStarted, m_program,
+                         [self](int number, int planned, const QString& value, long index) {
+                             self->shot(number, planned, value, index);
+                         });
+        QObject::connect(m_program, &ShootingProgram::ended, m_program,
+                         [self](const ProgramEnd& end) { self->ended(end); });
+        m_program->reload();
+        if (m_program->state() == BracketingProgram::State::WrongMode)
+            finish(m_context.output.printLocalError(
+                QStringLiteral("nothing can be bracketed in shooting mode %1")
+                    .arg(CliOutput::shown(ZUNOGlobal::sharedInstance().shootingMode()))));
+    }
+
+    int usageError(const QString& message) {
+        CliOutput::printUsageError(message, kUsage + u'\n');
+        return CliOutput::Usage;
+    }
+
+    void configure() {
+        QObject::disconnect(m_program, &BracketingProgram::loaded, m_program, nullptr);
+        BracketingProgram& p = *m_program;
+        const auto property = p.properties().indexOf(m_arguments.property);
+        if (property < 0) {
+            finish(m_context.output.printLocalError(
+                QStringLiteral("%1 cannot be bracketed in shooting mode %2 (only %3)")
+                    .arg(m_arguments.property,
+                         CliOutput::shown(ZUNOGlobal::sharedInstance().shootingMode()),
+                         p.properties().join(QStringLiteral(", ")))));
+            return;
+        }
+        p.selectProperty(int(property));
+        if (p.startValues().isEmpty()) {
+            finish(m_context.output.printLocalError(
+                QStringLiteral("the camera gave no %1 values").arg(m_arguments.property)));
+            return;
+        }
+        if (m_arguments.start) {
+            QStringList trimmed;
+            for (const QString& value : p.startValues())
+                trimmed << value.trimmed();
+            const auto at = trimmed.indexOf(*m_arguments.start);
+            if (at < 0) {
+                finish(usageError(QStringLiteral("--start must be one of %1, not \"%2\"")
+                                      .arg(trimmed.join(QStringLiteral(", ")),
+                                           CliOutput::shown(*m_arguments.start))));
+                return;
+            }
+            p.selectStart(int(at));
+        }
+        const auto step = p.stepLabels().indexOf(QStringLiteral("±") + m_arguments.step);
+        if (step < 0) {
+            QStringList offered;
+            for (const QString& label : p.stepLabels())
+                offered << label.mid(1);
+            finish(usageError(
+                offered.isEmpty()
+                    ? QStringLiteral("the camera's %1 values give no step")
+                          .arg(m_arguments.property)
+                    : QStringLiteral("--step %1 is not offered for %2; the camera's list allows "
+                                     "%3")
+                          .arg(m_arguments.step, m_arguments.property,
+                               offered.join(QStringLiteral(", ")))));
+            return;
+        }
+        p.selectStep(int(step));
+        const auto shots = p.shotLabels().indexOf(QString::number(m_arguments.shots));
+        if (shots < 0) {
+            finish(usageError(
+                QStringLiteral("--shots %1 does not fit around %2 with step %3: %4 allowed")
+                    .arg(m_arguments.shots)
+                    .arg(CliOutput::shown(p.startValues().value(p.selectedStart()).trimmed()),
+                         m_arguments.step, p.shotLabels().join(QStringLiteral(", ")))));
+            return;
+        }
+        p.selectShot(int(shots));
+        auto self = shared_from_this();
+        m_context.onInterrupt([self] {
+            self->m_interrupted = true;
+            self->m_program->requestStop();
+        });
+        p.start();
+        if (!p.isRunning())
+            finish(m_context.output.printLocalError(QStringLiteral("the series could not start")));
+    }
+
+    void shot(int number, int planned, const QString& value, long index) {
+        m_shots.append(QJsonObject{{QStringLiteral("shot"), number},
+                                   {QStringLiteral("value"), value.trimmed()},
+                                   {QStringLiteral("index"), qint64(index)}});
+        if (!m_context.output.json())
+            m_context.output.printResult({}, QStringLiteral("shot %1 of %2: %3 (entry %4)")
+                                                 .arg(number)
+                                                 .arg(planned)
+                                                 .arg(CliOutput::shown(value.trimmed()))
+                                                 .arg(index));
+    }
+
+    void ended(const ProgramEnd& end) {
+        m_context.onInterrupt({});
+        m_end = end;
+        if (m_arguments.download.isEmpty() || end.done == 0) {
+            report();
+            return;
+        }
+        // After the series, so the downloads never delay a shot.
+        auto self = shared_from_this();
+        saveNewCardFiles(m_context, m_arguments.download, false,
+                         [self](int exitCode, const QStringList& saved) {
+                             self->m_downloadFailed = exitCode != CliOutput::Success;
+                             self->m_saved = saved;
+                             self->report();
+                         });
+    }
+
+    void report() {
+        const ProgramEnd& end = *m_end;
+        const BracketingProgram::Series& series = m_program->series();
+        const QString startValue = CliOutput::shown(series.texts.value(0).trimmed());
+        const bool restored = !series.restoreError;
+        QString text = QStringLiteral("%1: %2 of %3 shots taken")
+                           .arg(kindName(end.kind))
+                           .arg(end.done)
+                           .arg(end.planned);
+        if (m_interrupted)
+            text += QStringLiteral(" (stopped by Ctrl+C)");
+        if (!end.reason.isEmpty())
+            text += u'\n' + CliOutput::shown(end.reason);
+        text += restored ? QStringLiteral("\nstart value %1 restored").arg(startValue)
+                         : QStringLiteral("\nstart value %1 not restored: %2")
+                               .arg(startValue, CliOutput::shown(series.restoreError->description));
+        for (const QString& path : std::as_const(m_saved))
+            text += QStringLiteral("\nsaved %1").arg(CliOutput::shown(path));
+        QJsonObject object{{QStringLiteral("property"), series.property},
+                           {QStringLiteral("shots"), m_shots},
+                           {QStringLiteral("ended"), kindName(end.kind)},
+                           {QStringLiteral("taken"), end.done},
+                           {QStringLiteral("planned"), end.planned},
+                           {QStringLiteral("startValue"), series.texts.value(0).trimmed()},
+                           {QStringLiteral("restored"), restored}};
+        if (!end.reason.isEmpty())
+            object.insert(QStringLiteral("reason"), end.reason);
+        if (!m_arguments.download.isEmpty())
+            object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
+        m_context.output.printResult(object, text);
+        const bool success = end.kind == ProgramEnd::Kind::Completed && end.done == end.planned &&
+                             restored && !m_downloadFailed;
+        finish(success ? CliOutput::Success : CliOutput::Failure);
+    }
+
+    void finish(int exitCode) {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_context.onInterrupt({});
+        m_done(exitCode);
+    }
+
+    CliContext m_context;
+    BracketArguments m_arguments;
+    CliCommand::Done m_done;
+    BracketingProgram* m_program = nullptr;
+    QJsonArray m_shots;
+    QStringList m_saved;
+    std::optional<ProgramEnd> m_end;
+    bool m_interrupted = false;
+    bool m_downloadFailed = false;
+    bool m_finished = false;
+};
+
+class BracketCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("bracket"); }
+    QString usageLine() const override { return kUsage; }
+    QString checkArguments(const QStringList& args) const override {
+        return BracketArguments::parse(args).error;
+    }
+    // The value lists and the set codes come from the camera's table.
+    bool needsCamera() const override { return true; }
+    void run(const CliContext& context, Done done) override {
+        BracketRun::start(context, BracketArguments::parse(context.options.args), std::move(done));
+    }
+};
+
+} // namespace
+
+void addBracketCommands(CliCommandList& list) {
+    list.push_back(std::make_unique<BracketCommand>());
+}

@@ -1,12 +1,12 @@
-// capture, ls, thumb, download, delete, events, battery, burst, bulb: the
+// capture, ls, thumb, download, delete, events, battery, burst: the
 // shutter and the camera's card.
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
 #include "cli/CliCommand.h"
+#include "cli/commands/CardFiles.h"
 #include "core/CameraIdentifier.h"
 #include "link/commands/CameraBetteryLevelSocketClient.h"
-#include "link/commands/CameraSendCMDClient.h"
 #include "link/commands/DeleteCameraPhotoSocketClient.h"
 #include "link/commands/GetCameraBurstNumberClient.h"
 #include "link/commands/GetCameraEventSocketClient.h"
@@ -16,6 +16,7 @@
 #include "link/commands/TriggerPhotographSocketClient.h"
 #include "link/table/CommandNumbers.h"
 #include "storage/AtomicFile.h"
+#include "storage/CameraMediaTransfer.h"
 #include "storage/CardEntry.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -158,35 +159,33 @@ private:
             return;
         }
         progress(QStringLiteral("downloading %1").arg(item.entry));
-        GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
-            GetCameraPhotoSocketClient::kFullFileCode, item.entry,
-            [self = shared_from_this(), item](std::optional<QByteArray> bytes,
-                                              OptionalError error) {
-                self->m_context.onMain([self, item, bytes = std::move(bytes), error] {
-                    self->received(item, bytes, error);
+        // Written as it arrives, never held whole; the name is taken only
+        // once the whole file is in.
+        CameraMediaTransfer::downloadOriginal(
+            item.entry, {{m_folder, item.name, existingFor(m_force)}}, 0,
+            [self = shared_from_this(), item](CameraMediaTransfer::Downloaded downloaded) {
+                self->m_context.onMain([self, item, downloaded = std::move(downloaded)] {
+                    self->received(item, downloaded);
                 });
             });
     }
 
-    void received(const Item& item, const std::optional<QByteArray>& bytes,
-                  const OptionalError& error) {
-        if (error) {
-            m_finished(m_context.output.printLinkError(*error), m_saved);
-            return;
-        }
-        const QByteArray data = bytes.value_or(QByteArray());
-        if (data.isEmpty()) {
-            m_finished(localError(m_context,
-                                  QStringLiteral("the box sent no data for %1").arg(item.entry)),
-                       m_saved);
-            return;
-        }
-        const auto written = AtomicFile::write(m_folder, item.name, data, existingFor(m_force));
+    void received(const Item& item, const CameraMediaTransfer::Downloaded& downloaded) {
+        const StorageResult<QString>& written = downloaded.files.first();
         if (!written.ok()) {
-            m_finished(localError(m_context, writeFailure(*written.error)), m_saved);
+            const StorageError& error = *written.error;
+            if (error.kind != StorageError::Kind::TransferFailed)
+                m_finished(localError(m_context, writeFailure(error)), m_saved);
+            else if (error.transfer)
+                m_finished(m_context.output.printLinkError(*error.transfer), m_saved);
+            else
+                m_finished(
+                    localError(m_context,
+                               QStringLiteral("the box sent no data for %1").arg(item.entry)),
+                    m_saved);
             return;
         }
-        progress(QStringLiteral("saved %1 (%2 bytes)").arg(*written.value).arg(data.size()));
+        progress(QStringLiteral("saved %1 (%2 bytes)").arg(*written.value).arg(downloaded.bytes));
         m_saved << *written.value;
         ++m_index;
         next();
@@ -806,52 +805,16 @@ private:
     }
 };
 
-class BulbCommand : public CliCommand {
-public:
-    static constexpr double kMaxSeconds = 3600;
-
-    QString name() const override { return QStringLiteral("bulb"); }
-    QString usageLine() const override {
-        return QStringLiteral("bulb SECONDS        a bulb exposure held for SECONDS");
-    }
-    QString checkArguments(const QStringList& args) const override {
-        if (QString error = expectCount(args, 1, 1, name()); !error.isEmpty())
-            return error;
-        bool ok = false;
-        const double seconds = args[0].toDouble(&ok);
-        if (!ok || seconds <= 0 || seconds > kMaxSeconds)
-            return QStringLiteral("SECONDS must be a number above 0 and up to %1").arg(kMaxSeconds);
-        return {};
-    }
-    void run(const CliContext& context, Done done) override {
-        const double seconds = context.options.args[0].toDouble();
-        CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-            RequestCode::BulbOpen,
-            [context, done, seconds](std::optional<QByteArray>, OptionalError error) {
-                context.onMain([context, done, seconds, error] {
-                    if (error) {
-                        done(context.output.printLinkError(*error));
-                        return;
-                    }
-                    progress(QStringLiteral("exposing for %1 s").arg(seconds));
-                    QTimer::singleShot(int(seconds * 1000), context.mainThread,
-                                       [context, done, seconds] { stop(context, done, seconds); });
-                });
-            });
-    }
-
-private:
-    static void stop(const CliContext& context, const Done& done, double seconds) {
-        CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-            RequestCode::BulbClose,
-            printOnMain<QByteArray>(context, done, [context, seconds](const QByteArray&) {
-                context.output.printResult(QJsonObject{{QStringLiteral("exposure"), seconds}},
-                                           QStringLiteral("exposure: %1 s").arg(seconds));
-            }));
-    }
-};
-
 } // namespace
+
+void saveNewCardFiles(const CliContext& context, const QString& folder, bool force,
+                      CardFilesSaved finished) {
+    EventWait::start(
+        context, [finished](int exitCode) { finished(exitCode, {}); },
+        [context, folder, force, finished](const QStringList& entries) {
+            CardDownload::start(context, entries, folder, force, finished);
+        });
+}
 
 void addCardCommands(CliCommandList& list) {
     list.push_back(std::make_unique<CaptureCommand>());
@@ -862,5 +825,4 @@ void addCardCommands(CliCommandList& list) {
     list.push_back(std::make_unique<EventsCommand>());
     list.push_back(std::make_unique<BatteryCommand>());
     list.push_back(std::make_unique<BurstCommand>());
-    list.push_back(std::make_unique<BulbCommand>());
 }

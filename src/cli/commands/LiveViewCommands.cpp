@@ -1,15 +1,9 @@
-// liveview, focus, autofocus, timelapse, movie: live view frames, the lens
-// and the box-run programs.
-#include "base/ZUNODefaults.h"
+// liveview, focus, autofocus, movie: live view frames, the lens and movies.
 #include "cli/CliCommand.h"
-#include "link/commands/AddTimeLapseSocketClient.h"
-#include "link/commands/DeleteTimeLapseSocketClient.h"
 #include "link/commands/EndLiveViewSocketClient.h"
 #include "link/commands/GetAfareaLiveViewSocketClient.h"
-#include "link/commands/GetTimeLapseSocketClient.h"
 #include "link/commands/SetCameraPropertySocketClient.h"
 #include "link/commands/StartLiveViewSocketClient.h"
-#include "link/commands/TimeLapseParameter.h"
 #include "link/commands/VideoRecordStartSocketClient.h"
 #include "link/commands/VideoRecordStopSocketClient.h"
 #include "link/table/CameraConfigModel.h"
@@ -26,7 +20,6 @@ namespace {
 
 constexpr long kAutofocus = CommandNumber::SetAutofocus;
 constexpr long kManualFocusDrive = CommandNumber::ManualFocusDrive;
-constexpr long kAddTimeLapse = RequestCode::AddTimeLapse;
 
 // Values of "--name VALUE" pairs; empty when an argument is not such a pair
 // or a name is not allowed.
@@ -247,76 +240,6 @@ public:
     }
 };
 
-class TimeLapseCommand : public CliCommand {
-public:
-    QString name() const override { return QStringLiteral("timelapse"); }
-    QString usageLine() const override {
-        return QStringLiteral("timelapse add --delay S --frames N --interval S | status | cancel\n"
-                              "                    the box's time-lapse job");
-    }
-    QString checkArguments(const QStringList& args) const override {
-        if (args.isEmpty())
-            return QStringLiteral("timelapse takes add, status or cancel");
-        if (args[0] == u"status" || args[0] == u"cancel")
-            return args.size() == 1
-                       ? QString()
-                       : QStringLiteral("timelapse %1 takes no arguments").arg(args[0]);
-        if (args[0] != u"add")
-            return QStringLiteral("timelapse takes add, status or cancel");
-        const auto values = namedValues(args.mid(1), kAddOptions);
-        if (!values || values->size() != kAddOptions.size())
-            return QStringLiteral("timelapse add takes --delay S --frames N --interval S");
-        for (const QString& value : *values)
-            if (!isInteger(value) || value.toLong() < 0)
-                return QStringLiteral("%1 is not a whole number of at least 0").arg(value);
-        return {};
-    }
-    void run(const CliContext& context, Done done) override {
-        const QString action = context.options.args[0];
-        if (action == u"add") {
-            const auto values = *namedValues(context.options.args.mid(1), kAddOptions);
-            const QString param = TimeLapseParameter::text(
-                values.value(kAddOptions[0]).toLongLong(),
-                values.value(kAddOptions[1]).toLongLong(),
-                values.value(kAddOptions[2]).toLongLong(), ZUNODefaults::afMode() ? 1 : 0);
-            AddTimeLapseSocketClient::sharedClient().addTimeLapse(
-                kAddTimeLapse, param,
-                printOnMain<QString>(context, done,
-                                     [context](const QString& r) { printReply(context, r); }));
-        } else if (action == u"cancel") {
-            DeleteTimeLapseSocketClient::sharedClient().deleteTimeLapse(printOnMain<QString>(
-                context, done, [context](const QString& r) { printReply(context, r); }));
-        } else {
-            // The poll completes on the main thread already.
-            GetTimeLapseSocketClient::sharedClient().getTimeLapse(
-                printOnMain<QString>(context, done, [context](const QString& reply) {
-                    printStatus(context.output, reply);
-                }));
-        }
-    }
-
-private:
-    static void printStatus(const CliOutput& output, const QString& reply) {
-        const auto progress = TimeLapseParameter::progress(reply);
-        if (!progress) {
-            output.printResult(QJsonObject{{QStringLiteral("running"), false}},
-                               QStringLiteral("running: false\n"));
-            return;
-        }
-        output.printResult(QJsonObject{{QStringLiteral("running"), true},
-                                       {QStringLiteral("seconds"), progress->seconds},
-                                       {QStringLiteral("taken"), progress->taken},
-                                       {QStringLiteral("total"), progress->total}},
-                           QStringLiteral("running: true\nseconds: %1\ntaken: %2\ntotal: %3\n")
-                               .arg(progress->seconds)
-                               .arg(progress->taken)
-                               .arg(progress->total));
-    }
-
-    const QStringList kAddOptions{QStringLiteral("--delay"), QStringLiteral("--frames"),
-                                  QStringLiteral("--interval")};
-};
-
 class MovieCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("movie"); }
@@ -346,6 +269,5 @@ void addLiveViewCommands(CliCommandList& list) {
     list.push_back(std::make_unique<LiveViewCommand>());
     list.push_back(std::make_unique<FocusCommand>());
     list.push_back(std::make_unique<AutofocusCommand>());
-    list.push_back(std::make_unique<TimeLapseCommand>());
     list.push_back(std::make_unique<MovieCommand>());
 }

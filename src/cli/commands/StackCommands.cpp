@@ -1,4 +1,228 @@
+// stack: the focus-stacking program.
 #include "cli/CliCommand.h"
+#include "cli/commands/CardFiles.h"
+#include "programs/FocusStackingProgram.h"
 
-// `stack`: being built.
-void addStackCommands(CliCommandList&) {}
+#include <QJsonArray>
+
+#include <memory>
+
+namespace {
+
+struct StackArguments {
+    int shots = 0;
+    int step = 0;
+    QString download;
+    QString error;
+
+    static StackArguments parse(const QStringList& args) {
+        StackArguments result;
+        bool haveShots = false;
+        bool haveStep = false;
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString& arg = args[i];
+            const bool takesValue = arg == u"--shots" || arg == u"--step" || arg == u"--download";
+            if (!takesValue) {
+                result.error = QStringLiteral("unknown argument %1").arg(arg);
+                return result;
+            }
+            // A step value starts with "-": the next word is the value.
+            if (i + 1 >= args.size()) {
+                result.error = QStringLiteral("%1 needs a value").arg(arg);
+                return result;
+            }
+            const QString value = args[++i];
+            if (arg == u"--shots") {
+                bool ok = false;
+                result.shots = value.toInt(&ok);
+                if (!ok || result.shots < FocusStackingProgram::kMinShots ||
+                    result.shots > FocusStackingProgram::kMaxShots) {
+                    result.error = QStringLiteral("--shots must be %1 to %2, not %3")
+                                       .arg(FocusStackingProgram::kMinShots)
+                                       .arg(FocusStackingProgram::kMaxShots)
+                                       .arg(value);
+                    return result;
+                }
+                haveShots = true;
+            } else if (arg == u"--step") {
+                const std::optional<int> step = FocusStackingProgram::parseStep(value);
+                if (!step) {
+                    result.error =
+                        QStringLiteral("--step must be one of %1, not %2")
+                            .arg(FocusStackingProgram::stepTexts().join(QStringLiteral(", ")),
+                                 value);
+                    return result;
+                }
+                result.step = *step;
+                haveStep = true;
+            } else {
+                if (value.isEmpty()) {
+                    result.error = QStringLiteral("--download needs a folder");
+                    return result;
+                }
+                result.download = value;
+            }
+        }
+        if (!haveShots || !haveStep)
+            result.error = QStringLiteral("stack needs --shots N and --step STEP");
+        return result;
+    }
+};
+
+QString kindName(ProgramEnd::Kind kind) {
+    switch (kind) {
+    case ProgramEnd::Kind::Completed:
+        return QStringLiteral("completed");
+    case ProgramEnd::Kind::Cancelled:
+        return QStringLiteral("cancelled");
+    case ProgramEnd::Kind::Failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+// One series: the program, the downloads of its pictures (one picture's
+// files after the other's) and the report at the end.
+class StackRun : public std::enable_shared_from_this<StackRun> {
+public:
+    static void start(const CliContext& context, const StackArguments& arguments,
+                      CliCommand::Done done) {
+        auto run = std::shared_ptr<StackRun>(new StackRun(context, arguments, std::move(done)));
+        run->begin();
+    }
+
+private:
+    StackRun(const CliContext& context, const StackArguments& arguments, CliCommand::Done done)
+        : m_context(context)
+        , m_arguments(arguments)
+        , m_done(std::move(done)) {}
+
+    void begin() {
+        // Owned by the main-thread object: it ends with the process.
+        m_program = new FocusStackingProgram(ProgramClock::system(), m_context.mainThread);
+        auto self = shared_from_this();
+        QObject::connect(m_program, &FocusStackingProgram::pictureTaken, m_program,
+                         [self](int number, int planned) { self->taken(number, planned); });
+        QObject::connect(m_program, &ShootingProgram::ended, m_program,
+                         [self](const ProgramEnd& end) { self->ended(end); });
+        m_context.onInterrupt([self] {
+            self->m_interrupted = true;
+            self->m_program->requestStop();
+        });
+        m_program->start(m_arguments.shots, m_arguments.step);
+    }
+
+    void taken(int number, int planned) {
+        if (!m_context.output.json())
+            m_context.output.printResult(
+                {}, QStringLiteral("picture %1 of %2 taken").arg(number).arg(planned));
+        if (m_arguments.download.isEmpty())
+            return;
+        m_queued << number;
+        if (!m_downloading)
+            downloadNext();
+    }
+
+    void downloadNext() {
+        if (m_queued.isEmpty()) {
+            m_downloading = false;
+            report();
+            return;
+        }
+        m_downloading = true;
+        const int number = m_queued.takeFirst();
+        auto self = shared_from_this();
+        saveNewCardFiles(m_context, m_arguments.download, false,
+                         [self, number](int exitCode, const QStringList& saved) {
+                             if (exitCode != CliOutput::Success)
+                                 self->m_downloadFailed = true;
+                             for (const QString& path : saved) {
+                                 self->m_saved << path;
+                                 if (!self->m_context.output.json())
+                                     self->m_context.output.printResult(
+                                         {}, QStringLiteral("picture %1 saved: %2")
+                                                 .arg(number)
+                                                 .arg(CliOutput::shown(path)));
+                             }
+                             self->downloadNext();
+                         });
+    }
+
+    void ended(const ProgramEnd& end) {
+        m_context.onInterrupt({});
+        m_end = end;
+        // A stopped or failed series does not wait for the files still to
+        // come; a completed one saves them all first.
+        if (end.kind != ProgramEnd::Kind::Completed)
+            m_queued.clear();
+        if (!m_downloading || end.kind != ProgramEnd::Kind::Completed)
+            report();
+    }
+
+    void report() {
+        if (!m_end || m_reported)
+            return;
+        m_reported = true;
+        const ProgramEnd& end = *m_end;
+        const bool liveViewEnded = !m_program->liveViewEndError().has_value();
+        QString text = QStringLiteral("%1: %2 of %3 pictures taken")
+                           .arg(kindName(end.kind))
+                           .arg(end.done)
+                           .arg(end.planned);
+        if (!end.reason.isEmpty())
+            text += QStringLiteral("\n%1").arg(CliOutput::shown(end.reason));
+        QJsonObject object{{QStringLiteral("ended"), kindName(end.kind)},
+                           {QStringLiteral("taken"), end.done},
+                           {QStringLiteral("planned"), end.planned},
+                           {QStringLiteral("liveViewEnded"), liveViewEnded}};
+        if (!end.reason.isEmpty())
+            object.insert(QStringLiteral("reason"), end.reason);
+        if (!m_arguments.download.isEmpty())
+            object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
+        m_context.output.printResult(object, text);
+        const bool success = end.kind == ProgramEnd::Kind::Completed && liveViewEnded &&
+                             end.done == end.planned && !m_downloadFailed && !m_interrupted;
+        m_done(success ? CliOutput::Success : CliOutput::Failure);
+    }
+
+    CliContext m_context;
+    StackArguments m_arguments;
+    CliCommand::Done m_done;
+    FocusStackingProgram* m_program = nullptr;
+    QList<int> m_queued;
+    bool m_downloading = false;
+    bool m_downloadFailed = false;
+    bool m_interrupted = false;
+    bool m_reported = false;
+    QStringList m_saved;
+    std::optional<ProgramEnd> m_end;
+};
+
+class StackCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("stack"); }
+    QString usageLine() const override {
+        return QStringLiteral("stack --shots N --step STEP [--download DIR]\n"
+                              "                    focus stacking: N pictures (1-9) with the "
+                              "focus driven by\n"
+                              "                    STEP (+1..+3, -1..-3) between them; "
+                              "--download saves each\n"
+                              "                    picture's new files into DIR; Ctrl+C stops "
+                              "after the picture\n"
+                              "                    under way");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        return StackArguments::parse(args).error;
+    }
+    // The drive's wording and the live-view rule come from the camera.
+    bool needsCamera() const override { return true; }
+    void run(const CliContext& context, Done done) override {
+        StackRun::start(context, StackArguments::parse(context.options.args), std::move(done));
+    }
+};
+
+} // namespace
+
+void addStackCommands(CliCommandList& list) {
+    list.push_back(std::make_unique<StackCommand>());
+}

@@ -1,4 +1,274 @@
+// timelapse: the time-lapse job the box runs by itself, through the same
+// program the panel uses.
 #include "cli/CliCommand.h"
+#include "programs/TimeLapseProgram.h"
 
-// `timelapse`: being built.
-void addTimeLapseCommands(CliCommandList&) {}
+#include <QHash>
+#include <QJsonValue>
+#include <memory>
+
+namespace {
+
+const QStringList kAddOptions{QStringLiteral("--delay"), QStringLiteral("--frames"),
+                              QStringLiteral("--interval")};
+const QString kWait = QStringLiteral("--wait");
+
+struct AddArguments {
+    QHash<QString, QString> values;
+    bool wait = false;
+};
+
+// "--name VALUE" pairs of the three options (each once) and an optional
+// --wait; nothing when the arguments are not of that shape.
+std::optional<AddArguments> addArguments(const QStringList& args) {
+    AddArguments parsed;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == kWait && !parsed.wait) {
+            parsed.wait = true;
+            continue;
+        }
+        if (i + 1 >= args.size() || !kAddOptions.contains(args[i]) ||
+            parsed.values.contains(args[i]))
+            return std::nullopt;
+        parsed.values.insert(args[i], args[i + 1]);
+        ++i;
+    }
+    if (parsed.values.size() != kAddOptions.size())
+        return std::nullopt;
+    return parsed;
+}
+
+QString endText(const TimeLapseProgram& program) {
+    const auto end = program.endTime();
+    return end ? end->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("unknown");
+}
+
+QJsonValue endJson(const TimeLapseProgram& program) {
+    const auto end = program.endTime();
+    return end ? QJsonValue(end->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+}
+
+QString endKind(ProgramEnd::Kind kind) {
+    switch (kind) {
+    case ProgramEnd::Kind::Completed:
+        return QStringLiteral("completed");
+    case ProgramEnd::Kind::Cancelled:
+        return QStringLiteral("cancelled");
+    case ProgramEnd::Kind::Failed:
+        return QStringLiteral("failed");
+    }
+    return QString();
+}
+
+class TimeLapseCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("timelapse"); }
+    QString usageLine() const override {
+        return QStringLiteral(
+            "timelapse add --delay S --frames N --interval S [--wait] | status | cancel\n"
+            "                    the box's time-lapse job (--wait follows it to its end)");
+    }
+    QString checkArguments(const QStringList& args) const override {
+        if (args.isEmpty())
+            return QStringLiteral("timelapse takes add, status or cancel");
+        if (args[0] == u"status" || args[0] == u"cancel")
+            return args.size() == 1
+                       ? QString()
+                       : QStringLiteral("timelapse %1 takes no arguments").arg(args[0]);
+        if (args[0] != u"add")
+            return QStringLiteral("timelapse takes add, status or cancel");
+        const auto parsed = addArguments(args.mid(1));
+        if (!parsed)
+            return QStringLiteral("timelapse add takes --delay S --frames N --interval S [--wait]");
+        for (const QString& value : parsed->values)
+            if (!isInteger(value) || value.toLong() < 0)
+                return QStringLiteral("%1 is not a whole number of at least 0").arg(value);
+        return {};
+    }
+
+    void run(const CliContext& context, Done done) override {
+        // Ends with the run; its waits and replies are dropped with it.
+        auto* program = new TimeLapseProgram(ProgramClock::system(), context.mainThread);
+        auto finished = std::make_shared<bool>(false);
+        Done finish = [program, done, finished, context](int exitCode) {
+            if (*finished)
+                return;
+            *finished = true;
+            context.onInterrupt({});
+            program->disconnect();
+            program->deleteLater();
+            done(exitCode);
+        };
+        const QString action = context.options.args[0];
+        if (action == u"add")
+            add(context, program, finish);
+        else if (action == u"cancel")
+            cancel(context, program, finish);
+        else
+            status(context, program, finish);
+    }
+
+private:
+    static void add(const CliContext& context, TimeLapseProgram* program, const Done& finish) {
+        const AddArguments parsed = *addArguments(context.options.args.mid(1));
+        TimeLapseProgram::Settings settings;
+        settings.frames = parsed.values.value(kAddOptions[1]).toLongLong();
+        TimeLapseProgram::Settings::split(parsed.values.value(kAddOptions[0]).toLongLong(),
+                                          settings.delayHours, settings.delayMinutes,
+                                          settings.delaySeconds);
+        TimeLapseProgram::Settings::split(parsed.values.value(kAddOptions[2]).toLongLong(),
+                                          settings.intervalHours, settings.intervalMinutes,
+                                          settings.intervalSeconds);
+        const bool wait = parsed.wait;
+        auto announced = std::make_shared<bool>(false);
+        QObject::connect(
+            program, &TimeLapseProgram::stateChanged, program,
+            [context, program, finish, settings, wait, announced](TimeLapseProgram::State state) {
+                if (state != TimeLapseProgram::State::Running || *announced)
+                    return;
+                *announced = true;
+                // The box took the job. Followed with --json, only the end is
+                // printed: one object per run.
+                if (wait && context.output.json())
+                    return;
+                const qint64 endsIn = program->remainingSeconds().value_or(0);
+                context.output.printResult(
+                    QJsonObject{{QStringLiteral("started"), true},
+                                {QStringLiteral("frames"), settings.frames},
+                                {QStringLiteral("delay"), settings.delayTotal()},
+                                {QStringLiteral("interval"), settings.intervalTotal()},
+                                {QStringLiteral("endsIn"), endsIn}},
+                    QStringLiteral("started: %1 frames every %2 s, the first in %3 s\n"
+                                   "ends in: %4\n")
+                        .arg(settings.frames)
+                        .arg(settings.intervalTotal())
+                        .arg(settings.delayTotal())
+                        .arg(TimeLapseProgram::clockText(endsIn)));
+                if (!wait)
+                    finish(CliOutput::Success);
+            });
+        if (wait && !context.output.json()) {
+            auto shown = std::make_shared<QString>();
+            QObject::connect(program, &ShootingProgram::progressChanged, program,
+                             [context, program, shown] {
+                                 const QString line = program->shotLabelText();
+                                 if (line.isEmpty() || line == *shown)
+                                     return;
+                                 *shown = line;
+                                 context.output.printResult({}, program->progressText() + u'\n');
+                             });
+        }
+        QObject::connect(
+            program, &ShootingProgram::ended, program,
+            [context, program, finish](const ProgramEnd& end) {
+                if (end.kind == ProgramEnd::Kind::Failed && program->lastError()) {
+                    finish(context.output.printLinkError(*program->lastError()));
+                    return;
+                }
+                context.output.printResult(
+                    QJsonObject{{QStringLiteral("ended"), endKind(end.kind)},
+                                {QStringLiteral("done"), end.done},
+                                {QStringLiteral("planned"), end.planned},
+                                {QStringLiteral("reason"), end.reason}},
+                    QStringLiteral("ended: %1, %2 of %3 frames%4\n")
+                        .arg(endKind(end.kind))
+                        .arg(end.done)
+                        .arg(end.planned)
+                        .arg(end.reason.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (%1)").arg(CliOutput::shown(end.reason))));
+                finish(end.kind == ProgramEnd::Kind::Completed ? CliOutput::Success
+                                                               : CliOutput::Failure);
+            });
+        QObject::connect(program, &TimeLapseProgram::cancelFailed, program,
+                         [context, program, finish](const QString& reason) {
+                             // A stop the box did not confirm: say so and leave.
+                             if (program->lastError())
+                                 context.output.printLinkError(*program->lastError());
+                             else
+                                 context.output.printLocalError(reason);
+                             finish(CliOutput::Failure);
+                         });
+        if (wait)
+            context.onInterrupt([program] { program->requestStop(); });
+        if (const auto refusal = program->start(settings))
+            finish(context.output.printLocalError(refusal->description));
+    }
+
+    static void status(const CliContext& context, TimeLapseProgram* program, const Done& finish) {
+        QObject::connect(program, &TimeLapseProgram::probeFinished, program,
+                         [context, program, finish](bool running) {
+                             if (!running) {
+                                 if (const auto error = program->lastError()) {
+                                     finish(context.output.printLinkError(*error));
+                                     return;
+                                 }
+                                 context.output.printResult(
+                                     QJsonObject{{QStringLiteral("running"), false}},
+                                     QStringLiteral("running: false\n"));
+                                 finish(CliOutput::Success);
+                                 return;
+                             }
+                             const TimeLapseProgram::Progress progress = *program->progress();
+                             const auto remaining = program->remainingSeconds();
+                             context.output.printResult(
+                                 QJsonObject{{QStringLiteral("running"), true},
+                                             {QStringLiteral("seconds"), progress.secondsToNext},
+                                             {QStringLiteral("taken"), progress.taken},
+                                             {QStringLiteral("total"), progress.total},
+                                             {QStringLiteral("shot"), program->shotLabelText()},
+                                             {QStringLiteral("endsIn"),
+                                              remaining ? QJsonValue(*remaining) : QJsonValue()},
+                                             {QStringLiteral("ends"), endJson(*program)}},
+                                 QStringLiteral("running: true\nseconds: %1\ntaken: %2\ntotal: %3\n"
+                                                "shot: %4\nends: %5\n")
+                                     .arg(progress.secondsToNext)
+                                     .arg(progress.taken)
+                                     .arg(CliOutput::shown(progress.total),
+                                          program->shotLabelText(), endText(*program)));
+                             finish(CliOutput::Success);
+                         });
+        program->probe();
+    }
+
+    static void cancel(const CliContext& context, TimeLapseProgram* program, const Done& finish) {
+        QObject::connect(program, &TimeLapseProgram::probeFinished, program,
+                         [context, program, finish](bool running) {
+                             if (running) {
+                                 program->cancel();
+                                 return;
+                             }
+                             if (const auto error = program->lastError()) {
+                                 finish(context.output.printLinkError(*error));
+                                 return;
+                             }
+                             context.output.printResult(
+                                 QJsonObject{{QStringLiteral("cancelled"), false},
+                                             {QStringLiteral("running"), false}},
+                                 QStringLiteral("cancelled: false (no job was running)\n"));
+                             finish(CliOutput::Success);
+                         });
+        QObject::connect(program, &ShootingProgram::ended, program,
+                         [context, finish](const ProgramEnd& end) {
+                             context.output.printResult(
+                                 QJsonObject{{QStringLiteral("cancelled"), true},
+                                             {QStringLiteral("taken"), end.done}},
+                                 QStringLiteral("cancelled: true\ntaken: %1\n").arg(end.done));
+                             finish(CliOutput::Success);
+                         });
+        QObject::connect(program, &TimeLapseProgram::cancelFailed, program,
+                         [context, program, finish](const QString& reason) {
+                             if (program->lastError())
+                                 finish(context.output.printLinkError(*program->lastError()));
+                             else
+                                 finish(context.output.printLocalError(reason));
+                         });
+        program->probe();
+    }
+};
+
+} // namespace
+
+void addTimeLapseCommands(CliCommandList& list) {
+    list.push_back(std::make_unique<TimeLapseCommand>());
+}

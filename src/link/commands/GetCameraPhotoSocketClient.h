@@ -16,11 +16,19 @@ public:
     void getCameraPhotoRequestCMD(long code, const QString& photoPath,
                                   Completion<QByteArray> completionBlock);
 
+    // The whole file (1013) written out as it arrives: its body goes to
+    // `sink` piece by piece on the link thread, never held whole, so no
+    // memory ceiling applies. The completion (on the link thread, after the
+    // sink is settled) gets the error or nothing.
+    using StreamCompletion = std::function<void(OptionalError error)>;
+    void getCameraFullFile(const QString& photoPath, std::shared_ptr<ReplySink> sink,
+                           StreamCompletion completion);
+
 protected:
     // A full-size RAW over a slow link can take a while between reads.
     int silenceTimeoutMs() const override { return 120000; }
-    // A thumbnail is frame-sized; a whole file is held in memory until it is
-    // written, so it gets the file ceiling.
+    // A thumbnail is frame-sized; a whole file fetched into memory gets the
+    // file ceiling (a streamed one is bounded by ReplyLimit::kStream).
     qint64 maxReplyBytes() const override;
 
 private:

@@ -35,11 +35,25 @@ void BaseSocketClient::startWith(const QString& code, const SocketContent& conte
     startRemoteSocket(std::move(completion), delivery);
 }
 
+void BaseSocketClient::startWith(const QString& code, const SocketContent& content,
+                                 std::shared_ptr<ReplySink> sink, RawCompletion completion,
+                                 Delivery delivery) {
+    std::lock_guard lock(m_prepare);
+    socketCMDCode = code;
+    socketCMD = content;
+    startRemoteSocket(std::move(sink), std::move(completion), delivery);
+}
+
 void BaseSocketClient::startRemoteSocket(RawCompletion completion, Delivery delivery) {
+    startRemoteSocket(nullptr, std::move(completion), delivery);
+}
+
+void BaseSocketClient::startRemoteSocket(std::shared_ptr<ReplySink> sink, RawCompletion completion,
+                                         Delivery delivery) {
     Exchange exchange;
     {
         std::lock_guard lock(m_prepare);
-        exchange.maxReplyBytes = maxReplyBytes();
+        exchange.maxReplyBytes = sink ? ReplyLimit::kStream : maxReplyBytes();
         exchange.headerText = createSocketHeader().toLatin1();
         const SocketContent content = createSocketContent();
         QString logContent;
@@ -63,6 +77,8 @@ void BaseSocketClient::startRemoteSocket(RawCompletion completion, Delivery deli
     const QString address = ZUNODefaults::ipAddress();
     const std::optional<BoxEndpoint> endpoint = BoxEndpoint::parse(address);
     if (!endpoint) {
+        if (sink)
+            sink->abort();
         if (completion)
             completion(std::nullopt,
                        ZunoError{ZunoErrorCode::NoIpAddress, QStringLiteral("No IP address")});
@@ -73,6 +89,7 @@ void BaseSocketClient::startRemoteSocket(RawCompletion completion, Delivery deli
     exchange.port = endpoint->port;
     exchange.connectTimeoutMs = kConnectTimeoutMs;
     exchange.silenceTimeoutMs = silenceTimeoutMs();
+    exchange.sink = std::move(sink);
     exchange.completion = std::move(completion);
     exchange.delivery = delivery;
     exchange.replyState = m_reply;

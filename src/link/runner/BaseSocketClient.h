@@ -25,6 +25,12 @@ public:
     // object queues a second exchange and both completions are called.
     // Without a box address the completion runs at once on this thread.
     void startRemoteSocket(RawCompletion completion, Delivery delivery = Delivery::LinkThread);
+    // The same with the success body handed to `sink` as it is read (on the
+    // link thread) instead of kept; the completion then gets no body, and
+    // only ReplyLimit::kStream bounds the body. The sink is settled (see
+    // ReplySink) before the completion runs, also when no exchange starts.
+    void startRemoteSocket(std::shared_ptr<ReplySink> sink, RawCompletion completion,
+                           Delivery delivery = Delivery::LinkThread);
 
     // "code,length" of the prepared request; empty when nothing is prepared.
     virtual QString createSocketHeader() const;
@@ -52,6 +58,9 @@ protected:
     // Prepares code and content and starts the exchange as one step, so two
     // threads using the same command cannot mix their requests.
     void startWith(const QString& code, const SocketContent& content, RawCompletion completion,
+                   Delivery delivery = Delivery::LinkThread);
+    void startWith(const QString& code, const SocketContent& content,
+                   std::shared_ptr<ReplySink> sink, RawCompletion completion,
                    Delivery delivery = Delivery::LinkThread);
 
     // "Not Suppert" for a command number the brand table lacks; its code is

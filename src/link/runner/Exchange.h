@@ -2,6 +2,7 @@
 
 #include "link/ZunoError.h"
 #include "link/runner/ReplyLimit.h"
+#include "link/runner/ReplySink.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -52,6 +53,9 @@ struct Exchange {
     int silenceTimeoutMs = 30000;
     // The most body bytes this command takes (error replies: at most kText).
     qint64 maxReplyBytes = ReplyLimit::kText;
+    // With a sink, a success body goes there as it is read (the completion
+    // then gets no body) and maxReplyBytes bounds it as a whole.
+    std::shared_ptr<ReplySink> sink;
     RawCompletion completion;
     Delivery delivery = Delivery::LinkThread;
     std::shared_ptr<ReplyState> replyState;

@@ -21,7 +21,7 @@ ExchangeRunner::ExchangeRunner(QObject* parent)
 
 void ExchangeRunner::start(const Exchange& exchange) {
     m_exchange = &exchange;
-    m_reader = ReplyReader(exchange.maxReplyBytes);
+    m_reader = ReplyReader(exchange.maxReplyBytes, exchange.sink.get());
     m_outcome = {};
     m_finished = false;
     m_connection.connectToBox(exchange.host, exchange.port, exchange.connectTimeoutMs);
@@ -119,6 +119,9 @@ void ExchangeRunner::finish(ExchangeOutcome outcome) {
     m_finished = true;
     m_silenceTimer.stop();
     m_connection.close();
+    // Whatever ended the exchange (a refused connection, the silence limit),
+    // a sink that was not committed is told before the completion runs.
+    m_reader.settleSink();
     m_outcome = std::move(outcome);
     Q_EMIT finished();
 }

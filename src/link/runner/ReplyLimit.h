@@ -13,7 +13,12 @@ inline constexpr qint64 kText = qint64(4) << 20;
 // Live-view and movie frames and thumbnails: the largest is a raw 1920 x 1080
 // YCbCr frame of about 4 MB.
 inline constexpr qint64 kFrame = qint64(16) << 20;
-// Whole card files, held in memory until they are written: RAW files are
-// tens of megabytes; longer movies are refused rather than risk the memory.
+// Whole card files fetched into memory: RAW files are tens of megabytes;
+// longer movies are refused rather than risk the memory.
 inline constexpr qint64 kFile = qint64(512) << 20;
+// Whole card files written to disk as they arrive (ReplySink): memory is not
+// at stake, so only a bound no card file reaches.
+inline constexpr qint64 kStream = qint64(64) << 30;
+// The piece of a streamed body read before it is handed on.
+inline constexpr qint64 kStreamChunk = qint64(256) << 10;
 } // namespace ReplyLimit

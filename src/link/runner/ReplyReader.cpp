@@ -7,14 +7,17 @@
 static constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
 static constexpr qint64 kMinGrowth = qint64(64) << 10;
 
-ReplyReader::ReplyReader(qint64 maxReplyBytes)
+ReplyReader::ReplyReader(qint64 maxReplyBytes, ReplySink* sink)
     : m_maxReplyBytes(std::max<qint64>(maxReplyBytes, 0))
     , m_limit(m_maxReplyBytes)
-    , m_header(WireFormat::kHeaderSize, '\0') {}
+    , m_header(WireFormat::kHeaderSize, '\0')
+    , m_sink(sink) {}
 
 ReplyReader::Room ReplyReader::room() {
     if (!m_headerDone)
         return {m_header.data() + m_headerUsed, WireFormat::kHeaderSize - m_headerUsed};
+    if (m_streaming)
+        return {m_body.data() + m_chunkUsed, m_body.size() - m_chunkUsed};
     // One byte past the ceiling is room enough to see it passed.
     if (m_bodyUsed == m_body.size())
         m_body.resize(std::min<qint64>(std::max<qint64>(m_body.size() * 2, m_bodyUsed + kMinGrowth),
@@ -34,7 +37,24 @@ ReplyReader::Step ReplyReader::received(qint64 count) {
         finishTooLarge();
         return Step::Finished;
     }
+    if (m_streaming) {
+        m_chunkUsed += count;
+        if (m_chunkUsed == m_body.size() && !flushChunk())
+            return Step::Finished;
+    }
     return Step::More;
+}
+
+bool ReplyReader::flushChunk() {
+    if (m_chunkUsed == 0)
+        return true;
+    const OptionalError error = m_sink->append(m_body.constData(), m_chunkUsed);
+    m_chunkUsed = 0;
+    if (error) {
+        finishWith(*error);
+        return false;
+    }
+    return true;
 }
 
 ReplyReader::Step ReplyReader::onHeader() {
@@ -58,41 +78,61 @@ ReplyReader::Step ReplyReader::onHeader() {
         finishTooLarge();
         return Step::Finished;
     }
+    if (m_sink && !errorReply) {
+        if (const OptionalError refused = m_sink->begin(m_announced)) {
+            finishWith(*refused);
+            return Step::Finished;
+        }
+        m_streaming = true;
+        m_body.resize(ReplyLimit::kStreamChunk);
+        return Step::HeaderDone;
+    }
     if (m_announced >= 0)
         m_body.resize(std::min(m_announced, kMaxInitialReservation) + 1);
     return Step::HeaderDone;
 }
 
 void ReplyReader::finishTooLarge() {
-    m_body = QByteArray();
-    m_outcome = ExchangeOutcome{
-        std::nullopt,
+    finishWith(
         ZunoError{ZunoErrorCode::ReplyTooLarge,
-                  QStringLiteral("The reply is too large (more than %1 bytes).").arg(m_limit)}};
+                  QStringLiteral("The reply is too large (more than %1 bytes).").arg(m_limit)});
+}
+
+void ReplyReader::finishWith(const ZunoError& error) {
+    m_body = QByteArray();
+    m_outcome = ExchangeOutcome{std::nullopt, error};
+    settleSink();
+}
+
+void ReplyReader::settleSink() {
+    if (!m_sink || m_sinkSettled)
+        return;
+    m_sinkSettled = true;
+    m_sink->abort();
 }
 
 void ReplyReader::closed(bool reset) {
     if (isFinished())
         return;
     if (!m_headerDone) {
-        m_outcome = ExchangeOutcome{
-            std::nullopt, ZunoError{ZunoErrorCode::NoResponse, QStringLiteral("No response.")}};
+        finishWith(ZunoError{ZunoErrorCode::NoResponse, QStringLiteral("No response.")});
         return;
     }
-    m_body.truncate(m_bodyUsed);
+    // What is left in the chunk goes to the sink before the reply is judged.
+    if (m_streaming && !flushChunk())
+        return;
+    if (!m_streaming)
+        m_body.truncate(m_bodyUsed);
 
     switch (m_code) {
     case ZunoErrorCode::BoxError:
-        m_outcome = ExchangeOutcome{
-            std::nullopt, ZunoError{ZunoErrorCode::BoxError, QString::fromLatin1(m_body)}};
+        finishWith(ZunoError{ZunoErrorCode::BoxError, QString::fromLatin1(m_body)});
         return;
     case ZunoErrorCode::NotSupported:
-        m_outcome = ExchangeOutcome{std::nullopt, ZunoError{ZunoErrorCode::NotSupported,
-                                                            QStringLiteral("Command Not Support")}};
+        finishWith(ZunoError{ZunoErrorCode::NotSupported, QStringLiteral("Command Not Support")});
         return;
     case ZunoErrorCode::BoxUnknownError:
-        m_outcome = ExchangeOutcome{std::nullopt, ZunoError{ZunoErrorCode::BoxUnknownError,
-                                                            QStringLiteral("Unknown Error")}};
+        finishWith(ZunoError{ZunoErrorCode::BoxUnknownError, QStringLiteral("Unknown Error")});
         return;
     default:
         break;
@@ -102,20 +142,24 @@ void ReplyReader::closed(bool reset) {
     // announced body is in, the reply is whole however the box closed.
     const bool wholeBody = m_announced >= 0 && m_bodyUsed >= m_announced;
     if (reset && !wholeBody) {
-        m_outcome = ExchangeOutcome{
-            std::nullopt,
-            ZunoError{ZunoErrorCode::ConnectionBroken,
-                      QStringLiteral("The connection to the box broke after %1 bytes of the "
-                                     "reply.")
-                          .arg(m_bodyUsed)}};
+        finishWith(ZunoError{ZunoErrorCode::ConnectionBroken,
+                             QStringLiteral("The connection to the box broke after %1 bytes of the "
+                                            "reply.")
+                                 .arg(m_bodyUsed)});
         return;
     }
     if (m_announced >= 0 && m_bodyUsed < m_announced) {
-        m_outcome = ExchangeOutcome{
-            std::nullopt, ZunoError{ZunoErrorCode::ReplyCutShort,
-                                    QStringLiteral("The reply was cut short: %1 of %2 bytes.")
-                                        .arg(m_bodyUsed)
-                                        .arg(m_announced)}};
+        finishWith(ZunoError{ZunoErrorCode::ReplyCutShort,
+                             QStringLiteral("The reply was cut short: %1 of %2 bytes.")
+                                 .arg(m_bodyUsed)
+                                 .arg(m_announced)});
+        return;
+    }
+    if (m_streaming) {
+        // A sink whose commit fails has cleaned up itself: not aborted.
+        m_sinkSettled = true;
+        m_body = QByteArray();
+        m_outcome = ExchangeOutcome{std::nullopt, m_sink->commit(m_bodyUsed)};
         return;
     }
     if (m_body.isEmpty())

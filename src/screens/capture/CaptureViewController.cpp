@@ -67,6 +67,7 @@ CaptureViewController::CaptureViewController(QWidget* parent)
     buildViews();
     connectActions();
     connectShutter();
+    connectPrograms();
     connectSetup();
     m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
     // About the display's own rate: more passes would only slow the frames.

@@ -9,13 +9,20 @@
 #include "frames/FocusModel.h"
 #include "storage/Capture.h"
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+class BracketingView;
+class BulbView;
 class CaptureIntake;
+class FocusStackingView;
+class QMessageBox;
+class ShootingProgram;
+class TimeLapseView;
 class DefaultView;
 class ReadoutRefresh;
 class HistogramPanelView;
@@ -91,6 +98,9 @@ public:
     // Follows the mode poll's flags and shutter picture, and tells it when a
     // time exposure or a movie runs.
     void attachModeMonitor(ModeMonitor* monitor);
+    // Reads the Nikon burst count and shows it beside the shutter.
+    void cameraBurstNumber();
+    QLabel* burstLabel() const { return m_burstLable; }
     // New files on the camera: fetch and take them in.
     void cameraEventDidchangeNotification();
     // The strip from the catalogue; closes the drawer.
@@ -124,6 +134,16 @@ public:
     long featureMode() const { return m_featureMode; }
     // The program panel in use (none when detached).
     QWidget* tempView() const { return m_tempView; }
+
+    // The program whose series runs, if any.
+    ShootingProgram* runningProgram() const;
+    // Stops a running program without asking; false when none runs.
+    bool stopRunningProgram();
+    enum class ProgramLeave { Immediately, WaitForEnd };
+    // Asks before a running program is left: `decided(true)` once it is
+    // stopped (at once, or when it has ended) or when none runs, false when
+    // the user keeps it running.
+    void confirmProgramStop(ProgramLeave leave, std::function<void(bool stopped)> decided);
     // A program's place over live view, made on first use.
     QWidget* programPanel(FeatureModeTable::Panel panel);
 
@@ -222,6 +242,10 @@ private:
     DefaultView* ensureDefaultView();
     void addDefault();
     void addProgramPanel(QWidget* panel);
+    void reloadProgramPanel(FeatureModeTable::Panel panel);
+    void enterBulbProgram();
+    void leaveBulbProgram();
+    void connectPrograms();
     void enterMovieMode(long previous);
     void startMovieMode();
     void applySuspension();
@@ -261,6 +285,7 @@ private:
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
     MouseDownUpButton* m_triggerButton = nullptr;
+    QLabel* m_burstLable = nullptr;
     QListWidget* m_thumbView = nullptr;
     QLabel* m_captureTitle = nullptr;
     QLabel* m_detailLabel = nullptr;
@@ -288,10 +313,11 @@ private:
     DefaultView* m_defaultView = nullptr;
     long m_featureMode = 101;
     QPointer<QWidget> m_tempView;
-    QWidget* m_braView = nullptr;
-    QWidget* m_timeView = nullptr;
-    QWidget* m_bulbView = nullptr;
-    QWidget* m_focuStaView = nullptr;
+    BracketingView* m_braView = nullptr;
+    TimeLapseView* m_timeView = nullptr;
+    BulbView* m_bulbView = nullptr;
+    FocusStackingView* m_focuStaView = nullptr;
+    QPointer<QMessageBox> m_stopQuestion;
     RunToken m_modeRuns;              // the latest mode change's completions win
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed

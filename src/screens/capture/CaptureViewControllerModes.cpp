@@ -26,53 +26,11 @@ namespace {
 constexpr long kMovieSwitchProperty = 4015;
 constexpr QSize kPanelSize(480, 272);
 
-// The program commands report nothing the workspace acts on.
-void sendProgramCommand(long code) {
-    CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        code, [](std::optional<QByteArray>, OptionalError) {});
-}
-
 void setPicture(QPushButton* button, const QString& name) {
     button->setIcon(ZunoIcons::icon(name));
     button->setProperty("imageName", name);
 }
 } // namespace
-
-QWidget* CaptureViewController::programPanel(FeatureModeTable::Panel panel) {
-    using Panel = FeatureModeTable::Panel;
-    QWidget** slot = nullptr;
-    const char* name = nullptr;
-    switch (panel) {
-    case Panel::QuickMenu:
-        return ensureDefaultView();
-    case Panel::TimeLapse:
-        slot = &m_timeView;
-        name = "timeView";
-        break;
-    case Panel::FocusStacking:
-        slot = &m_focuStaView;
-        name = "focuStaView";
-        break;
-    case Panel::Bulb:
-        slot = &m_bulbView;
-        name = "bulbView";
-        break;
-    case Panel::Bracketing:
-        slot = &m_braView;
-        name = "braView";
-        break;
-    case Panel::None:
-        return nullptr;
-    }
-    if (!*slot) {
-        // An empty place for the program's panel, filled by the program.
-        *slot = new QWidget(m_liveView);
-        (*slot)->setObjectName(QString::fromLatin1(name));
-        (*slot)->resize(kPanelSize);
-        (*slot)->hide();
-    }
-    return *slot;
-}
 
 void CaptureViewController::addProgramPanel(QWidget* panel) {
     QRect frame(QPoint(), kPanelSize);
@@ -86,6 +44,18 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     const long previous = m_featureMode;
     if (mode == previous)
         return;
+    // A running program is stopped, with the user's consent, before its
+    // panel goes; otherwise the picker goes back to it.
+    if (runningProgram()) {
+        confirmProgramStop(ProgramLeave::WaitForEnd, [this, previous](bool stopped) {
+            if (!stopped) {
+                emit featureModeRestored(previous);
+                return;
+            }
+            featureModeDidChanged(AppState::sharedInstance().featureMode());
+        });
+        return;
+    }
     const RunToken::Ticket run = m_modeRuns.begin();
     const FeatureModeTable::Leaving leaving = FeatureModeTable::leaving(previous);
     if (leaving.stopVideoMode) {
@@ -101,7 +71,7 @@ void CaptureViewController::featureModeDidChanged(long mode) {
             });
     }
     if (leaving.sendLeaveBulb)
-        sendProgramCommand(RequestCode::BulbProgramOff);
+        leaveBulbProgram();
 
     m_featureMode = mode;
     AppState::sharedInstance().setFeatureMode(mode);
@@ -117,14 +87,14 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     }
     if (!entering.known)
         return;
-    if (entering.sendEnterBulb)
-        sendProgramCommand(RequestCode::BulbProgramOn);
     m_quickmenuButton->setChecked(entering.quickMenuChecked);
     m_tempView = programPanel(entering.panel);
+    if (entering.sendEnterBulb)
+        enterBulbProgram();
     if (entering.showPanel)
         addProgramPanel(m_tempView);
     if (entering.reloadPanel)
-        emit programPanelReload(m_tempView);
+        reloadProgramPanel(entering.panel);
     if (entering.liveViewOff) {
         m_activeButton->setChecked(false);
         // The camera leaves live view too, not just the frame loop; leaving

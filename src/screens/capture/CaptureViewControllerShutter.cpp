@@ -11,6 +11,7 @@
 #include "core/FeatureModes.h"
 #include "core/ModeMonitor.h"
 #include "library/ExifSummary.h"
+#include "link/commands/GetCameraBurstNumberClient.h"
 #include "link/table/CameraConfigModel.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewAreaView.h"
@@ -115,6 +116,15 @@ void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) 
     // Space is the shutter's key here: the button itself must not take it.
     m_triggerButton->setFocusPolicy(Qt::NoFocus);
     bar->insertWidget(bar->count() - 2, m_triggerButton);
+
+    // The Nikon burst count beside the shutter while the drive is continuous.
+    m_burstLable = new QLabel(this);
+    m_burstLable->setObjectName(QStringLiteral("burstLable"));
+    m_burstLable->setToolTip(ZunoTexts::localized("Burst Settings"));
+    m_burstLable->setMinimumWidth(24);
+    m_burstLable->setAlignment(Qt::AlignCenter);
+    m_burstLable->hide();
+    bar->insertWidget(bar->count() - 2, m_burstLable);
 
     m_thumbView = new QListWidget(this);
     m_thumbView->setObjectName(QStringLiteral("thumbView"));
@@ -268,6 +278,20 @@ void CaptureViewController::connectShutter() {
     });
 }
 
+void CaptureViewController::cameraBurstNumber() {
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    GetCameraBurstNumberClient::sharedClient().getCameraBurstNumber(
+        [this, back](std::optional<QByteArray>, OptionalError) {
+            // The query stores the camera's count; a failed one leaves the last.
+            back.post([this] {
+                if (const auto count = ZUNODefaults::burstNumber()) {
+                    m_burstLable->setText(QString::number(*count));
+                    m_burstLable->show();
+                }
+            });
+        });
+}
+
 void CaptureViewController::attachModeMonitor(ModeMonitor* monitor) {
     if (!monitor || m_monitor == monitor)
         return;
@@ -284,6 +308,12 @@ void CaptureViewController::attachModeMonitor(ModeMonitor* monitor) {
     };
     apply(monitor->flags());
     connect(monitor, &ModeMonitor::modeFlagsChanged, this, apply);
+    connect(monitor, &ModeMonitor::burstLabelRequested, this, [this](bool show) {
+        if (show)
+            cameraBurstNumber();
+        else
+            m_burstLable->hide();
+    });
     connect(monitor, &ModeMonitor::shutterButtonImageChanged, this, [this](const QString& image) {
         // A held shutter keeps its pressed picture until released.
         if (!m_shutter->shootingButtonDown() && !m_shutter->movie().videoRecording())
@@ -352,7 +382,8 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
-    if (code != Qt::Key_Space && code != Qt::Key_Left && code != Qt::Key_Right)
+    if (code != Qt::Key_Space && code != Qt::Key_Left && code != Qt::Key_Right &&
+        code != Qt::Key_Escape)
         return false;
     // Only keys meant for this page's window, and never typing.
     auto* target = qobject_cast<QWidget*>(watched);
@@ -360,6 +391,14 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
         return false;
     if (takesText(QApplication::focusWidget()))
         return false;
+    if (code == Qt::Key_Escape) {
+        // Escape stops a running program as its button does.
+        if (!runningProgram())
+            return false;
+        if (type == QEvent::KeyPress && !key->isAutoRepeat())
+            stopRunningProgram();
+        return true;
+    }
     if (code != Qt::Key_Space) {
         // Left is farther, right nearer; a held key steps again as it repeats.
         MouseDownUpButton* button = code == Qt::Key_Left ? m_farerButton : m_nearerButton;

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "base/RunToken.h"
+#include "base/ThreadHop.h"
+#include "link/ZunoError.h"
+#include "link/records/PropertyModel.h"
+#include "programs/BracketingRules.h"
+#include "programs/ProgramClock.h"
+#include "programs/ShootingProgram.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Exposure bracketing: one property stepped symmetrically around a start
+// value, one set request and one release per shot, the start value sent back
+// at the end. The menus' model and the series live here; a panel shows them
+// and forwards presses. Every reply is moved to the program's thread before
+// it is used.
+class BracketingProgram : public ShootingProgram {
+    Q_OBJECT
+public:
+    enum class State {
+        WrongMode, // nothing can be bracketed now: menus empty, presses ignored
+        Loading,   // reading the value lists (or waiting to after a mode change)
+        Idle,      // menus built
+        Running,   // a series is shooting
+        Stopping,  // stop asked: honoured before the next shot
+        Restoring  // the start value (and automatic ISO) being sent back
+    };
+    Q_ENUM(State)
+
+    // Looks a text key up, filling %1, %2, ... from the arguments.
+    using Texts = std::function<QString(const QString& key, const QStringList& args)>;
+
+    static constexpr int kModeChangeDelayMs = 2000;
+
+    explicit BracketingProgram(QObject* parent = nullptr,
+                               ProgramClock& clock = ProgramClock::system());
+
+    State state() const { return m_state; }
+    bool isRunning() const override;
+    void requestStop() override;
+    QString progressText() const override;
+    // The panel's two lines: property and value, then "shot n of m".
+    QString progressLines() const;
+    void setTexts(Texts texts) { m_texts = std::move(texts); }
+
+    // The menus.
+    bool menusEnabled() const { return m_state == State::Idle; }
+    QStringList properties() const { return m_properties; }
+    QStringList startValues() const;
+    QStringList stepLabels() const { return m_stepLabels; }
+    QStringList shotLabels() const { return m_shotLabels; }
+    int selectedProperty() const { return m_selectedProperty; }
+    int selectedStart() const { return m_selectedStart; }
+    int selectedStep() const { return m_selectedStep; }
+    int selectedShot() const { return m_selectedShot; }
+    QString selectedPropertyName() const { return m_properties.value(m_selectedProperty); }
+    // The value list read for a property (empty when it was not read).
+    BracketingRules::ValueList valueList(const QString& property) const {
+        return m_lists.value(property);
+    }
+    int currentPosition(const QString& property) const { return m_current.value(property, 0); }
+
+    void selectProperty(int position);
+    void selectStart(int position);
+    void selectStep(int position);
+    void selectShot(int position);
+
+    // The series under way (or last run): fixed when it starts.
+    struct Series {
+        QString property;
+        long setCode = 0;
+        bool nikonIso = false;
+        QList<int> positions;
+        QList<long> indexes;
+        QStringList texts;
+        qsizetype next = 0;
+        int done = 0;
+        // Nikon: the index that switches automatic ISO back on at the end.
+        std::optional<long> autoIsoOn;
+        // Why sending the start value (or automatic ISO) back failed; the
+        // end is known already, so this does not change it.
+        OptionalError restoreError;
+        ProgramEnd end;
+    };
+    const Series& series() const { return m_series; }
+
+    // The shot order of the current selection (empty when it cannot start).
+    QList<int> plannedPositions() const;
+
+public Q_SLOTS:
+    // Rebuilds everything from the camera. While a series runs, it is
+    // stopped as cancelled and the reload follows its end.
+    void reload();
+    // The shoot button: starts a series when idle, asks a running one to
+    // stop; ignored while stopping, loading or in wrong mode.
+    void press();
+    void start();
+    // The camera's shooting mode changed: menus emptied at once, one reload
+    // after the last change of a quick succession.
+    void shootingModeChanged();
+
+Q_SIGNALS:
+    void stateChanged(BracketingProgram::State state);
+    void menusChanged();
+    // A reload finished and the menus are built (not in wrong mode).
+    void loaded();
+    // Shot `number` (1-based) of the series is about to be set and taken.
+    void shotStarted(int number, int planned, const QString& value, long index);
+    void shotTaken(int number, int planned);
+
+private:
+    using Step = std::function<void()>;
+
+    void setState(State state);
+    void clearMenus();
+    void readNext(int i, const RunToken::Ticket& ticket);
+    void read(long code, const RunToken::Ticket& ticket,
+              std::function<void(std::optional<PropertyModel>)> then);
+    void send(long code, long index, const RunToken::Ticket& ticket,
+              std::function<void(OptionalError)> then);
+    void stored(const QString& property, const std::optional<PropertyModel>& reply);
+    void loadDone(const RunToken::Ticket& ticket);
+    void buildMenus();
+    void buildStart();
+    void buildSteps();
+    void buildShots();
+
+    void shootNext(const RunToken::Ticket& ticket);
+    void shoot(const RunToken::Ticket& ticket);
+    void finish(ProgramEnd::Kind kind, const QString& reason, const RunToken::Ticket& ticket);
+    void restored();
+
+    static std::optional<long> autoIsoOnIndex(const std::optional<PropertyModel>& reply);
+
+    ProgramClock& m_clock;
+    ThreadHop m_hop;
+    Texts m_texts;
+    State m_state = State::Loading;
+    bool m_nikon = false;
+    bool m_canon = false;
+
+    QStringList m_properties;
+    QHash<QString, BracketingRules::ValueList> m_lists;
+    QHash<QString, int> m_current;
+    QStringList m_stepLabels;
+    QStringList m_shotLabels;
+    int m_selectedProperty = 0;
+    int m_selectedStart = -1;
+    int m_selectedStep = 0;
+    int m_selectedShot = 0;
+    // Nikon: automatic ISO found on at the reload, switched back on after it.
+    std::optional<long> m_loadAutoIsoOn;
+
+    Series m_series;
+    bool m_reloadAfterEnd = false;
+
+    RunToken m_loads;
+    RunToken m_runs;
+    RunToken m_modeChanges;
+};

@@ -1,0 +1,397 @@
+#include "programs/TimeLapseProgram.h"
+
+#include "base/PreferenceKeys.h"
+#include "base/ZUNODefaults.h"
+#include "link/commands/AddTimeLapseSocketClient.h"
+#include "link/commands/DeleteTimeLapseSocketClient.h"
+#include "link/commands/GetTimeLapseSocketClient.h"
+#include "link/commands/TimeLapseParameter.h"
+#include "link/table/CommandNumbers.h"
+
+#include <QVariantMap>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+QString twoDigits(qint64 value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void TimeLapseProgram::Settings::split(qint64 total, qint64& hours, qint64& minutes,
+                                       qint64& seconds) {
+    total = std::max<qint64>(total, 0);
+    hours = total / 3600;
+    minutes = total / 60 % 60;
+    seconds = total % 60;
+}
+
+std::optional<qint64> TimeLapseProgram::Progress::totalFrames() const {
+    bool ok = false;
+    const qint64 frames = total.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(frames) : std::nullopt;
+}
+
+TimeLapseProgram::TimeLapseProgram(ProgramClock& clock, QObject* parent)
+    : ShootingProgram(parent)
+    , m_clock(clock)
+    , m_home(ThreadHop::toCurrentThread(this)) {}
+
+std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::validate(const Settings& settings) {
+    if (settings.frames < 1 || settings.intervalTotal() <= 0)
+        return Refusal{QStringLiteral("TimeLapse Error Message"),
+                       QStringLiteral("a time-lapse needs at least one frame and an interval "
+                                      "longer than zero")};
+    return std::nullopt;
+}
+
+QString TimeLapseProgram::parameterText(const Settings& settings, qint64 afMode) {
+    return TimeLapseParameter::text(settings.delayTotal(), settings.frames,
+                                    settings.intervalTotal(), afMode);
+}
+
+QString TimeLapseProgram::clockText(qint64 seconds) {
+    seconds = std::max<qint64>(seconds, 0);
+    const qint64 days = seconds / 86400;
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(twoDigits(seconds / 3600 % 24), twoDigits(seconds / 60 % 60),
+                                  twoDigits(seconds % 60));
+    return days > 0 ? QStringLiteral("%1d %2").arg(days).arg(time) : time;
+}
+
+std::optional<TimeLapseProgram::Progress> TimeLapseProgram::parseProgress(const QString& reply) {
+    const auto parsed = TimeLapseParameter::progress(reply);
+    if (!parsed)
+        return std::nullopt;
+    return Progress{parsed->seconds, parsed->taken, parsed->total};
+}
+
+QString TimeLapseProgram::shotText(const Progress& progress) {
+    if (progress.total.isEmpty())
+        return QStringLiteral("Shot %1").arg(progress.taken + 1);
+    return QStringLiteral("Shot %1/%2").arg(progress.taken + 1).arg(progress.total);
+}
+
+qint64 TimeLapseProgram::pollWaitAfter(int failedPolls) {
+    // The usual rhythm until contact counts as lost, then a gentle back-off.
+    if (failedPolls < kLostContactAfter)
+        return kPollWaitMs;
+    const int doublings = std::min(failedPolls - kLostContactAfter + 1, 3);
+    return std::min(kPollWaitMs << doublings, kMaxPollWaitMs);
+}
+
+std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::start(const Settings& settings) {
+    if (m_state != State::Idle)
+        return Refusal{QStringLiteral("TimeLapse Running"),
+                       QStringLiteral("a time-lapse job is already under way")};
+    if (auto refusal = validate(settings))
+        return refusal;
+    m_probes.cancel();
+    const RunToken::Ticket run = m_runs.begin();
+    m_sent = settings;
+    m_intervalSeconds = settings.intervalTotal();
+    m_planned = int(std::min<qint64>(settings.frames, INT_MAX));
+    m_progress.reset();
+    m_lastError.reset();
+    m_cancelWanted = false;
+    m_failedPolls = 0;
+    setState(State::Starting);
+    Q_EMIT runningChanged(true);
+    Q_EMIT progressChanged();
+    const QString param = parameterText(settings, ZUNODefaults::afMode() ? 1 : 0);
+    AddTimeLapseSocketClient::sharedClient().addTimeLapse(
+        RequestCode::AddTimeLapse, param,
+        [this, hop = m_home, run](std::optional<QString>, OptionalError error) {
+            hop.post([this, run, error] { onStartReply(run, error); });
+        });
+    return std::nullopt;
+}
+
+void TimeLapseProgram::onStartReply(const RunToken::Ticket& run, OptionalError error) {
+    if (!run.isCurrent())
+        return;
+    if (error) {
+        m_lastError = error;
+        finish(ProgramEnd::Kind::Failed,
+               QStringLiteral("The box did not take the job: %1").arg(error->description), 0);
+        return;
+    }
+    rememberJob(*m_sent);
+    m_sinceMs = m_clock.nowMs();
+    m_sinceWall = QDateTime::currentDateTime();
+    if (m_cancelWanted) {
+        sendCancel(run);
+        return;
+    }
+    setState(State::Running);
+    Q_EMIT progressChanged();
+    startPolling(0);
+}
+
+void TimeLapseProgram::startPolling(qint64 firstWaitMs) {
+    const RunToken::Ticket polls = m_polls.begin();
+    if (firstWaitMs <= 0) {
+        poll(polls);
+        return;
+    }
+    m_clock.after(firstWaitMs, this, [this, polls] {
+        if (polls.isCurrent())
+            poll(polls);
+    });
+}
+
+void TimeLapseProgram::poll(const RunToken::Ticket& polls) {
+    GetTimeLapseSocketClient::sharedClient().getTimeLapse(
+        [this, hop = m_home, polls](std::optional<QString> reply, OptionalError error) {
+            hop.post([this, polls, reply, error] { onPollReply(polls, reply, error); });
+        });
+}
+
+void TimeLapseProgram::onPollReply(const RunToken::Ticket& polls,
+                                   const std::optional<QString>& reply, OptionalError error) {
+    if (!polls.isCurrent() || m_state != State::Running)
+        return;
+    if (error) {
+        // The job runs on the box whatever happens to the link: keep asking.
+        m_lastError = error;
+        ++m_failedPolls;
+        if (m_failedPolls >= kLostContactAfter)
+            setLostContact(true);
+    } else {
+        m_failedPolls = 0;
+        setLostContact(false);
+        const std::optional<Progress> progress = parseProgress(reply.value_or(QString()));
+        if (!progress) {
+            jobGone();
+            return;
+        }
+        acceptProgress(*progress);
+    }
+    const qint64 waitMs = pollWaitAfter(m_failedPolls);
+    m_clock.after(waitMs, this, [this, polls] {
+        if (polls.isCurrent())
+            poll(polls);
+    });
+}
+
+void TimeLapseProgram::acceptProgress(const Progress& progress) {
+    m_progress = progress;
+    m_sinceMs = m_clock.nowMs();
+    m_sinceWall = QDateTime::currentDateTime();
+    if (const auto total = progress.totalFrames())
+        m_planned = int(std::clamp<qint64>(*total, 0, INT_MAX));
+    Q_EMIT progressChanged();
+}
+
+void TimeLapseProgram::jobGone() {
+    // The box reports no job: it finished, unless it was due to run on (then
+    // something else ended it on the box).
+    const int taken = m_progress ? int(std::min<qint64>(m_progress->taken, INT_MAX)) : 0;
+    bool complete = true;
+    if (m_progress && m_progress->totalFrames()) {
+        complete = m_progress->taken + 1 >= *m_progress->totalFrames();
+    }
+    if (!complete) {
+        if (const auto remaining = remainingSeconds())
+            complete = m_clock.nowMs() - m_sinceMs + kPollWaitMs >= *remaining * 1000;
+    }
+    if (complete)
+        finish(ProgramEnd::Kind::Completed, QString(), m_planned);
+    else
+        finish(ProgramEnd::Kind::Cancelled,
+               QStringLiteral("The job ended on the box after %1 of %2 frames")
+                   .arg(taken)
+                   .arg(m_planned),
+               taken);
+}
+
+void TimeLapseProgram::cancel() {
+    switch (m_state) {
+    case State::Idle:
+    case State::Cancelling:
+        return;
+    case State::Starting:
+        // The job may still be taken; cancel it as soon as the box answers.
+        m_cancelWanted = true;
+        setState(State::Cancelling);
+        return;
+    case State::Running:
+        m_polls.cancel();
+        sendCancel(m_runs.current());
+        return;
+    }
+}
+
+void TimeLapseProgram::sendCancel(const RunToken::Ticket& run) {
+    m_cancelWanted = false;
+    setState(State::Cancelling);
+    DeleteTimeLapseSocketClient::sharedClient().deleteTimeLapse([this, hop = m_home,
+                                                                 run](std::optional<QString>,
+                                                                      OptionalError error) {
+        hop.post([this, run, error] {
+            if (!run.isCurrent())
+                return;
+            if (error) {
+                // Still running on the box: follow it again so that the
+                // user can try once more.
+                m_lastError = error;
+                setState(State::Running);
+                const QString reason =
+                    QStringLiteral("The box did not cancel the job: %1").arg(error->description);
+                Q_EMIT cancelFailed(reason);
+                Q_EMIT stopFailed(reason);
+                startPolling(0);
+                return;
+            }
+            const int taken = m_progress ? int(std::min<qint64>(m_progress->taken, INT_MAX)) : 0;
+            finish(ProgramEnd::Kind::Cancelled, QString(), taken);
+        });
+    });
+}
+
+void TimeLapseProgram::probe() {
+    if (m_state != State::Idle)
+        return;
+    const RunToken::Ticket probe = m_probes.begin();
+    GetTimeLapseSocketClient::sharedClient().getTimeLapse(
+        [this, hop = m_home, probe](std::optional<QString> reply, OptionalError error) {
+            hop.post([this, probe, reply, error] {
+                if (!probe.isCurrent() || m_state != State::Idle)
+                    return;
+                m_probes.cancel();
+                if (error) {
+                    m_lastError = error;
+                    Q_EMIT probeFinished(false);
+                    return;
+                }
+                const std::optional<Progress> progress = parseProgress(reply.value_or(QString()));
+                if (!progress) {
+                    Q_EMIT probeFinished(false);
+                    return;
+                }
+                m_runs.begin();
+                m_sent.reset();
+                m_planned = 0;
+                m_lastError.reset();
+                m_failedPolls = 0;
+                m_intervalSeconds = rememberedInterval(*progress);
+                setState(State::Running);
+                Q_EMIT runningChanged(true);
+                acceptProgress(*progress);
+                startPolling(kPollWaitMs);
+                Q_EMIT probeFinished(true);
+            });
+        });
+}
+
+void TimeLapseProgram::finish(ProgramEnd::Kind kind, const QString& reason, int done) {
+    m_runs.cancel();
+    m_polls.cancel();
+    m_cancelWanted = false;
+    m_failedPolls = 0;
+    m_progress.reset();
+    m_sent.reset();
+    setLostContact(false);
+    const int planned = m_planned;
+    setState(State::Idle);
+    Q_EMIT runningChanged(false);
+    Q_EMIT progressChanged();
+    Q_EMIT ended(ProgramEnd{kind, reason, done, planned});
+}
+
+void TimeLapseProgram::setState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void TimeLapseProgram::setLostContact(bool lost) {
+    if (m_lostContact == lost)
+        return;
+    m_lostContact = lost;
+    Q_EMIT lostContactChanged(lost);
+    Q_EMIT progressChanged();
+}
+
+void TimeLapseProgram::rememberJob(const Settings& settings) const {
+    ZUNODefaults::setAndSyncObject(
+        QVariantMap{{QStringLiteral("box"), ZUNODefaults::ipAddress()},
+                    {QStringLiteral("frames"), settings.frames},
+                    {QStringLiteral("interval"), settings.intervalTotal()}},
+        QString::fromLatin1(PreferenceKeys::kTimeLapseLastJobKey));
+}
+
+std::optional<qint64> TimeLapseProgram::rememberedInterval(const Progress& progress) const {
+    const QVariantMap job =
+        ZUNODefaults::objectForKey(QString::fromLatin1(PreferenceKeys::kTimeLapseLastJobKey))
+            .toMap();
+    // Only the same box running a job of the same length is that job.
+    if (job.value(QStringLiteral("box")).toString() != ZUNODefaults::ipAddress() ||
+        !progress.totalFrames() ||
+        job.value(QStringLiteral("frames")).toLongLong() != *progress.totalFrames())
+        return std::nullopt;
+    const qint64 interval = job.value(QStringLiteral("interval")).toLongLong();
+    return interval > 0 ? std::optional<qint64>(interval) : std::nullopt;
+}
+
+std::optional<qint64> TimeLapseProgram::remainingSeconds() const {
+    if (!m_intervalSeconds)
+        return std::nullopt;
+    if (m_progress) {
+        const auto total = m_progress->totalFrames();
+        if (!total)
+            return std::nullopt;
+        const qint64 after = std::max<qint64>(0, *total - m_progress->taken - 1);
+        return std::max<qint64>(0, m_progress->secondsToNext) + after * *m_intervalSeconds;
+    }
+    if (m_sent && m_sinceWall.isValid())
+        return m_sent->delayTotal() + (m_sent->frames - 1) * *m_intervalSeconds;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> TimeLapseProgram::endTime() const {
+    const auto remaining = remainingSeconds();
+    if (!remaining || !m_sinceWall.isValid())
+        return std::nullopt;
+    return m_sinceWall.addSecs(*remaining);
+}
+
+QString TimeLapseProgram::clockLabelText() const {
+    return m_progress ? clockText(m_progress->secondsToNext) : QString();
+}
+
+QString TimeLapseProgram::shotLabelText() const {
+    return m_progress ? shotText(*m_progress) : QString();
+}
+
+QString TimeLapseProgram::progressText() const {
+    switch (m_state) {
+    case State::Idle:
+        return QString();
+    case State::Starting:
+        return QStringLiteral("Starting the time-lapse…");
+    case State::Cancelling:
+        return QStringLiteral("Cancelling…");
+    case State::Running:
+        break;
+    }
+    QStringList parts;
+    if (m_lostContact)
+        parts << QStringLiteral("Lost contact with the box");
+    if (m_progress)
+        parts << shotText(*m_progress)
+              << QStringLiteral("next in %1").arg(clockText(m_progress->secondsToNext));
+    else
+        parts << QStringLiteral("Waiting for the box");
+    if (const auto end = endTime()) {
+        const bool today = end->date() == QDateTime::currentDateTime().date();
+        parts << QStringLiteral("ends %1").arg(
+            end->toString(today ? QStringLiteral("HH:mm") : QStringLiteral("ddd HH:mm")));
+    } else {
+        parts << QStringLiteral("end time unknown");
+    }
+    return parts.join(QStringLiteral(" · "));
+}

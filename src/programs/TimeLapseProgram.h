@@ -1,0 +1,143 @@
+#pragma once
+
+#include "base/RunToken.h"
+#include "base/ThreadHop.h"
+#include "link/ZunoError.h"
+#include "programs/ProgramClock.h"
+#include "programs/ShootingProgram.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// A time-lapse job that the box runs by itself: the program sends the job
+// (1015), watches its progress with one poll (1017) a second after each reply,
+// and cancels it (1016). A job outlives whoever started it, so probe() finds
+// one that already runs.
+class TimeLapseProgram : public ShootingProgram {
+    Q_OBJECT
+public:
+    enum class State { Idle, Starting, Running, Cancelling };
+    Q_ENUM(State)
+
+    struct Settings {
+        qint64 frames = 1;
+        qint64 delayHours = 0, delayMinutes = 0, delaySeconds = 0;
+        qint64 intervalHours = 0, intervalMinutes = 0, intervalSeconds = 0;
+
+        qint64 delayTotal() const { return delayHours * 3600 + delayMinutes * 60 + delaySeconds; }
+        qint64 intervalTotal() const {
+            return intervalHours * 3600 + intervalMinutes * 60 + intervalSeconds;
+        }
+        // The h/m/s split of a number of seconds (hours may exceed 23).
+        static void split(qint64 total, qint64& hours, qint64& minutes, qint64& seconds);
+    };
+
+    // Why a start was refused; nothing was sent. `key` is the text key for
+    // the user, `description` a plain English line for logs and the CLI.
+    struct Refusal {
+        QString key;
+        QString description;
+    };
+
+    // One progress reply of the box: seconds until the next frame, frames
+    // taken, and the total as the box wrote it (empty when it wrote no "/").
+    struct Progress {
+        qint64 secondsToNext = 0;
+        qint64 taken = 0;
+        QString total;
+        std::optional<qint64> totalFrames() const;
+    };
+
+    static constexpr qint64 kPollWaitMs = 1000;
+    // Failed polls in a row before the program says it lost contact.
+    static constexpr int kLostContactAfter = 3;
+    static constexpr qint64 kMaxPollWaitMs = 8000;
+
+    explicit TimeLapseProgram(ProgramClock& clock = ProgramClock::system(),
+                              QObject* parent = nullptr);
+
+    // Value rules.
+    static std::optional<Refusal> validate(const Settings& settings);
+    static QString parameterText(const Settings& settings, qint64 afMode);
+    // "HH:mm:ss" below a day, "1d 02:03:04" from a day on.
+    static QString clockText(qint64 seconds);
+    // Nothing when the reply has fewer than two comma-separated fields.
+    static std::optional<Progress> parseProgress(const QString& reply);
+    // "Shot 4/50" (a + 1 of b); "Shot 4" when the box gave no total.
+    static QString shotText(const Progress& progress);
+    // The wait before the poll after `failedPolls` failures in a row.
+    static qint64 pollWaitAfter(int failedPolls);
+
+    // Sends the job (afMode from the preferences); refused while a run is
+    // under way or when the settings are invalid.
+    std::optional<Refusal> start(const Settings& settings);
+    // Cancels the job; while the start is still on its way, right after it.
+    void cancel();
+    // Asks the box once whether a job runs; if so the program follows it.
+    // Only when idle; probeFinished reports the answer.
+    void probe();
+
+    State state() const { return m_state; }
+    bool lostContact() const { return m_lostContact; }
+    std::optional<Progress> progress() const { return m_progress; }
+    // The interval of the followed job, when known (this program sent it, or
+    // the preferences remember it as the last job sent to this box).
+    std::optional<qint64> intervalSeconds() const { return m_intervalSeconds; }
+    // Seconds from the last progress until the last frame; unknown without
+    // the interval.
+    std::optional<qint64> remainingSeconds() const;
+    std::optional<QDateTime> endTime() const;
+    // The error of the last failed request (start, poll, cancel, probe).
+    OptionalError lastError() const { return m_lastError; }
+
+    // The two labels of the panel: the clock and the counter; empty without
+    // progress.
+    QString clockLabelText() const;
+    QString shotLabelText() const;
+
+    bool isRunning() const override { return m_state != State::Idle; }
+    void requestStop() override { cancel(); }
+    QString progressText() const override;
+
+signals:
+    void stateChanged(TimeLapseProgram::State state);
+    void lostContactChanged(bool lost);
+    // The cancel was not confirmed; the program runs on and can cancel again.
+    void cancelFailed(const QString& reason);
+    void probeFinished(bool running);
+
+private:
+    void setState(State state);
+    void setLostContact(bool lost);
+    void onStartReply(const RunToken::Ticket& run, OptionalError error);
+    void startPolling(qint64 firstWaitMs);
+    void poll(const RunToken::Ticket& polls);
+    void onPollReply(const RunToken::Ticket& polls, const std::optional<QString>& reply,
+                     OptionalError error);
+    void sendCancel(const RunToken::Ticket& run);
+    void acceptProgress(const Progress& progress);
+    void jobGone();
+    void finish(ProgramEnd::Kind kind, const QString& reason, int done);
+    void rememberJob(const Settings& settings) const;
+    std::optional<qint64> rememberedInterval(const Progress& progress) const;
+
+    ProgramClock& m_clock;
+    ThreadHop m_home;
+    RunToken m_runs;
+    RunToken m_polls;
+    RunToken m_probes;
+    State m_state = State::Idle;
+    bool m_lostContact = false;
+    bool m_cancelWanted = false;
+    int m_failedPolls = 0;
+    int m_planned = 0;
+    std::optional<Settings> m_sent;
+    std::optional<qint64> m_intervalSeconds;
+    std::optional<Progress> m_progress;
+    // When the job was accepted or the last progress arrived (program clock
+    // and wall clock).
+    qint64 m_sinceMs = 0;
+    QDateTime m_sinceWall;
+    OptionalError m_lastError;
+};

@@ -1,0 +1,181 @@
+// The shooting programs' panels in the workspace: made on first use and
+// placed over live view, handed the shutter, and asked before they are left
+// while a series runs.
+#include "screens/capture/CaptureViewController.h"
+
+#include "programs/BracketingProgram.h"
+#include "programs/FocusStackingProgram.h"
+#include "programs/TimeLapseProgram.h"
+#include "programs/TimedBulbProgram.h"
+#include "screens/capture/LiveViewAreaView.h"
+#include "screens/programs/BracketingView.h"
+#include "screens/programs/BulbView.h"
+#include "screens/programs/DefaultView.h"
+#include "screens/programs/FocusStackingView.h"
+#include "screens/programs/TimeLapseView.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+constexpr QSize kPanelSize(480, 272);
+
+template <class View> View* makePanel(QWidget* parent, const char* name) {
+    auto* view = new View(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->resize(kPanelSize);
+    view->hide();
+    return view;
+}
+} // namespace
+
+QWidget* CaptureViewController::programPanel(FeatureModeTable::Panel panel) {
+    using Panel = FeatureModeTable::Panel;
+    switch (panel) {
+    case Panel::QuickMenu:
+        return ensureDefaultView();
+    case Panel::TimeLapse:
+        if (!m_timeView)
+            m_timeView = makePanel<TimeLapseView>(m_liveView, "timeView");
+        return m_timeView;
+    case Panel::FocusStacking:
+        if (!m_focuStaView)
+            m_focuStaView = makePanel<FocusStackingView>(m_liveView, "focuStaView");
+        return m_focuStaView;
+    case Panel::Bulb:
+        if (!m_bulbView)
+            m_bulbView = makePanel<BulbView>(m_liveView, "bulbView");
+        return m_bulbView;
+    case Panel::Bracketing:
+        if (!m_braView)
+            m_braView = makePanel<BracketingView>(m_liveView, "braView");
+        return m_braView;
+    case Panel::None:
+        break;
+    }
+    return nullptr;
+}
+
+void CaptureViewController::reloadProgramPanel(FeatureModeTable::Panel panel) {
+    if (panel == FeatureModeTable::Panel::Bracketing && m_braView)
+        m_braView->reload();
+    // A job started earlier (by this or another run) is shown at once.
+    if (panel == FeatureModeTable::Panel::TimeLapse && m_timeView)
+        m_timeView->probe();
+    emit programPanelReload(m_tempView);
+}
+
+void CaptureViewController::enterBulbProgram() {
+    if (m_bulbView)
+        m_bulbView->program().enterProgram();
+}
+
+void CaptureViewController::leaveBulbProgram() {
+    // Closes a running exposure before the camera leaves the program.
+    if (m_bulbView)
+        m_bulbView->program().leaveProgram();
+}
+
+void CaptureViewController::connectPrograms() {
+    connect(m_shutter, &ShutterControl::bulbProgramRequested, this, [this] {
+        if (m_bulbView && m_tempView == m_bulbView)
+            m_bulbView->shootButtonTouchDown();
+    });
+    connect(m_shutter, &ShutterControl::programPanelRequested, this, [this] {
+        if (m_timeView && m_tempView == m_timeView)
+            m_timeView->shootButtonOnClick();
+        else if (m_focuStaView && m_tempView == m_focuStaView)
+            m_focuStaView->shootButtonOnClick();
+    });
+    connect(m_shutter, &ShutterControl::bracketingRequested, this, [this] {
+        if (!m_braView || m_tempView != m_braView)
+            return;
+        if (isActivating())
+            activeButtonClickAction(false);
+        if (m_braView->isHidden()) {
+            m_quickmenuButton->setChecked(true);
+            quickMenuClickAtion();
+        }
+        m_braView->shootButtonOnClick();
+    });
+}
+
+ShootingProgram* CaptureViewController::runningProgram() const {
+    ShootingProgram* programs[] = {
+        m_braView ? &m_braView->program() : nullptr,
+        m_timeView ? &m_timeView->program() : nullptr,
+        m_bulbView ? &m_bulbView->program() : nullptr,
+        m_focuStaView ? &m_focuStaView->program() : nullptr,
+    };
+    for (ShootingProgram* program : programs)
+        if (program && program->isRunning())
+            return program;
+    return nullptr;
+}
+
+bool CaptureViewController::stopRunningProgram() {
+    ShootingProgram* program = runningProgram();
+    if (program)
+        program->requestStop();
+    return program;
+}
+
+void CaptureViewController::confirmProgramStop(ProgramLeave leave,
+                                               std::function<void(bool stopped)> decided) {
+    ShootingProgram* program = runningProgram();
+    if (!program) {
+        decided(true);
+        return;
+    }
+    if (m_stopQuestion) {
+        // One question at a time; a second way out waits for its answer.
+        decided(false);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, ZunoTexts::localized("Program Running Title"),
+                                ZunoTexts::localized("Program Running Message"),
+                                QMessageBox::NoButton, window());
+    box->setInformativeText(program->progressText());
+    QPushButton* stop =
+        box->addButton(ZunoTexts::localized("Stop Program"), QMessageBox::DestructiveRole);
+    QPushButton* keep =
+        box->addButton(ZunoTexts::localized("Keep Running"), QMessageBox::RejectRole);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_stopQuestion = box;
+    QPointer<ShootingProgram> guarded(program);
+    connect(box, &QMessageBox::finished, this, [this, box, stop, guarded, leave, decided] {
+        m_stopQuestion = nullptr;
+        if (box->clickedButton() != stop) {
+            decided(false);
+            return;
+        }
+        if (!guarded || !guarded->isRunning()) {
+            decided(true);
+            return;
+        }
+        if (leave == ProgramLeave::Immediately) {
+            guarded->requestStop();
+            decided(true);
+            return;
+        }
+        // The camera is back as it was before the panel or window goes; a
+        // stop the camera refused keeps both (the panel says why).
+        auto links =
+            std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+        const auto settle = [links, decided](bool stopped) {
+            disconnect(links->first);
+            disconnect(links->second);
+            decided(stopped);
+        };
+        links->first = connect(guarded, &ShootingProgram::ended, this,
+                               [settle](const ProgramEnd&) { settle(true); });
+        links->second = connect(guarded, &ShootingProgram::stopFailed, this,
+                                [settle](const QString&) { settle(false); });
+        guarded->requestStop();
+    });
+    box->open();
+}

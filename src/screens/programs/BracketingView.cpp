@@ -1,0 +1,200 @@
+#include "screens/programs/BracketingView.h"
+
+#include "base/NotificationCenter.h"
+#include "base/PreferenceKeys.h"
+#include "base/ZUNODefaults.h"
+#include "widgets/SheetAlert.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <QVariantMap>
+
+namespace {
+
+constexpr const char* kAlertName = "bracketingAlert";
+
+QLabel* whiteLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+QComboBox* menu(const QString& name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(160);
+    return box;
+}
+
+// Items titled `titles`, their tag (data) the position.
+void fill(QComboBox* box, const QStringList& titles, int selected, bool enabled) {
+    const QSignalBlocker blocker(box);
+    box->clear();
+    for (int i = 0; i < titles.size(); ++i)
+        box->addItem(titles[i], i);
+    box->setCurrentIndex(selected >= 0 && selected < titles.size() ? selected : -1);
+    box->setEnabled(enabled);
+}
+
+QString settingsKey() {
+    return QString::fromLatin1(PreferenceKeys::kBracketingSettingsKey);
+}
+
+} // namespace
+
+BracketingView::BracketingView(QWidget* parent)
+    : BracketingView(ProgramClock::system(), parent) {}
+
+BracketingView::BracketingView(ProgramClock& clock, QWidget* parent)
+    : LayerView(QColor(0, 0, 0, 153), parent)
+    , m_program(nullptr, clock) {
+    setObjectName(QStringLiteral("bracketingView"));
+    setFixedSize(kWidth, kHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    m_program.setTexts([](const QString& key, const QStringList& args) {
+        return args.isEmpty() ? ZunoTexts::localized(key) : ZunoTexts::localized(key, args);
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 32);
+
+    m_customView = new QWidget(this);
+    m_customView->setObjectName(QStringLiteral("customView"));
+    auto* grid = new QGridLayout(m_customView);
+    grid->setVerticalSpacing(14);
+    m_propertyButton = menu(QStringLiteral("propertyButton"), m_customView);
+    m_startButton = menu(QStringLiteral("startButton"), m_customView);
+    m_stepButton = menu(QStringLiteral("stepButton"), m_customView);
+    m_shootButton = menu(QStringLiteral("shootButton"), m_customView);
+    const QList<QPair<const char*, QComboBox*>> rows = {{"Property", m_propertyButton},
+                                                        {"Start", m_startButton},
+                                                        {"Step", m_stepButton},
+                                                        {"Number", m_shootButton}};
+    for (int row = 0; row < rows.size(); ++row) {
+        grid->addWidget(whiteLabel(ZunoTexts::localized(rows[row].first), m_customView), row, 0);
+        grid->addWidget(rows[row].second, row, 1);
+    }
+    layout->addWidget(m_customView);
+
+    m_countView = new QWidget(this);
+    m_countView->setObjectName(QStringLiteral("countView"));
+    auto* countLayout = new QVBoxLayout(m_countView);
+    m_countViewLabel = whiteLabel(QString(), m_countView);
+    m_countViewLabel->setObjectName(QStringLiteral("countViewLabel"));
+    m_countViewLabel->setAlignment(Qt::AlignCenter);
+    QFont font = m_countViewLabel->font();
+    font.setPointSize(font.pointSize() + 6);
+    m_countViewLabel->setFont(font);
+    countLayout->addWidget(m_countViewLabel);
+    layout->addWidget(m_countView);
+
+    connect(m_propertyButton, &QComboBox::activated, this, [this](int item) {
+        m_program.selectProperty(item);
+        rememberSettings();
+    });
+    connect(m_startButton, &QComboBox::activated, this,
+            [this](int item) { m_program.selectStart(item); });
+    connect(m_stepButton, &QComboBox::activated, this, [this](int item) {
+        m_program.selectStep(item);
+        rememberSettings();
+    });
+    connect(m_shootButton, &QComboBox::activated, this, [this](int item) {
+        m_program.selectShot(item);
+        rememberSettings();
+    });
+    connect(&m_program, &BracketingProgram::menusChanged, this, &BracketingView::refresh);
+    connect(&m_program, &BracketingProgram::stateChanged, this, &BracketingView::refresh);
+    connect(&m_program, &ShootingProgram::progressChanged, this, &BracketingView::refresh);
+    connect(&m_program, &BracketingProgram::loaded, this, &BracketingView::restoreSettings);
+    connect(&m_program, &ShootingProgram::ended, this, &BracketingView::showEnd);
+    connect(NotificationCenter::sharedInstance(),
+            &NotificationCenter::NotificationShootingModeChanged, &m_program,
+            &BracketingProgram::shootingModeChanged);
+    refresh();
+}
+
+void BracketingView::refresh() {
+    const bool enabled = m_program.menusEnabled();
+    QStringList properties;
+    for (const QString& property : m_program.properties())
+        properties << ZunoTexts::localized(property);
+    fill(m_propertyButton, properties, m_program.selectedProperty(), enabled);
+    fill(m_startButton, m_program.startValues(), m_program.selectedStart(), enabled);
+    fill(m_stepButton, m_program.stepLabels(), m_program.selectedStep(), enabled);
+    fill(m_shootButton, m_program.shotLabels(), m_program.selectedShot(), enabled);
+    const bool running = m_program.isRunning();
+    m_customView->setVisible(!running);
+    m_countView->setVisible(running);
+    m_countViewLabel->setText(m_program.progressLines());
+}
+
+void BracketingView::reload() {
+    m_program.reload();
+}
+
+void BracketingView::shootButtonOnClick() {
+    if (m_program.state() == BracketingProgram::State::Idle)
+        rememberSettings();
+    m_program.press();
+}
+
+void BracketingView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_program.isRunning()) {
+        m_program.requestStop();
+        event->accept();
+        return;
+    }
+    LayerView::keyPressEvent(event);
+}
+
+QMessageBox* BracketingView::alert() const {
+    QWidget* host = window() ? window() : const_cast<BracketingView*>(this);
+    return host->findChild<QMessageBox*>(QString::fromLatin1(kAlertName));
+}
+
+void BracketingView::showEnd(const ProgramEnd& end) {
+    const char* key = "Features Success Content";
+    if (end.kind == ProgramEnd::Kind::Failed)
+        key = "Capture Failed Content";
+    else if (end.kind == ProgramEnd::Kind::Cancelled)
+        key = "Features Cancelled Content";
+    if (QMessageBox* open = alert())
+        open->close();
+    QMessageBox* box = SheetAlert::open(window(), this, ZunoTexts::localized("Bracketing"),
+                                        ZunoTexts::localized(key), end.reason,
+                                        ZunoTexts::localized("Confirm"), QString(), {});
+    box->setObjectName(QString::fromLatin1(kAlertName));
+}
+
+void BracketingView::restoreSettings() {
+    const QVariantMap stored = ZUNODefaults::objectForKey(settingsKey()).toMap();
+    const auto property =
+        m_program.properties().indexOf(stored.value(QStringLiteral("property")).toString());
+    if (property >= 0)
+        m_program.selectProperty(int(property));
+    const auto step =
+        m_program.stepLabels().indexOf(stored.value(QStringLiteral("step")).toString());
+    if (step >= 0)
+        m_program.selectStep(int(step));
+    const auto shots =
+        m_program.shotLabels().indexOf(stored.value(QStringLiteral("shots")).toString());
+    if (shots >= 0)
+        m_program.selectShot(int(shots));
+}
+
+void BracketingView::rememberSettings() const {
+    if (m_program.state() != BracketingProgram::State::Idle)
+        return;
+    ZUNODefaults::setAndSyncObject(
+        QVariantMap{
+            {QStringLiteral("property"), m_program.selectedPropertyName()},
+            {QStringLiteral("step"), m_program.stepLabels().value(m_program.selectedStep())},
+            {QStringLiteral("shots"), m_program.shotLabels().value(m_program.selectedShot())}},
+        settingsKey());
+}

@@ -1,0 +1,261 @@
+#include "screens/programs/TimeLapseView.h"
+
+#include "base/PreferenceKeys.h"
+#include "base/ZUNODefaults.h"
+#include "widgets/SheetAlert.h"
+#include "widgets/ZunoTexts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QVBoxLayout>
+#include <QVariantMap>
+
+namespace {
+
+constexpr const char* kAlertName = "timeLapseAlert";
+
+QLabel* whiteLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+QComboBox* rangeMenu(int last, const QString& name, QWidget* parent) {
+    auto* menu = new QComboBox(parent);
+    menu->setObjectName(name);
+    for (int i = 0; i <= last; ++i)
+        menu->addItem(QString::number(i));
+    menu->setMinimumWidth(64);
+    return menu;
+}
+
+void select(QComboBox* menu, qint64 value) {
+    const int at = menu->findText(QString::number(value));
+    if (at >= 0)
+        menu->setCurrentIndex(at);
+}
+
+QString settingsKey() {
+    return QString::fromLatin1(PreferenceKeys::kTimeLapseSettingsKey);
+}
+
+} // namespace
+
+TimeLapseView::TimeLapseView(QWidget* parent)
+    : TimeLapseView(ProgramClock::system(), parent) {}
+
+TimeLapseView::TimeLapseView(ProgramClock& clock, QWidget* parent)
+    : LayerView(QColor(0, 0, 0, 153), parent)
+    , m_program(clock) {
+    setObjectName(QStringLiteral("timeLapseView"));
+    setFixedSize(kWidth, kHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 32);
+
+    m_customView = new QWidget(this);
+    m_customView->setObjectName(QStringLiteral("customView"));
+    auto* grid = new QGridLayout(m_customView);
+    grid->setVerticalSpacing(18);
+    m_numberButton = new QComboBox(m_customView);
+    m_numberButton->setObjectName(QStringLiteral("numberButton"));
+    m_numberButton->addItems(frameCountTitles());
+    m_numberButton->setMinimumWidth(100);
+    grid->addWidget(whiteLabel(ZunoTexts::localized("Number"), m_customView), 0, 0);
+    grid->addWidget(m_numberButton, 0, 1, 1, 2);
+
+    const char* suffixes[3] = {"hour suffix", "minute suffix", "second suffix"};
+    const int lasts[3] = {23, 59, 59};
+    const QString startNames[3] = {QStringLiteral("startHoursButton"),
+                                   QStringLiteral("startMinButton"),
+                                   QStringLiteral("startSecButton")};
+    const QString intervalNames[3] = {QStringLiteral("intervalHoursButton"),
+                                      QStringLiteral("intervalMinButton"),
+                                      QStringLiteral("intervalSecButton")};
+    grid->addWidget(whiteLabel(ZunoTexts::localized("Time Lapse Start"), m_customView), 1, 0);
+    grid->addWidget(whiteLabel(ZunoTexts::localized("Interval"), m_customView), 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        m_start[i] = rangeMenu(lasts[i], startNames[i], m_customView);
+        m_interval[i] = rangeMenu(lasts[i], intervalNames[i], m_customView);
+        grid->addWidget(m_start[i], 1, 1 + 2 * i);
+        grid->addWidget(whiteLabel(ZunoTexts::localized(suffixes[i]), m_customView), 1, 2 + 2 * i);
+        grid->addWidget(m_interval[i], 2, 1 + 2 * i);
+        grid->addWidget(whiteLabel(ZunoTexts::localized(suffixes[i]), m_customView), 2, 2 + 2 * i);
+    }
+    layout->addWidget(m_customView);
+
+    m_countView = new QWidget(this);
+    m_countView->setObjectName(QStringLiteral("countView"));
+    auto* count = new QVBoxLayout(m_countView);
+    m_timeLabel = whiteLabel(QString(), m_countView);
+    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    QFont big = m_timeLabel->font();
+    big.setPointSizeF(big.pointSizeF() * 2.4);
+    m_timeLabel->setFont(big);
+    m_shootLabel = whiteLabel(QString(), m_countView);
+    m_shootLabel->setObjectName(QStringLiteral("shootLabel"));
+    QFont medium = m_shootLabel->font();
+    medium.setPointSizeF(medium.pointSizeF() * 1.5);
+    m_shootLabel->setFont(medium);
+    m_endLabel = whiteLabel(QString(), m_countView);
+    m_endLabel->setObjectName(QStringLiteral("endLabel"));
+    m_statusLabel = whiteLabel(QString(), m_countView);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    for (QLabel* label : {m_timeLabel, m_shootLabel, m_endLabel, m_statusLabel}) {
+        label->setAlignment(Qt::AlignCenter);
+        count->addWidget(label);
+    }
+    layout->addWidget(m_countView);
+    layout->addStretch(1);
+
+    restoreSettings();
+    for (QComboBox* menu : {m_numberButton, m_start[0], m_start[1], m_start[2], m_interval[0],
+                            m_interval[1], m_interval[2]})
+        connect(menu, &QComboBox::currentIndexChanged, this, [this] { rememberSettings(); });
+
+    connect(&m_program, &TimeLapseProgram::stateChanged, this, [this] { refresh(); });
+    connect(&m_program, &ShootingProgram::progressChanged, this, [this] { refresh(); });
+    connect(&m_program, &ShootingProgram::ended, this,
+            [this](const ProgramEnd& end) { showEnd(end); });
+    connect(&m_program, &TimeLapseProgram::cancelFailed, this,
+            [this](const QString& reason) { showAlert(reason, QString()); });
+    refresh();
+}
+
+QStringList TimeLapseView::frameCountTitles() {
+    QStringList titles;
+    for (int n = 1; n <= 50; ++n)
+        titles << QString::number(n);
+    for (int n = 60; n <= 100; n += 10)
+        titles << QString::number(n);
+    for (int n = 150; n <= 1000; n += 50)
+        titles << QString::number(n);
+    return titles;
+}
+
+TimeLapseProgram::Settings TimeLapseView::settings() const {
+    TimeLapseProgram::Settings s;
+    s.frames = m_numberButton->currentText().toLongLong();
+    s.delayHours = m_start[0]->currentText().toLongLong();
+    s.delayMinutes = m_start[1]->currentText().toLongLong();
+    s.delaySeconds = m_start[2]->currentText().toLongLong();
+    s.intervalHours = m_interval[0]->currentText().toLongLong();
+    s.intervalMinutes = m_interval[1]->currentText().toLongLong();
+    s.intervalSeconds = m_interval[2]->currentText().toLongLong();
+    return s;
+}
+
+void TimeLapseView::restoreSettings() {
+    const QVariantMap stored = ZUNODefaults::objectForKey(settingsKey()).toMap();
+    if (stored.isEmpty())
+        return;
+    select(m_numberButton, stored.value(QStringLiteral("frames")).toLongLong());
+    qint64 parts[3];
+    TimeLapseProgram::Settings::split(stored.value(QStringLiteral("delay")).toLongLong(), parts[0],
+                                      parts[1], parts[2]);
+    for (int i = 0; i < 3; ++i)
+        select(m_start[i], parts[i]);
+    TimeLapseProgram::Settings::split(stored.value(QStringLiteral("interval")).toLongLong(),
+                                      parts[0], parts[1], parts[2]);
+    for (int i = 0; i < 3; ++i)
+        select(m_interval[i], parts[i]);
+}
+
+void TimeLapseView::rememberSettings() const {
+    const TimeLapseProgram::Settings s = settings();
+    ZUNODefaults::setAndSyncObject(QVariantMap{{QStringLiteral("frames"), s.frames},
+                                               {QStringLiteral("delay"), s.delayTotal()},
+                                               {QStringLiteral("interval"), s.intervalTotal()}},
+                                   settingsKey());
+}
+
+QMessageBox* TimeLapseView::alert() const {
+    QWidget* host = window() ? window() : const_cast<TimeLapseView*>(this);
+    return host->findChild<QMessageBox*>(QString::fromLatin1(kAlertName));
+}
+
+void TimeLapseView::shootButtonOnClick() {
+    if (m_program.isRunning()) {
+        // A press while the cancel is on its way changes nothing.
+        m_program.cancel();
+        return;
+    }
+    if (const auto refusal = m_program.start(settings()))
+        showAlert(ZunoTexts::localized(refusal->key), QString());
+}
+
+void TimeLapseView::probe() {
+    m_program.probe();
+}
+
+void TimeLapseView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_program.isRunning()) {
+        m_program.cancel();
+        event->accept();
+        return;
+    }
+    LayerView::keyPressEvent(event);
+}
+
+void TimeLapseView::refresh() {
+    const bool running = m_program.isRunning();
+    m_customView->setVisible(!running);
+    m_countView->setVisible(running);
+    m_timeLabel->setText(m_program.clockLabelText());
+    m_shootLabel->setText(m_program.shotLabelText());
+    QString end;
+    if (running && m_program.progress()) {
+        const auto at = m_program.endTime();
+        end = at ? QStringLiteral("ends %1").arg(at->toString(at->date() == QDate::currentDate()
+                                                                  ? QStringLiteral("HH:mm")
+                                                                  : QStringLiteral("ddd HH:mm")))
+                 : QStringLiteral("end time unknown");
+    }
+    m_endLabel->setText(end);
+    QString status;
+    switch (m_program.state()) {
+    case TimeLapseProgram::State::Starting:
+        status = QStringLiteral("Starting…");
+        break;
+    case TimeLapseProgram::State::Cancelling:
+        status = QStringLiteral("Cancelling…");
+        break;
+    case TimeLapseProgram::State::Running:
+        if (m_program.lostContact())
+            status = QStringLiteral("Lost contact with the box; still asking");
+        break;
+    case TimeLapseProgram::State::Idle:
+        break;
+    }
+    m_statusLabel->setText(status);
+    m_statusLabel->setVisible(!status.isEmpty());
+}
+
+void TimeLapseView::showEnd(const ProgramEnd& end) {
+    switch (end.kind) {
+    case ProgramEnd::Kind::Completed:
+        showAlert(ZunoTexts::localized("Features Success Content"), QString());
+        break;
+    case ProgramEnd::Kind::Cancelled:
+        // The user's own cancel needs no alert; a job ended elsewhere does.
+        if (!end.reason.isEmpty())
+            showAlert(ZunoTexts::localized("Features Cancelled Content"), end.reason);
+        break;
+    case ProgramEnd::Kind::Failed:
+        showAlert(end.reason, QString());
+        break;
+    }
+}
+
+void TimeLapseView::showAlert(const QString& text, const QString& informative) {
+    if (QMessageBox* open = alert())
+        open->close();
+    QMessageBox* box =
+        SheetAlert::open(window(), this, ZunoTexts::localized("Time Lapse"), text, informative,
+                         ZunoTexts::localized("Confirm"), QString(), {});
+    box->setObjectName(QString::fromLatin1(kAlertName));
+}

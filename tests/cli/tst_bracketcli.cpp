@@ -1,0 +1,210 @@
+#include "CliProcess.h"
+#include "TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+// zuno-cli's bracket command against a simulated box, run as a separate
+// process; the box's log shows what was sent.
+class TestBracketCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void seriesPrintsEachShotAndRestores();
+    void jsonSeriesOnNikonIso();
+    void downloadSavesEveryShot();
+    void badValuesSendNothing_data();
+    void badValuesSendNothing();
+    void valuesTheCameraDoesNotOfferSetNothing_data();
+    void valuesTheCameraDoesNotOfferSetNothing();
+    void interruptStopsAndRestores();
+
+private:
+    QStringList box() const { return {u"--box"_s, u"127.0.0.1:%1"_s.arg(m_box.port())}; }
+    // The set and release requests, in order.
+    QStringList series() const {
+        QStringList requests;
+        for (const QString& request : m_box.loggedRequests())
+            if (request.startsWith(u"1004"_s) || request.startsWith(u"1006"_s))
+                requests << request;
+        return requests;
+    }
+    QString currentAperture() const {
+        const CliProcess::Run read = m_cli.runJsonAgainst(m_box.port(), {u"get"_s, u"4002"_s});
+        return read.json().value(u"current"_s).toString();
+    }
+
+    SimulatedBox m_box;
+    CliProcess m_cli;
+};
+
+void TestBracketCli::initTestCase() {
+    isolateUserStores();
+    QVERIFY(m_box.start());
+}
+
+void TestBracketCli::init() {
+    m_box.reset();
+}
+
+void TestBracketCli::seriesPrintsEachShotAndRestores() {
+    // The demo camera's apertures: 3.5 4 4.5 5 5.6 6.3 7.1 8 ... (entry = position).
+    const CliProcess::Run run =
+        m_cli.run(box() + QStringList{u"bracket"_s, u"aperture"_s, u"--step"_s, u"2/3"_s,
+                                      u"--shots"_s, u"3"_s, u"--start"_s, u"8"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), u"shot 1 of 3: 8 (entry 7)\n"
+                                         u"shot 2 of 3: 10 (entry 9)\n"
+                                         u"shot 3 of 3: 6.3 (entry 5)\n"
+                                         u"completed: 3 of 3 shots taken\n"
+                                         u"start value 8 restored\n"_s);
+    QCOMPARE(series(),
+             (QStringList{u"1004:aperture=7"_s, u"1006:0"_s, u"1004:aperture=9"_s, u"1006:0"_s,
+                          u"1004:aperture=5"_s, u"1006:0"_s, u"1004:aperture=7"_s}));
+    QCOMPARE(currentAperture(), u"8"_s);
+}
+
+void TestBracketCli::jsonSeriesOnNikonIso() {
+    m_box.reset(u"nikon"_s);
+    const CliProcess::Run run = m_cli.runJsonAgainst(
+        m_box.port(), {u"bracket"_s, u"iso"_s, u"--step"_s, u"1"_s, u"--shots"_s, u"3"_s});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = run.json();
+    QCOMPARE(json.value(u"ended"_s).toString(), u"completed"_s);
+    QCOMPARE(json.value(u"taken"_s).toInt(), 3);
+    QVERIFY(json.value(u"restored"_s).toBool());
+    const QJsonArray shots = json.value(u"shots"_s).toArray();
+    QCOMPARE(shots.size(), 3);
+    // Whole stops of a third-stop list: three entries apart.
+    const auto first = shots[0].toObject().value(u"index"_s).toInteger();
+    QCOMPARE(shots[1].toObject().value(u"index"_s).toInteger(), first + 3);
+    QCOMPARE(shots[2].toObject().value(u"index"_s).toInteger(), first - 3);
+    // Automatic ISO off before every Nikon ISO shot.
+    const QStringList sent = series();
+    QCOMPARE(sent.mid(sent.indexOf(u"1004:iso=%1"_s.arg(first)) - 1, 3),
+             (QStringList{u"1004:autoiso=1"_s, u"1004:iso=%1"_s.arg(first), u"1006:0"_s}));
+    QCOMPARE(sent.last(), u"1004:iso=%1"_s.arg(first));
+}
+
+void TestBracketCli::downloadSavesEveryShot() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const CliProcess::Run run =
+        m_cli.runJsonAgainst(m_box.port(), {u"bracket"_s, u"aperture"_s, u"--step"_s, u"1"_s,
+                                            u"--shots"_s, u"3"_s, u"--download"_s, folder.path()});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray saved = run.json().value(u"saved"_s).toArray();
+    QCOMPARE(saved.size(), 3);
+    for (const QJsonValue& path : saved) {
+        QVERIFY(path.toString().startsWith(folder.path()));
+        QVERIFY(QFileInfo(path.toString()).size() > 0);
+    }
+    // The downloads come after the series: no fetch between its exchanges.
+    const QStringList log = m_box.loggedRequests();
+    const auto lastSet = log.lastIndexOf(u"1004:aperture=4"_s);
+    QVERIFY(lastSet > 0);
+    for (qsizetype i = log.indexOf(u"1004:aperture=4"_s); i < lastSet; ++i)
+        QVERIFY2(log[i].startsWith(u"1004"_s) || log[i].startsWith(u"1006"_s), qPrintable(log[i]));
+}
+
+void TestBracketCli::badValuesSendNothing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("step not a step label")
+        << QStringList{u"aperture"_s, u"--step"_s, u"1/5"_s, u"--shots"_s, u"3"_s}
+        << u"--step must be one of"_s;
+    QTest::newRow("step with the sign")
+        << QStringList{u"aperture"_s, u"--step"_s, u"±1"_s, u"--shots"_s, u"3"_s}
+        << u"--step must be one of"_s;
+    QTest::newRow("even shots") << QStringList{u"aperture"_s, u"--step"_s, u"1"_s, u"--shots"_s,
+                                               u"4"_s}
+                                << u"odd number"_s;
+    QTest::newRow("unknown property")
+        << QStringList{u"focus"_s, u"--step"_s, u"1"_s, u"--shots"_s, u"3"_s}
+        << u"aperture, shutter, iso or exposure"_s;
+    QTest::newRow("no shots") << QStringList{u"iso"_s, u"--step"_s, u"1"_s}
+                              << u"needs --step STEP and --shots N"_s;
+}
+
+void TestBracketCli::badValuesSendNothing() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const CliProcess::Run run = m_cli.run(box() + QStringList{u"bracket"_s} + args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(reason), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(m_box.loggedRequests().isEmpty());
+}
+
+void TestBracketCli::valuesTheCameraDoesNotOfferSetNothing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("half stops on a third-stop list")
+        << QStringList{u"aperture"_s, u"--step"_s, u"1/2"_s, u"--shots"_s, u"3"_s}
+        << u"not offered for Aperture"_s;
+    QTest::newRow("more shots than fit")
+        << QStringList{u"aperture"_s, u"--step"_s, u"1"_s, u"--shots"_s, u"7"_s}
+        << u"does not fit"_s;
+    QTest::newRow("start not in the list")
+        << QStringList{u"aperture"_s, u"--step"_s,  u"1"_s,   u"--shots"_s,
+                       u"1"_s,        u"--start"_s, u"f/99"_s}
+        << u"--start must be one of"_s;
+}
+
+void TestBracketCli::valuesTheCameraDoesNotOfferSetNothing() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const CliProcess::Run run = m_cli.run(box() + QStringList{u"bracket"_s} + args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(reason), run.err.constData());
+    QVERIFY(series().isEmpty());
+}
+
+void TestBracketCli::interruptStopsAndRestores() {
+    // Slow releases keep the series under way while the signal arrives.
+    m_box.box()->addFault(u"1006"_s, FaultPlan::Fault{FaultPlan::Kind::Drip, u"40"_s, false});
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, m_cli.home());
+    env.insert(u"XDG_CONFIG_HOME"_s, m_cli.homePath(u"config"_s));
+    env.insert(u"XDG_DATA_HOME"_s, m_cli.homePath(u"data"_s));
+    env.insert(u"XDG_CACHE_HOME"_s, m_cli.homePath(u"cache"_s));
+    process.setProcessEnvironment(env);
+    process.start(QString::fromUtf8(ZUNO_CLI_PATH),
+                  box() + QStringList{u"bracket"_s, u"aperture"_s, u"--step"_s, u"1/3"_s,
+                                      u"--shots"_s, u"9"_s});
+    QVERIFY(process.waitForStarted());
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += process.readAllStandardOutput();
+            return out.contains("shot 2 of 9") || process.state() == QProcess::NotRunning;
+        },
+        30000));
+    QCOMPARE(process.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    out += process.readAllStandardOutput();
+    const QString text = QString::fromUtf8(out);
+    QVERIFY2(text.contains(u"cancelled: 2 of 9 shots taken (stopped by Ctrl+C)\n"
+                           u"start value 5.6 restored\n"_s),
+             qPrintable(text));
+    const QStringList sent = series();
+    QCOMPARE(sent.count(u"1006:0"_s), 2);
+    QCOMPARE(sent.last(), u"1004:aperture=4"_s);
+    m_box.box()->clearFaults();
+    QCOMPARE(currentAperture(), u"5.6"_s);
+}
+
+QTEST_GUILESS_MAIN(TestBracketCli)
+#include "tst_bracketcli.moc"
