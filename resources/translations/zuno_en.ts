@@ -1082,5 +1082,13 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <source>Bulb Failed</source>
         <translation>The exposure failed: %1</translation>
     </message>
+    <message>
+        <source>Pictures Taken</source>
+        <translation>%1 of %2 pictures taken.</translation>
+    </message>
+    <message>
+        <source>Leave Running On Box</source>
+        <translation>Let the Box Go On</translation>
+    </message>
 </context>
 </TS>

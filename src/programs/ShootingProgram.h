@@ -33,6 +33,9 @@ public:
     virtual void requestStop() = 0;
     // "Shot 3 of 5", "2:10 left": one line for the user; empty when idle.
     virtual QString progressText() const = 0;
+    // The camera's box carries the run on by itself (a time-lapse job), so
+    // the application may go while it runs.
+    virtual bool continuesOnBox() const { return false; }
 
 signals:
     void runningChanged(bool running);

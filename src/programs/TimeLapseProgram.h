@@ -99,6 +99,7 @@ public:
     bool isRunning() const override { return m_state != State::Idle; }
     void requestStop() override { cancel(); }
     QString progressText() const override;
+    bool continuesOnBox() const override { return true; }
 
 signals:
     void stateChanged(TimeLapseProgram::State state);

@@ -21,6 +21,11 @@ void LayerView::setCornerRadius(qreal radius) {
     update();
 }
 
+void LayerView::setBorderColor(const QColor& color) {
+    m_border = color;
+    update();
+}
+
 void LayerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_background.alpha() > 0) {
@@ -28,6 +33,13 @@ void LayerView::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_background);
         painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    }
+    if (m_border.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
+        painter.setPen(QPen(m_border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_cornerRadius,
+                                m_cornerRadius);
     }
     paintContent(painter);
 }

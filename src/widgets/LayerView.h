@@ -17,6 +17,8 @@ public:
     void setBackgroundColor(const QColor& color);
     qreal cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(qreal radius);
+    // A one-pixel outline; transparent (the default) draws none.
+    void setBorderColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,4 +28,5 @@ protected:
 private:
     QColor m_background = Qt::transparent;
     qreal m_cornerRadius = 0;
+    QColor m_border = Qt::transparent;
 };

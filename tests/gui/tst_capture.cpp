@@ -877,6 +877,22 @@ void TestCapture::leavingARunningProgramAsksFirst() {
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
     QCOMPARE(countOf(requests(), u"1016"_s), 2);
+
+    // A job the box runs by itself may be left to it: the mode changes, the
+    // job goes on, and nothing is asked again.
+    QTest::mouseClick(m_view->triggerButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning(), kWait);
+    chooseFeatureMode(101);
+    question = stopQuestion(m_view.get());
+    QVERIFY(question);
+    answer(question, "Leave Running On Box");
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->tempView(), static_cast<QWidget*>(m_view->defaultView()),
+                              kWait);
+    QVERIFY(panel->program().isRunning());
+    QVERIFY(!m_view->runningProgram());
+    QCOMPARE(countOf(requests(), u"1016"_s), 2);
+    panel->program().requestStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
 }
 
 void TestCapture::featureModeChangeStopsLiveView() {

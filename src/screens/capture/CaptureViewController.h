@@ -318,6 +318,7 @@ private:
     BulbView* m_bulbView = nullptr;
     FocusStackingView* m_focuStaView = nullptr;
     QPointer<QMessageBox> m_stopQuestion;
+    bool m_programLeft = false;       // the running program was stopped or left to the box
     RunToken m_modeRuns;              // the latest mode change's completions win
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed

@@ -21,6 +21,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 constexpr long kMovieSwitchProperty = 4015;
@@ -46,12 +47,13 @@ void CaptureViewController::featureModeDidChanged(long mode) {
         return;
     // A running program is stopped, with the user's consent, before its
     // panel goes; otherwise the picker goes back to it.
-    if (runningProgram()) {
+    if (!std::exchange(m_programLeft, false) && runningProgram()) {
         confirmProgramStop(ProgramLeave::WaitForEnd, [this, previous](bool stopped) {
             if (!stopped) {
                 emit featureModeRestored(previous);
                 return;
             }
+            m_programLeft = true;
             featureModeDidChanged(AppState::sharedInstance().featureMode());
         });
         return;

@@ -23,8 +23,13 @@ constexpr QSize kPanelSize(480, 272);
 
 template <class View> View* makePanel(QWidget* parent, const char* name) {
     auto* view = new View(parent);
+    // The live-view area leaves out its placeholder picture behind it.
+    view->setProperty(LiveViewAreaView::kCoveringPanel, true);
     view->setObjectName(QString::fromLatin1(name));
     view->resize(kPanelSize);
+    // Outlined, so the panel reads as one over a dark live view.
+    view->setCornerRadius(10);
+    view->setBorderColor(QColor(255, 255, 255, 56));
     view->hide();
     return view;
 }
@@ -102,16 +107,20 @@ void CaptureViewController::connectPrograms() {
 }
 
 ShootingProgram* CaptureViewController::runningProgram() const {
-    ShootingProgram* programs[] = {
-        m_braView ? &m_braView->program() : nullptr,
-        m_timeView ? &m_timeView->program() : nullptr,
-        m_bulbView ? &m_bulbView->program() : nullptr,
-        m_focuStaView ? &m_focuStaView->program() : nullptr,
-    };
-    for (ShootingProgram* program : programs)
-        if (program && program->isRunning())
-            return program;
-    return nullptr;
+    // Only the program shown can run: the others are stopped before their
+    // panel goes, except a job left to the box, which needs us no more.
+    ShootingProgram* program = nullptr;
+    if (!m_tempView)
+        return nullptr;
+    if (m_tempView == m_braView)
+        program = &m_braView->program();
+    else if (m_tempView == m_timeView)
+        program = &m_timeView->program();
+    else if (m_tempView == m_bulbView)
+        program = &m_bulbView->program();
+    else if (m_tempView == m_focuStaView)
+        program = &m_focuStaView->program();
+    return program && program->isRunning() ? program : nullptr;
 }
 
 bool CaptureViewController::stopRunningProgram() {
@@ -141,41 +150,51 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave,
         box->addButton(ZunoTexts::localized("Stop Program"), QMessageBox::DestructiveRole);
     QPushButton* keep =
         box->addButton(ZunoTexts::localized("Keep Running"), QMessageBox::RejectRole);
+    // A job the box runs by itself may be left to it.
+    QPushButton* leaveRunning =
+        program->continuesOnBox()
+            ? box->addButton(ZunoTexts::localized("Leave Running On Box"), QMessageBox::AcceptRole)
+            : nullptr;
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_stopQuestion = box;
     QPointer<ShootingProgram> guarded(program);
-    connect(box, &QMessageBox::finished, this, [this, box, stop, guarded, leave, decided] {
-        m_stopQuestion = nullptr;
-        if (box->clickedButton() != stop) {
-            decided(false);
-            return;
-        }
-        if (!guarded || !guarded->isRunning()) {
-            decided(true);
-            return;
-        }
-        if (leave == ProgramLeave::Immediately) {
-            guarded->requestStop();
-            decided(true);
-            return;
-        }
-        // The camera is back as it was before the panel or window goes; a
-        // stop the camera refused keeps both (the panel says why).
-        auto links =
-            std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
-        const auto settle = [links, decided](bool stopped) {
-            disconnect(links->first);
-            disconnect(links->second);
-            decided(stopped);
-        };
-        links->first = connect(guarded, &ShootingProgram::ended, this,
-                               [settle](const ProgramEnd&) { settle(true); });
-        links->second = connect(guarded, &ShootingProgram::stopFailed, this,
-                                [settle](const QString&) { settle(false); });
-        guarded->requestStop();
-    });
+    connect(box, &QMessageBox::finished, this,
+            [this, box, stop, leaveRunning, guarded, leave, decided] {
+                m_stopQuestion = nullptr;
+                if (leaveRunning && box->clickedButton() == leaveRunning) {
+                    decided(true);
+                    return;
+                }
+                if (box->clickedButton() != stop) {
+                    decided(false);
+                    return;
+                }
+                if (!guarded || !guarded->isRunning()) {
+                    decided(true);
+                    return;
+                }
+                if (leave == ProgramLeave::Immediately) {
+                    guarded->requestStop();
+                    decided(true);
+                    return;
+                }
+                // The camera is back as it was before the panel or window goes; a
+                // stop the camera refused keeps both (the panel says why).
+                auto links =
+                    std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+                const auto settle = [links, decided](bool stopped) {
+                    disconnect(links->first);
+                    disconnect(links->second);
+                    decided(stopped);
+                };
+                links->first = connect(guarded, &ShootingProgram::ended, this,
+                                       [settle](const ProgramEnd&) { settle(true); });
+                links->second = connect(guarded, &ShootingProgram::stopFailed, this,
+                                        [settle](const QString&) { settle(false); });
+                guarded->requestStop();
+            });
     box->open();
 }

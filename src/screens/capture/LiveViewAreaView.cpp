@@ -54,6 +54,11 @@ void LiveViewAreaView::paintEvent(QPaintEvent*) {
         }
         return;
     }
+    for (const QObject* child : children()) {
+        const auto* panel = qobject_cast<const QWidget*>(child);
+        if (panel && panel->isVisible() && panel->property(kCoveringPanel).toBool())
+            return;
+    }
     const QSize extent(width() / 3, height() / 3);
     if (m_rendered.isNull())
         m_rendered =

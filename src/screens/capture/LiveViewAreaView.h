@@ -17,6 +17,9 @@ public:
     void showPlaceholder(const QString& localPath = QString());
     // A decoded picture (a reviewed capture at full size) in place of frames.
     void showStill(const QImage& still);
+    // A child with this property set, while shown, hides the placeholder
+    // picture behind it (a program panel over the area).
+    static constexpr const char* kCoveringPanel = "coversPlaceholder";
     const QImage& still() const { return m_still; }
 
     const QImage& image() const { return m_frame; }

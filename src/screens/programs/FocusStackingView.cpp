@@ -138,6 +138,10 @@ void FocusStackingView::refresh() {
 void FocusStackingView::showEnd(const ProgramEnd& end) {
     QString text;
     QString informative = end.reason;
+    if (informative.isEmpty() && end.planned > 0)
+        informative =
+            ZunoTexts::localized(QStringLiteral("Pictures Taken"),
+                                 {QString::number(end.done), QString::number(end.planned)});
     switch (end.kind) {
     case ProgramEnd::Kind::Completed:
         text = ZunoTexts::localized("Finish");
