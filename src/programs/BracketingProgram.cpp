@@ -15,6 +15,8 @@ constexpr long kApertureGet = 4002;
 constexpr long kShutterGet = 4003;
 constexpr long kCanonIsoGet = 4004;
 constexpr long kExposureGet = 4005;
+// 50041: index 0 switches automatic ISO on, 1 off (manual ISO).
+constexpr long kAutoIsoOn = 0;
 constexpr long kManualIso = 1;
 constexpr long kReleaseMode = 0;
 
@@ -93,7 +95,6 @@ void BracketingProgram::reload() {
     global.initHdrVlidePropertys(global.shootingModeHDR());
     m_nikon = CameraConfigModel::isNikon();
     m_canon = CameraConfigModel::isCanon();
-    m_loadAutoIsoOn.reset();
     clearMenus();
     const QStringList properties = global.hdrValidPropertys().value_or(QStringList());
     if (properties.isEmpty()) {
@@ -129,18 +130,24 @@ void BracketingProgram::send(long code, long index, const RunToken::Ticket& tick
         });
 }
 
-std::optional<long> BracketingProgram::autoIsoOnIndex(const std::optional<PropertyModel>& reply) {
-    if (!reply || reply->current().trimmed().toLower() != u"on")
-        return std::nullopt;
-    for (const QString& entry : reply->choice()) {
-        const ExposureControlRule::MenuItem item = ExposureControlRule::splitEntry(entry);
-        bool ok = false;
-        const long number = item.number.toLong(&ok);
-        if (ok && item.value.trimmed().toLower() == u"on")
-            return number;
+bool BracketingProgram::autoIsoIsOn(const std::optional<PropertyModel>& reply) {
+    return reply && reply->current().trimmed().toLower() == u"on";
+}
+
+void BracketingProgram::holdAutoIsoOff(bool foundOn) {
+    // While another reading holds it off, "off" is our own doing.
+    m_autoIsoFoundOn = (m_autoIsoHolds > 0 && m_autoIsoFoundOn) || foundOn;
+    ++m_autoIsoHolds;
+}
+
+void BracketingProgram::releaseAutoIso(const Step& then) {
+    if (--m_autoIsoHolds > 0 || !m_autoIsoFoundOn) {
+        then();
+        return;
     }
-    // The index the exposure controls send for automatic ISO.
-    return 0;
+    m_autoIsoFoundOn = false;
+    send(ExposureControlRule::kNikonAutoIsoSet, kAutoIsoOn, m_always,
+         [then](OptionalError) { then(); });
 }
 
 void BracketingProgram::stored(const QString& property, const std::optional<PropertyModel>& reply) {
@@ -152,7 +159,7 @@ void BracketingProgram::stored(const QString& property, const std::optional<Prop
 
 void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
     if (i >= m_properties.size()) {
-        loadDone(ticket);
+        loadDone();
         return;
     }
     const QString property = m_properties[i];
@@ -166,13 +173,20 @@ void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
         read(kShutterGet, ticket, storeThenNext);
     } else if (property == kIso && m_nikon) {
         // Whether automatic ISO is on comes first: switching it off to read
-        // the ISO list must not leave it off.
+        // the ISO list must not leave it off, also when a newer reload
+        // overtakes this one, so these steps run to their end.
         read(ExposureControlRule::kNikonAutoIsoGet, ticket,
              [this, ticket, storeThenNext](std::optional<PropertyModel> autoIso) {
-                 m_loadAutoIsoOn = autoIsoOnIndex(autoIso);
-                 send(ExposureControlRule::kNikonAutoIsoSet, kManualIso, ticket,
+                 holdAutoIsoOff(autoIsoIsOn(autoIso));
+                 send(ExposureControlRule::kNikonAutoIsoSet, kManualIso, m_always,
                       [this, ticket, storeThenNext](OptionalError) {
-                          read(ExposureControlRule::kNikonIsoGet, ticket, storeThenNext);
+                          read(ExposureControlRule::kNikonIsoGet, m_always,
+                               [this, ticket, storeThenNext](std::optional<PropertyModel> iso) {
+                                   releaseAutoIso([ticket, storeThenNext, iso] {
+                                       if (ticket.isCurrent())
+                                           storeThenNext(iso);
+                                   });
+                               });
                       });
              });
     } else if (property == kIso) {
@@ -182,14 +196,7 @@ void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
     }
 }
 
-void BracketingProgram::loadDone(const RunToken::Ticket& ticket) {
-    if (m_loadAutoIsoOn) {
-        const long on = *m_loadAutoIsoOn;
-        m_loadAutoIsoOn.reset();
-        send(ExposureControlRule::kNikonAutoIsoSet, on, ticket,
-             [this, ticket](OptionalError) { loadDone(ticket); });
-        return;
-    }
+void BracketingProgram::loadDone() {
     m_selectedProperty = preselectedProperty(m_properties);
     m_selectedStep = 0;
     m_selectedShot = 0;
@@ -318,7 +325,10 @@ void BracketingProgram::start() {
     }
     read(ExposureControlRule::kNikonAutoIsoGet, ticket,
          [this, ticket](std::optional<PropertyModel> autoIso) {
-             m_series.autoIsoOn = autoIsoOnIndex(autoIso);
+             // An overtaken reload may still hold it off, and gives it
+             // back while the series runs.
+             if (autoIsoIsOn(autoIso) || (m_autoIsoHolds > 0 && m_autoIsoFoundOn))
+                 m_series.autoIsoOn = kAutoIsoOn;
              shootNext(ticket);
          });
 }

@@ -123,7 +123,7 @@ private:
     void send(long code, long index, const RunToken::Ticket& ticket,
               std::function<void(OptionalError)> then);
     void stored(const QString& property, const std::optional<PropertyModel>& reply);
-    void loadDone(const RunToken::Ticket& ticket);
+    void loadDone();
     void buildMenus();
     void buildStart();
     void buildSteps();
@@ -134,7 +134,11 @@ private:
     void finish(ProgramEnd::Kind kind, const QString& reason, const RunToken::Ticket& ticket);
     void restored();
 
-    static std::optional<long> autoIsoOnIndex(const std::optional<PropertyModel>& reply);
+    static bool autoIsoIsOn(const std::optional<PropertyModel>& reply);
+    // Nikon: a reading switches automatic ISO off; the last one to finish
+    // switches it back on when it was found on.
+    void holdAutoIsoOff(bool foundOn);
+    void releaseAutoIso(const Step& then);
 
     ProgramClock& m_clock;
     ThreadHop m_hop;
@@ -152,8 +156,9 @@ private:
     int m_selectedStart = -1;
     int m_selectedStep = 0;
     int m_selectedShot = 0;
-    // Nikon: automatic ISO found on at the reload, switched back on after it.
-    std::optional<long> m_loadAutoIsoOn;
+    // Nikon: readings holding automatic ISO off, and whether it was on.
+    int m_autoIsoHolds = 0;
+    bool m_autoIsoFoundOn = false;
 
     Series m_series;
     bool m_reloadAfterEnd = false;
@@ -161,4 +166,7 @@ private:
     RunToken m_loads;
     RunToken m_runs;
     RunToken m_modeChanges;
+    // Steps that must run to their end whatever run they belong to.
+    RunToken m_alwaysToken;
+    const RunToken::Ticket m_always = m_alwaysToken.begin();
 };

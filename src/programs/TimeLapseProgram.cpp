@@ -97,6 +97,7 @@ std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::start(const Settings&
     m_lastError.reset();
     m_cancelWanted = false;
     m_failedPolls = 0;
+    m_boxRefusals = 0;
     setState(State::Starting);
     Q_EMIT runningChanged(true);
     Q_EMIT progressChanged();
@@ -153,14 +154,26 @@ void TimeLapseProgram::onPollReply(const RunToken::Ticket& polls,
                                    const std::optional<QString>& reply, OptionalError error) {
     if (!polls.isCurrent() || m_state != State::Running)
         return;
-    if (error) {
+    if (error && error->isBoxReply()) {
+        // The box itself refuses to report a job: once may be a hiccup, a
+        // few times in a row means there is none to follow.
+        m_lastError = error;
+        m_failedPolls = 0;
+        setLostContact(false);
+        if (++m_boxRefusals >= kLostContactAfter) {
+            jobGone();
+            return;
+        }
+    } else if (error) {
         // The job runs on the box whatever happens to the link: keep asking.
         m_lastError = error;
+        m_boxRefusals = 0;
         ++m_failedPolls;
         if (m_failedPolls >= kLostContactAfter)
             setLostContact(true);
     } else {
         m_failedPolls = 0;
+        m_boxRefusals = 0;
         setLostContact(false);
         const std::optional<Progress> progress = parseProgress(reply.value_or(QString()));
         if (!progress) {
@@ -276,6 +289,7 @@ void TimeLapseProgram::probe() {
                 m_planned = 0;
                 m_lastError.reset();
                 m_failedPolls = 0;
+                m_boxRefusals = 0;
                 m_intervalSeconds = rememberedInterval(*progress);
                 setState(State::Running);
                 Q_EMIT runningChanged(true);
@@ -291,6 +305,7 @@ void TimeLapseProgram::finish(ProgramEnd::Kind kind, const QString& reason, int 
     m_polls.cancel();
     m_cancelWanted = false;
     m_failedPolls = 0;
+    m_boxRefusals = 0;
     m_progress.reset();
     m_sent.reset();
     setLostContact(false);

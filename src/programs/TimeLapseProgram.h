@@ -132,6 +132,7 @@ private:
     bool m_lostContact = false;
     bool m_cancelWanted = false;
     int m_failedPolls = 0;
+    int m_boxRefusals = 0; // error replies of the box in a row
     int m_planned = 0;
     std::optional<Settings> m_sent;
     std::optional<qint64> m_intervalSeconds;

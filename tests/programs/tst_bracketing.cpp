@@ -5,6 +5,7 @@
 #include "link/commands/SetCameraPropertySocketClient.h"
 #include "programs/BracketingProgram.h"
 #include "programs/BracketingRules.h"
+#include "sim/BoxSimulator.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -61,6 +62,7 @@ private slots:
     void modeChangesGiveOneReloadAfterTheLast();
     void wrongModeIgnoresPress();
     void nikonIsoSeriesKeepsAutomaticIso();
+    void nikonReloadOvertakenGivesAutomaticIsoBack();
 
 private:
     bool load(BracketingProgram& program);
@@ -576,6 +578,60 @@ void TestBracketing::nikonIsoSeriesKeepsAutomaticIso() {
                  << u"1006:0"_s;
     expected << u"1004:iso=%1"_s.arg(*list.values[planned[0]].number) << u"1004:autoiso=0"_s;
     QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(currentOnBox(40041), u"On"_s);
+
+    // Index 0 of 50041 is "automatic ISO on" whatever order the box lists
+    // the switch's entries in.
+    const QByteArray listedOffFirst =
+        "Label:Auto ISO\nType:RADIO\nCurrent:On\nChoice:0 Off\nChoice:1 On\n";
+    QByteArray header = "2001," + QByteArray::number(listedOffFirst.size()) + ",0";
+    header.resize(20, '\0');
+    m_box.box()->setRawReply(u"1003"_s, header + listedOffFirst);
+    const auto again = runSeries(program);
+    m_box.box()->clearRawReplies();
+    QVERIFY(again);
+    QCOMPARE(again->kind, ProgramEnd::Kind::Completed);
+    QCOMPARE(m_box.loggedRequests().last(), u"1004:autoiso=0"_s);
+}
+
+void TestBracketing::nikonReloadOvertakenGivesAutomaticIsoBack() {
+    m_box.reset(u"nikon"_s);
+    identifyAs(u"Nikon"_s, u"Nikon D750"_s);
+    ZUNOGlobal::sharedInstance().setShootingMode(u"M"_s);
+    {
+        Outcome<QString> on;
+        SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+            50041, 0, on.completion());
+        QVERIFY(on.wait());
+        QVERIFY(!on.error);
+    }
+    m_box.box()->clearRequestLog();
+
+    ManualProgramClock clock;
+    BracketingProgram program(nullptr, clock);
+    // The mode changes right after automatic ISO was switched off for the
+    // ISO reading, before the box answers: the reload is overtaken there.
+    bool overtaken = false;
+    const QMetaObject::Connection hook = connect(
+        m_box.box(), &BoxSimulator::requestReceived, &program,
+        [&program, &overtaken](const QByteArray&, const QByteArray& content) {
+            if (content == "autoiso=1" && !overtaken) {
+                overtaken = true;
+                program.shootingModeChanged();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    program.reload();
+    QTRY_VERIFY_WITH_TIMEOUT(overtaken, 20000);
+    disconnect(hook);
+    QVERIFY(drainLink());
+    QCoreApplication::processEvents();
+    QSignalSpy loaded(&program, &BracketingProgram::loaded);
+    clock.advance(BracketingProgram::kModeChangeDelayMs);
+    QVERIFY(loaded.wait(20000));
+    const QStringList reading{u"1003:f-number"_s,  u"1003:shutterspeed"_s, u"1003:autoiso"_s,
+                              u"1004:autoiso=1"_s, u"1003:iso"_s,          u"1004:autoiso=0"_s};
+    QCOMPARE(since(m_box.loggedRequests(), 0), reading + reading);
     QCOMPARE(currentOnBox(40041), u"On"_s);
 }
 

@@ -45,6 +45,7 @@ private slots:
     void cancelWhileStartingCancelsOnceTaken();
     void failedCancelIsReportedAndCanBeRetried();
     void failedPollsKeepFollowingTheJob();
+    void boxRefusingToReportEndsTheFollow();
     void noSecondPollLoopAfterCancelOrRestart();
     void jobEndedOnTheBoxEarlyIsNotCompleted();
     void probeFindsARunningJob();
@@ -368,7 +369,8 @@ void TestTimeLapse::failedPollsKeepFollowingTheJob() {
     QVERIFY(running(program, progress, 0));
     QTRY_COMPARE(clock.pendingWaits(), 1);
 
-    QVERIFY(m_box.box()->addFault(u"1017=error:no answer"_s, false));
+    // The link fails (the box closes before it answers), the job runs on.
+    QVERIFY(m_box.box()->addFault(u"1017=close-header:0"_s, false));
     for (int failed = 1; failed <= 2; ++failed) {
         QVERIFY(nextPoll(clock, progress));
         QTRY_COMPARE(clock.pendingWaits(), 1);
@@ -404,6 +406,31 @@ void TestTimeLapse::failedPollsKeepFollowingTheJob() {
     QCOMPARE(TimeLapseProgram::pollWaitAfter(2), 1000);
     QCOMPARE(TimeLapseProgram::pollWaitAfter(5), 8000);
     QCOMPARE(TimeLapseProgram::pollWaitAfter(50), 8000);
+}
+
+void TestTimeLapse::boxRefusingToReportEndsTheFollow() {
+    ManualProgramClock clock;
+    TimeLapseProgram program(clock);
+    QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
+    QSignalSpy ended(&program, &TimeLapseProgram::ended);
+    QVERIFY(!program.start(settings(20, 60, 10)));
+    QVERIFY(running(program, progress, 0));
+    QTRY_COMPARE(clock.pendingWaits(), 1);
+
+    // One error reply may be a hiccup; three in a row mean there is no job
+    // to follow, whereas link failures never end it (above).
+    QVERIFY(m_box.box()->addFault(u"1017=error:no job"_s, false));
+    for (int refused = 1; refused <= 2; ++refused) {
+        QVERIFY(nextPoll(clock, progress));
+        QTRY_COMPARE(clock.pendingWaits(), 1);
+        QCOMPARE(program.state(), TimeLapseProgram::State::Running);
+        QVERIFY(!program.lostContact());
+    }
+    clock.advance(clock.nextDueMs() - clock.nowMs());
+    QTRY_COMPARE(ended.size(), 1);
+    QVERIFY(!program.isRunning());
+    QCOMPARE(clock.pendingWaits(), 0);
+    QVERIFY(!timeLapseRequests().contains(u"1016"_s));
 }
 
 void TestTimeLapse::noSecondPollLoopAfterCancelOrRestart() {
