@@ -4,9 +4,11 @@
 //
 //   bench_link [seconds per case (default 3)] [case: 0B, 100KB, 1MB or 25MB; default all]
 
+#include "PeakMemory.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "link/runner/BaseSocketClient.h"
+#include "link/runner/ReplyLimit.h"
 #include "wire/WireFormat.h"
 
 #include <QCoreApplication>
@@ -201,6 +203,10 @@ public:
     void send(RawCompletion completion) {
         startWith(QStringLiteral("1001"), SocketContent{}, std::move(completion));
     }
+
+protected:
+    // Bodies as large as a whole card file fetched into memory.
+    qint64 maxReplyBytes() const override { return ReplyLimit::kFile; }
 };
 
 struct Round {
@@ -279,27 +285,13 @@ private:
     }
 };
 
-// Peak resident memory, on Linux: clear_refs "5" sets VmHWM back to the
-// current resident size.
+// Peak resident memory, on Linux, from a baseline that holds no freed bodies.
 struct MemoryProbe {
     static bool resetPeak() {
 #ifdef __GLIBC__
         malloc_trim(0); // hand freed bodies back, so the baseline holds none
 #endif
-        QFile file(QStringLiteral("/proc/self/clear_refs"));
-        return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
-    }
-    // kB of a /proc/self/status line ("VmHWM", "VmRSS"); -1 when unknown.
-    static qint64 statusKiB(const QByteArray& name) {
-        QFile file(QStringLiteral("/proc/self/status"));
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray prefix = name + ':';
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-        }
-        return -1;
+        return ::resetPeak();
     }
 };
 
@@ -352,12 +344,12 @@ CaseResult measure(RawBox& box, const Case& c, double secondsPerCase) {
     for (int i = 0; i < 2 * kRoundsPerSide && !result.failed; ++i) {
         const bool runnerTurn = (i % 4 == 1 || i % 4 == 2);
         const bool tracked = trackMemory && MemoryProbe::resetPeak();
-        const qint64 baseline = tracked ? MemoryProbe::statusKiB("VmRSS") : -1;
+        const qint64 baseline = tracked ? statusKiB("VmRSS") : -1;
         const Round round = runnerTurn ? RunnerChain::run(c.bodySize, roundSeconds)
                                        : rawRound(box.port(), c.bodySize, roundSeconds);
         if (tracked) {
             Peak& peak = runnerTurn ? result.runnerPeak : result.rawPeak;
-            peak.note(baseline, MemoryProbe::statusKiB("VmHWM"));
+            peak.note(baseline, statusKiB("VmHWM"));
         }
         result.failed = round.failed;
         (runnerTurn ? result.runner : result.raw).push_back(round.rate());

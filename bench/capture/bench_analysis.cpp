@@ -1,6 +1,7 @@
 // One live-view frame through the analysis (five histogram drawings and the
 // peaking overlay) against the bare OpenCV sequence for the same work: four
 // calcHist + normalise + draw, grey + Sobel + threshold.
+#include "BenchMeasure.h"
 #include "capture/Histogram.h"
 
 #include <QGuiApplication>
@@ -77,10 +78,6 @@ double ours(const QImage& image) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 //
 //   bench_shutter [single shots (default 20)]
 
+#include "BenchMeasure.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ThreadHop.h"
@@ -43,29 +44,6 @@ constexpr int kBurstShots = 20;
 constexpr int kPollMs = 10;
 constexpr int kShotLimitMs = 20000;
 constexpr int kBurstLimitMs = 120000;
-
-// Runs the event loop until `done` holds or the limit passes.
-bool runUntil(const std::function<bool()>& done, int limitMs) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(1);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return done();
-}
-
-double quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5));
-    return values[index];
-}
 
 // Presses the shutter; `failed` is set when the box refuses.
 void press(QObject* context, bool& failed) {

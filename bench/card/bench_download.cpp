@@ -9,6 +9,7 @@
 // The simulator runs as a process of its own, so its memory and its work of
 // making the bytes stay out of the figure.
 
+#include "PeakMemory.h"
 #include "TestSandbox.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/GetCameraListSocketClient.h"
@@ -35,25 +36,6 @@
 #endif
 
 namespace {
-
-// kB of a /proc/self/status line ("VmHWM", "VmRSS"); -1 when unknown.
-qint64 statusKiB(const QByteArray& name) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = name + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// clear_refs "5" sets VmHWM back to the current resident size.
-bool resetPeak() {
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
-}
 
 // Runs the event loop until `done` or the time is up; false on time-out.
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -165,6 +147,11 @@ int main(int argc, char** argv) {
 
     std::printf("download %dMB %.2f s, %.1f MB/s (%s)\n", mebibytes, seconds,
                 double(expected) / 1e6 / seconds, hwm ? "VmHWM" : "sampled VmRSS");
-    std::printf("download 1GB peak-above-base MB %.1f\n", double(peakKiB - baseKiB) / 1024.0);
+    // The 1 GiB run is the one compared against its target; other sizes say
+    // their own.
+    const QByteArray label =
+        mebibytes == 1024 ? QByteArrayLiteral("1GB") : QByteArray::number(mebibytes) + "MB";
+    std::printf("download %s peak-above-base MB %.1f\n", label.constData(),
+                double(peakKiB - baseKiB) / 1024.0);
     return 0;
 }

@@ -8,6 +8,7 @@
 //
 //   bench_bracketing [series (default 7)]
 
+#include "BenchMeasure.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ThreadHop.h"
@@ -32,27 +33,6 @@ namespace {
 
 constexpr long kApertureSet = 5002;
 constexpr int kLimitMs = 60000;
-
-bool runUntil(const std::function<bool()>& done, int limitMs) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(1);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return done();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 int fail(const char* what) {
     std::fprintf(stderr, "bench_bracketing: %s\n", what);

@@ -9,6 +9,7 @@
 // Prints one line per length and, last, "bulb error SECONDS": the worst
 // absolute error of all runs.
 
+#include "BenchMeasure.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "programs/TimedBulbProgram.h"
@@ -35,22 +36,6 @@ struct Length {
     int seconds;
 };
 constexpr Length kLengths[] = {{0, 0}, {0, 2}, {0, 4}};
-
-bool runUntil(const std::function<bool()>& done, int limitMs) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(1);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return done();
-}
 
 int fail(const char* what) {
     std::fprintf(stderr, "bench_bulb: %s\n", what);

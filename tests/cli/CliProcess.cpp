@@ -3,7 +3,9 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
+#include <qtestsupport_core.h>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,27 @@ CliProcess::Run CliProcess::runJsonAgainst(quint16 port, const QStringList& argu
     return run(QStringList{QStringLiteral("--box"), QStringLiteral("127.0.0.1:%1").arg(port),
                            QStringLiteral("--json")} +
                arguments);
+}
+
+std::unique_ptr<QProcess> CliProcess::start(const QStringList& arguments) const {
+    auto process = std::make_unique<QProcess>();
+    prepare(*process);
+    process->start(QString::fromUtf8(ZUNO_CLI_PATH), arguments);
+    return process;
+}
+
+bool CliProcess::waitForOutput(QProcess& process, QByteArray& out, const QByteArray& text,
+                               int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+            out += process.readAllStandardOutput();
+            return out.contains(text) || process.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+}
+
+bool CliProcess::interrupt(const QProcess& process) {
+    return ::kill(pid_t(process.processId()), SIGINT) == 0;
 }
 
 QList<CliProcess::Run> CliProcess::runTogether(const QList<QStringList>& argumentLists) const {

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QProcess;
+
 // zuno-cli run as a photographer's script runs it: a separate process with a
 // throwaway home, its exit status, stdout and stderr.
 class CliProcess {
@@ -30,12 +34,21 @@ public:
     // This thread's event loop runs meanwhile, so a server on it accepts.
     QList<Run> runTogether(const QList<QStringList>& argumentLists) const;
 
+    // A run left going (stdin open), for a test that signals it meanwhile.
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const;
+    // Reads `process`'s stdout into `out` until it holds `text` or the
+    // process ends; false when neither happened within `timeoutMs`.
+    static bool waitForOutput(QProcess& process, QByteArray& out, const QByteArray& text,
+                              int timeoutMs);
+    // Ctrl+C: SIGINT to the running process; false when it could not be sent.
+    static bool interrupt(const QProcess& process);
+
     // The throwaway home the process sees (HOME, XDG folders).
     QString home() const { return m_home.path(); }
     QString homePath(const QString& name) const { return m_home.filePath(name); }
 
 private:
-    void prepare(class QProcess& process) const;
+    void prepare(QProcess& process) const;
 
     QTemporaryDir m_home;
 };

@@ -7,8 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
 using namespace Qt::StringLiterals;
 
 // zuno-cli's bracket command against a simulated box, run as a separate
@@ -171,26 +169,15 @@ void TestBracketCli::valuesTheCameraDoesNotOfferSetNothing() {
 void TestBracketCli::interruptStopsAndRestores() {
     // Slow releases keep the series under way while the signal arrives.
     m_box.box()->addFault(u"1006"_s, FaultPlan::Fault{FaultPlan::Kind::Drip, u"40"_s, false});
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, m_cli.home());
-    env.insert(u"XDG_CONFIG_HOME"_s, m_cli.homePath(u"config"_s));
-    env.insert(u"XDG_DATA_HOME"_s, m_cli.homePath(u"data"_s));
-    env.insert(u"XDG_CACHE_HOME"_s, m_cli.homePath(u"cache"_s));
-    process.setProcessEnvironment(env);
-    process.start(QString::fromUtf8(ZUNO_CLI_PATH),
-                  box() + QStringList{u"bracket"_s, u"aperture"_s, u"--step"_s, u"1/3"_s,
-                                      u"--shots"_s, u"9"_s});
+    const std::unique_ptr<QProcess> started =
+        m_cli.start(box() + QStringList{u"bracket"_s, u"aperture"_s, u"--step"_s, u"1/3"_s,
+                                        u"--shots"_s, u"9"_s});
+    QProcess& process = *started;
     QVERIFY(process.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return out.contains("shot 2 of 9") || process.state() == QProcess::NotRunning;
-        },
-        30000));
+    QVERIFY(CliProcess::waitForOutput(process, out, "shot 2 of 9", 30000));
     QCOMPARE(process.state(), QProcess::Running);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QVERIFY(CliProcess::interrupt(process));
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);

@@ -2,12 +2,9 @@
 // the box's log shows what was sent and in which order.
 #include "CliProcess.h"
 #include "TestEnvironment.h"
-#include "wire/WireFormat.h"
 
 #include <QProcess>
 #include <QTest>
-
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -43,12 +40,7 @@ void TestBulbCli::init() {
 }
 
 QStringList TestBulbCli::bulbCodes() const {
-    static const QStringList kBulb{u"1030"_s, u"1031"_s, u"1032"_s, u"1033"_s};
-    QStringList codes;
-    for (const QString& request : m_box.loggedRequests())
-        if (kBulb.contains(request))
-            codes << request;
-    return codes;
+    return m_box.loggedRequestsAmong({u"1030"_s, u"1031"_s, u"1032"_s, u"1033"_s});
 }
 
 void TestBulbCli::timedExposure() {
@@ -93,8 +85,7 @@ void TestBulbCli::failures() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
     if (fault == u"raw 1033"_s)
-        m_box.box()->setRawReply(u"1033"_s, WireFormat::encodeHeaderField("2002,11,0") +
-                                                QByteArrayLiteral("Camera busy"));
+        m_box.refuse(u"1033"_s, "Camera busy");
     else
         QVERIFY(m_box.box()->addFault(fault, true));
     const CliProcess::Run result =
@@ -106,19 +97,12 @@ void TestBulbCli::failures() {
 }
 
 void TestBulbCli::interruptClosesThenLeaves() {
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, home.path());
-    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    process.setProcessEnvironment(env);
-    process.start(
-        QString::fromUtf8(ZUNO_CLI_PATH),
-        {u"--box"_s, u"127.0.0.1:%1"_s.arg(m_box.port()), u"--json"_s, u"bulb"_s, u"30"_s});
+    const std::unique_ptr<QProcess> started =
+        m_cli.start({u"--box"_s, m_box.address(), u"--json"_s, u"bulb"_s, u"30"_s});
+    QProcess& process = *started;
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(bulbCodes().contains(u"1032"_s), 20000);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QVERIFY(CliProcess::interrupt(process));
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);

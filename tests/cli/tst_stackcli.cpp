@@ -9,8 +9,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <csignal>
-
 using namespace Qt::StringLiterals;
 
 class TestStackCli : public QObject {
@@ -115,26 +113,15 @@ void TestStackCli::badValuesSendNothing() {
 }
 
 void TestStackCli::interruptStopsAndEndsLiveView() {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, m_cli.home());
-    env.insert(u"XDG_CONFIG_HOME"_s, m_cli.homePath(u"config"_s));
-    env.insert(u"XDG_DATA_HOME"_s, m_cli.homePath(u"data"_s));
-    env.insert(u"XDG_CACHE_HOME"_s, m_cli.homePath(u"cache"_s));
-    process.setProcessEnvironment(env);
-    process.start(QString::fromUtf8(ZUNO_CLI_PATH),
-                  box() + QStringList{u"stack"_s, u"--shots"_s, u"5"_s, u"--step"_s, u"+2"_s});
+    const std::unique_ptr<QProcess> started =
+        m_cli.start(box() + QStringList{u"stack"_s, u"--shots"_s, u"5"_s, u"--step"_s, u"+2"_s});
+    QProcess& process = *started;
     QVERIFY(process.waitForStarted());
     QByteArray out;
     // Interrupted in the pause after the first picture.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return out.contains("picture 1 of 5 taken") || process.state() == QProcess::NotRunning;
-        },
-        20000));
+    QVERIFY(CliProcess::waitForOutput(process, out, "picture 1 of 5 taken", 20000));
     QCOMPARE(process.state(), QProcess::Running);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QVERIFY(CliProcess::interrupt(process));
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);

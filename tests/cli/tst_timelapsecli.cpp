@@ -1,24 +1,11 @@
 #include "CliProcess.h"
 #include "TestEnvironment.h"
-#include "wire/WireFormat.h"
 
 #include <QJsonValue>
 #include <QProcess>
 #include <QTest>
-#include <csignal>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The box answers `code` with its error and does nothing.
-void refuse(BoxSimulator* box, const QString& code, const QByteArray& message) {
-    box->setRawReply(
-        code, WireFormat::encodeHeaderField("2002," + QByteArray::number(message.size()) + ",0") +
-                  message);
-}
-
-} // namespace
 
 // zuno-cli's timelapse against a simulated box, each run a separate process:
 // the job lives on the box, so a later run sees what an earlier one started.
@@ -59,11 +46,7 @@ void TestTimeLapseCli::init() {
 }
 
 QStringList TestTimeLapseCli::timeLapseRequests() const {
-    QStringList requests;
-    for (const QString& request : m_box.loggedRequests())
-        if (request.startsWith(u"101"_s))
-            requests << request;
-    return requests;
+    return m_box.loggedRequestsStartingWith(u"101"_s);
 }
 
 void TestTimeLapseCli::addThenStatusAndCancelFromLaterRuns() {
@@ -136,7 +119,7 @@ void TestTimeLapseCli::refusedCancelIsAnError() {
                   u"--interval"_s, u"5"_s})
                  .exitCode,
              0);
-    refuse(m_box.box(), u"1016"_s, "camera busy");
+    m_box.refuse(u"1016"_s, "camera busy");
     const CliProcess::Run cancelled =
         m_cli.run({u"--box"_s, m_box.address(), u"timelapse"_s, u"cancel"_s});
     QCOMPARE(cancelled.exitCode, 4);
@@ -172,7 +155,7 @@ void TestTimeLapseCli::invalidJobSendsNothing() {
 }
 
 void TestTimeLapseCli::failedStartIsTheBoxError() {
-    refuse(m_box.box(), u"1015"_s, "card full");
+    m_box.refuse(u"1015"_s, "card full");
     const CliProcess::Run added =
         m_cli.run({u"--box"_s, m_box.address(), u"timelapse"_s, u"add"_s, u"--delay"_s, u"0"_s,
                    u"--frames"_s, u"3"_s, u"--interval"_s, u"2"_s});
@@ -200,26 +183,15 @@ void TestTimeLapseCli::waitFollowsTheJobToItsEnd() {
 }
 
 void TestTimeLapseCli::interruptCancelsTheFollowedJob() {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, m_cli.home());
-    env.insert(u"XDG_CONFIG_HOME"_s, m_cli.homePath(u"config"_s));
-    env.insert(u"XDG_DATA_HOME"_s, m_cli.homePath(u"data"_s));
-    env.insert(u"XDG_CACHE_HOME"_s, m_cli.homePath(u"cache"_s));
-    process.setProcessEnvironment(env);
-    process.start(QString::fromUtf8(ZUNO_CLI_PATH),
-                  {u"--box"_s, m_box.address(), u"timelapse"_s, u"add"_s, u"--delay"_s, u"60"_s,
-                   u"--frames"_s, u"10"_s, u"--interval"_s, u"5"_s, u"--wait"_s});
+    const std::unique_ptr<QProcess> started =
+        m_cli.start({u"--box"_s, m_box.address(), u"timelapse"_s, u"add"_s, u"--delay"_s, u"60"_s,
+                     u"--frames"_s, u"10"_s, u"--interval"_s, u"5"_s, u"--wait"_s});
+    QProcess& process = *started;
     QVERIFY(process.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return out.contains("Shot 1/10") || process.state() == QProcess::NotRunning;
-        },
-        30000));
+    QVERIFY(CliProcess::waitForOutput(process, out, "Shot 1/10", 30000));
     QCOMPARE(process.state(), QProcess::Running);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QVERIFY(CliProcess::interrupt(process));
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);

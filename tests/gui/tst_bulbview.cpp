@@ -5,7 +5,6 @@
 #include "base/ZUNODefaults.h"
 #include "screens/programs/BulbView.h"
 #include "widgets/StopwatchLabel.h"
-#include "wire/WireFormat.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,12 +59,7 @@ void TestBulbView::init() {
 }
 
 QStringList TestBulbView::bulbCodes() const {
-    static const QStringList kBulb{u"1030"_s, u"1031"_s, u"1032"_s, u"1033"_s};
-    QStringList codes;
-    for (const QString& request : m_box.loggedRequests())
-        if (kBulb.contains(request))
-            codes << request;
-    return codes;
+    return m_box.loggedRequestsAmong({u"1030"_s, u"1031"_s, u"1032"_s, u"1033"_s});
 }
 
 std::unique_ptr<BulbView> TestBulbView::enteredView() {
@@ -180,8 +174,7 @@ void TestBulbView::endAlerts() {
     QFETCH(QString, text);
     QFETCH(QString, screenshot);
     if (fault == u"raw 1033"_s)
-        m_box.box()->setRawReply(u"1033"_s, WireFormat::encodeHeaderField("2002,11,0") +
-                                                QByteArrayLiteral("Camera busy"));
+        m_box.refuse(u"1033"_s, "Camera busy");
     else if (!fault.isEmpty())
         QVERIFY(m_box.box()->addFault(fault, true));
     auto view = enteredView();

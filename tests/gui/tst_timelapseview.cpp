@@ -6,7 +6,6 @@
 #include "base/ZUNODefaults.h"
 #include "link/commands/AddTimeLapseSocketClient.h"
 #include "screens/programs/TimeLapseView.h"
-#include "wire/WireFormat.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,17 +16,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The box answers `code` with its error and does nothing.
-void refuse(BoxSimulator* box, const QString& code, const QByteArray& message) {
-    box->setRawReply(
-        code, WireFormat::encodeHeaderField("2002," + QByteArray::number(message.size()) + ",0") +
-                  message);
-}
-
-} // namespace
 
 class TestTimeLapseView : public QObject {
     Q_OBJECT
@@ -100,11 +88,7 @@ TimeLapseView* TestTimeLapseView::makeView() {
 }
 
 QStringList TestTimeLapseView::timeLapseRequests() const {
-    QStringList requests;
-    for (const QString& request : m_box.loggedRequests())
-        if (request.startsWith(u"101"_s))
-            requests << request;
-    return requests;
+    return m_box.loggedRequestsStartingWith(u"101"_s);
 }
 
 void TestTimeLapseView::idlePanelShowsTheMenus() {
@@ -200,7 +184,7 @@ void TestTimeLapseView::completedJobAlerts() {
 }
 
 void TestTimeLapseView::failedStartAlertsAndReturnsToSettings() {
-    refuse(m_box.box(), u"1015"_s, "camera busy");
+    m_box.refuse(u"1015"_s, "camera busy");
     choose(m_view->intervalSecButton(), u"5"_s);
     QSignalSpy ended(&m_view->program(), &TimeLapseProgram::ended);
     m_view->shootButtonOnClick();

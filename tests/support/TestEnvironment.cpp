@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "base/ZUNODefaults.h"
+#include "wire/WireFormat.h"
 
 bool SimulatedBox::start(const QString& personality) {
     if (m_host.start(QHostAddress(QHostAddress::LocalHost), 0, personality) == 0)
@@ -27,4 +28,26 @@ QStringList SimulatedBox::loggedRequests() const {
         requests << entry;
     }
     return requests;
+}
+
+QStringList SimulatedBox::loggedRequestsAmong(const QStringList& requests) const {
+    QStringList found;
+    for (const QString& request : loggedRequests())
+        if (requests.contains(request))
+            found << request;
+    return found;
+}
+
+QStringList SimulatedBox::loggedRequestsStartingWith(const QString& prefix) const {
+    QStringList found;
+    for (const QString& request : loggedRequests())
+        if (request.startsWith(prefix))
+            found << request;
+    return found;
+}
+
+void SimulatedBox::refuse(const QString& code, const QByteArray& message) {
+    box()->setRawReply(
+        code, WireFormat::encodeHeaderField("2002," + QByteArray::number(message.size()) + ",0") +
+                  message);
 }

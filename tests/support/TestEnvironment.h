@@ -19,6 +19,12 @@ public:
     QString address() const;
     // "code" or "code:content" per request the box received, in arrival order.
     QStringList loggedRequests() const;
+    // Those of them that are one of `requests` ("1030", "1004:aperture=7").
+    QStringList loggedRequestsAmong(const QStringList& requests) const;
+    // Those of them that start with `prefix` ("101": the time-lapse codes).
+    QStringList loggedRequestsStartingWith(const QString& prefix) const;
+    // The box answers `code` with error 2002 and `message`, and does nothing.
+    void refuse(const QString& code, const QByteArray& message);
 
 private:
     BoxSimulatorHost m_host;

@@ -2,6 +2,7 @@
 #include "base/ZUNOGlobal.h"
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
+#include "cli/commands/ProgramRun.h"
 #include "link/commands/GetCameraModeSocketClient.h"
 #include "programs/BracketingProgram.h"
 
@@ -103,18 +104,6 @@ struct BracketArguments {
         return result;
     }
 };
-
-QString kindName(ProgramEnd::Kind kind) {
-    switch (kind) {
-    case ProgramEnd::Kind::Completed:
-        return QStringLiteral("completed");
-    case ProgramEnd::Kind::Cancelled:
-        return QStringLiteral("cancelled");
-    case ProgramEnd::Kind::Failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
 
 // One series: the camera's shooting mode, the menus read as the panel reads
 // them, the choices checked against them, the shots and the report.
@@ -232,10 +221,7 @@ private:
         }
         p.selectShot(int(shots));
         auto self = shared_from_this();
-        m_context.onInterrupt([self] {
-            self->m_interrupted = true;
-            self->m_program->requestStop();
-        });
+        stopProgramOnInterrupt(m_context, m_program, [self] { self->m_interrupted = true; });
         p.start();
         if (!p.isRunning())
             finish(m_context.output.printLocalError(QStringLiteral("the series could not start")));
@@ -276,7 +262,7 @@ private:
         const QString startValue = CliOutput::shown(series.texts.value(0).trimmed());
         const bool restored = !series.restoreError;
         QString text = QStringLiteral("%1: %2 of %3 shots taken")
-                           .arg(kindName(end.kind))
+                           .arg(programEndName(end.kind))
                            .arg(end.done)
                            .arg(end.planned);
         if (m_interrupted)
@@ -290,7 +276,7 @@ private:
             text += QStringLiteral("\nsaved %1").arg(CliOutput::shown(path));
         QJsonObject object{{QStringLiteral("property"), series.property},
                            {QStringLiteral("shots"), m_shots},
-                           {QStringLiteral("ended"), kindName(end.kind)},
+                           {QStringLiteral("ended"), programEndName(end.kind)},
                            {QStringLiteral("taken"), end.done},
                            {QStringLiteral("planned"), end.planned},
                            {QStringLiteral("startValue"), series.texts.value(0).trimmed()},
@@ -300,9 +286,7 @@ private:
         if (!m_arguments.download.isEmpty())
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
         m_context.output.printResult(object, text);
-        const bool success = end.kind == ProgramEnd::Kind::Completed && end.done == end.planned &&
-                             restored && !m_downloadFailed;
-        finish(success ? CliOutput::Success : CliOutput::Failure);
+        finish(programExitCode(end, end.done == end.planned && restored && !m_downloadFailed));
     }
 
     void finish(int exitCode) {

@@ -1,6 +1,7 @@
 // stack: the focus-stacking program.
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
+#include "cli/commands/ProgramRun.h"
 #include "programs/FocusStackingProgram.h"
 
 #include <QJsonArray>
@@ -69,18 +70,6 @@ struct StackArguments {
     }
 };
 
-QString kindName(ProgramEnd::Kind kind) {
-    switch (kind) {
-    case ProgramEnd::Kind::Completed:
-        return QStringLiteral("completed");
-    case ProgramEnd::Kind::Cancelled:
-        return QStringLiteral("cancelled");
-    case ProgramEnd::Kind::Failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
-
 // One series: the program, the downloads of its pictures (one picture's
 // files after the other's) and the report at the end.
 class StackRun : public std::enable_shared_from_this<StackRun> {
@@ -105,10 +94,7 @@ private:
                          [self](int number, int planned) { self->taken(number, planned); });
         QObject::connect(m_program, &ShootingProgram::ended, m_program,
                          [self](const ProgramEnd& end) { self->ended(end); });
-        m_context.onInterrupt([self] {
-            self->m_interrupted = true;
-            self->m_program->requestStop();
-        });
+        stopProgramOnInterrupt(m_context, m_program, [self] { self->m_interrupted = true; });
         m_program->start(m_arguments.shots, m_arguments.step);
     }
 
@@ -166,12 +152,12 @@ private:
         const ProgramEnd& end = *m_end;
         const bool liveViewEnded = !m_program->liveViewEndError().has_value();
         QString text = QStringLiteral("%1: %2 of %3 pictures taken")
-                           .arg(kindName(end.kind))
+                           .arg(programEndName(end.kind))
                            .arg(end.done)
                            .arg(end.planned);
         if (!end.reason.isEmpty())
             text += QStringLiteral("\n%1").arg(CliOutput::shown(end.reason));
-        QJsonObject object{{QStringLiteral("ended"), kindName(end.kind)},
+        QJsonObject object{{QStringLiteral("ended"), programEndName(end.kind)},
                            {QStringLiteral("taken"), end.done},
                            {QStringLiteral("planned"), end.planned},
                            {QStringLiteral("liveViewEnded"), liveViewEnded}};
@@ -180,9 +166,8 @@ private:
         if (!m_arguments.download.isEmpty())
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
         m_context.output.printResult(object, text);
-        const bool success = end.kind == ProgramEnd::Kind::Completed && liveViewEnded &&
-                             end.done == end.planned && !m_downloadFailed && !m_interrupted;
-        m_done(success ? CliOutput::Success : CliOutput::Failure);
+        m_done(programExitCode(end, liveViewEnded && end.done == end.planned && !m_downloadFailed &&
+                                        !m_interrupted));
     }
 
     CliContext m_context;

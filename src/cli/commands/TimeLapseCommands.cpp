@@ -1,6 +1,7 @@
 // timelapse: the time-lapse job the box runs by itself, through the same
 // program the panel uses.
 #include "cli/CliCommand.h"
+#include "cli/commands/ProgramRun.h"
 #include "programs/TimeLapseProgram.h"
 
 #include <QHash>
@@ -46,18 +47,6 @@ QString endText(const TimeLapseProgram& program) {
 QJsonValue endJson(const TimeLapseProgram& program) {
     const auto end = program.endTime();
     return end ? QJsonValue(end->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
-}
-
-QString endKind(ProgramEnd::Kind kind) {
-    switch (kind) {
-    case ProgramEnd::Kind::Completed:
-        return QStringLiteral("completed");
-    case ProgramEnd::Kind::Cancelled:
-        return QStringLiteral("cancelled");
-    case ProgramEnd::Kind::Failed:
-        return QStringLiteral("failed");
-    }
-    return QString();
 }
 
 class TimeLapseCommand : public CliCommand {
@@ -166,19 +155,18 @@ private:
                     return;
                 }
                 context.output.printResult(
-                    QJsonObject{{QStringLiteral("ended"), endKind(end.kind)},
+                    QJsonObject{{QStringLiteral("ended"), programEndName(end.kind)},
                                 {QStringLiteral("done"), end.done},
                                 {QStringLiteral("planned"), end.planned},
                                 {QStringLiteral("reason"), end.reason}},
                     QStringLiteral("ended: %1, %2 of %3 frames%4\n")
-                        .arg(endKind(end.kind))
+                        .arg(programEndName(end.kind))
                         .arg(end.done)
                         .arg(end.planned)
                         .arg(end.reason.isEmpty()
                                  ? QString()
                                  : QStringLiteral(" (%1)").arg(CliOutput::shown(end.reason))));
-                finish(end.kind == ProgramEnd::Kind::Completed ? CliOutput::Success
-                                                               : CliOutput::Failure);
+                finish(programExitCode(end));
             });
         QObject::connect(program, &TimeLapseProgram::cancelFailed, program,
                          [context, program, finish](const QString& reason) {
@@ -190,7 +178,7 @@ private:
                              finish(CliOutput::Failure);
                          });
         if (wait)
-            context.onInterrupt([program] { program->requestStop(); });
+            stopProgramOnInterrupt(context, program);
         if (const auto refusal = program->start(settings))
             finish(context.output.printLocalError(refusal->description));
     }

@@ -1,5 +1,6 @@
 // bulb: the timed bulb program, as the bulb panel runs it.
 #include "cli/CliCommand.h"
+#include "cli/commands/ProgramRun.h"
 #include "programs/TimedBulbProgram.h"
 
 #include <cstdio>
@@ -110,13 +111,12 @@ public:
                                                                   : QStringLiteral("interrupted")}},
                                            text);
                 // A Ctrl+C after the close changed nothing: the exposure is whole.
-                done(completed ? CliOutput::Success : CliOutput::Failure);
+                done(programExitCode(end));
             });
 
-        context.onInterrupt([program, state] {
+        stopProgramOnInterrupt(context, program, [state] {
             state->interrupted = true;
             progress(QStringLiteral("interrupted: closing the shutter"));
-            program->requestStop();
         });
         program->enterProgram();
     }

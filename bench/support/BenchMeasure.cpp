@@ -1,0 +1,33 @@
+#include "BenchMeasure.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+
+bool runUntil(const std::function<bool()>& done, int limitMs) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return done();
+}
+
+double quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+#include "programs/ShootingProgram.h"
+
+#include <QString>
+#include <functional>
+
+// What every program command does around a ShootingProgram's run, so that
+// Ctrl+C and the end read the same whichever program runs.
+
+// "completed", "cancelled" or "failed", as the texts and the JSON say it.
+QString programEndName(ProgramEnd::Kind kind);
+
+// Success for a completed run when nothing else the command did went wrong
+// (`restSucceeded`), Failure otherwise.
+int programExitCode(const ProgramEnd& end, bool restSucceeded = true);
+
+// From now on Ctrl+C runs `noted` (to remember or tell it), then asks
+// `program` to stop the way its stop button does; `ended` follows. The
+// command gives the signal back with context.onInterrupt({}) once it is done.
+void stopProgramOnInterrupt(const CliContext& context, ShootingProgram* program,
+                            std::function<void()> noted = {});
