@@ -199,6 +199,7 @@ void TestTimeLapse::progressReply_data() {
     QTest::newRow("first frame") << u"0,0/1"_s << true << qint64(0) << u"Shot 1/1"_s;
     QTest::newRow("no slash") << u"12,7"_s << true << qint64(12) << u"Shot 8"_s;
     QTest::newRow("more fields") << u"5,2/50,x"_s << true << qint64(5) << u"Shot 3/50"_s;
+    QTest::newRow("line end") << u"9,1/20\r\n"_s << true << qint64(9) << u"Shot 2/20"_s;
     QTest::newRow("no comma") << u"idle"_s << false << qint64(0) << QString();
     QTest::newRow("empty") << QString() << false << qint64(0) << QString();
 }

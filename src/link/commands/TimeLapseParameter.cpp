@@ -21,6 +21,7 @@ std::optional<TimeLapseParameter::Progress> TimeLapseParameter::progress(const Q
     progress.seconds = NumberText::integerValue(fields[0]);
     const qsizetype slash = fields[1].indexOf(u'/');
     progress.taken = NumberText::integerValue(fields[1]);
-    progress.total = slash < 0 ? QString() : fields[1].mid(slash + 1);
+    // The total is a text; a line end after it is not part of it.
+    progress.total = slash < 0 ? QString() : fields[1].mid(slash + 1).trimmed();
     return progress;
 }
