@@ -59,6 +59,7 @@ void BracketingProgram::clearMenus() {
     m_properties.clear();
     m_lists.clear();
     m_current.clear();
+    m_leftOut.clear();
     m_stepLabels.clear();
     m_shotLabels.clear();
     m_selectedProperty = 0;
@@ -155,6 +156,13 @@ void BracketingProgram::stored(const QString& property, const std::optional<Prop
     m_lists.insert(property, list);
     m_current.insert(property, BracketingRules::currentPosition(
                                    list.texts(), reply ? reply->current() : QString()));
+    const std::optional<Value> leftOut =
+        reply ? leftOutCurrent(property, m_canon, reply->choice(), list, reply->current())
+              : std::nullopt;
+    if (leftOut)
+        m_leftOut.insert(property, *leftOut);
+    else
+        m_leftOut.remove(property);
 }
 
 void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
@@ -314,6 +322,10 @@ void BracketingProgram::start() {
         series.indexes << cameraIndex(property, m_canon, list, position);
         series.texts << list.values[position].text;
     }
+    if (m_leftOut.contains(property)) {
+        series.ownIndex = m_leftOut.value(property).number;
+        series.ownText = m_leftOut.value(property).text;
+    }
     series.end.planned = int(positions.size());
     m_series = series;
     const RunToken::Ticket ticket = m_runs.begin();
@@ -393,23 +405,43 @@ void BracketingProgram::finish(ProgramEnd::Kind kind, const QString& reason,
     // The replies of the restore are not judged: the end is already known.
     send(m_series.setCode, m_series.indexes.front(), ticket, [this, ticket](OptionalError error) {
         m_series.restoreError = error;
-        if (!m_series.autoIsoOn) {
-            restored();
-            return;
-        }
-        send(ExposureControlRule::kNikonAutoIsoSet, *m_series.autoIsoOn, ticket,
-             [this](OptionalError error) {
-                 if (!m_series.restoreError)
-                     m_series.restoreError = error;
-                 restored();
-             });
+        putOwnBack(ticket, [this, ticket] { giveAutoIsoBack(ticket, [this] { restored(); }); });
     });
+}
+
+void BracketingProgram::putOwnBack(const RunToken::Ticket& ticket, const Step& then) {
+    if (!m_series.ownIndex) {
+        then();
+        return;
+    }
+    send(m_series.setCode, *m_series.ownIndex, ticket, [this, then](OptionalError error) {
+        m_series.ownPutBack = !error;
+        if (!m_series.restoreError)
+            m_series.restoreError = error;
+        then();
+    });
+}
+
+void BracketingProgram::giveAutoIsoBack(const RunToken::Ticket& ticket, const Step& then) {
+    if (!m_series.autoIsoOn) {
+        then();
+        return;
+    }
+    send(ExposureControlRule::kNikonAutoIsoSet, *m_series.autoIsoOn, ticket,
+         [this, then](OptionalError error) {
+             if (!m_series.restoreError)
+                 m_series.restoreError = error;
+             then();
+         });
 }
 
 void BracketingProgram::restored() {
     m_runs.cancel();
     if (m_lists.contains(m_series.property))
         m_current.insert(m_series.property, m_series.positions.front());
+    // The camera stayed on the start value: nothing of its own to put back.
+    if (m_series.ownIndex && !m_series.ownPutBack)
+        m_leftOut.remove(m_series.property);
     setState(State::Idle);
     Q_EMIT progressChanged();
     Q_EMIT ended(m_series.end);

@@ -79,6 +79,12 @@ public:
         QStringList texts;
         qsizetype next = 0;
         int done = 0;
+        // The camera's own entry (and its text) when its value at the start
+        // was not in the list, e.g. Canon's automatic ISO: sent after the
+        // start value so the camera is left as it was found.
+        std::optional<long> ownIndex;
+        QString ownText;
+        bool ownPutBack = false;
         // Nikon: the index that switches automatic ISO back on at the end.
         std::optional<long> autoIsoOn;
         // Why sending the start value (or automatic ISO) back failed; the
@@ -132,6 +138,9 @@ private:
     void shootNext(const RunToken::Ticket& ticket);
     void shoot(const RunToken::Ticket& ticket);
     void finish(ProgramEnd::Kind kind, const QString& reason, const RunToken::Ticket& ticket);
+    // The restore's steps after the start value, each only when needed.
+    void putOwnBack(const RunToken::Ticket& ticket, const Step& then);
+    void giveAutoIsoBack(const RunToken::Ticket& ticket, const Step& then);
     void restored();
 
     static bool autoIsoIsOn(const std::optional<PropertyModel>& reply);
@@ -150,6 +159,8 @@ private:
     QStringList m_properties;
     QHash<QString, BracketingRules::ValueList> m_lists;
     QHash<QString, int> m_current;
+    // Properties whose camera value the list leaves out: that entry.
+    QHash<QString, BracketingRules::Value> m_leftOut;
     QStringList m_stepLabels;
     QStringList m_shotLabels;
     int m_selectedProperty = 0;

@@ -154,6 +154,25 @@ int currentPosition(const QStringList& values, const QString& current) {
     return 0;
 }
 
+std::optional<Value> leftOutCurrent(const QString& property, bool canon, const QStringList& choice,
+                                    const ValueList& list, const QString& current) {
+    for (const Value& value : list.values)
+        if (value.text.trimmed() == current)
+            return std::nullopt;
+    const ValueList all = positionStripped(choice);
+    for (qsizetype i = 0; i < all.values.size(); ++i) {
+        if (all.values[i].text.trimmed() != current)
+            continue;
+        if (all.values[i].number)
+            return Value{current, all.values[i].number};
+        // A reversed Canon shutter choice has no index by position.
+        if (property == kShutter && canon)
+            return std::nullopt;
+        return Value{current, long(i)};
+    }
+    return std::nullopt;
+}
+
 Granularity granularity(const QString& property, const QStringList& values) {
     const QList<Reference>& references = referencesFor(property);
     if (references.isEmpty()) {

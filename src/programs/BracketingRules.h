@@ -49,6 +49,12 @@ ValueList valuesFor(const QString& property, const PropertyModel& reply, bool ca
 
 // The first value that, trimmed, equals `current`; 0 when none does.
 int currentPosition(const QStringList& values, const QString& current);
+// The camera's own entry of `current` when `list` leaves it out (Canon's
+// automatic ISO): its text and entry number, or its choice position where the
+// offset rule makes that the camera's index. Nothing when the list holds the
+// value or the choice does not.
+std::optional<Value> leftOutCurrent(const QString& property, bool canon, const QStringList& choice,
+                                    const ValueList& list, const QString& current);
 
 enum class Granularity { None, Thirds, Halves, Whole };
 

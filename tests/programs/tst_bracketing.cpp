@@ -63,6 +63,7 @@ private slots:
     void wrongModeIgnoresPress();
     void nikonIsoSeriesKeepsAutomaticIso();
     void nikonReloadOvertakenGivesAutomaticIsoBack();
+    void canonAutoIsoIsPutBack();
 
 private:
     bool load(BracketingProgram& program);
@@ -633,6 +634,50 @@ void TestBracketing::nikonReloadOvertakenGivesAutomaticIsoBack() {
                               u"1004:autoiso=1"_s, u"1003:iso"_s,          u"1004:autoiso=0"_s};
     QCOMPARE(since(m_box.loggedRequests(), 0), reading + reading);
     QCOMPARE(currentOnBox(40041), u"On"_s);
+}
+
+void TestBracketing::canonAutoIsoIsPutBack() {
+    {
+        Outcome<QString> autoIso; // ISO on Auto, entry 0 of the camera
+        SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+            5004, 0, autoIso.completion());
+        QVERIFY(autoIso.wait());
+        QVERIFY(!autoIso.error);
+    }
+    QCOMPARE(currentOnBox(4004), u"Auto"_s);
+
+    ManualProgramClock clock;
+    BracketingProgram program(nullptr, clock);
+    QVERIFY(load(program));
+    program.selectProperty(int(program.properties().indexOf(kIso)));
+    // Auto is not in the list: the start falls on its first value.
+    QCOMPARE(program.selectedStart(), 0);
+    program.selectStart(3);
+    program.selectShot(1);
+    const ValueList list = program.valueList(kIso);
+    const QList<int> planned = program.plannedPositions();
+    QCOMPARE(planned.size(), 3);
+    QStringList expected;
+    for (int position : planned)
+        expected << u"1004:iso=%1"_s.arg(*list.values[position].number) << u"1006:0"_s;
+    expected << u"1004:iso=%1"_s.arg(*list.values[planned[0]].number) << u"1004:iso=0"_s;
+
+    qsizetype from = m_box.loggedRequests().size();
+    const auto end = runSeries(program);
+    QVERIFY(end);
+    QCOMPARE(end->kind, ProgramEnd::Kind::Completed);
+    QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(currentOnBox(4004), u"Auto"_s);
+    QVERIFY(program.series().ownPutBack);
+    QCOMPARE(program.series().ownText, u"Auto"_s);
+    QVERIFY(!program.series().restoreError);
+
+    // The camera is still on Auto, so the next series puts it back as well.
+    from = m_box.loggedRequests().size();
+    const auto again = runSeries(program);
+    QVERIFY(again);
+    QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(currentOnBox(4004), u"Auto"_s);
 }
 
 QTEST_GUILESS_MAIN(TestBracketing)

@@ -269,9 +269,13 @@ private:
             text += QStringLiteral(" (stopped by Ctrl+C)");
         if (!end.reason.isEmpty())
             text += u'\n' + CliOutput::shown(end.reason);
-        text += restored ? QStringLiteral("\nstart value %1 restored").arg(startValue)
-                         : QStringLiteral("\nstart value %1 not restored: %2")
-                               .arg(startValue, CliOutput::shown(series.restoreError->description));
+        text += !restored ? QStringLiteral("\nstart value %1 not restored: %2")
+                                .arg(startValue, CliOutput::shown(series.restoreError->description))
+                : series.ownPutBack
+                    ? QStringLiteral(
+                          "\nstart value %1 restored, then the camera's own value %2 put back")
+                          .arg(startValue, CliOutput::shown(series.ownText))
+                    : QStringLiteral("\nstart value %1 restored").arg(startValue);
         for (const QString& path : std::as_const(m_saved))
             text += QStringLiteral("\nsaved %1").arg(CliOutput::shown(path));
         QJsonObject object{{QStringLiteral("property"), series.property},
