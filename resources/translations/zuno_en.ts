@@ -1090,5 +1090,9 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <source>Leave Running On Box</source>
         <translation>Let the Box Go On</translation>
     </message>
+    <message>
+        <source>Bracketing Wrong Mode</source>
+        <translation>Nothing can be bracketed in this shooting mode. Choose a mode in which the exposure can be set (P, A/Av, S/Tv or M).</translation>
+    </message>
 </context>
 </TS>

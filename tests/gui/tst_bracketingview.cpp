@@ -75,6 +75,7 @@ void TestBracketingView::idleShowsCaptionsAndMenus() {
     QVERIFY(view.propertyButton()->isEnabled());
     QVERIFY(view.customView()->isVisible());
     QVERIFY(!view.countView()->isVisible());
+    QVERIFY(!view.wrongModeLabel()->isVisible());
 
     // Choosing aperture rebuilds the start menu at the camera's aperture.
     view.propertyButton()->activated(0);
@@ -164,6 +165,9 @@ void TestBracketingView::wrongModeMenusEmptyAndPressDoesNothing() {
     view.show();
     view.reload();
     QCOMPARE(view.program().state(), BracketingProgram::State::WrongMode);
+    // The panel says why its menus are empty.
+    QVERIFY(view.wrongModeLabel()->isVisible());
+    QCOMPARE(view.wrongModeLabel()->text(), ZunoTexts::localized("Bracketing Wrong Mode"));
     for (const QComboBox* box :
          {view.propertyButton(), view.startButton(), view.stepButton(), view.shootButton()}) {
         QCOMPARE(box->count(), 0);

@@ -81,6 +81,13 @@ BracketingView::BracketingView(ProgramClock& clock, QWidget* parent)
         grid->addWidget(rows[row].second, row, 1);
     }
     layout->addWidget(m_customView);
+    // Why the menus are empty, while they are.
+    m_wrongModeLabel = whiteLabel(ZunoTexts::localized("Bracketing Wrong Mode"), this);
+    m_wrongModeLabel->setObjectName(QStringLiteral("wrongModeLabel"));
+    m_wrongModeLabel->setAlignment(Qt::AlignCenter);
+    m_wrongModeLabel->setWordWrap(true);
+    m_wrongModeLabel->hide();
+    layout->addWidget(m_wrongModeLabel);
 
     m_countView = new QWidget(this);
     m_countView->setObjectName(QStringLiteral("countView"));
@@ -132,6 +139,7 @@ void BracketingView::refresh() {
     m_customView->setVisible(!running);
     m_countView->setVisible(running);
     m_countViewLabel->setText(m_program.progressLines());
+    m_wrongModeLabel->setVisible(m_program.state() == BracketingProgram::State::WrongMode);
 }
 
 void BracketingView::reload() {

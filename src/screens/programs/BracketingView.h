@@ -29,6 +29,7 @@ public:
     QWidget* customView() const { return m_customView; }
     QWidget* countView() const { return m_countView; }
     QLabel* countViewLabel() const { return m_countViewLabel; }
+    QLabel* wrongModeLabel() const { return m_wrongModeLabel; }
     // The end alert while it is open.
     QMessageBox* alert() const;
 
@@ -56,4 +57,5 @@ private:
     QComboBox* m_stepButton = nullptr;
     QComboBox* m_shootButton = nullptr;
     QLabel* m_countViewLabel = nullptr;
+    QLabel* m_wrongModeLabel = nullptr;
 };
