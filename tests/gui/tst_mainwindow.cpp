@@ -16,7 +16,10 @@
 #include "link/commands/GetCameraEventSocketClient.h"
 #include "link/runner/SocketSemaphore.h"
 #include "link/table/CameraConfigModel.h"
+#include "programs/TimedBulbProgram.h"
 #include "screens/box/ConnectViewController.h"
+#include "screens/capture/CaptureViewController.h"
+#include "screens/programs/BulbView.h"
 #include "screens/programs/MasterViewController.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
@@ -25,8 +28,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +67,7 @@ private Q_SLOTS:
     void panelCollapse();
     void windowStatesAndModeTooltip();
     void closingTheMainWindow();
+    void closingAsksWhileAProgramRuns();
     // Last: its successful polls leave the mode command's reply code at 2001,
     // which would make the next run's first (table-less) failure look like a
     // repeat of a success and start no chain.
@@ -500,6 +506,8 @@ void TestMainWindow::featureModeChoice() {
     MainWindow* window = launchAgainstBox()->mainWindow();
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    // The chain of this launch enables the picker (the status may be left from before).
+    QTRY_VERIFY_WITH_TIMEOUT(window->featureButton()->isEnabled(), 10000);
     QSignalSpy announced(NotificationCenter::sharedInstance(),
                          &NotificationCenter::ZUNOFEATUREMODECHANGED);
 
@@ -741,6 +749,69 @@ void TestMainWindow::closingTheMainWindow() {
     QVERIFY(ZUNODefaults::cut());
     QVERIFY(window->close());
     QVERIFY(!ZUNODefaults::objectForKey(QString::fromLatin1(ZUNODefaults::kCutKey)).isValid());
+}
+
+void TestMainWindow::closingAsksWhileAProgramRuns() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    // The chain of this launch enables the picker (the status may be left from before).
+    QTRY_VERIFY_WITH_TIMEOUT(window->featureButton()->isEnabled(), 10000);
+    // The window's workspace (made with the capture page), then the bulb
+    // program as the picker chooses it.
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(window);
+    QTest::mouseClick(window->featureButton(), Qt::LeftButton);
+    window->featureModeDidChanged(FeatureModes::kBulb);
+    window->popover()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BulbView*>(workspace->tempView()), 10000);
+    auto* bulb = qobject_cast<BulbView*>(workspace->tempView());
+    QTRY_VERIFY_WITH_TIMEOUT(bulb->shootButton()->isEnabled(), 10000);
+    bulb->minutesMenu()->setCurrentIndex(1);
+    bulb->minutesMenu()->activated(1);
+    bulb->shootButtonTouchDown();
+    QTRY_VERIFY_WITH_TIMEOUT(bulb->program().state() == TimedBulbProgram::State::Exposing, 10000);
+
+    const auto question = [window]() -> QMessageBox* {
+        QMessageBox* found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (QMessageBox* box : window->findChildren<QMessageBox*>())
+                    if (box->isVisible() &&
+                        box->text() == ZunoTexts::localized("Program Running Message"))
+                        found = box;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    };
+    const auto answer = [](QMessageBox* box, const char* key) {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == ZunoTexts::localized(key))
+                button->click();
+    };
+    const auto closes = [this] {
+        return m_box.loggedRequestsStartingWith(QStringLiteral("1033")).size();
+    };
+
+    // Keep running: the window stays, the shutter stays open.
+    QVERIFY(!window->close());
+    QMessageBox* box = question();
+    QVERIFY(box);
+    answer(box, "Keep Running");
+    QVERIFY(window->isVisible());
+    QVERIFY(bulb->program().isBulbing());
+    QCOMPARE(closes(), 0);
+
+    // Stop: the shutter is closed, then the window goes.
+    QSignalSpy willClose(window, &MainWindow::windowWillClose);
+    QVERIFY(!window->close());
+    box = question();
+    QVERIFY(box);
+    answer(box, "Stop Program");
+    QTRY_COMPARE_WITH_TIMEOUT(willClose.size(), 1, 10000);
+    QCOMPARE(closes(), 1);
+    QVERIFY(!bulb->program().isBulbing());
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
