@@ -1,5 +1,6 @@
 #include "CliProcess.h"
 #include "TestEnvironment.h"
+#include "wire/WireFormat.h"
 
 #include <QJsonValue>
 #include <QProcess>
@@ -17,7 +18,7 @@ private slots:
 
     void addThenStatusAndCancelFromLaterRuns();
     void statusOfAJobThisComputerDidNotSend();
-    void cancelWithoutAJobSendsNoCancel();
+    void cancelWithoutAReadableJobStillSendsTheCancel();
     void refusedCancelIsAnError();
     void invalidJobSendsNothing_data();
     void invalidJobSendsNothing();
@@ -107,11 +108,21 @@ void TestTimeLapseCli::statusOfAJobThisComputerDidNotSend() {
     QVERIFY(json.value(u"ends"_s).isNull());
 }
 
-void TestTimeLapseCli::cancelWithoutAJobSendsNoCancel() {
+void TestTimeLapseCli::cancelWithoutAReadableJobStillSendsTheCancel() {
     const CliProcess::Run cancelled = run({u"timelapse"_s, u"cancel"_s});
     QCOMPARE(cancelled.exitCode, 0);
     QCOMPARE(cancelled.json(), (QJsonObject{{u"cancelled"_s, false}, {u"running"_s, false}}));
-    QCOMPARE(timeLapseRequests(), QStringList{u"1017"_s});
+    QCOMPARE(timeLapseRequests(), (QStringList{u"1017"_s, u"1016"_s}));
+
+    // A job the box reports in a form not read here is cancelled all the same.
+    QCOMPARE(run({u"timelapse"_s, u"add"_s, u"--delay"_s, u"60"_s, u"--frames"_s, u"3"_s,
+                  u"--interval"_s, u"5"_s})
+                 .exitCode,
+             0);
+    m_box.box()->setRawReply(u"1017"_s, WireFormat::encodeHeaderField("2001,7,0") + "running");
+    QCOMPARE(run({u"timelapse"_s, u"cancel"_s}).exitCode, 0);
+    m_box.box()->clearRawReplies();
+    QCOMPARE(run({u"timelapse"_s, u"status"_s}).json().value(u"running"_s).toBool(), false);
 }
 
 void TestTimeLapseCli::refusedCancelIsAnError() {

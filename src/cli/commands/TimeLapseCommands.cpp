@@ -2,6 +2,7 @@
 // program the panel uses.
 #include "cli/CliCommand.h"
 #include "cli/commands/ProgramRun.h"
+#include "link/commands/DeleteTimeLapseSocketClient.h"
 #include "programs/TimeLapseProgram.h"
 
 #include <QHash>
@@ -219,6 +220,23 @@ private:
         program->probe();
     }
 
+    static void cancelUnseen(const CliContext& context, const Done& finish) {
+        DeleteTimeLapseSocketClient::sharedClient().deleteTimeLapse(
+            [context, finish](std::optional<QString>, OptionalError error) {
+                context.onMain([context, finish, error] {
+                    if (error) {
+                        finish(context.output.printLinkError(*error));
+                        return;
+                    }
+                    context.output.printResult(
+                        QJsonObject{{QStringLiteral("cancelled"), false},
+                                    {QStringLiteral("running"), false}},
+                        QStringLiteral("cancelled: false (no job was running)\n"));
+                    finish(CliOutput::Success);
+                });
+            });
+    }
+
     static void cancel(const CliContext& context, TimeLapseProgram* program, const Done& finish) {
         QObject::connect(program, &TimeLapseProgram::probeFinished, program,
                          [context, program, finish](bool running) {
@@ -226,15 +244,10 @@ private:
                                  program->cancel();
                                  return;
                              }
-                             if (const auto error = program->lastError()) {
-                                 finish(context.output.printLinkError(*error));
-                                 return;
-                             }
-                             context.output.printResult(
-                                 QJsonObject{{QStringLiteral("cancelled"), false},
-                                             {QStringLiteral("running"), false}},
-                                 QStringLiteral("cancelled: false (no job was running)\n"));
-                             finish(CliOutput::Success);
+                             // No job we can read: the cancel is sent all the
+                             // same, so a job reported in a way we do not read
+                             // is not left running.
+                             cancelUnseen(context, finish);
                          });
         QObject::connect(program, &ShootingProgram::ended, program,
                          [context, finish](const ProgramEnd& end) {
