@@ -43,11 +43,12 @@ void CaptureViewController::addProgramPanel(QWidget* panel) {
 
 void CaptureViewController::featureModeDidChanged(long mode) {
     const long previous = m_featureMode;
+    const bool programLeft = std::exchange(m_programLeft, false);
     if (mode == previous)
         return;
     // A running program is stopped, with the user's consent, before its
     // panel goes; otherwise the picker goes back to it.
-    if (!std::exchange(m_programLeft, false) && runningProgram()) {
+    if (!programLeft && runningProgram()) {
         confirmProgramStop(ProgramLeave::WaitForEnd, [this, previous](bool stopped) {
             if (!stopped) {
                 emit featureModeRestored(previous);
