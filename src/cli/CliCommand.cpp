@@ -16,6 +16,19 @@ bool CliCommand::isInteger(const QString& text) {
     return ok;
 }
 
+QString takeOptions(const QStringList& args, qsizetype first, const QStringList& names,
+                    const std::function<QString(const QString& name, const QString& value)>& take) {
+    for (qsizetype i = first; i < args.size(); i += 2) {
+        if (!names.contains(args[i]))
+            return QStringLiteral("unknown argument %1").arg(args[i]);
+        if (i + 1 >= args.size())
+            return QStringLiteral("%1 needs a value").arg(args[i]);
+        if (QString error = take(args[i], args[i + 1]); !error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
 CliCommandList& cliCommands() {
     static CliCommandList list = [] {
         CliCommandList commands;

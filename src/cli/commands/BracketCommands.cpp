@@ -60,45 +60,35 @@ struct BracketArguments {
         }
         result.property = propertyFor(args[0]);
         bool haveShots = false;
-        for (qsizetype i = 1; i < args.size(); ++i) {
-            const QString& arg = args[i];
-            if (arg != u"--step" && arg != u"--shots" && arg != u"--start" &&
-                arg != u"--download") {
-                result.error = QStringLiteral("unknown argument %1").arg(arg);
-                return result;
-            }
-            if (i + 1 >= args.size()) {
-                result.error = QStringLiteral("%1 needs a value").arg(arg);
-                return result;
-            }
-            const QString value = args[++i];
-            if (arg == u"--step") {
-                if (!stepTexts().contains(value.trimmed())) {
-                    result.error = QStringLiteral("--step must be one of %1, not \"%2\"")
-                                       .arg(stepTexts().join(QStringLiteral(", ")), value);
-                    return result;
-                }
-                result.step = value.trimmed();
-            } else if (arg == u"--shots") {
-                bool ok = false;
-                result.shots = value.toInt(&ok);
-                if (!ok || result.shots < 1 || result.shots % 2 == 0) {
-                    result.error =
-                        QStringLiteral("--shots must be an odd number (1, 3, 5, ...), not %1")
+        result.error = takeOptions(
+            args, 1,
+            {QStringLiteral("--step"), QStringLiteral("--shots"), QStringLiteral("--start"),
+             QStringLiteral("--download")},
+            [&](const QString& arg, const QString& value) -> QString {
+                if (arg == u"--step") {
+                    if (!stepTexts().contains(value.trimmed()))
+                        return QStringLiteral("--step must be one of %1, not \"%2\"")
+                            .arg(stepTexts().join(QStringLiteral(", ")), value);
+                    result.step = value.trimmed();
+                } else if (arg == u"--shots") {
+                    bool ok = false;
+                    result.shots = value.toInt(&ok);
+                    if (!ok || result.shots < 1 || result.shots % 2 == 0)
+                        return QStringLiteral(
+                                   "--shots must be an odd number (1, 3, 5, ...), not %1")
                             .arg(value);
-                    return result;
+                    haveShots = true;
+                } else if (arg == u"--start") {
+                    result.start = value.trimmed();
+                } else {
+                    if (value.isEmpty())
+                        return QStringLiteral("--download needs a folder");
+                    result.download = value;
                 }
-                haveShots = true;
-            } else if (arg == u"--start") {
-                result.start = value.trimmed();
-            } else {
-                if (value.isEmpty()) {
-                    result.error = QStringLiteral("--download needs a folder");
-                    return result;
-                }
-                result.download = value;
-            }
-        }
+                return {};
+            });
+        if (!result.error.isEmpty())
+            return result;
         if (result.step.isEmpty() || !haveShots)
             result.error = QStringLiteral("bracket needs --step STEP and --shots N");
         return result;

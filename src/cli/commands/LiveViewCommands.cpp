@@ -26,11 +26,13 @@ constexpr long kManualFocusDrive = CommandNumber::ManualFocusDrive;
 std::optional<QHash<QString, QString>> namedValues(const QStringList& args,
                                                    const QStringList& allowed) {
     QHash<QString, QString> values;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        if (i + 1 >= args.size() || !allowed.contains(args[i]))
-            return std::nullopt;
-        values.insert(args[i], args[i + 1]);
-    }
+    const QString error =
+        takeOptions(args, 0, allowed, [&](const QString& name, const QString& value) {
+            values.insert(name, value);
+            return QString();
+        });
+    if (!error.isEmpty())
+        return std::nullopt;
     return values;
 }
 

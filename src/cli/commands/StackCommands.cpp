@@ -20,50 +20,37 @@ struct StackArguments {
         StackArguments result;
         bool haveShots = false;
         bool haveStep = false;
-        for (qsizetype i = 0; i < args.size(); ++i) {
-            const QString& arg = args[i];
-            const bool takesValue = arg == u"--shots" || arg == u"--step" || arg == u"--download";
-            if (!takesValue) {
-                result.error = QStringLiteral("unknown argument %1").arg(arg);
-                return result;
-            }
-            // A step value starts with "-": the next word is the value.
-            if (i + 1 >= args.size()) {
-                result.error = QStringLiteral("%1 needs a value").arg(arg);
-                return result;
-            }
-            const QString value = args[++i];
-            if (arg == u"--shots") {
-                bool ok = false;
-                result.shots = value.toInt(&ok);
-                if (!ok || result.shots < FocusStackingProgram::kMinShots ||
-                    result.shots > FocusStackingProgram::kMaxShots) {
-                    result.error = QStringLiteral("--shots must be %1 to %2, not %3")
-                                       .arg(FocusStackingProgram::kMinShots)
-                                       .arg(FocusStackingProgram::kMaxShots)
-                                       .arg(value);
-                    return result;
-                }
-                haveShots = true;
-            } else if (arg == u"--step") {
-                const std::optional<int> step = FocusStackingProgram::parseStep(value);
-                if (!step) {
-                    result.error =
-                        QStringLiteral("--step must be one of %1, not %2")
+        result.error = takeOptions(
+            args, 0,
+            {QStringLiteral("--shots"), QStringLiteral("--step"), QStringLiteral("--download")},
+            [&](const QString& arg, const QString& value) -> QString {
+                if (arg == u"--shots") {
+                    bool ok = false;
+                    result.shots = value.toInt(&ok);
+                    if (!ok || result.shots < FocusStackingProgram::kMinShots ||
+                        result.shots > FocusStackingProgram::kMaxShots)
+                        return QStringLiteral("--shots must be %1 to %2, not %3")
+                            .arg(FocusStackingProgram::kMinShots)
+                            .arg(FocusStackingProgram::kMaxShots)
+                            .arg(value);
+                    haveShots = true;
+                } else if (arg == u"--step") {
+                    const std::optional<int> step = FocusStackingProgram::parseStep(value);
+                    if (!step)
+                        return QStringLiteral("--step must be one of %1, not %2")
                             .arg(FocusStackingProgram::stepTexts().join(QStringLiteral(", ")),
                                  value);
-                    return result;
+                    result.step = *step;
+                    haveStep = true;
+                } else {
+                    if (value.isEmpty())
+                        return QStringLiteral("--download needs a folder");
+                    result.download = value;
                 }
-                result.step = *step;
-                haveStep = true;
-            } else {
-                if (value.isEmpty()) {
-                    result.error = QStringLiteral("--download needs a folder");
-                    return result;
-                }
-                result.download = value;
-            }
-        }
+                return {};
+            });
+        if (!result.error.isEmpty())
+            return result;
         if (!haveShots || !haveStep)
             result.error = QStringLiteral("stack needs --shots N and --step STEP");
         return result;
