@@ -5,6 +5,7 @@
 //
 //   bench_display [seconds per case (default 3)]
 
+#include "LiveViewFrames.h"
 #include "MiniBox.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
@@ -41,10 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 1056;
-constexpr int kHeight = 704;
-constexpr int kFrameCount = 8;
-
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -55,70 +52,9 @@ double threadCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-QByteArray replyWith(const QByteArray& body) {
-    const QByteArray header = "2001," + QByteArray::number(body.size()) + ",0";
-    return header.leftJustified(20, '\0') + body;
-}
-
-// Textured frames with edges and a clipped patch, JPEG-encoded once, each
-// with its focus header.
-std::vector<QByteArray> makeFrames() {
-    tjhandle compressor = tjInitCompress();
-    std::vector<QByteArray> replies;
-    std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 3);
-    for (int f = 0; f < kFrameCount; ++f) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 3];
-                const bool dark = ((x + f * 3) / 8 + y / 8) % 2 == 0;
-                const int noise = (x * 7919 + y * 104729 + f * 31) % 23;
-                const bool sky = y < 80 && x < 300;
-                p[0] = sky ? 255 : static_cast<unsigned char>((dark ? 50 : 190) + noise);
-                p[1] = sky ? 255 : static_cast<unsigned char>((x * 255) / kWidth);
-                p[2] = sky ? 255 : static_cast<unsigned char>((y * 255) / kHeight);
-            }
-        unsigned char* jpeg = nullptr;
-        unsigned long size = 0;
-        tjCompress2(compressor, pixels.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size,
-                    TJSAMP_422, 85, 0);
-        QByteArray body;
-        for (const char* value : {"2700", "1800", "600", "400", "6000", "4000", "2"})
-            body += QByteArray(value).leftJustified(AfFrameHeader::kFieldSize, '\0');
-        body += QByteArray(reinterpret_cast<const char*>(jpeg), qsizetype(size));
-        tjFree(jpeg);
-        replies.push_back(replyWith(body));
-    }
-    tjDestroy(compressor);
-    return replies;
-}
-
 // The frame command alone, back to back from the GUI thread.
 double commandRate(double seconds) {
-    int frames = 0;
-    int failures = 0;
-    bool finished = false;
-    const Clock::time_point start = Clock::now();
-    std::function<void()> ask;
-    ask = [&] {
-        GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(
-            QSizeF(640, 940),
-            [&](std::optional<QImage> image, std::optional<FocusModel>, OptionalError error) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [&, ok = image && !error] {
-                        ok ? ++frames : ++failures;
-                        if (secondsSince(start) < seconds && failures < 100)
-                            ask();
-                        else
-                            finished = true;
-                    },
-                    Qt::QueuedConnection);
-            });
-    };
-    ask();
-    while (!finished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return frames / secondsSince(start);
+    return frameCommandRate(QSizeF(640, 940), seconds);
 }
 
 struct DisplayResult {
@@ -180,7 +116,7 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
 
     // Frames for 1021, an empty success for anything else.
-    MiniBox box(makeFrames(), replyWith(QByteArray()));
+    MiniBox box(makeFocusFrameReplies(true), frameReplyWith(QByteArray()));
     ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
     ZUNODefaults::setCameraName(QStringLiteral("Canon"));
     ZUNODefaults::setCameraModel(QStringLiteral("Canon EOS 80D"));

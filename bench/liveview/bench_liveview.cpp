@@ -5,6 +5,7 @@
 //
 //   bench_liveview [seconds per case (default 3)]
 
+#include "LiveViewFrames.h"
 #include "MiniBox.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
@@ -39,42 +40,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1056;
 constexpr int kHeight = 704;
-constexpr int kFrameCount = 8;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Textured frames with edges, JPEG-encoded once, each with its 56-byte
-// focus header; the replies are complete byte strings.
-std::vector<QByteArray> makeReplies() {
-    tjhandle compressor = tjInitCompress();
-    std::vector<QByteArray> replies;
-    std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 3);
-    for (int f = 0; f < kFrameCount; ++f) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 3];
-                const bool dark = ((x + f * 3) / 8 + y / 8) % 2 == 0;
-                const int noise = (x * 7919 + y * 104729 + f * 31) % 23;
-                p[0] = static_cast<unsigned char>((dark ? 50 : 190) + noise);
-                p[1] = static_cast<unsigned char>((x * 255) / kWidth);
-                p[2] = static_cast<unsigned char>((y * 255) / kHeight);
-            }
-        unsigned char* jpeg = nullptr;
-        unsigned long size = 0;
-        tjCompress2(compressor, pixels.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size,
-                    TJSAMP_422, 85, 0);
-        QByteArray body;
-        for (const char* value : {"2700", "1800", "600", "400", "6000", "4000", "2"})
-            body += QByteArray(value).leftJustified(AfFrameHeader::kFieldSize, '\0');
-        body += QByteArray(reinterpret_cast<const char*>(jpeg), qsizetype(size));
-        tjFree(jpeg);
-        QByteArray header = "2001," + QByteArray::number(body.size()) + ",0";
-        replies.push_back(header.leftJustified(20, '\0') + body);
-    }
-    tjDestroy(compressor);
-    return replies;
 }
 
 // The plain client: one exchange, then tjDecompress2 into a 32-bit buffer.
@@ -127,36 +95,12 @@ double plainRate(quint16 port, double seconds) {
     return frames / secondsSince(start);
 }
 
-// Frames back to back, the next asked for from the GUI thread when one is
-// delivered, as the workspace's frame loop does.
 double commandRate(double seconds) {
-    int frames = 0;
     int failures = 0;
-    bool finished = false;
-    const Clock::time_point start = Clock::now();
-    std::function<void()> ask;
-    ask = [&] {
-        GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(
-            QSizeF(800, 600),
-            [&](std::optional<QImage> image, std::optional<FocusModel>, OptionalError error) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [&, ok = image && !error] {
-                        ok ? ++frames : ++failures;
-                        if (secondsSince(start) < seconds && failures < 100)
-                            ask();
-                        else
-                            finished = true;
-                    },
-                    Qt::QueuedConnection);
-            });
-    };
-    ask();
-    while (!finished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double rate = frameCommandRate(QSizeF(800, 600), seconds, &failures);
     if (failures)
         std::fprintf(stderr, "%d frames failed\n", failures);
-    return frames / secondsSince(start);
+    return rate;
 }
 
 double decodeAndOrientMs(const std::vector<QByteArray>& replies, bool mirror, qint64 rotate) {
@@ -247,7 +191,7 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false"));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
 
-    const std::vector<QByteArray> replies = makeReplies();
+    const std::vector<QByteArray> replies = makeFocusFrameReplies(false);
     MiniBox box(replies);
     ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
     std::printf("frames %dx%d, %lld bytes each\n", kWidth, kHeight,
