@@ -199,7 +199,6 @@ OptionalStorageError AtomicFile::Writer::append(const char* data, qint64 size) {
                                   QStringLiteral("Cannot write %1: not open").arg(m_path)};
     if (!writeAll(m_fd, data, size))
         return fail(errno);
-    m_written += size;
     return std::nullopt;
 }
 
@@ -261,7 +260,10 @@ StorageResult<QString> AtomicFile::copy(const QString& source, const QString& fo
             {StorageError::Kind::ReadFailed,
              QStringLiteral("Cannot read %1: %2").arg(source, reason(error))});
     };
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO under the name must not hold open() up; it is
+    // refused below like anything else that is not a regular file.
+    const int in = ::open(QFile::encodeName(source).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return cannotRead(errno);
     const auto closeInput = qScopeGuard([in] { ::close(in); });
@@ -291,13 +293,24 @@ StorageResult<QString> AtomicFile::copy(const QString& source, const QString& fo
     return writer.commit();
 }
 
-StorageResult<QByteArray> AtomicFile::read(const QString& path) {
+StorageError AtomicFile::tooLargeToHold(const QString& what, qint64 maxBytes) {
+    return {StorageError::Kind::ReadFailed,
+            QStringLiteral("%1 is too large to hold in memory (more than %2 bytes)")
+                .arg(what)
+                .arg(maxBytes)};
+}
+
+StorageResult<QByteArray> AtomicFile::read(const QString& path, qint64 maxBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return StorageResult<QByteArray>::failure(
             {StorageError::Kind::ReadFailed,
              QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())});
     }
+    // The size of the file opened, not of whatever had the name before.
+    struct stat st {};
+    if (maxBytes >= 0 && ::fstat(file.handle(), &st) == 0 && st.st_size > maxBytes)
+        return StorageResult<QByteArray>::failure(tooLargeToHold(path, maxBytes));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         return StorageResult<QByteArray>::failure(

@@ -51,10 +51,6 @@ public:
         // Removes the temporary file; the name keeps what it had.
         void abort();
 
-        qint64 written() const { return m_written; }
-        // The final path, once open() has succeeded.
-        const QString& path() const { return m_path; }
-
     private:
         enum class State { Closed, Open, Keeping, Failed, Done };
         OptionalStorageError fail(int error);
@@ -69,7 +65,6 @@ public:
         QByteArray m_folderName;
         QByteArray m_temporary;
         int m_fd = -1;
-        qint64 m_written = 0;
         OptionalStorageError m_error;
     };
 
@@ -77,8 +72,9 @@ public:
     static StorageResult<QString> write(const QString& folder, const QString& name,
                                         const QByteArray& data,
                                         Existing existing = Existing::Replace);
-    // A copy of the regular file at `source` (never a link), read and written
-    // a piece at a time.
+    // A copy of the regular file at `source`, read and written a piece at a
+    // time. Anything else there (nothing, a link, a FIFO, a folder) is a
+    // ReadFailed error, found without blocking and before anything is written.
     static StorageResult<QString> copy(const QString& source, const QString& folder,
                                        const QString& name, Existing existing = Existing::Replace);
 
@@ -89,6 +85,10 @@ public:
     // that points nowhere.
     static bool occupied(const QString& path);
 
-    // The whole file, or an error when it cannot be read.
-    static StorageResult<QByteArray> read(const QString& path);
+    // The whole file, or an error when it cannot be read or, with
+    // `maxBytes` >= 0, holds more than that (tooLargeToHold).
+    static StorageResult<QByteArray> read(const QString& path, qint64 maxBytes = -1);
+
+    // Why data of `what` ("The file", a path) is not kept in memory.
+    static StorageError tooLargeToHold(const QString& what, qint64 maxBytes);
 };

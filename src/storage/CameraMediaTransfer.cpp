@@ -2,6 +2,7 @@
 
 #include "link/commands/DeleteCameraPhotoSocketClient.h"
 #include "link/commands/GetCameraPhotoSocketClient.h"
+#include "link/runner/ReplyLimit.h"
 #include "link/runner/ReplySink.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
 
 // The body of one download, written into each target (and kept in memory
 // when asked) as it is read. It remembers every target's own outcome, so the
@@ -38,8 +37,7 @@ public:
         if (m_memory && announcedSize > m_keepBytes)
             dropMemory();
         else if (m_memory && announcedSize > 0)
-            // A wrong size must not make us reserve gigabytes up front.
-            m_memory->reserve(std::min<qint64>(announcedSize, kMaxInitialReservation));
+            m_memory->reserve(std::min<qint64>(announcedSize, ReplyLimit::kMaxInitialReservation));
         return stopIfNoneLeft();
     }
 
@@ -95,8 +93,8 @@ public:
     CameraMediaTransfer::Downloaded result(const OptionalError& linkError) {
         CameraMediaTransfer::Downloaded done;
         done.bytes = m_bytes;
-        // The box's failure, not one this sink raised.
-        if (linkError && !m_raised) {
+        // The box's failure, not one this sink raised (only sinks raise SinkFailed).
+        if (linkError && linkError->code != ZunoErrorCode::SinkFailed) {
             const StorageError failed =
                 StorageError::transferFailed(linkError, linkError->description);
             for (std::size_t i = 0; i < m_slots.size(); ++i)
@@ -125,10 +123,7 @@ private:
 
     void dropMemory() {
         m_memory.reset();
-        m_memoryError = StorageError{
-            StorageError::Kind::ReadFailed,
-            QStringLiteral("The file is too large to hold in memory (more than %1 bytes)")
-                .arg(m_keepBytes)};
+        m_memoryError = AtomicFile::tooLargeToHold(QStringLiteral("The file"), m_keepBytes);
     }
 
     QString firstError() const {
@@ -147,8 +142,7 @@ private:
         return raise(firstError());
     }
 
-    OptionalError raise(const QString& why) {
-        m_raised = true;
+    static OptionalError raise(const QString& why) {
         return ZunoError{ZunoErrorCode::SinkFailed, why};
     }
 
@@ -157,7 +151,6 @@ private:
     std::optional<QByteArray> m_memory;
     OptionalStorageError m_memoryError;
     qint64 m_bytes = 0;
-    bool m_raised = false;
 };
 
 } // namespace

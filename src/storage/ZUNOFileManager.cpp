@@ -289,16 +289,10 @@ void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
         return;
     }
     if (isCachedFile(*local.value)) {
-        // A cached file too large to hold is refused as a fetched one is.
-        if (QFileInfo(*local.value).size() > ReplyLimit::kFile) {
-            finish(StorageResult<QByteArray>::failure(
-                {StorageError::Kind::ReadFailed,
-                 QStringLiteral("%1 is too large to hold in memory (more than %2 bytes)")
-                     .arg(*local.value)
-                     .arg(ReplyLimit::kFile)}));
-            return;
-        }
-        if (auto cached = AtomicFile::read(*local.value); cached.ok()) {
+        // A cached file too large to hold is refused as a fetched one is (not
+        // fetched again); an unreadable one is fetched again.
+        auto cached = AtomicFile::read(*local.value, ReplyLimit::kFile);
+        if (cached.ok() || QFileInfo(*local.value).size() > ReplyLimit::kFile) {
             finish(std::move(cached));
             return;
         }
@@ -322,13 +316,12 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
         return;
     }
     const Target target{dirImageDownload(), downloadName(card)};
-    if (isCachedFile(*local.value)) {
-        // Copied a piece at a time; an unreadable cache copy is fetched again.
-        const auto copied = AtomicFile::copy(*local.value, target.folder, target.name);
-        if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
-            finish(copied.error);
-            return;
-        }
+    // Copied a piece at a time; no cache copy (nothing, a link, not a regular
+    // file) or an unreadable one is a ReadFailed error: fetched again.
+    const auto copied = AtomicFile::copy(*local.value, target.folder, target.name);
+    if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
+        finish(copied.error);
+        return;
     }
     fetchToPhotoCache(card, target, false,
                       [finish](const Fetched& fetched) { finish(fetched.saved); });

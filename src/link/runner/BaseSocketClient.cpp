@@ -29,10 +29,7 @@ SocketContent BaseSocketClient::createSocketContent() const {
 
 void BaseSocketClient::startWith(const QString& code, const SocketContent& content,
                                  RawCompletion completion, Delivery delivery) {
-    std::lock_guard lock(m_prepare);
-    socketCMDCode = code;
-    socketCMD = content;
-    startRemoteSocket(std::move(completion), delivery);
+    startWith(code, content, nullptr, std::move(completion), delivery);
 }
 
 void BaseSocketClient::startWith(const QString& code, const SocketContent& content,

@@ -21,4 +21,8 @@ inline constexpr qint64 kFile = qint64(512) << 20;
 inline constexpr qint64 kStream = qint64(64) << 30;
 // The piece of a streamed body read before it is handed on.
 inline constexpr qint64 kStreamChunk = qint64(256) << 10;
+// The most reserved up front for a body held in memory: the reservation
+// follows the announced size, but a size the box got wrong must not make us
+// reserve gigabytes.
+inline constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
 } // namespace ReplyLimit

@@ -1,10 +1,8 @@
 #include "link/runner/ReplyReader.h"
 
+#include "link/runner/ReplyLimit.h"
 #include "wire/NumberText.h"
 
-// A body's first reservation follows the announced size, but a size the box
-// got wrong must not make us reserve gigabytes up front.
-static constexpr qint64 kMaxInitialReservation = qint64(64) << 20;
 static constexpr qint64 kMinGrowth = qint64(64) << 10;
 
 ReplyReader::ReplyReader(qint64 maxReplyBytes, ReplySink* sink)
@@ -88,7 +86,7 @@ ReplyReader::Step ReplyReader::onHeader() {
         return Step::HeaderDone;
     }
     if (m_announced >= 0)
-        m_body.resize(std::min(m_announced, kMaxInitialReservation) + 1);
+        m_body.resize(std::min(m_announced, ReplyLimit::kMaxInitialReservation) + 1);
     return Step::HeaderDone;
 }
 
