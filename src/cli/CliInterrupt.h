@@ -20,7 +20,6 @@ public:
     // `handler` runs on the main thread at the next signal; replaces an
     // earlier one. An empty function removes it.
     void setHandler(std::function<void()> handler);
-    bool interrupted() const { return m_count > 0; }
 
 private:
     CliInterrupt();

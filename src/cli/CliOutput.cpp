@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -111,4 +112,9 @@ int CliOutput::printLocalError(const QString& message) const {
 void CliOutput::printUsageError(const QString& message, const QString& usage) {
     writeTo(stderr, QStringLiteral("zuno-cli: %1\n\n%2")
                         .arg(shown(message, Keep::Line, kErrorTextLimit), usage));
+}
+
+void CliOutput::printProgress(const QString& text) {
+    if (isatty(STDERR_FILENO) == 1)
+        std::fprintf(stderr, "%s\n", shown(text).toUtf8().constData());
 }

@@ -40,6 +40,9 @@ public:
     static int exitCodeFor(const ZunoError& error);
 
     static void printUsageError(const QString& message, const QString& usage);
+    // A progress line on stderr, shown escaped, only when stderr is a
+    // terminal: scripts read the result alone.
+    static void printProgress(const QString& text);
 
     // How text is shown on a terminal: control characters (C0, DEL, C1, the
     // Unicode line and paragraph separators and the bidirectional overrides)

@@ -251,14 +251,9 @@ private:
         const BracketingProgram::Series& series = m_program->series();
         const QString startValue = CliOutput::shown(series.texts.value(0).trimmed());
         const bool restored = !series.restoreError;
-        QString text = QStringLiteral("%1: %2 of %3 shots taken")
-                           .arg(programEndName(end.kind))
-                           .arg(end.done)
-                           .arg(end.planned);
-        if (m_interrupted)
-            text += QStringLiteral(" (stopped by Ctrl+C)");
-        if (!end.reason.isEmpty())
-            text += u'\n' + CliOutput::shown(end.reason);
+        QString text =
+            programEndText(end, QStringLiteral("shots"),
+                           m_interrupted ? QStringLiteral(" (stopped by Ctrl+C)") : QString());
         text += !restored ? QStringLiteral("\nstart value %1 not restored: %2")
                                 .arg(startValue, CliOutput::shown(series.restoreError->description))
                 : series.ownPutBack
@@ -268,15 +263,11 @@ private:
                     : QStringLiteral("\nstart value %1 restored").arg(startValue);
         for (const QString& path : std::as_const(m_saved))
             text += QStringLiteral("\nsaved %1").arg(CliOutput::shown(path));
-        QJsonObject object{{QStringLiteral("property"), series.property},
-                           {QStringLiteral("shots"), m_shots},
-                           {QStringLiteral("ended"), programEndName(end.kind)},
-                           {QStringLiteral("taken"), end.done},
-                           {QStringLiteral("planned"), end.planned},
-                           {QStringLiteral("startValue"), series.texts.value(0).trimmed()},
-                           {QStringLiteral("restored"), restored}};
-        if (!end.reason.isEmpty())
-            object.insert(QStringLiteral("reason"), end.reason);
+        QJsonObject object = programEndObject(end);
+        object.insert(QStringLiteral("property"), series.property);
+        object.insert(QStringLiteral("shots"), m_shots);
+        object.insert(QStringLiteral("startValue"), series.texts.value(0).trimmed());
+        object.insert(QStringLiteral("restored"), restored);
         if (!m_arguments.download.isEmpty())
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
         m_context.output.printResult(object, text);

@@ -41,8 +41,7 @@ int localError(const CliContext& context, const QString& message) {
 
 // Progress lines name the box's entries: shown escaped.
 void progress(const QString& text) {
-    if (isatty(STDERR_FILENO) == 1)
-        std::fprintf(stderr, "%s\n", CliOutput::shown(text).toUtf8().constData());
+    CliOutput::printProgress(text);
 }
 
 // Options after the positional arguments: "-o PATH", "--download [DIR]",

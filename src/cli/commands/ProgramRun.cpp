@@ -12,6 +12,27 @@ QString programEndName(ProgramEnd::Kind kind) {
     return {};
 }
 
+QString programEndText(const ProgramEnd& end, const QString& noun, const QString& note) {
+    QString text = QStringLiteral("%1: %2 of %3 %4 taken")
+                       .arg(programEndName(end.kind))
+                       .arg(end.done)
+                       .arg(end.planned)
+                       .arg(noun) +
+                   note;
+    if (!end.reason.isEmpty())
+        text += u'\n' + CliOutput::shown(end.reason);
+    return text;
+}
+
+QJsonObject programEndObject(const ProgramEnd& end) {
+    QJsonObject object{{QStringLiteral("ended"), programEndName(end.kind)},
+                       {QStringLiteral("taken"), end.done},
+                       {QStringLiteral("planned"), end.planned}};
+    if (!end.reason.isEmpty())
+        object.insert(QStringLiteral("reason"), end.reason);
+    return object;
+}
+
 int programExitCode(const ProgramEnd& end, bool restSucceeded) {
     return end.kind == ProgramEnd::Kind::Completed && restSucceeded ? CliOutput::Success
                                                                     : CliOutput::Failure;

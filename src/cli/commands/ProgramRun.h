@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "programs/ShootingProgram.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 
@@ -11,6 +12,12 @@
 
 // "completed", "cancelled" or "failed", as the texts and the JSON say it.
 QString programEndName(ProgramEnd::Kind kind);
+
+// "NAME: DONE of PLANNED NOUN taken", `note` after it on the same line, and
+// the reason (shown escaped) on the next line when there is one.
+QString programEndText(const ProgramEnd& end, const QString& noun, const QString& note = {});
+// {ended, taken, planned} and the reason when there is one.
+QJsonObject programEndObject(const ProgramEnd& end);
 
 // Success for a completed run when nothing else the command did went wrong
 // (`restSucceeded`), Failure otherwise.

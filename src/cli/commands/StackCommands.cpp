@@ -138,18 +138,9 @@ private:
         m_reported = true;
         const ProgramEnd& end = *m_end;
         const bool liveViewEnded = !m_program->liveViewEndError().has_value();
-        QString text = QStringLiteral("%1: %2 of %3 pictures taken")
-                           .arg(programEndName(end.kind))
-                           .arg(end.done)
-                           .arg(end.planned);
-        if (!end.reason.isEmpty())
-            text += QStringLiteral("\n%1").arg(CliOutput::shown(end.reason));
-        QJsonObject object{{QStringLiteral("ended"), programEndName(end.kind)},
-                           {QStringLiteral("taken"), end.done},
-                           {QStringLiteral("planned"), end.planned},
-                           {QStringLiteral("liveViewEnded"), liveViewEnded}};
-        if (!end.reason.isEmpty())
-            object.insert(QStringLiteral("reason"), end.reason);
+        const QString text = programEndText(end, QStringLiteral("pictures"));
+        QJsonObject object = programEndObject(end);
+        object.insert(QStringLiteral("liveViewEnded"), liveViewEnded);
         if (!m_arguments.download.isEmpty())
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
         m_context.output.printResult(object, text);

@@ -45,6 +45,14 @@ QString endText(const TimeLapseProgram& program) {
     return end ? end->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("unknown");
 }
 
+// A cancel the box did not confirm: the link error, or our own reason.
+int printCancelFailure(const CliContext& context, const TimeLapseProgram& program,
+                       const QString& reason) {
+    if (const auto error = program.lastError())
+        return context.output.printLinkError(*error);
+    return context.output.printLocalError(reason);
+}
+
 QJsonValue endJson(const TimeLapseProgram& program) {
     const auto end = program.endTime();
     return end ? QJsonValue(end->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
@@ -172,10 +180,7 @@ private:
         QObject::connect(program, &TimeLapseProgram::cancelFailed, program,
                          [context, program, finish](const QString& reason) {
                              // A stop the box did not confirm: say so and leave.
-                             if (program->lastError())
-                                 context.output.printLinkError(*program->lastError());
-                             else
-                                 context.output.printLocalError(reason);
+                             printCancelFailure(context, *program, reason);
                              finish(CliOutput::Failure);
                          });
         if (wait)
@@ -222,19 +227,12 @@ private:
 
     static void cancelUnseen(const CliContext& context, const Done& finish) {
         DeleteTimeLapseSocketClient::sharedClient().deleteTimeLapse(
-            [context, finish](std::optional<QString>, OptionalError error) {
-                context.onMain([context, finish, error] {
-                    if (error) {
-                        finish(context.output.printLinkError(*error));
-                        return;
-                    }
-                    context.output.printResult(
-                        QJsonObject{{QStringLiteral("cancelled"), false},
-                                    {QStringLiteral("running"), false}},
-                        QStringLiteral("cancelled: false (no job was running)\n"));
-                    finish(CliOutput::Success);
-                });
-            });
+            printOnMain<QString>(context, finish, [context](const QString&) {
+                context.output.printResult(
+                    QJsonObject{{QStringLiteral("cancelled"), false},
+                                {QStringLiteral("running"), false}},
+                    QStringLiteral("cancelled: false (no job was running)\n"));
+            }));
     }
 
     static void cancel(const CliContext& context, TimeLapseProgram* program, const Done& finish) {
@@ -259,10 +257,7 @@ private:
                          });
         QObject::connect(program, &TimeLapseProgram::cancelFailed, program,
                          [context, program, finish](const QString& reason) {
-                             if (program->lastError())
-                                 finish(context.output.printLinkError(*program->lastError()));
-                             else
-                                 finish(context.output.printLocalError(reason));
+                             finish(printCancelFailure(context, *program, reason));
                          });
         program->probe();
     }

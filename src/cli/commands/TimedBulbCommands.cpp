@@ -3,18 +3,11 @@
 #include "cli/commands/ProgramRun.h"
 #include "programs/TimedBulbProgram.h"
 
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kMaxSeconds = 3599; // 59 min 59 s, the panel's longest choice
-
-void progress(const QString& text) {
-    if (isatty(STDERR_FILENO) == 1)
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-}
 
 // 1030, 1032, the timed 1033, 1031. The run's outcome is told once 1031 is
 // answered, so that nothing of the program is left behind.
@@ -62,7 +55,8 @@ public:
             program, &TimedBulbProgram::stateChanged, program,
             [program](TimedBulbProgram::State s) {
                 if (s == TimedBulbProgram::State::Exposing)
-                    progress(QStringLiteral("exposing for %1 s").arg(program->plannedSeconds()));
+                    CliOutput::printProgress(
+                        QStringLiteral("exposing for %1 s").arg(program->plannedSeconds()));
             });
         QObject::connect(program, &TimedBulbProgram::ended, program,
                          [program, state](const ProgramEnd& end) {
@@ -116,7 +110,7 @@ public:
 
         stopProgramOnInterrupt(context, program, [state] {
             state->interrupted = true;
-            progress(QStringLiteral("interrupted: closing the shutter"));
+            CliOutput::printProgress(QStringLiteral("interrupted: closing the shutter"));
         });
         program->enterProgram();
     }

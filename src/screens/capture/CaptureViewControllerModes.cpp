@@ -16,6 +16,7 @@
 #include "screens/capture/LiveViewAreaView.h"
 #include "screens/programs/DefaultView.h"
 #include "widgets/MouseDownUpButton.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
 
@@ -25,7 +26,6 @@
 
 namespace {
 constexpr long kMovieSwitchProperty = 4015;
-constexpr QSize kPanelSize(480, 272);
 
 void setPicture(QPushButton* button, const QString& name) {
     button->setIcon(ZunoIcons::icon(name));
@@ -34,7 +34,7 @@ void setPicture(QPushButton* button, const QString& name) {
 } // namespace
 
 void CaptureViewController::addProgramPanel(QWidget* panel) {
-    QRect frame(QPoint(), kPanelSize);
+    QRect frame(QPoint(), panel->size());
     frame.moveCenter(m_liveView->rect().center());
     panel->setGeometry(frame);
     panel->show();
@@ -126,22 +126,17 @@ void CaptureViewController::enterMovieMode(long previous) {
                     startMovieMode();
                     return;
                 }
-                auto* box = new QMessageBox(QMessageBox::Warning, QString(),
-                                            ZunoTexts::localized("Movie Wrong Mode"),
-                                            QMessageBox::NoButton, this);
+                QMessageBox* box = SheetAlert::open(
+                    this, this, QString(), ZunoTexts::localized("Movie Wrong Mode"), QString(),
+                    ZunoTexts::localized("OK"), QString(), [this, run, previous](bool) {
+                        if (!run.isCurrent())
+                            return;
+                        m_featureMode = previous;
+                        AppState::sharedInstance().setFeatureMode(previous);
+                        hideQuickMenu();
+                        emit featureModeRestored(previous);
+                    });
                 box->setObjectName(QStringLiteral("movieWrongModeAlert"));
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                box->addButton(ZunoTexts::localized("OK"), QMessageBox::AcceptRole);
-                box->setWindowModality(Qt::WindowModal);
-                connect(box, &QMessageBox::finished, this, [this, run, previous] {
-                    if (!run.isCurrent())
-                        return;
-                    m_featureMode = previous;
-                    AppState::sharedInstance().setFeatureMode(previous);
-                    hideQuickMenu();
-                    emit featureModeRestored(previous);
-                });
-                box->open();
             });
         });
 }

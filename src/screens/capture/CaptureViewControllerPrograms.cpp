@@ -12,6 +12,7 @@
 #include "screens/programs/BulbView.h"
 #include "screens/programs/DefaultView.h"
 #include "screens/programs/FocusStackingView.h"
+#include "screens/programs/ProgramPanelView.h"
 #include "screens/programs/TimeLapseView.h"
 #include "widgets/ZunoTexts.h"
 
@@ -19,14 +20,11 @@
 #include <QPushButton>
 
 namespace {
-constexpr QSize kPanelSize(480, 272);
-
 template <class View> View* makePanel(QWidget* parent, const char* name) {
     auto* view = new View(parent);
     // The live-view area leaves out its placeholder picture behind it.
     view->setProperty(LiveViewAreaView::kCoveringPanel, true);
     view->setObjectName(QString::fromLatin1(name));
-    view->resize(kPanelSize);
     // Outlined, so the panel reads as one over a dark live view.
     view->setCornerRadius(10);
     view->setBorderColor(QColor(255, 255, 255, 56));
@@ -109,17 +107,8 @@ void CaptureViewController::connectPrograms() {
 ShootingProgram* CaptureViewController::runningProgram() const {
     // Only the program shown can run: the others are stopped before their
     // panel goes, except a job left to the box, which needs us no more.
-    ShootingProgram* program = nullptr;
-    if (!m_tempView)
-        return nullptr;
-    if (m_tempView == m_braView)
-        program = &m_braView->program();
-    else if (m_tempView == m_timeView)
-        program = &m_timeView->program();
-    else if (m_tempView == m_bulbView)
-        program = &m_bulbView->program();
-    else if (m_tempView == m_focuStaView)
-        program = &m_focuStaView->program();
+    auto* panel = qobject_cast<ProgramPanelView*>(m_tempView);
+    ShootingProgram* program = panel ? &panel->shootingProgram() : nullptr;
     return program && program->isRunning() ? program : nullptr;
 }
 

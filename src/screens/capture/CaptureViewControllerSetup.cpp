@@ -155,12 +155,7 @@ DefaultView* CaptureViewController::ensureDefaultView() {
 }
 
 void CaptureViewController::addDefault() {
-    ensureDefaultView();
-    QRect frame(QPoint(), QSize(DefaultView::kWidth, DefaultView::kHeight));
-    frame.moveCenter(m_liveView->rect().center());
-    m_defaultView->setGeometry(frame);
-    m_defaultView->show();
-    m_defaultView->raise();
+    addProgramPanel(ensureDefaultView());
     m_tempView = m_defaultView;
     m_defaultView->reload();
 }

@@ -3,12 +3,10 @@
 #include "base/NotificationCenter.h"
 #include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
-#include "widgets/SheetAlert.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalBlocker>
@@ -18,12 +16,6 @@
 namespace {
 
 constexpr const char* kAlertName = "bracketingAlert";
-
-QLabel* whiteLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
 
 QComboBox* menu(const QString& name, QWidget* parent) {
     auto* box = new QComboBox(parent);
@@ -52,11 +44,9 @@ BracketingView::BracketingView(QWidget* parent)
     : BracketingView(ProgramClock::system(), parent) {}
 
 BracketingView::BracketingView(ProgramClock& clock, QWidget* parent)
-    : LayerView(QColor(0, 0, 0, 153), parent)
+    : ProgramPanelView(parent)
     , m_program(nullptr, clock) {
     setObjectName(QStringLiteral("bracketingView"));
-    setFixedSize(kWidth, kHeight);
-    setFocusPolicy(Qt::StrongFocus);
     m_program.setTexts([](const QString& key, const QStringList& args) {
         return args.isEmpty() ? ZunoTexts::localized(key) : ZunoTexts::localized(key, args);
     });
@@ -115,18 +105,20 @@ BracketingView::BracketingView(ProgramClock& clock, QWidget* parent)
         m_program.selectShot(item);
         rememberSettings();
     });
-    connect(&m_program, &BracketingProgram::menusChanged, this, &BracketingView::refresh);
-    connect(&m_program, &BracketingProgram::stateChanged, this, &BracketingView::refresh);
-    connect(&m_program, &ShootingProgram::progressChanged, this, &BracketingView::refresh);
+    connect(&m_program, &BracketingProgram::menusChanged, this, &BracketingView::refreshMenus);
+    connect(&m_program, &BracketingProgram::stateChanged, this, &BracketingView::refreshMenus);
+    connect(&m_program, &BracketingProgram::stateChanged, this, &BracketingView::refreshProgress);
+    connect(&m_program, &ShootingProgram::progressChanged, this, &BracketingView::refreshProgress);
     connect(&m_program, &BracketingProgram::loaded, this, &BracketingView::restoreSettings);
     connect(&m_program, &ShootingProgram::ended, this, &BracketingView::showEnd);
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationShootingModeChanged, &m_program,
             &BracketingProgram::shootingModeChanged);
-    refresh();
+    refreshMenus();
+    refreshProgress();
 }
 
-void BracketingView::refresh() {
+void BracketingView::refreshMenus() {
     const bool enabled = m_program.menusEnabled();
     QStringList properties;
     for (const QString& property : m_program.properties())
@@ -135,11 +127,14 @@ void BracketingView::refresh() {
     fill(m_startButton, m_program.startValues(), m_program.selectedStart(), enabled);
     fill(m_stepButton, m_program.stepLabels(), m_program.selectedStep(), enabled);
     fill(m_shootButton, m_program.shotLabels(), m_program.selectedShot(), enabled);
+    m_wrongModeLabel->setVisible(m_program.state() == BracketingProgram::State::WrongMode);
+}
+
+void BracketingView::refreshProgress() {
     const bool running = m_program.isRunning();
     m_customView->setVisible(!running);
     m_countView->setVisible(running);
     m_countViewLabel->setText(m_program.progressLines());
-    m_wrongModeLabel->setVisible(m_program.state() == BracketingProgram::State::WrongMode);
 }
 
 void BracketingView::reload() {
@@ -152,18 +147,8 @@ void BracketingView::shootButtonOnClick() {
     m_program.press();
 }
 
-void BracketingView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_program.isRunning()) {
-        m_program.requestStop();
-        event->accept();
-        return;
-    }
-    LayerView::keyPressEvent(event);
-}
-
 QMessageBox* BracketingView::alert() const {
-    QWidget* host = window() ? window() : const_cast<BracketingView*>(this);
-    return host->findChild<QMessageBox*>(QString::fromLatin1(kAlertName));
+    return findAlert(kAlertName);
 }
 
 void BracketingView::showEnd(const ProgramEnd& end) {
@@ -172,12 +157,8 @@ void BracketingView::showEnd(const ProgramEnd& end) {
         key = "Capture Failed Content";
     else if (end.kind == ProgramEnd::Kind::Cancelled)
         key = "Features Cancelled Content";
-    if (QMessageBox* open = alert())
-        open->close();
-    QMessageBox* box = SheetAlert::open(window(), this, ZunoTexts::localized("Bracketing"),
-                                        ZunoTexts::localized(key), end.reason,
-                                        ZunoTexts::localized("Confirm"), QString(), {});
-    box->setObjectName(QString::fromLatin1(kAlertName));
+    openEndAlert(kAlertName, ZunoTexts::localized("Bracketing"), ZunoTexts::localized(key),
+                 end.reason);
 }
 
 void BracketingView::restoreSettings() {

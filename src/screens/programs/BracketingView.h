@@ -1,7 +1,7 @@
 #pragma once
 
 #include "programs/BracketingProgram.h"
-#include "widgets/LayerView.h"
+#include "screens/programs/ProgramPanelView.h"
 
 class QComboBox;
 class QLabel;
@@ -10,17 +10,15 @@ class QMessageBox;
 // The bracketing panel over live view: the property, start, step and shot
 // menus, or the progress of a series, and the end alert. It shows its
 // program's state and forwards presses; the program does the work.
-class BracketingView : public LayerView {
+class BracketingView : public ProgramPanelView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 480;
-    static constexpr int kHeight = 272;
-
     explicit BracketingView(QWidget* parent);
     // With the clock the program waits on (tests run the mode-change wait).
     BracketingView(ProgramClock& clock, QWidget* parent);
 
     BracketingProgram& program() { return m_program; }
+    ShootingProgram& shootingProgram() override { return m_program; }
 
     QComboBox* propertyButton() const { return m_propertyButton; }
     QComboBox* startButton() const { return m_startButton; }
@@ -40,11 +38,11 @@ public slots:
     // asks the running one to stop; nothing in wrong mode.
     void shootButtonOnClick();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void refresh();
+    // The menus only change with the camera or the state; the progress
+    // with every shot.
+    void refreshMenus();
+    void refreshProgress();
     void showEnd(const ProgramEnd& end);
     void restoreSettings();
     void rememberSettings() const;

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,41 +30,33 @@ QComboBox* numberMenu(QWidget* parent, const QString& name, int maximum) {
         menu->addItem(QString::number(i));
     return menu;
 }
-
-QLabel* whiteLabel(QWidget* parent, const QString& text = QString()) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
 } // namespace
 
 BulbView::BulbView(QWidget* parent)
     : BulbView(parent, ProgramClock::system()) {}
 
 BulbView::BulbView(QWidget* parent, ProgramClock& clock)
-    : LayerView(QColor(0, 0, 0, 153), parent)
+    : ProgramPanelView(parent)
     , m_program(clock) {
     setObjectName(QStringLiteral("bulbView"));
-    setFixedSize(kWidth, kHeight);
-    setFocusPolicy(Qt::StrongFocus);
 
     // The settings area: the length of the next exposure.
     m_customView = new QWidget(this);
     m_customView->setObjectName(QStringLiteral("customView"));
     auto* settings = new QVBoxLayout(m_customView);
     auto* row = new QHBoxLayout;
-    row->addWidget(whiteLabel(m_customView, ZunoTexts::localized("Interval")));
+    row->addWidget(whiteLabel(ZunoTexts::localized("Interval"), m_customView));
     row->addStretch();
     m_minutes =
         numberMenu(m_customView, QStringLiteral("minutesMenu"), TimedBulbProgram::kMaxMinutes);
     row->addWidget(m_minutes);
-    row->addWidget(whiteLabel(m_customView, ZunoTexts::localized("minute suffix")));
+    row->addWidget(whiteLabel(ZunoTexts::localized("minute suffix"), m_customView));
     m_seconds =
         numberMenu(m_customView, QStringLiteral("secondsMenu"), TimedBulbProgram::kMaxSeconds);
     row->addWidget(m_seconds);
-    row->addWidget(whiteLabel(m_customView, ZunoTexts::localized("second suffix")));
+    row->addWidget(whiteLabel(ZunoTexts::localized("second suffix"), m_customView));
     settings->addLayout(row);
-    m_length = whiteLabel(m_customView);
+    m_length = whiteLabel(QString(), m_customView);
     m_length->setObjectName(QStringLiteral("lengthLabel"));
     m_length->setAlignment(Qt::AlignCenter);
     settings->addWidget(m_length);
@@ -79,7 +70,7 @@ BulbView::BulbView(QWidget* parent, ProgramClock& clock)
     m_timerShow->setClock([&clock] { return clock.nowMs(); });
     m_timerShow->setStyleSheet(QStringLiteral("color: white; font-size: 48px;"));
     timer->addWidget(m_timerShow);
-    m_progress = whiteLabel(m_timerView);
+    m_progress = whiteLabel(QString(), m_timerView);
     m_progress->setObjectName(QStringLiteral("progressLabel"));
     m_progress->setAlignment(Qt::AlignCenter);
     timer->addWidget(m_progress);
@@ -96,7 +87,6 @@ BulbView::BulbView(QWidget* parent, ProgramClock& clock)
 
     // The panel's own stopwatch (the default program's bulb reads it).
     ZUNODefaults::setBulb(true);
-    m_isBulbMode = ZUNODefaults::bulb();
 
     m_minutes->setCurrentIndex(
         storedChoice(PreferenceKeys::kBulbMinutesKey, TimedBulbProgram::kMaxMinutes));
@@ -134,15 +124,6 @@ void BulbView::shootButtonTouchDown() {
     m_program.start();
 }
 
-void BulbView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_program.isRunning()) {
-        m_program.requestStop();
-        event->accept();
-        return;
-    }
-    LayerView::keyPressEvent(event);
-}
-
 void BulbView::lengthChosen() {
     const int minutes = m_minutes->currentIndex();
     const int seconds = m_seconds->currentIndex();
@@ -150,7 +131,6 @@ void BulbView::lengthChosen() {
         return;
     ZUNODefaults::setAndSyncObject(minutes, QString::fromLatin1(PreferenceKeys::kBulbMinutesKey));
     ZUNODefaults::setAndSyncObject(seconds, QString::fromLatin1(PreferenceKeys::kBulbSecondsKey));
-    refresh();
 }
 
 void BulbView::refresh() {
@@ -183,8 +163,6 @@ void BulbView::refresh() {
         m_refresh->start();
     else if (!running)
         m_refresh->stop();
-    if (m_timerShow->isRunning())
-        m_timerShow->refresh();
 }
 
 void BulbView::showEnd(const ProgramEnd& end) {

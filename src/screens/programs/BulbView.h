@@ -2,7 +2,7 @@
 
 #include "programs/ProgramClock.h"
 #include "programs/TimedBulbProgram.h"
-#include "widgets/LayerView.h"
+#include "screens/programs/ProgramPanelView.h"
 
 #include <QPointer>
 
@@ -17,17 +17,15 @@ class StopwatchLabel;
 // the time left while exposing, and an alert that tells how the exposure
 // ended. It owns the program and only shows its state and forwards presses;
 // the workspace enters and leaves the program through program().
-class BulbView : public LayerView {
+class BulbView : public ProgramPanelView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 480;
-    static constexpr int kHeight = 272;
-
     explicit BulbView(QWidget* parent = nullptr);
     // With another clock for the program and the stopwatch (tests).
     BulbView(QWidget* parent, ProgramClock& clock);
 
     TimedBulbProgram& program() { return m_program; }
+    ShootingProgram& shootingProgram() override { return m_program; }
     // The workspace's busy mark: from the press until the close is answered.
     bool isBulbing() const { return m_program.isBulbing(); }
 
@@ -45,17 +43,12 @@ public slots:
     // The shutter button: starts an exposure, or ends a running one early.
     void shootButtonTouchDown();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void lengthChosen();
     void refresh();
     void showEnd(const ProgramEnd& end);
 
     TimedBulbProgram m_program;
-    // The timed form of the program is in use (the preference `bulb`).
-    bool m_isBulbMode = true;
     QComboBox* m_minutes = nullptr;
     QComboBox* m_seconds = nullptr;
     QLabel* m_length = nullptr;

@@ -2,12 +2,10 @@
 
 #include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
-#include "widgets/SheetAlert.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -19,9 +17,8 @@ constexpr const char* kAlertName = "focusStackingAlert";
 // The stored menu text, when it is still one of the menu's items.
 void restoreChoice(QComboBox* menu, const char* key) {
     const QVariant stored = ZUNODefaults::objectForKey(QString::fromLatin1(key));
-    const int at = stored.isValid() ? menu->findText(stored.toString()) : -1;
-    if (at >= 0)
-        menu->setCurrentIndex(at);
+    if (stored.isValid())
+        ProgramPanelView::selectItem(menu, stored.toString());
 }
 
 void rememberChoice(QComboBox* menu, const char* key) {
@@ -30,23 +27,15 @@ void rememberChoice(QComboBox* menu, const char* key) {
     });
 }
 
-QLabel* whiteLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
-
 } // namespace
 
 FocusStackingView::FocusStackingView(QWidget* parent)
     : FocusStackingView(ProgramClock::system(), parent) {}
 
 FocusStackingView::FocusStackingView(ProgramClock& clock, QWidget* parent)
-    : LayerView(QColor(0, 0, 0, 153), parent)
+    : ProgramPanelView(parent)
     , m_program(clock) {
     setObjectName(QStringLiteral("focusStackingView"));
-    setFixedSize(kWidth, kHeight);
-    setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);
 
@@ -100,8 +89,7 @@ FocusStackingView::FocusStackingView(ProgramClock& clock, QWidget* parent)
 }
 
 QMessageBox* FocusStackingView::alert() const {
-    QWidget* host = window() ? window() : const_cast<FocusStackingView*>(this);
-    return host->findChild<QMessageBox*>(QString::fromLatin1(kAlertName));
+    return findAlert(kAlertName);
 }
 
 void FocusStackingView::shootButtonOnClick() {
@@ -113,15 +101,6 @@ void FocusStackingView::shootButtonOnClick() {
     const std::optional<int> step = FocusStackingProgram::parseStep(m_stepButton->currentText());
     if (step)
         m_program.start(m_numberButton->currentText().toInt(), *step);
-}
-
-void FocusStackingView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_program.isRunning()) {
-        m_program.requestStop();
-        event->accept();
-        return;
-    }
-    LayerView::keyPressEvent(event);
 }
 
 void FocusStackingView::refresh() {
@@ -153,8 +132,5 @@ void FocusStackingView::showEnd(const ProgramEnd& end) {
         text = ZunoTexts::localized("Focus Stacking Failed");
         break;
     }
-    QMessageBox* box =
-        SheetAlert::open(window(), this, ZunoTexts::localized("Focus Stacking"), text, informative,
-                         ZunoTexts::localized("Confirm"), QString(), {});
-    box->setObjectName(QString::fromLatin1(kAlertName));
+    openEndAlert(kAlertName, ZunoTexts::localized("Focus Stacking"), text, informative);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "programs/FocusStackingProgram.h"
-#include "widgets/LayerView.h"
+#include "screens/programs/ProgramPanelView.h"
 
 class QComboBox;
 class QLabel;
@@ -10,17 +10,15 @@ class QMessageBox;
 // The focus-stacking panel over live view: the picture count and the focus
 // step, or the progress of the running series, and an alert at its end. It
 // shows its program's state and forwards presses; the program does the work.
-class FocusStackingView : public LayerView {
+class FocusStackingView : public ProgramPanelView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 480;
-    static constexpr int kHeight = 272;
-
     explicit FocusStackingView(QWidget* parent);
     // With the clock the program waits on (tests run the pauses by hand).
     FocusStackingView(ProgramClock& clock, QWidget* parent);
 
     FocusStackingProgram& program() { return m_program; }
+    ShootingProgram& shootingProgram() override { return m_program; }
 
     QComboBox* numberButton() const { return m_numberButton; }
     QComboBox* stepButton() const { return m_stepButton; }
@@ -34,9 +32,6 @@ public slots:
     // The shutter button while the program is shown: starts a series, or
     // asks the running one to stop.
     void shootButtonOnClick();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();

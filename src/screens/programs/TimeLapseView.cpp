@@ -2,13 +2,11 @@
 
 #include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
-#include "widgets/SheetAlert.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -17,12 +15,6 @@
 namespace {
 
 constexpr const char* kAlertName = "timeLapseAlert";
-
-QLabel* whiteLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
 
 QComboBox* rangeMenu(int last, const QString& name, QWidget* parent) {
     auto* menu = new QComboBox(parent);
@@ -34,9 +26,7 @@ QComboBox* rangeMenu(int last, const QString& name, QWidget* parent) {
 }
 
 void select(QComboBox* menu, qint64 value) {
-    const int at = menu->findText(QString::number(value));
-    if (at >= 0)
-        menu->setCurrentIndex(at);
+    ProgramPanelView::selectItem(menu, QString::number(value));
 }
 
 QString settingsKey() {
@@ -49,11 +39,9 @@ TimeLapseView::TimeLapseView(QWidget* parent)
     : TimeLapseView(ProgramClock::system(), parent) {}
 
 TimeLapseView::TimeLapseView(ProgramClock& clock, QWidget* parent)
-    : LayerView(QColor(0, 0, 0, 153), parent)
+    : ProgramPanelView(parent)
     , m_program(clock) {
     setObjectName(QStringLiteral("timeLapseView"));
-    setFixedSize(kWidth, kHeight);
-    setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 32, 32, 32);
 
@@ -174,8 +162,7 @@ void TimeLapseView::rememberSettings() const {
 }
 
 QMessageBox* TimeLapseView::alert() const {
-    QWidget* host = window() ? window() : const_cast<TimeLapseView*>(this);
-    return host->findChild<QMessageBox*>(QString::fromLatin1(kAlertName));
+    return findAlert(kAlertName);
 }
 
 void TimeLapseView::shootButtonOnClick() {
@@ -190,15 +177,6 @@ void TimeLapseView::shootButtonOnClick() {
 
 void TimeLapseView::probe() {
     m_program.probe();
-}
-
-void TimeLapseView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_program.isRunning()) {
-        m_program.cancel();
-        event->accept();
-        return;
-    }
-    LayerView::keyPressEvent(event);
 }
 
 void TimeLapseView::refresh() {
@@ -252,10 +230,5 @@ void TimeLapseView::showEnd(const ProgramEnd& end) {
 }
 
 void TimeLapseView::showAlert(const QString& text, const QString& informative) {
-    if (QMessageBox* open = alert())
-        open->close();
-    QMessageBox* box =
-        SheetAlert::open(window(), this, ZunoTexts::localized("Time Lapse"), text, informative,
-                         ZunoTexts::localized("Confirm"), QString(), {});
-    box->setObjectName(QString::fromLatin1(kAlertName));
+    openEndAlert(kAlertName, ZunoTexts::localized("Time Lapse"), text, informative);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "programs/TimeLapseProgram.h"
-#include "widgets/LayerView.h"
+#include "screens/programs/ProgramPanelView.h"
 
 class QComboBox;
 class QLabel;
@@ -10,17 +10,15 @@ class QMessageBox;
 // The time-lapse panel over live view: the frame count, the start delay and
 // the interval, or the progress of the job the box runs, and the alerts. It
 // shows its program's state and forwards presses; the program does the work.
-class TimeLapseView : public LayerView {
+class TimeLapseView : public ProgramPanelView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 480;
-    static constexpr int kHeight = 272;
-
     explicit TimeLapseView(QWidget* parent);
     // With the clock the program waits on (tests run the poll waits by hand).
     TimeLapseView(ProgramClock& clock, QWidget* parent);
 
     TimeLapseProgram& program() { return m_program; }
+    ShootingProgram& shootingProgram() override { return m_program; }
     // The job the menus describe.
     TimeLapseProgram::Settings settings() const;
 
@@ -50,9 +48,6 @@ public slots:
     void shootButtonOnClick();
     // Looks for a job already running on the box (when the program is entered).
     void probe();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
