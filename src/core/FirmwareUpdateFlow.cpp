@@ -28,11 +28,6 @@ Completion<T> onFlow(const QObject* flow, const RunToken::Ticket& ticket, Step s
     };
 }
 
-QString errorText(const ZunoError& error) {
-    return error.description.isEmpty() ? QStringLiteral("error %1").arg(error.code)
-                                       : error.description;
-}
-
 } // namespace
 
 FirmwareUpdateFlow::Files FirmwareUpdateFlow::bundledFiles() {
@@ -94,7 +89,7 @@ bool FirmwareUpdateFlow::start(const Files& files) {
     FirmWareVersionSocketClient::sharedClient().firmwareVersion(onFlow<QString>(
         this, ticket, [this](const std::optional<QString>& version, const OptionalError& error) {
             if (error)
-                return fail(errorText(*error));
+                return fail(error->text());
             versionRead(version.value_or(QString()).trimmed());
         }));
     return true;
@@ -120,7 +115,7 @@ void FirmwareUpdateFlow::versionRead(const QString& version) {
         onFlow<QString>(this, m_run.current(),
                         [this](const std::optional<QString>& device, const OptionalError& error) {
                             if (error)
-                                return fail(errorText(*error));
+                                return fail(error->text());
                             const std::optional<FirmwareBuild> build =
                                 FirmwareDecision::buildForDevice(device.value_or(QString()));
                             if (!build)
@@ -152,7 +147,7 @@ void FirmwareUpdateFlow::sendMd5() {
         onFlow<QString>(this, m_run.current(),
                         [this](const std::optional<QString>& reply, const OptionalError& error) {
                             if (error)
-                                return fail(errorText(*error));
+                                return fail(error->text());
                             const QString text = reply.value_or(QString());
                             if (!FirmwareDecision::md5CheckAccepted(text))
                                 return fail(text.trimmed().left(200));
@@ -174,7 +169,7 @@ void FirmwareUpdateFlow::upload() {
                                 [this](const std::optional<QString>&, const OptionalError& error) {
                                     BoxActivity::sharedInstance().setFirmwareUploading(false);
                                     if (error)
-                                        return fail(errorText(*error));
+                                        return fail(error->text());
                                     setState(State::CountingDown);
                                     m_countdown.start(FirmwareDecision::countdownSeconds(*m_build));
                                 });

@@ -19,6 +19,12 @@ struct ZunoError {
     // means that no box could be reached.
     bool isBoxReply() const { return code >= 2002 && code <= 2004; }
 
+    // The line shown to the user: the description, or the code when the
+    // link gave none.
+    QString text() const {
+        return description.isEmpty() ? QStringLiteral("error %1").arg(code) : description;
+    }
+
     // A table-driven command whose number the brand table lacks; nothing was
     // sent. Its code is the command's kept reply code, so only the text tells.
     static constexpr const char* kNotSupportedText = "Not Suppert";

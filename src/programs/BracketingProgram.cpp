@@ -5,16 +5,13 @@
 #include "link/commands/SetCameraPropertySocketClient.h"
 #include "link/commands/TakePhotographSocketClient.h"
 #include "link/table/CameraConfigModel.h"
+#include "link/table/CommandNumbers.h"
 #include "programs/ExposureControlRule.h"
 
 using namespace BracketingRules;
 
 namespace {
 
-constexpr long kApertureGet = 4002;
-constexpr long kShutterGet = 4003;
-constexpr long kCanonIsoGet = 4004;
-constexpr long kExposureGet = 4005;
 // 50041: index 0 switches automatic ISO on, 1 off (manual ISO).
 constexpr long kAutoIsoOn = 0;
 constexpr long kManualIso = 1;
@@ -32,7 +29,6 @@ QString defaultText(const QString& key, const QStringList& args) {
 BracketingProgram::BracketingProgram(QObject* parent, ProgramClock& clock)
     : ShootingProgram(parent)
     , m_clock(clock)
-    , m_hop(ThreadHop::toThreadOf(this))
     , m_texts(defaultText) {}
 
 bool BracketingProgram::isRunning() const {
@@ -42,11 +38,9 @@ bool BracketingProgram::isRunning() const {
 void BracketingProgram::setState(State state) {
     if (m_state == state)
         return;
-    const bool wasRunning = isRunning();
     m_state = state;
     Q_EMIT stateChanged(state);
-    if (wasRunning != isRunning())
-        Q_EMIT runningChanged(isRunning());
+    noteRunning();
 }
 
 QStringList BracketingProgram::startValues() const {
@@ -109,26 +103,20 @@ void BracketingProgram::reload() {
 
 void BracketingProgram::read(long code, const RunToken::Ticket& ticket,
                              std::function<void(std::optional<PropertyModel>)> then) {
-    const ThreadHop hop = m_hop;
     GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
-        code, [hop, ticket, then](std::optional<PropertyModel> reply, OptionalError error) {
-            hop.post([ticket, then, reply = error ? std::nullopt : std::move(reply)] {
-                if (ticket.isCurrent())
-                    then(reply);
-            });
-        });
+        code, onHome<PropertyModel>(ticket, [then](const std::optional<PropertyModel>& reply,
+                                                   const OptionalError& error) {
+            then(error ? std::nullopt : reply);
+        }));
 }
 
 void BracketingProgram::send(long code, long index, const RunToken::Ticket& ticket,
                              std::function<void(OptionalError)> then) {
-    const ThreadHop hop = m_hop;
     SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-        code, index, [hop, ticket, then](std::optional<QString>, OptionalError error) {
-            hop.post([ticket, then, error] {
-                if (ticket.isCurrent())
-                    then(error);
-            });
-        });
+        code, index,
+        onHome<QString>(ticket, [then](const std::optional<QString>&, const OptionalError& error) {
+            then(error);
+        }));
 }
 
 bool BracketingProgram::autoIsoIsOn(const std::optional<PropertyModel>& reply) {
@@ -175,20 +163,16 @@ void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
         stored(property, reply);
         readNext(i + 1, ticket);
     };
-    if (property == kAperture) {
-        read(kApertureGet, ticket, storeThenNext);
-    } else if (property == kShutter) {
-        read(kShutterGet, ticket, storeThenNext);
-    } else if (property == kIso && m_nikon) {
+    if (property == kIso && m_nikon) {
         // Whether automatic ISO is on comes first: switching it off to read
         // the ISO list must not leave it off, also when a newer reload
         // overtakes this one, so these steps run to their end.
-        read(ExposureControlRule::kNikonAutoIsoGet, ticket,
+        read(CommandNumber::GetNikonAutoIso, ticket,
              [this, ticket, storeThenNext](std::optional<PropertyModel> autoIso) {
                  holdAutoIsoOff(autoIsoIsOn(autoIso));
                  send(ExposureControlRule::kNikonAutoIsoSet, kManualIso, m_always,
                       [this, ticket, storeThenNext](OptionalError) {
-                          read(ExposureControlRule::kNikonIsoGet, m_always,
+                          read(CommandNumber::GetNikonIso, m_always,
                                [this, ticket, storeThenNext](std::optional<PropertyModel> iso) {
                                    releaseAutoIso([ticket, storeThenNext, iso] {
                                        if (ticket.isCurrent())
@@ -197,10 +181,8 @@ void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
                                });
                       });
              });
-    } else if (property == kIso) {
-        read(kCanonIsoGet, ticket, storeThenNext);
     } else {
-        read(kExposureGet, ticket, storeThenNext);
+        read(getCodeFor(property), ticket, storeThenNext);
     }
 }
 
@@ -335,7 +317,7 @@ void BracketingProgram::start() {
         shootNext(ticket);
         return;
     }
-    read(ExposureControlRule::kNikonAutoIsoGet, ticket,
+    read(CommandNumber::GetNikonAutoIso, ticket,
          [this, ticket](std::optional<PropertyModel> autoIso) {
              // An overtaken reload may still hold it off, and gives it
              // back while the series runs.
@@ -376,23 +358,17 @@ void BracketingProgram::shoot(const RunToken::Ticket& ticket) {
                  finish(ProgramEnd::Kind::Failed, shot + error->description, ticket);
                  return;
              }
-             const ThreadHop hop = m_hop;
              TakePhotographSocketClient::sharedClient().takePhotographWithMode(
                  kReleaseMode,
-                 [this, hop, ticket, shot](std::optional<QString>, OptionalError error) {
-                     hop.post([this, ticket, shot, error] {
-                         if (!ticket.isCurrent())
-                             return;
-                         if (error) {
-                             finish(ProgramEnd::Kind::Failed, shot + error->description, ticket);
-                             return;
-                         }
-                         ++m_series.done;
-                         ++m_series.next;
-                         Q_EMIT shotTaken(m_series.done, int(m_series.positions.size()));
-                         shootNext(ticket);
-                     });
-                 });
+                 onHome<QString>(ticket, [this, ticket, shot](const std::optional<QString>&,
+                                                              const OptionalError& error) {
+                     if (error) {
+                         finish(ProgramEnd::Kind::Failed, shot + error->description, ticket);
+                         return;
+                     }
+                     ++m_series.next;
+                     shootNext(ticket);
+                 }));
          });
 }
 
@@ -400,7 +376,7 @@ void BracketingProgram::finish(ProgramEnd::Kind kind, const QString& reason,
                                const RunToken::Ticket& ticket) {
     m_series.end.kind = kind;
     m_series.end.reason = reason;
-    m_series.end.done = m_series.done;
+    m_series.end.done = int(m_series.next);
     setState(State::Restoring);
     // The replies of the restore are not judged: the end is already known.
     send(m_series.setCode, m_series.indexes.front(), ticket, [this, ticket](OptionalError error) {

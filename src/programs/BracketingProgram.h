@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/RunToken.h"
-#include "base/ThreadHop.h"
 #include "link/ZunoError.h"
 #include "link/records/PropertyModel.h"
 #include "programs/BracketingRules.h"
@@ -62,7 +61,6 @@ public:
     BracketingRules::ValueList valueList(const QString& property) const {
         return m_lists.value(property);
     }
-    int currentPosition(const QString& property) const { return m_current.value(property, 0); }
 
     void selectProperty(int position);
     void selectStart(int position);
@@ -77,8 +75,8 @@ public:
         QList<int> positions;
         QList<long> indexes;
         QStringList texts;
+        // The next shot, and so the shots taken.
         qsizetype next = 0;
-        int done = 0;
         // The camera's own entry (and its text) when its value at the start
         // was not in the list, e.g. Canon's automatic ISO: sent after the
         // start value so the camera is left as it was found.
@@ -116,7 +114,6 @@ Q_SIGNALS:
     void loaded();
     // Shot `number` (1-based) of the series is about to be set and taken.
     void shotStarted(int number, int planned, const QString& value, long index);
-    void shotTaken(int number, int planned);
 
 private:
     using Step = std::function<void()>;
@@ -150,7 +147,6 @@ private:
     void releaseAutoIso(const Step& then);
 
     ProgramClock& m_clock;
-    ThreadHop m_hop;
     Texts m_texts;
     State m_state = State::Loading;
     bool m_nikon = false;

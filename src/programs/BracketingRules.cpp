@@ -1,5 +1,7 @@
 #include "programs/BracketingRules.h"
 
+#include "link/table/CommandNumbers.h"
+
 #include <QMap>
 #include <cmath>
 #include <cstdlib>
@@ -266,14 +268,24 @@ long cameraIndex(const QString& property, bool canon, const ValueList& list, int
     return offsetIndex(property, canon, i, int(list.values.size()), iso, shutter);
 }
 
+long getCodeFor(const QString& property) {
+    if (property == kAperture)
+        return CommandNumber::GetAperture;
+    if (property == kShutter)
+        return CommandNumber::GetShutterSpeed;
+    if (property == kIso)
+        return CommandNumber::GetIso;
+    return CommandNumber::GetExposureCompensation;
+}
+
 long setCodeFor(const QString& property, bool nikon) {
     if (property == kAperture)
-        return 5002;
+        return CommandNumber::SetAperture;
     if (property == kShutter)
-        return 5003;
+        return CommandNumber::SetShutterSpeed;
     if (property == kIso)
-        return nikon ? 50042 : 5004;
-    return 5005;
+        return nikon ? CommandNumber::SetNikonIso : CommandNumber::SetIso;
+    return CommandNumber::SetExposureCompensation;
 }
 
 int preselectedProperty(const QStringList& properties) {

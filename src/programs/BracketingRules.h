@@ -81,6 +81,9 @@ long offsetIndex(const QString& property, bool canon, int i, int count, int isoO
 // offset rule when the entry carried none.
 long cameraIndex(const QString& property, bool canon, const ValueList& list, int i);
 
+// The get code that reads `property`'s list (Nikon's ISO is read in its own
+// steps).
+long getCodeFor(const QString& property);
 // The set code of a series of `property`.
 long setCodeFor(const QString& property, bool nikon);
 // The property preselected after a reload: "Exposure" when bracketable,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/records/PropertyModel.h"
+#include "link/table/CommandNumbers.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,8 +11,8 @@
 // The value rules of one exposure control, free of widgets and of the link.
 namespace ExposureControlRule {
 
-inline constexpr long kNikonAutoIsoGet = 40041;
-inline constexpr long kNikonIsoGet = 40042;
+inline constexpr long kNikonAutoIsoGet = CommandNumber::GetNikonAutoIso;
+inline constexpr long kNikonIsoGet = CommandNumber::GetNikonIso;
 inline constexpr long kNikonAutoIsoSet = 50041;
 inline constexpr long kNikonIsoSet = 50042;
 // currentIndex of the Nikon ISO control while automatic ISO is on.

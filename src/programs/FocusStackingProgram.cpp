@@ -1,6 +1,5 @@
 #include "programs/FocusStackingProgram.h"
 
-#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/ManualFocusRule.h"
@@ -16,11 +15,6 @@
 namespace {
 
 constexpr long kPictureMode = 0;
-
-QString describe(const ZunoError& error) {
-    return error.description.isEmpty() ? QStringLiteral("error %1").arg(error.code)
-                                       : error.description;
-}
 
 } // namespace
 
@@ -38,7 +32,7 @@ std::optional<int> FocusStackingProgram::parseStep(const QString& text) {
 }
 
 int FocusStackingProgram::driveIndex(int step) {
-    return step < 0 ? -step - 1 : step + 3;
+    return int(driveValue(step, false));
 }
 
 long FocusStackingProgram::driveValue(int step, bool nikon) {
@@ -55,10 +49,6 @@ FocusStackingProgram::FocusStackingProgram(ProgramClock& clock, QObject* parent)
     : ShootingProgram(parent)
     , m_clock(clock) {}
 
-FocusStackingProgram::~FocusStackingProgram() {
-    m_runs.cancel();
-}
-
 bool FocusStackingProgram::start(int shots, int step) {
     if (isRunning() || shots < kMinShots || shots > kMaxShots || step == 0 || step < -3 || step > 3)
         return false;
@@ -72,21 +62,14 @@ bool FocusStackingProgram::start(int shots, int step) {
     m_liveViewEndError.reset();
     if (!startsLiveView(ZUNODefaults::cameraModel(), m_nikon)) {
         setState(State::Shooting);
-        Q_EMIT runningChanged(true);
         nextStep(ticket);
         return true;
     }
     setState(State::StartingLiveView);
-    Q_EMIT runningChanged(true);
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     // The reply is not examined: a camera already in live view may refuse.
     StartLiveViewSocketClient::sharedClient().startLiveView(
-        [this, back, ticket](std::optional<QString>, OptionalError) {
-            back.post([this, ticket] {
-                if (ticket.isCurrent())
-                    nextStep(ticket);
-            });
-        });
+        onHome<QString>(ticket, [this, ticket](const std::optional<QString>&,
+                                               const OptionalError&) { nextStep(ticket); }));
     return true;
 }
 
@@ -108,6 +91,7 @@ void FocusStackingProgram::setState(State state) {
         return;
     m_state = state;
     Q_EMIT stateChanged(state);
+    noteRunning();
 }
 
 void FocusStackingProgram::nextStep(const RunToken::Ticket& ticket) {
@@ -131,85 +115,71 @@ void FocusStackingProgram::nextStep(const RunToken::Ticket& ticket) {
 
 void FocusStackingProgram::drive(const RunToken::Ticket& ticket, int picture) {
     setState(State::Driving);
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
         CommandNumber::ManualFocusDrive, driveValue(m_step, m_nikon),
-        [this, back, ticket, picture](std::optional<QString>, OptionalError error) {
-            back.post([this, ticket, picture, error] {
-                if (!ticket.isCurrent())
-                    return;
-                if (error) {
-                    finish(ticket, ProgramEnd::Kind::Failed,
-                           QStringLiteral("Focus drive before picture %1: %2")
-                               .arg(picture)
-                               .arg(describe(*error)));
-                    return;
-                }
-                // A drive that was answered is followed by its picture, even
-                // with a stop asked for meanwhile.
-                setState(State::Waiting);
-                m_clock.after(kAfterDriveMs, this, [this, ticket] {
-                    if (ticket.isCurrent())
-                        takePicture(ticket);
-                });
+        onHome<QString>(ticket, [this, ticket, picture](const std::optional<QString>&,
+                                                        const OptionalError& error) {
+            if (error) {
+                finish(ticket, ProgramEnd::Kind::Failed,
+                       QStringLiteral("Focus drive before picture %1: %2")
+                           .arg(picture)
+                           .arg(error->text()));
+                return;
+            }
+            // A drive that was answered is followed by its picture, even
+            // with a stop asked for meanwhile.
+            setState(State::Waiting);
+            m_clock.after(kAfterDriveMs, this, [this, ticket] {
+                if (ticket.isCurrent())
+                    takePicture(ticket);
             });
-        });
+        }));
 }
 
 void FocusStackingProgram::takePicture(const RunToken::Ticket& ticket) {
     setState(State::Shooting);
     const int picture = m_currentShoot;
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     TakePhotographSocketClient::sharedClient().takePhotographWithMode(
-        kPictureMode, [this, back, ticket, picture](std::optional<QString>, OptionalError error) {
-            back.post([this, ticket, picture, error] {
-                if (!ticket.isCurrent())
-                    return;
-                if (error) {
-                    finish(ticket, ProgramEnd::Kind::Failed,
-                           QStringLiteral("Picture %1 of %2: %3")
-                               .arg(picture)
-                               .arg(m_planned)
-                               .arg(describe(*error)));
-                    return;
-                }
-                m_taken = picture;
-                Q_EMIT pictureTaken(picture, m_planned);
-                // The camera writes the picture before the focus moves.
-                setState(State::Waiting);
-                m_clock.after(kAfterPictureMs, this, [this, ticket] {
-                    if (ticket.isCurrent())
-                        nextStep(ticket);
-                });
+        kPictureMode, onHome<QString>(ticket, [this, ticket, picture](const std::optional<QString>&,
+                                                                      const OptionalError& error) {
+            if (error) {
+                finish(ticket, ProgramEnd::Kind::Failed,
+                       QStringLiteral("Picture %1 of %2: %3")
+                           .arg(picture)
+                           .arg(m_planned)
+                           .arg(error->text()));
+                return;
+            }
+            m_taken = picture;
+            Q_EMIT pictureTaken(picture, m_planned);
+            // The camera writes the picture before the focus moves.
+            setState(State::Waiting);
+            m_clock.after(kAfterPictureMs, this, [this, ticket] {
+                if (ticket.isCurrent())
+                    nextStep(ticket);
             });
-        });
+        }));
 }
 
 void FocusStackingProgram::finish(const RunToken::Ticket& ticket, ProgramEnd::Kind kind,
                                   const QString& reason) {
     setState(State::Finishing);
     const ProgramEnd end{kind, reason, m_taken, m_planned};
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     // Live view is ended after every series, failed ones included.
-    EndLiveViewSocketClient::sharedClient().endLiveView(
-        [this, back, ticket, end](std::optional<QString>, OptionalError error) {
-            back.post([this, ticket, end = end, error]() mutable {
-                if (!ticket.isCurrent())
-                    return;
-                m_liveViewEndError = error;
-                if (error) {
-                    const QString left =
-                        QStringLiteral("Live view could not be ended: %1").arg(describe(*error));
-                    end.reason =
-                        end.reason.isEmpty() ? left : end.reason + QStringLiteral("; ") + left;
-                }
-                m_runs.cancel();
-                m_currentShoot = 0;
-                m_stopRequested = false;
-                setState(State::Idle);
-                Q_EMIT runningChanged(false);
-                Q_EMIT progressChanged();
-                Q_EMIT ended(end);
-            });
-        });
+    EndLiveViewSocketClient::sharedClient().endLiveView(onHome<QString>(
+        ticket, [this, told = end](const std::optional<QString>&, const OptionalError& error) {
+            ProgramEnd end = told;
+            m_liveViewEndError = error;
+            if (error) {
+                const QString left =
+                    QStringLiteral("Live view could not be ended: %1").arg(error->text());
+                end.reason = end.reason.isEmpty() ? left : end.reason + QStringLiteral("; ") + left;
+            }
+            m_runs.cancel();
+            m_currentShoot = 0;
+            m_stopRequested = false;
+            setState(State::Idle);
+            Q_EMIT progressChanged();
+            Q_EMIT ended(end);
+        }));
 }

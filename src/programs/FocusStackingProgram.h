@@ -45,7 +45,6 @@ public:
 
     explicit FocusStackingProgram(ProgramClock& clock = ProgramClock::system(),
                                   QObject* parent = nullptr);
-    ~FocusStackingProgram() override;
 
     // Starts a series of `shots` pictures (1 to 9) stepping the focus by
     // `step` (±1 to ±3) between them, on the camera the link knows now. False,
@@ -66,7 +65,6 @@ public:
     // first), and the count of the running or last series.
     int currentShot() const { return m_currentShoot; }
     int plannedShots() const { return m_planned; }
-    int picturesTaken() const { return m_taken; }
     bool stopRequested() const { return m_stopRequested; }
     // The live-view end of the last finish failed: its error (the series'
     // end is told as it was; live view may still be on).

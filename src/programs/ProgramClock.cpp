@@ -1,5 +1,6 @@
 #include "programs/ProgramClock.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 

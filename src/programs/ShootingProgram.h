@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/RunToken.h"
+#include "base/ThreadHop.h"
+#include "link/runner/Completion.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -24,7 +28,9 @@ Q_DECLARE_METATYPE(ProgramEnd)
 class ShootingProgram : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit ShootingProgram(QObject* parent = nullptr)
+        : QObject(parent)
+        , m_home(ThreadHop::toThreadOf(this)) {}
 
     // A run is under way (including its stopping phase).
     virtual bool isRunning() const = 0;
@@ -44,4 +50,35 @@ signals:
     // A stop asked for could not be carried out (the program runs on and
     // says why); `ended` does not follow it.
     void stopFailed(const QString& reason);
+
+protected:
+    // A link request's completion: the reply is moved to this program's
+    // thread, and `then(reply, error)` runs there only while `ticket` is
+    // current (an overtaken or cancelled run's reply changes nothing).
+    template <class T, class Then>
+    Completion<T> onHome(const RunToken::Ticket& ticket, Then then) const {
+        return [hop = m_home, ticket, then = std::move(then)](std::optional<T> reply,
+                                                              OptionalError error) {
+            hop.post([ticket, then, reply = std::move(reply), error = std::move(error)] {
+                if (ticket.isCurrent())
+                    then(reply, error);
+            });
+        };
+    }
+
+    // Emits runningChanged when isRunning() differs from the last time it was
+    // told; each program calls it at the end of its state change.
+    void noteRunning() {
+        const bool running = isRunning();
+        if (running == m_toldRunning)
+            return;
+        m_toldRunning = running;
+        Q_EMIT runningChanged(running);
+    }
+
+    // The thread the program lives on; its replies are handled there.
+    const ThreadHop m_home;
+
+private:
+    bool m_toldRunning = false;
 };

@@ -36,8 +36,7 @@ std::optional<qint64> TimeLapseProgram::Progress::totalFrames() const {
 
 TimeLapseProgram::TimeLapseProgram(ProgramClock& clock, QObject* parent)
     : ShootingProgram(parent)
-    , m_clock(clock)
-    , m_home(ThreadHop::toCurrentThread(this)) {}
+    , m_clock(clock) {}
 
 std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::validate(const Settings& settings) {
     if (settings.frames < 1 || settings.intervalTotal() <= 0)
@@ -88,31 +87,36 @@ std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::start(const Settings&
                        QStringLiteral("a time-lapse job is already under way")};
     if (auto refusal = validate(settings))
         return refusal;
-    m_probes.cancel();
-    const RunToken::Ticket run = m_runs.begin();
     m_sent = settings;
     m_intervalSeconds = settings.intervalTotal();
     m_planned = int(std::min<qint64>(settings.frames, INT_MAX));
-    m_progress.reset();
-    m_lastError.reset();
-    m_cancelWanted = false;
-    m_failedPolls = 0;
-    m_boxRefusals = 0;
-    setState(State::Starting);
-    Q_EMIT runningChanged(true);
+    const RunToken::Ticket run = beginRun(State::Starting);
     Q_EMIT progressChanged();
     const QString param = parameterText(settings, ZUNODefaults::afMode() ? 1 : 0);
     AddTimeLapseSocketClient::sharedClient().addTimeLapse(
         RequestCode::AddTimeLapse, param,
-        [this, hop = m_home, run](std::optional<QString>, OptionalError error) {
-            hop.post([this, run, error] { onStartReply(run, error); });
-        });
+        onHome<QString>(run,
+                        [this, run](const std::optional<QString>&, const OptionalError& error) {
+                            onStartReply(run, error);
+                        }));
     return std::nullopt;
 }
 
-void TimeLapseProgram::onStartReply(const RunToken::Ticket& run, OptionalError error) {
-    if (!run.isCurrent())
-        return;
+RunToken::Ticket TimeLapseProgram::beginRun(State state) {
+    // What finish() clears is clear already; only the last error may stay
+    // from an idle request.
+    m_probes.cancel();
+    m_lastError.reset();
+    const RunToken::Ticket run = m_runs.begin();
+    setState(state);
+    return run;
+}
+
+int TimeLapseProgram::taken() const {
+    return m_progress ? int(std::min<qint64>(m_progress->taken, INT_MAX)) : 0;
+}
+
+void TimeLapseProgram::onStartReply(const RunToken::Ticket& run, const OptionalError& error) {
     if (error) {
         m_lastError = error;
         finish(ProgramEnd::Kind::Failed,
@@ -144,14 +148,15 @@ void TimeLapseProgram::startPolling(qint64 firstWaitMs) {
 }
 
 void TimeLapseProgram::poll(const RunToken::Ticket& polls) {
-    GetTimeLapseSocketClient::sharedClient().getTimeLapse(
-        [this, hop = m_home, polls](std::optional<QString> reply, OptionalError error) {
-            hop.post([this, polls, reply, error] { onPollReply(polls, reply, error); });
-        });
+    GetTimeLapseSocketClient::sharedClient().getTimeLapse(onHome<QString>(
+        polls, [this, polls](const std::optional<QString>& reply, const OptionalError& error) {
+            onPollReply(polls, reply, error);
+        }));
 }
 
 void TimeLapseProgram::onPollReply(const RunToken::Ticket& polls,
-                                   const std::optional<QString>& reply, OptionalError error) {
+                                   const std::optional<QString>& reply,
+                                   const OptionalError& error) {
     if (!polls.isCurrent() || m_state != State::Running)
         return;
     if (error && error->isBoxReply()) {
@@ -201,7 +206,7 @@ void TimeLapseProgram::acceptProgress(const Progress& progress) {
 void TimeLapseProgram::jobGone() {
     // The box reports no job: it finished, unless it was due to run on (then
     // something else ended it on the box).
-    const int taken = m_progress ? int(std::min<qint64>(m_progress->taken, INT_MAX)) : 0;
+    const int done = taken();
     bool complete = true;
     if (m_progress && m_progress->totalFrames()) {
         complete = m_progress->taken + 1 >= *m_progress->totalFrames();
@@ -215,9 +220,9 @@ void TimeLapseProgram::jobGone() {
     else
         finish(ProgramEnd::Kind::Cancelled,
                QStringLiteral("The job ended on the box after %1 of %2 frames")
-                   .arg(taken)
+                   .arg(done)
                    .arg(m_planned),
-               taken);
+               done);
 }
 
 void TimeLapseProgram::cancel() {
@@ -240,12 +245,8 @@ void TimeLapseProgram::cancel() {
 void TimeLapseProgram::sendCancel(const RunToken::Ticket& run) {
     m_cancelWanted = false;
     setState(State::Cancelling);
-    DeleteTimeLapseSocketClient::sharedClient().deleteTimeLapse([this, hop = m_home,
-                                                                 run](std::optional<QString>,
-                                                                      OptionalError error) {
-        hop.post([this, run, error] {
-            if (!run.isCurrent())
-                return;
+    DeleteTimeLapseSocketClient::sharedClient().deleteTimeLapse(
+        onHome<QString>(run, [this](const std::optional<QString>&, const OptionalError& error) {
             if (error) {
                 // Still running on the box: follow it again so that the
                 // user can try once more.
@@ -258,46 +259,36 @@ void TimeLapseProgram::sendCancel(const RunToken::Ticket& run) {
                 startPolling(0);
                 return;
             }
-            const int taken = m_progress ? int(std::min<qint64>(m_progress->taken, INT_MAX)) : 0;
-            finish(ProgramEnd::Kind::Cancelled, QString(), taken);
-        });
-    });
+            finish(ProgramEnd::Kind::Cancelled, QString(), taken());
+        }));
 }
 
 void TimeLapseProgram::probe() {
     if (m_state != State::Idle)
         return;
     const RunToken::Ticket probe = m_probes.begin();
-    GetTimeLapseSocketClient::sharedClient().getTimeLapse(
-        [this, hop = m_home, probe](std::optional<QString> reply, OptionalError error) {
-            hop.post([this, probe, reply, error] {
-                if (!probe.isCurrent() || m_state != State::Idle)
-                    return;
-                m_probes.cancel();
-                if (error) {
-                    m_lastError = error;
-                    Q_EMIT probeFinished(false);
-                    return;
-                }
-                const std::optional<Progress> progress = parseProgress(reply.value_or(QString()));
-                if (!progress) {
-                    Q_EMIT probeFinished(false);
-                    return;
-                }
-                m_runs.begin();
-                m_sent.reset();
-                m_planned = 0;
-                m_lastError.reset();
-                m_failedPolls = 0;
-                m_boxRefusals = 0;
-                m_intervalSeconds = rememberedInterval(*progress);
-                setState(State::Running);
-                Q_EMIT runningChanged(true);
-                acceptProgress(*progress);
-                startPolling(kPollWaitMs);
-                Q_EMIT probeFinished(true);
-            });
-        });
+    GetTimeLapseSocketClient::sharedClient().getTimeLapse(onHome<QString>(
+        probe, [this](const std::optional<QString>& reply, const OptionalError& error) {
+            if (m_state != State::Idle)
+                return;
+            m_probes.cancel();
+            if (error) {
+                m_lastError = error;
+                Q_EMIT probeFinished(false);
+                return;
+            }
+            const std::optional<Progress> progress = parseProgress(reply.value_or(QString()));
+            if (!progress) {
+                Q_EMIT probeFinished(false);
+                return;
+            }
+            m_planned = 0;
+            m_intervalSeconds = rememberedInterval(*progress);
+            beginRun(State::Running);
+            acceptProgress(*progress);
+            startPolling(kPollWaitMs);
+            Q_EMIT probeFinished(true);
+        }));
 }
 
 void TimeLapseProgram::finish(ProgramEnd::Kind kind, const QString& reason, int done) {
@@ -311,7 +302,6 @@ void TimeLapseProgram::finish(ProgramEnd::Kind kind, const QString& reason, int 
     setLostContact(false);
     const int planned = m_planned;
     setState(State::Idle);
-    Q_EMIT runningChanged(false);
     Q_EMIT progressChanged();
     Q_EMIT ended(ProgramEnd{kind, reason, done, planned});
 }
@@ -321,6 +311,7 @@ void TimeLapseProgram::setState(State state) {
         return;
     m_state = state;
     Q_EMIT stateChanged(state);
+    noteRunning();
 }
 
 void TimeLapseProgram::setLostContact(bool lost) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/RunToken.h"
-#include "base/ThreadHop.h"
 #include "link/ZunoError.h"
 #include "programs/ProgramClock.h"
 #include "programs/ShootingProgram.h"
@@ -111,11 +110,15 @@ signals:
 private:
     void setState(State state);
     void setLostContact(bool lost);
-    void onStartReply(const RunToken::Ticket& run, OptionalError error);
+    // Starts a run in `state` (the caller has set what the run knows).
+    RunToken::Ticket beginRun(State state);
+    // Frames taken so far, as the last progress told.
+    int taken() const;
+    void onStartReply(const RunToken::Ticket& run, const OptionalError& error);
     void startPolling(qint64 firstWaitMs);
     void poll(const RunToken::Ticket& polls);
     void onPollReply(const RunToken::Ticket& polls, const std::optional<QString>& reply,
-                     OptionalError error);
+                     const OptionalError& error);
     void sendCancel(const RunToken::Ticket& run);
     void acceptProgress(const Progress& progress);
     void jobGone();
@@ -124,7 +127,6 @@ private:
     std::optional<qint64> rememberedInterval(const Progress& progress) const;
 
     ProgramClock& m_clock;
-    ThreadHop m_home;
     RunToken m_runs;
     RunToken m_polls;
     RunToken m_probes;

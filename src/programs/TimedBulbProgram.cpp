@@ -1,6 +1,5 @@
 #include "programs/TimedBulbProgram.h"
 
-#include "base/ThreadHop.h"
 #include "link/commands/CameraSendCMDClient.h"
 #include "link/table/CommandNumbers.h"
 
@@ -81,16 +80,14 @@ QString TimedBulbProgram::progressText() const {
 void TimedBulbProgram::setState(State state) {
     if (m_state == state)
         return;
+    const bool wasRunning = isRunning();
     m_state = state;
+    // The busy mark turns before the state is told, as the workspace expects.
+    if (wasRunning != isRunning())
+        emit bulbingChanged(isRunning());
     emit stateChanged(state);
     emit progressChanged();
-}
-
-void TimedBulbProgram::setBulbing(bool bulbing) {
-    if (m_bulbing == bulbing)
-        return;
-    m_bulbing = bulbing;
-    emit bulbingChanged(bulbing);
+    noteRunning();
 }
 
 void TimedBulbProgram::enterProgram() {
@@ -98,17 +95,13 @@ void TimedBulbProgram::enterProgram() {
         return;
     const RunToken::Ticket ticket = m_program.begin();
     setState(State::Idle);
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
         RequestCode::BulbProgramOn,
-        [this, back, ticket](std::optional<QByteArray>, OptionalError error) {
-            back.post([this, ticket, error] {
-                if (!ticket.isCurrent())
-                    return;
-                m_lastError = error;
-                emit programEntered(!error);
-            });
-        });
+        onHome<QByteArray>(ticket,
+                           [this](const std::optional<QByteArray>&, const OptionalError& error) {
+                               m_lastError = error;
+                               emit programEntered(!error);
+                           }));
 }
 
 void TimedBulbProgram::leaveProgram() {
@@ -122,7 +115,7 @@ void TimedBulbProgram::leaveProgram() {
         break;
     case State::Exposing:
         m_leaveWanted = true;
-        close(Ending::Cancelled);
+        close(true);
         break;
     case State::Closing:
         m_leaveWanted = true;
@@ -136,18 +129,14 @@ void TimedBulbProgram::leaveProgram() {
 void TimedBulbProgram::sendLeave() {
     const RunToken::Ticket ticket = m_program.begin();
     setState(State::Leaving);
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
         RequestCode::BulbProgramOff,
-        [this, back, ticket](std::optional<QByteArray>, OptionalError error) {
-            back.post([this, ticket, error] {
-                if (!ticket.isCurrent())
-                    return;
-                m_lastError = error;
-                setState(State::Outside);
-                emit programLeft(!error);
-            });
-        });
+        onHome<QByteArray>(ticket,
+                           [this](const std::optional<QByteArray>&, const OptionalError& error) {
+                               m_lastError = error;
+                               setState(State::Outside);
+                               emit programLeft(!error);
+                           }));
 }
 
 bool TimedBulbProgram::start() {
@@ -157,7 +146,7 @@ bool TimedBulbProgram::start() {
         m_stopWanted = true;
         return true;
     case State::Exposing:
-        close(Ending::Cancelled);
+        close(true);
         return true;
     case State::Idle:
         break;
@@ -167,19 +156,16 @@ bool TimedBulbProgram::start() {
     const RunToken::Ticket ticket = m_run.begin();
     m_plannedSeconds = exposureSeconds(m_minutes, m_seconds);
     m_stopWanted = false;
-    m_ending = Ending::Completed;
+    m_endedEarly = false;
     m_openError.reset();
     m_openedAt = m_closedAt = m_lastCloseSentAt = -1;
     m_lastError.reset();
-    setBulbing(true);
     setState(State::Opening);
-    emit runningChanged(true);
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
         RequestCode::BulbOpen,
-        [this, back, ticket](std::optional<QByteArray>, OptionalError error) {
-            back.post([this, ticket, error] { opened(ticket, error); });
-        });
+        onHome<QByteArray>(ticket,
+                           [this, ticket](const std::optional<QByteArray>&,
+                                          const OptionalError& error) { opened(ticket, error); }));
     return true;
 }
 
@@ -187,10 +173,10 @@ void TimedBulbProgram::requestStop() {
     if (m_state == State::Opening)
         m_stopWanted = true;
     else if (m_state == State::Exposing)
-        close(Ending::Cancelled);
+        close(true);
 }
 
-void TimedBulbProgram::opened(RunToken::Ticket ticket, OptionalError error) {
+void TimedBulbProgram::opened(RunToken::Ticket ticket, const OptionalError& error) {
     if (!ticket.isCurrent() || m_state != State::Opening)
         return;
     qCInfo(lcBulb) << "Buld shoot start";
@@ -198,7 +184,6 @@ void TimedBulbProgram::opened(RunToken::Ticket ticket, OptionalError error) {
         // A lost reply may hide a shutter the box did open: close it anyway.
         m_lastError = error;
         m_openError = error;
-        m_ending = Ending::Failed;
         setState(State::Closing);
         sendClose(ticket, 1);
         return;
@@ -206,18 +191,18 @@ void TimedBulbProgram::opened(RunToken::Ticket ticket, OptionalError error) {
     // Timed from here: the request may have waited behind others.
     m_openedAt = m_clock.nowMs();
     if (m_stopWanted) {
-        close(Ending::Cancelled);
+        close(true);
         return;
     }
     setState(State::Exposing);
     m_clock.after(qint64(m_plannedSeconds) * 1000, this, [this, ticket] {
         if (ticket.isCurrent() && m_state == State::Exposing)
-            close(Ending::Completed);
+            close(false);
     });
 }
 
-void TimedBulbProgram::close(Ending ending) {
-    m_ending = ending;
+void TimedBulbProgram::close(bool early) {
+    m_endedEarly = early;
     setState(State::Closing);
     sendClose(m_run.current(), 1);
 }
@@ -231,57 +216,50 @@ void TimedBulbProgram::sendClose(RunToken::Ticket ticket, int attempt) {
     // shutter that may be open gets every attempt.
     const bool refused = m_openError && m_openError->isBoxReply();
     const int attempts = refused ? 1 : kCloseAttempts;
-    const ThreadHop back = ThreadHop::toThreadOf(this);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        RequestCode::BulbClose,
-        [this, back, ticket, attempt, attempts](std::optional<QByteArray>, OptionalError error) {
-            back.post([this, ticket, attempt, attempts, error] {
-                if (!ticket.isCurrent())
-                    return;
-                if (error && attempt < attempts) {
-                    qCWarning(lcBulb)
-                        << "bulb close attempt" << attempt << "failed:" << error->description;
-                    m_clock.after(kCloseRetryMs, this,
-                                  [this, ticket, attempt] { sendClose(ticket, attempt + 1); });
-                    return;
-                }
-                qCInfo(lcBulb) << "Buld shoot over";
-                ProgramEnd end;
-                end.planned = m_plannedSeconds;
-                if (!error && m_openedAt >= 0)
-                    m_closedAt = m_lastCloseSentAt;
-                end.done = int((exposedMs() + 500) / 1000);
-                if (m_openError) {
-                    end.kind = ProgramEnd::Kind::Failed;
-                    end.done = 0;
-                    end.reason = QStringLiteral("opening the shutter failed: %1")
-                                     .arg(m_openError->description);
-                    if (error && attempts > 1)
-                        end.reason += QStringLiteral("; the shutter may still be open");
-                } else if (error) {
-                    m_lastError = error;
-                    end.kind = ProgramEnd::Kind::Failed;
-                    end.reason = QStringLiteral("the camera did not confirm closing the shutter "
-                                                "(%1): the shutter may still be open")
-                                     .arg(error->description);
-                } else if (m_ending == Ending::Cancelled) {
-                    end.kind = ProgramEnd::Kind::Cancelled;
-                    end.reason = QStringLiteral("ended early after %1 s of %2 s")
-                                     .arg(end.done)
-                                     .arg(end.planned);
-                }
-                finish(end);
-            });
-        });
+        RequestCode::BulbClose, onHome<QByteArray>(ticket, [this, ticket, attempt, attempts](
+                                                               const std::optional<QByteArray>&,
+                                                               const OptionalError& error) {
+            if (error && attempt < attempts) {
+                qCWarning(lcBulb) << "bulb close attempt" << attempt
+                                  << "failed:" << error->description;
+                m_clock.after(kCloseRetryMs, this,
+                              [this, ticket, attempt] { sendClose(ticket, attempt + 1); });
+                return;
+            }
+            qCInfo(lcBulb) << "Buld shoot over";
+            ProgramEnd end;
+            end.planned = m_plannedSeconds;
+            if (!error && m_openedAt >= 0)
+                m_closedAt = m_lastCloseSentAt;
+            end.done = int((exposedMs() + 500) / 1000);
+            if (m_openError) {
+                end.kind = ProgramEnd::Kind::Failed;
+                end.done = 0;
+                end.reason =
+                    QStringLiteral("opening the shutter failed: %1").arg(m_openError->description);
+                if (error && attempts > 1)
+                    end.reason += QStringLiteral("; the shutter may still be open");
+            } else if (error) {
+                m_lastError = error;
+                end.kind = ProgramEnd::Kind::Failed;
+                end.reason = QStringLiteral("the camera did not confirm closing the shutter "
+                                            "(%1): the shutter may still be open")
+                                 .arg(error->description);
+            } else if (m_endedEarly) {
+                end.kind = ProgramEnd::Kind::Cancelled;
+                end.reason =
+                    QStringLiteral("ended early after %1 s of %2 s").arg(end.done).arg(end.planned);
+            }
+            finish(end);
+        }));
 }
 
 void TimedBulbProgram::finish(ProgramEnd end) {
     m_run.cancel();
     const bool leave = std::exchange(m_leaveWanted, false);
     m_stopWanted = false;
-    setBulbing(false);
     setState(State::Idle);
-    emit runningChanged(false);
     emit ended(end);
     // A leave asked for during the run goes out only now, after the close.
     if (leave && m_state == State::Idle)

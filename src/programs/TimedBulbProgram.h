@@ -55,7 +55,7 @@ public:
     qint64 remainingMs() const;
     // An exposure is under way: from the press until the reply to the last
     // close attempt (also an error reply). The workspace's busy mark.
-    bool isBulbing() const { return m_bulbing; }
+    bool isBulbing() const { return isRunning(); }
     // The link error behind the last failure (the 1030/1031 answers, a
     // Failed end); empty after a success.
     const OptionalError& lastError() const { return m_lastError; }
@@ -82,13 +82,11 @@ signals:
     void programLeft(bool ok);
 
 private:
-    enum class Ending { Completed, Cancelled, Failed };
     void setState(State state);
-    void setBulbing(bool bulbing);
-    void opened(RunToken::Ticket ticket, OptionalError error);
-    // Starts closing (once per run); `ending` says how the run will end when
-    // the camera confirms.
-    void close(Ending ending);
+    void opened(RunToken::Ticket ticket, const OptionalError& error);
+    // Starts closing (once per run); `early`: the run ends cancelled when the
+    // camera confirms.
+    void close(bool early);
     void sendClose(RunToken::Ticket ticket, int attempt);
     void finish(ProgramEnd end);
     void sendLeave();
@@ -98,13 +96,12 @@ private:
     int m_minutes = 0;
     int m_seconds = 0;
     int m_plannedSeconds = 1;
-    bool m_bulbing = false;
     bool m_stopWanted = false;  // a stop came while 1032 was in flight
     bool m_leaveWanted = false; // 1031 follows the end of the run
-    Ending m_ending = Ending::Completed;
-    OptionalError m_openError; // 1032's failure, told once the safety close is answered
-    qint64 m_openedAt = -1;    // clock time of the 1032 reply
-    qint64 m_closedAt = -1;    // clock time the successful close was sent
+    bool m_endedEarly = false;  // a stop closed the shutter before its time
+    OptionalError m_openError;  // 1032's failure, told once the safety close is answered
+    qint64 m_openedAt = -1;     // clock time of the 1032 reply
+    qint64 m_closedAt = -1;     // clock time the successful close was sent
     qint64 m_lastCloseSentAt = -1;
     OptionalError m_lastError;
     RunToken m_run;     // one exposure
