@@ -252,10 +252,9 @@ void TimeLapseProgram::sendCancel(const RunToken::Ticket& run) {
                 // user can try once more.
                 m_lastError = error;
                 setState(State::Running);
-                const QString reason =
-                    QStringLiteral("The box did not cancel the job: %1").arg(error->description);
-                Q_EMIT cancelFailed(reason);
-                Q_EMIT stopFailed(reason);
+                // The cancel was not confirmed; the program can cancel again.
+                Q_EMIT stopFailed(
+                    QStringLiteral("The box did not cancel the job: %1").arg(error->description));
                 startPolling(0);
                 return;
             }

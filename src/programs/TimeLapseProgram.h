@@ -103,8 +103,6 @@ public:
 signals:
     void stateChanged(TimeLapseProgram::State state);
     void lostContactChanged(bool lost);
-    // The cancel was not confirmed; the program runs on and can cancel again.
-    void cancelFailed(const QString& reason);
     void probeFinished(bool running);
 
 private:

@@ -337,7 +337,7 @@ void TestTimeLapse::failedCancelIsReportedAndCanBeRetried() {
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
-    QSignalSpy cancelFailed(&program, &TimeLapseProgram::cancelFailed);
+    QSignalSpy cancelFailed(&program, &ShootingProgram::stopFailed);
     QVERIFY(!program.start(settings(10, 30, 5)));
     QVERIFY(running(program, progress, 0));
 
@@ -439,7 +439,7 @@ void TestTimeLapse::noSecondPollLoopAfterCancelOrRestart() {
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
-    QSignalSpy cancelFailed(&program, &TimeLapseProgram::cancelFailed);
+    QSignalSpy cancelFailed(&program, &ShootingProgram::stopFailed);
 
     // A cancel the box refuses resumes polling; a poll wait of before stays behind.
     QVERIFY(!program.start(settings(30, 100, 10)));

@@ -177,7 +177,7 @@ private:
                                  : QStringLiteral(" (%1)").arg(CliOutput::shown(end.reason))));
                 finish(programExitCode(end));
             });
-        QObject::connect(program, &TimeLapseProgram::cancelFailed, program,
+        QObject::connect(program, &ShootingProgram::stopFailed, program,
                          [context, program, finish](const QString& reason) {
                              // A stop the box did not confirm: say so and leave.
                              printCancelFailure(context, *program, reason);
@@ -255,7 +255,7 @@ private:
                                  QStringLiteral("cancelled: true\ntaken: %1\n").arg(end.done));
                              finish(CliOutput::Success);
                          });
-        QObject::connect(program, &TimeLapseProgram::cancelFailed, program,
+        QObject::connect(program, &ShootingProgram::stopFailed, program,
                          [context, program, finish](const QString& reason) {
                              finish(printCancelFailure(context, *program, reason));
                          });

@@ -109,7 +109,7 @@ TimeLapseView::TimeLapseView(ProgramClock& clock, QWidget* parent)
     connect(&m_program, &ShootingProgram::progressChanged, this, [this] { refresh(); });
     connect(&m_program, &ShootingProgram::ended, this,
             [this](const ProgramEnd& end) { showEnd(end); });
-    connect(&m_program, &TimeLapseProgram::cancelFailed, this,
+    connect(&m_program, &ShootingProgram::stopFailed, this,
             [this](const QString& reason) { showAlert(reason, QString()); });
     refresh();
 }
