@@ -35,7 +35,12 @@ std::optional<ExifPageValues> ExifPageValues::fromProperties(const ImageProperti
     if (const auto model = tiff.value(QStringLiteral("Model")))
         page.device = PropertyList::text(*model).remove(QStringLiteral("EOS"));
     // The formatters give "" for nothing, so these three labels are always set.
-    page.date = formatDateWithString(tiff.value(QStringLiteral("DateTime")));
+    // When the picture was taken; TIFF DateTime is when the file was last
+    // written (an editor changes it), so it only stands in.
+    auto taken = exif.value(QStringLiteral("DateTimeOriginal"));
+    if (!taken)
+        taken = tiff.value(QStringLiteral("DateTime"));
+    page.date = formatDateWithString(taken);
     auto aperture = exif.value(QStringLiteral("FNumber"));
     if (!aperture)
         aperture = exif.value(QStringLiteral("ApertureValue"));

@@ -1,6 +1,11 @@
 #include "library/PropertyList.h"
 
+#include "wire/NumberText.h"
+
+#include <QByteArray>
 #include <QStringList>
+
+#include <charconv>
 
 std::optional<QVariant> PropertyList::value(const QString& key) const {
     for (const Entry& entry : m_entries) {
@@ -13,8 +18,13 @@ std::optional<QVariant> PropertyList::value(const QString& key) const {
 QString PropertyList::text(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 16);
+        return NumberText::shortestText(value.toDouble());
+    case QMetaType::Float: {
+        // A float's own shortest digits (8.2, not 8.199999809265137).
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value.toFloat()).ptr;
+        return NumberText::shortestText(QByteArray(digits, end - digits).toDouble());
+    }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::QVariantList: {

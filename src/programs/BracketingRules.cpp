@@ -112,10 +112,13 @@ std::optional<long> entryNumber(const QString& entry) {
     return ok ? std::optional<long>(number) : std::nullopt;
 }
 
-ValueList positionStripped(const QStringList& choice) {
+ValueList numberStripped(const QStringList& choice) {
     ValueList list;
-    for (qsizetype i = 0; i < choice.size(); ++i)
-        list.values << Value{choice[i].mid(decimalDigits(i)), entryNumber(choice[i])};
+    for (qsizetype i = 0; i < choice.size(); ++i) {
+        const qsizetype blank = choice[i].indexOf(QLatin1Char(' '));
+        const QString text = blank >= 0 ? choice[i].mid(blank) : choice[i].mid(decimalDigits(i));
+        list.values << Value{text, entryNumber(choice[i])};
+    }
     return list;
 }
 
@@ -133,7 +136,7 @@ ValueList shutterValues(const QStringList& choice, bool canon) {
 }
 
 ValueList canonIsoValues(const QStringList& choice) {
-    ValueList list = positionStripped(choice);
+    ValueList list = numberStripped(choice);
     if (!list.values.isEmpty() && list.values.front().text.toLower().contains(u"auto")) {
         list.values.removeFirst();
         list.offset = 1;
@@ -146,7 +149,7 @@ ValueList valuesFor(const QString& property, const PropertyModel& reply, bool ca
         return shutterValues(reply.choice(), canon);
     if (property == kIso && canon)
         return canonIsoValues(reply.choice());
-    return positionStripped(reply.choice());
+    return numberStripped(reply.choice());
 }
 
 int currentPosition(const QStringList& values, const QString& current) {
@@ -161,7 +164,7 @@ std::optional<Value> leftOutCurrent(const QString& property, bool canon, const Q
     for (const Value& value : list.values)
         if (value.text.trimmed() == current)
             return std::nullopt;
-    const ValueList all = positionStripped(choice);
+    const ValueList all = numberStripped(choice);
     for (qsizetype i = 0; i < all.values.size(); ++i) {
         if (all.values[i].text.trimmed() != current)
             continue;

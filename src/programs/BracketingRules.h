@@ -36,13 +36,14 @@ struct ValueList {
 // The entry number before the first blank, when it is a decimal integer.
 std::optional<long> entryNumber(const QString& entry);
 
-// Aperture, ISO and exposure: each entry without as many leading characters
-// as its position has decimal digits (so " f/8" keeps its blank).
-ValueList positionStripped(const QStringList& choice);
+// Aperture, ISO and exposure: each entry from its first blank on (so " f/8"
+// keeps its blank), whether entries are numbered by position or by the
+// camera's own codes.
+ValueList numberStripped(const QStringList& choice);
 // Shutter: the entry's second word when it ends in a digit; the others are
 // left out, and on Canon counted in `offset`.
 ValueList shutterValues(const QStringList& choice, bool canon);
-// Canon ISO: as positionStripped, without a first value naming "auto".
+// Canon ISO: as numberStripped, without a first value naming "auto".
 ValueList canonIsoValues(const QStringList& choice);
 // The list a reply of `property` gives; Nikon ISO is read as the aperture.
 ValueList valuesFor(const QString& property, const PropertyModel& reply, bool canon);

@@ -127,6 +127,8 @@ void ReadoutRefresh::stepDone(Step step, std::optional<PropertyModel> reply, Opt
     case Step::Compensation:
         if (const std::optional<QString> text = ReadoutTexts::exposureCompensation(r))
             m_readouts.exposureCompensation = *text;
+        else if (m_readouts.exposureCompensation.isEmpty())
+            m_readouts.exposureCompensation = QString::fromLatin1(ReadoutTexts::kNotAvailable);
         next = Step::Battery;
         break;
     case Step::Battery:

@@ -1,9 +1,11 @@
 #include "wire/NumberText.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -103,4 +105,14 @@ float NumberText::floatValue(QStringView text) {
         return prefix.startsWith('-') ? -std::numeric_limits<float>::infinity()
                                       : std::numeric_limits<float>::infinity();
     return error == std::errc() ? value : 0.0f;
+}
+
+QString NumberText::shortestText(double value) {
+    if (!std::isfinite(value) || value == 0.0)
+        return QString::number(value);
+    const QString scientific = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    const int exponent = scientific.mid(scientific.indexOf(u'e') + 1).toInt();
+    if (exponent < -4 || exponent >= 16)
+        return scientific;
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -15,6 +16,11 @@ public:
     // The same number rounded to single precision, as a float parse would
     // read a version text; independent of the locale.
     static float floatValue(QStringView text);
+
+    // The shortest text that reads back as the same value, as a number is
+    // shown to the user: 8.2, 0.3, 5, 1e+16. Fixed notation from 1e-4 up to
+    // 1e16, exponent notation beyond, as %g does.
+    static QString shortestText(double value);
 
 private:
     static qsizetype skipBlanks(QStringView text);

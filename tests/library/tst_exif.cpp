@@ -104,6 +104,51 @@ private slots:
         QVERIFY(!page->flash && !page->focalLength);
     }
 
+    void pageDate_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("date");
+
+        QTest::newRow("straight from the camera") << "2019:03:05 14:22:10"
+                                                  << "2019:03:05 14:22:10"
+                                                  << "March 5, 2019";
+        QTest::newRow("edited later") << "2008:01:02 10:00:00"
+                                      << "2004:07:09 12:00:00"
+                                      << "July 9, 2004";
+        QTest::newRow("only when written") << "2019:03:05 14:22:10"
+                                           << ""
+                                           << "March 5, 2019";
+        QTest::newRow("only when taken") << ""
+                                         << "2006:11:30 08:15:00"
+                                         << "November 30, 2006";
+    }
+
+    void pageDate() {
+        QFETCH(QString, written);
+        QFETCH(QString, taken);
+        QFETCH(QString, date);
+        Tags tags{{"Exif.Image.Model", "E4600"}, {"Exif.Photo.ExposureMode", "0"}};
+        if (!written.isEmpty())
+            tags.append({"Exif.Image.DateTime", written});
+        if (!taken.isEmpty())
+            tags.append({"Exif.Photo.DateTimeOriginal", taken});
+        const auto page = ExifPageValues::fromFile(picture(tags));
+        QVERIFY(page);
+        QCOMPARE(page->date, date);
+    }
+
+    void numbersReadBackAsStored() {
+        // A rational 82/10 is 8.2, not its nearest binary neighbour.
+        const auto page = ExifPageValues::fromFile(picture({{"Exif.Image.Model", "D100"},
+                                                            {"Exif.Photo.FNumber", "82/10"},
+                                                            {"Exif.Photo.FocalLength", "3/10"}}));
+        QVERIFY(page);
+        QCOMPARE(page->aperture, QStringLiteral("f/8.2"));
+        QCOMPARE(page->focalLength, QStringLiteral("0.3 mm"));
+        QCOMPARE(PropertyList::text(QVariant(8.2f)), QStringLiteral("8.2"));
+        QCOMPARE(PropertyList::text(QVariant(qint64(7))), QStringLiteral("7"));
+    }
+
     void summaryRules_data() {
         QTest::addColumn<QString>("exposure");
         QTest::addColumn<QString>("bias");

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void floatValue_data();
     void floatValue();
     void floatValueIgnoresTheLocale();
+    void shortestText_data();
+    void shortestText();
 };
 
 namespace {
@@ -264,6 +266,32 @@ void TestBaseParse::floatValueIgnoresTheLocale() {
     const float value = NumberText::floatValue(u"2.51");
     std::setlocale(LC_NUMERIC, previous.c_str());
     QCOMPARE(value, 2.51f);
+}
+
+void TestBaseParse::shortestText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a rational aperture") << 82.0 / 10 << "8.2";
+    QTest::newRow("not exactly binary") << 0.3 << "0.3";
+    QTest::newRow("rounds badly at two places") << 2.675 << "2.675";
+    QTest::newRow("a third") << 1.0 / 3 << "0.3333333333333333";
+    QTest::newRow("exact binary fraction") << 7.40625 << "7.40625";
+    QTest::newRow("integer") << 5.0 << "5";
+    QTest::newRow("negative integer") << -3.0 << "-3";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("large integer stays fixed") << 1000000.0 << "1000000";
+    QTest::newRow("small stays fixed") << 0.0001 << "0.0001";
+    QTest::newRow("very large") << 1e16 << "1e+16";
+    QTest::newRow("very small") << 2.5e-7 << "2.5e-07";
+}
+
+void TestBaseParse::shortestText() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(NumberText::shortestText(value), text);
+    // Whatever is shown reads back as the same number.
+    QCOMPARE(text.toDouble(), value);
 }
 
 QTEST_GUILESS_MAIN(TestBaseParse)

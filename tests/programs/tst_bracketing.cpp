@@ -147,6 +147,12 @@ void TestBracketing::valueLists_data() {
         << QStringList{u" Auto"_s, u" 100"_s} << QList<long>{0, 1} << 0;
     QTest::newRow("exposure") << kExposure << true << QStringList{u"0 -1"_s, u"1 0"_s}
                               << QStringList{u" -1"_s, u" 0"_s} << QList<long>{0, 1} << 0;
+    QTest::newRow("aperture numbered by the camera's codes")
+        << kAperture << false << QStringList{u"16 4"_s, u"19 4.5"_s, u"21 5.6"_s, u"104 8"_s}
+        << QStringList{u" 4"_s, u" 4.5"_s, u" 5.6"_s, u" 8"_s} << QList<long>{16, 19, 21, 104} << 0;
+    QTest::newRow("Canon ISO numbered by codes")
+        << kIso << true << QStringList{u"0 Auto"_s, u"72 100"_s, u"80 200"_s}
+        << QStringList{u" 100"_s, u" 200"_s} << QList<long>{72, 80} << 1;
     QTest::newRow("entry without a number") << kAperture << true << QStringList{u"x f/8"_s}
                                             << QStringList{u" f/8"_s} << QList<long>{-1} << 0;
 }

@@ -21,6 +21,7 @@ private slots:
     void askedDuringARefreshRunsOnceMore();
     void lostReplyIsGivenUp();
     void failedStepsShowNotAvailable();
+    void compensationUnderAnotherLabel();
     void propertyRefreshStartsOneLater();
 
 private:
@@ -146,6 +147,32 @@ void TestReadouts::failedStepsShowNotAvailable() {
     for (const QString& text : {r.shutterSpeed, r.aperture, r.iso, r.exposureCompensation})
         QCOMPARE(text, u"N/A"_s);
     QCOMPARE(r.batteryPicture, u"ico_battery_0"_s);
+}
+
+void TestReadouts::compensationUnderAnotherLabel() {
+    // Another label keeps the text the readout had; with none yet it is N/A.
+    QString compensationLabel = u"Exposure Mode"_s;
+    ReadoutRefresh refresh;
+    refresh.setFetch([&](ReadoutRefresh::Step step, Completion<PropertyModel> done) {
+        PropertyModel model;
+        model.setLabel(step == ReadoutRefresh::Step::Compensation ? compensationLabel : u"Any"_s);
+        model.setCurrent(u"+1"_s);
+        done(model, std::nullopt);
+    });
+    QSignalSpy ended(&refresh, &ReadoutRefresh::refreshEnded);
+    refresh.refresh();
+    QVERIFY(ended.wait());
+    QCOMPARE(refresh.readouts().exposureCompensation, u"N/A"_s);
+
+    compensationLabel = u"Exposure Compensation"_s;
+    refresh.refresh();
+    QVERIFY(ended.wait());
+    QCOMPARE(refresh.readouts().exposureCompensation, u"EV+1"_s);
+
+    compensationLabel = u"Exposure Mode"_s;
+    refresh.refresh();
+    QVERIFY(ended.wait());
+    QCOMPARE(refresh.readouts().exposureCompensation, u"EV+1"_s);
 }
 
 void TestReadouts::propertyRefreshStartsOneLater() {
