@@ -5,7 +5,8 @@
 
 QString LaunchOptions::usage() {
     return QStringLiteral(
-               "usage: zuno-remote [--box HOST[:PORT]] [--demo[=PERSONALITY]] [--help]\n"
+               "usage: zuno-remote [--box HOST[:PORT]] [--demo[=PERSONALITY]] [--help] "
+               "[--version]\n"
                "\n"
                "Remote control for a Canon or Nikon camera through the ZUNO Remote box.\n"
                "\n"
@@ -15,7 +16,8 @@ QString LaunchOptions::usage() {
                "  --demo[=PERSONALITY]   run a simulated box inside the program on a free\n"
                "                         loopback port and use it; PERSONALITY picks the camera\n"
                "                         (%1; default canon)\n"
-               "  --help                 show this text\n")
+               "  --help                 show this text\n"
+               "  --version              show the program's version\n")
         .arg(Personality::names().join(QStringLiteral(", ")));
 }
 

@@ -13,6 +13,10 @@ int main(int argc, char* argv[]) {
             std::fputs(qPrintable(LaunchOptions::usage()), stdout);
             return 0;
         }
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::fputs("zuno-remote " ZUNO_VERSION "\n", stdout);
+            return 0;
+        }
     }
     // The application's own debug lines stay quiet unless QT_LOGGING_RULES,
     // which takes precedence, asks for them; info lines still print.

@@ -20,6 +20,10 @@ int cliMain(int argc, char* argv[]) {
         std::fputs(CliOptions::usage().toUtf8().constData(), stdout);
         return CliOutput::Success;
     }
+    if (parsed.versionRequested) {
+        std::fputs("zuno-cli " ZUNO_VERSION "\n", stdout);
+        return CliOutput::Success;
+    }
     if (!parsed.options) {
         CliOutput::printUsageError(parsed.error, CliOptions::usage());
         return CliOutput::Usage;

@@ -13,7 +13,8 @@ QString CliOptions::usage() {
         "(192.168.90.1 when none fits). --demo runs a simulated box inside the program\n"
         "(personalities: canon, canon-1d, canon-summary, nikon, nikon-d90, nocamera, unnamed).\n"
         "--json prints one JSON object on stdout. Exit status: 0 success, 2 usage, 3 no box\n"
-        "reachable, 4 the box answered with an error, 1 anything else.\n");
+        "reachable, 4 the box answered with an error, 1 anything else.\n"
+        "--help prints this text, --version the program's version.\n");
     return text;
 }
 
@@ -30,6 +31,8 @@ CliOptions::ParseResult CliOptions::parse(const QStringList& arguments) {
             options.verbose = true;
         } else if (arg == QLatin1String("--help")) {
             return {std::nullopt, {}, true};
+        } else if (arg == QLatin1String("--version")) {
+            return {std::nullopt, {}, false, true};
         } else {
             QString error;
             switch (options.take(arguments, i, &error)) {

@@ -23,4 +23,5 @@ struct CliOptions::ParseResult {
     std::optional<CliOptions> options;
     QString error; // usage error text when options is empty
     bool helpRequested = false;
+    bool versionRequested = false;
 };
