@@ -1,12 +1,15 @@
 // Live-view frame rate through the whole frame command (exchange, decode,
 // orient) against a plain socket client that decodes with tjDecompress2, both
 // served by a minimal box on loopback; the decode-and-orient cost per frame;
-// and the YCbCr converter against OpenCV's cvtColor on one thread.
+// the YCbCr converter against OpenCV's cvtColor on one thread; and the peak
+// memory of frames whose header declares 8192 x 8192 against honest frames.
 //
 //   bench_liveview [seconds per case (default 3)]
 
+#include "CraftedFrame.h"
 #include "LiveViewFrames.h"
 #include "MiniBox.h"
+#include "PeakMemory.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "frames/AfFrameHeader.h"
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -183,6 +187,42 @@ void ycbcrCase(double seconds) {
     std::printf("ratio ycbcr %.3f\n", ourSeconds / theirSeconds);
 }
 
+// The frame command's peak memory above what the process held before, in
+// MiB, for frames from a box serving `replies`.
+double framePeakMiB(const std::vector<QByteArray>& replies, double seconds, int* failures) {
+    MiniBox box(replies);
+    ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
+    if (!resetPeak())
+        return -1;
+    const qint64 before = statusKiB("VmRSS");
+    frameCommandRate(QSizeF(800, 600), seconds, failures);
+    return double(statusKiB("VmHWM") - before) / 1024;
+}
+
+// A hostile box's few hundred bytes per frame may cost no more memory than
+// honest frames do.
+void frameMemoryCase(const std::vector<QByteArray>& honest, double seconds) {
+    ZUNODefaults::setMirror(true);
+    ZUNODefaults::setRotate(1);
+    const std::vector<QByteArray> hostile{frameReplyWith(
+        CraftedFrame::focusHeader() + CraftedFrame::jpegDeclaring(QSize(8192, 8192)))};
+    int honestFailures = 0;
+    int hostileFailures = 0;
+    // The hostile frames first, so that they find no memory that honest
+    // frames left behind.
+    const double hostileMiB = framePeakMiB(hostile, seconds, &hostileFailures);
+    const double honestMiB = framePeakMiB(honest, seconds, &honestFailures);
+    if (honestMiB < 0 || hostileMiB < 0) {
+        std::printf("frame memory: the peak cannot be reset here\n");
+        return;
+    }
+    std::printf("frame memory: honest frames +%.1f MiB peak (%d failed), frames declaring "
+                "8192x8192 (%lld bytes) +%.1f MiB peak (%d refused)\n",
+                honestMiB, honestFailures, static_cast<long long>(hostile[0].size()), hostileMiB,
+                hostileFailures);
+    std::printf("ratio frame-memory %.3f\n", hostileMiB / std::max(honestMiB, 1.0));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +237,9 @@ int main(int argc, char** argv) {
     std::printf("frames %dx%d, %lld bytes each\n", kWidth, kHeight,
                 static_cast<long long>(replies[0].size()));
 
+    // First, while the process holds no frame buffers yet.
+    frameMemoryCase(replies, seconds / 3);
+    ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
     liveViewCase("liveview-plain", false, 0, box.port(), seconds, replies);
     // The headline: rotation and mirror on.
     liveViewCase("liveview", true, 1, box.port(), seconds, replies);

@@ -86,8 +86,7 @@ QImage FrameOrientation::orient(const QImage& source, bool mirror, qint64 rotate
     const int w = src.width();
     const int h = src.height();
     const QSize size = orientedSize(src.size(), rotate);
-    QImage fresh;
-    QImage& dst = pool ? pool->acquire(size, src.format()) : (fresh = QImage(size, src.format()));
+    QImage dst = pool ? pool->take(size, src.format()) : QImage(size, src.format());
     if (dst.isNull())
         return {};
 
@@ -104,5 +103,7 @@ QImage FrameOrientation::orient(const QImage& source, bool mirror, qint64 rotate
         copyRows(origin, stepX, stepY, dstBits, dstStride, size.width(), size.height());
     else
         copyTiles(origin, stepX, stepY, dstBits, dstStride, size.width(), size.height());
+    if (pool)
+        pool->keep(dst);
     return dst;
 }

@@ -5,6 +5,22 @@
 #include "frames/FrameImageDecoder.h"
 #include "frames/FrameOrientation.h"
 
+namespace {
+
+// Frames come back to back on the same thread: reuse their buffers once the
+// caller has let go of them.
+struct ThreadPools {
+    FrameBufferPool decoded;
+    FrameBufferPool oriented;
+};
+
+ThreadPools& threadPools() {
+    static thread_local ThreadPools pools;
+    return pools;
+}
+
+} // namespace
+
 LiveViewFrame LiveViewFrame::decode(QByteArrayView body, QSizeF viewSize, bool mirror,
                                     qint64 rotate) {
     LiveViewFrame frame;
@@ -13,17 +29,27 @@ LiveViewFrame LiveViewFrame::decode(QByteArrayView body, QSizeF viewSize, bool m
     const std::optional<AfFrameHeader> header = AfFrameHeader::decode(body);
     frame.focus.appViewSize = FocusModel::appViewSizeFor(viewSize, rotate);
     header->fill(frame.focus);
-    // Frames come back to back on the same thread: reuse their buffers once
-    // the caller has let go of them.
-    static thread_local FrameBufferPool decoded;
-    static thread_local FrameBufferPool oriented;
+    ThreadPools& pools = threadPools();
     // The image is read in place, after the header.
-    const QImage image = FrameImageDecoder::decode(body.sliced(AfFrameHeader::kSize), &decoded);
-    if (image.isNull()) {
+    FrameImageDecoder::Result decoded =
+        FrameImageDecoder::decode(body.sliced(AfFrameHeader::kSize), &pools.decoded);
+    if (decoded.image.isNull()) {
         frame.status = Status::Broken;
+        frame.error = std::move(decoded.error);
         return frame;
     }
-    frame.image = FrameOrientation::orient(image, mirror, rotate, &oriented);
+    frame.image = FrameOrientation::orient(decoded.image, mirror, rotate, &pools.oriented);
     frame.status = frame.image.isNull() ? Status::Broken : Status::Ready;
     return frame;
+}
+
+qsizetype LiveViewFrame::keptBytes() {
+    const ThreadPools& pools = threadPools();
+    return pools.decoded.keptBytes() + pools.oriented.keptBytes();
+}
+
+void LiveViewFrame::releaseBuffers() {
+    ThreadPools& pools = threadPools();
+    pools.decoded.clear();
+    pools.oriented.clear();
 }

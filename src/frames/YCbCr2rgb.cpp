@@ -1,5 +1,7 @@
 #include "frames/YCbCr2rgb.h"
 
+#include "frames/FrameImageDecoder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -176,6 +178,7 @@ std::optional<QByteArray> YCbCr2rgb::liveViewWithVideoImage(QByteArrayView frame
     // Each frame at its own size; its pixels are its last 2 * w * h bytes and
     // never overlap the fields.
     if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0 ||
+        std::max(width, height) > FrameImageDecoder::kMaxLongSide ||
         qint64(width) * height * 3 > kBufferSize || length - kFieldsSize < frameBytes)
         return previous();
     // Bitmap rows are padded to four bytes.

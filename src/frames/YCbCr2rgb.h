@@ -14,7 +14,8 @@
 // Every YCbCr frame is converted at its own dimensions, so a recording whose
 // frame size changes is shown right; rows are padded to four bytes as the
 // format wants. A frame that cannot be converted (too
-// short for its fields or its pixels, odd or too large dimensions) returns
+// short for its fields or its pixels, odd or too large dimensions, a side
+// longer than a live-view frame's) returns
 // the last converted picture, or nothing before the first. Safe to use from
 // several threads.
 class YCbCr2rgb {

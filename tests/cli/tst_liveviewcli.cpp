@@ -1,5 +1,8 @@
 #include "CliProcess.h"
+#include "CraftedFrame.h"
 #include "FullDisk.h"
+#include "TestEnvironment.h"
+#include "wire/WireFormat.h"
 
 #include <QDir>
 #include <QImage>
@@ -14,8 +17,10 @@ class TestLiveViewCli : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(!m_cli.home().isEmpty()); }
+    void initTestCase();
     void liveViewSavesFrames();
+    void undecodableFrameEndsTheRun_data();
+    void undecodableFrameEndsTheRun();
     void plantedLinksAreReplaced_data();
     void plantedLinksAreReplaced();
     void fullDiskFailsAndKeepsOldFrames();
@@ -29,7 +34,14 @@ private:
     Run run(const QStringList& arguments) { return m_cli.run(arguments); }
 
     CliProcess m_cli;
+    SimulatedBox m_box;
 };
+
+void TestLiveViewCli::initTestCase() {
+    QVERIFY(!m_cli.home().isEmpty());
+    isolateUserStores();
+    QVERIFY(m_box.start());
+}
 
 void TestLiveViewCli::liveViewSavesFrames() {
     QTemporaryDir out;
@@ -47,6 +59,44 @@ void TestLiveViewCli::liveViewSavesFrames() {
         QCOMPARE(frame.size(), QSize(1056, 704));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 10);
+}
+
+void TestLiveViewCli::undecodableFrameEndsTheRun_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QByteArray>("message");
+
+    // A few hundred bytes that would decode into a 256 MiB image.
+    QTest::newRow("declares 8192 x 8192")
+        << CraftedFrame::jpegDeclaring(QSize(8192, 8192))
+        << QByteArray("error -999: The frame declares 8192 × 8192 pixels");
+    QTest::newRow("declares 2001 x 10") << CraftedFrame::jpegDeclaring(QSize(2001, 10))
+                                        << QByteArray("error -999: The frame declares 2001 × 10");
+    QTest::newRow("does not decode")
+        << CraftedFrame::jpegCutBeforeItsSize() << QByteArray("error -999: Unknow Error\n");
+}
+
+// The box's frame cannot be shown: the run ends with the reason as any
+// undecodable frame ends it, saves nothing and leaves live view.
+void TestLiveViewCli::undecodableFrameEndsTheRun() {
+    QFETCH(QByteArray, picture);
+    QFETCH(QByteArray, message);
+
+    m_box.reset();
+    const QByteArray body = CraftedFrame::focusHeader() + picture;
+    m_box.box()->setRawReply(
+        u"1021"_qs,
+        WireFormat::encodeHeaderField("2001," + QByteArray::number(body.size()) + ",0") + body);
+    QTemporaryDir out;
+    const QString folder = out.filePath(u"frames"_qs);
+    const Run result = run(
+        {u"--box"_qs, m_box.address(), u"liveview"_qs, u"--frames"_qs, u"5"_qs, u"-o"_qs, folder});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(message), result.err.constData());
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(m_box.loggedRequestsAmong({u"1007"_qs, u"1021"_qs, u"1008"_qs}),
+             (QStringList{u"1007"_qs, u"1021"_qs, u"1008"_qs}));
 }
 
 void TestLiveViewCli::plantedLinksAreReplaced_data() {

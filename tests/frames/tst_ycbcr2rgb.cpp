@@ -252,6 +252,9 @@ void TestYCbCr2rgb::oversizedDimensionsGiveNothing_data() {
     QTest::addColumn<quint32>("height");
 
     QTest::newRow("beyond the buffer") << 2000u << 1200u;
+    // Within the buffer, but longer than any live-view frame.
+    QTest::newRow("wide beyond a live-view frame") << 2002u << 2u;
+    QTest::newRow("tall beyond a live-view frame") << 2u << 2002u;
     QTest::newRow("largest 16-bit values") << 65535u << 65535u;
     // Only the low 16 bits count: 0x10002 reads as 2.
     QTest::newRow("high bits ignored, still beyond") << 0x1FFFEu << 0x1FFFEu;
@@ -261,8 +264,12 @@ void TestYCbCr2rgb::oversizedDimensionsGiveNothing() {
     QFETCH(quint32, width);
     QFETCH(quint32, height);
 
+    // All its pixels where they fit in memory, so only the size can refuse it.
+    const quint64 pixelBytes = quint64(width & 0xFFFF) * (height & 0xFFFF) * 2;
     YCbCr2rgb converter;
-    QCOMPARE(converter.liveViewWithVideoImage(frame(width, height, QByteArray(64, '\x10'))),
+    QCOMPARE(converter.liveViewWithVideoImage(
+                 frame(width, height,
+                       QByteArray(pixelBytes <= 16'000'000 ? qsizetype(pixelBytes) : 64, '\x10'))),
              std::nullopt);
     // A later frame that fits is converted at its own size.
     const auto later = converter.liveViewWithVideoImage(frame(2, 2, uniform(2, 2, 0, 16, 0, 16)));

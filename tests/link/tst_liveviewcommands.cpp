@@ -1,3 +1,4 @@
+#include "CraftedFrame.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void frameFillsFocusAndOrients();
     void shortFrameIsNothing_data();
     void shortFrameIsNothing();
+    void brokenFrameIsUnknowError_data();
     void brokenFrameIsUnknowError();
     void frameErrorStaysOnLinkThread();
 
@@ -280,9 +282,22 @@ void TestLiveViewCommands::shortFrameIsNothing() {
     QVERIFY(!outcome.onGuiThread);
 }
 
+void TestLiveViewCommands::brokenFrameIsUnknowError_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QString>("description"); // what the error's text holds
+
+    QTest::newRow("does not decode") << QByteArray("\xFF\xD8 not really", 13) << u"Unknow Error"_qs;
+    // Refused from its header, and said so.
+    QTest::newRow("declares 8192 x 8192")
+        << CraftedFrame::jpegDeclaring(QSize(8192, 8192)) << u"declares 8192 × 8192 pixels"_qs;
+}
+
+// Live-view and movie frames alike.
 void TestLiveViewCommands::brokenFrameIsUnknowError() {
-    const QByteArray body = field("1").repeated(7) + QByteArray("\xFF\xD8 not really", 13);
-    m_box.box()->setRawReply(u"1021"_qs, reply("2001", body));
+    QFETCH(QByteArray, picture);
+    QFETCH(QString, description);
+
+    m_box.box()->setRawReply(u"1021"_qs, reply("2001", field("1").repeated(7) + picture));
     FrameOutcome outcome;
     GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(QSizeF(800, 600),
                                                                     outcome.completion());
@@ -290,8 +305,18 @@ void TestLiveViewCommands::brokenFrameIsUnknowError() {
     QVERIFY(!outcome.image);
     QVERIFY(outcome.error);
     QCOMPARE(outcome.error->code, -999L);
-    QCOMPARE(outcome.error->description, u"Unknow Error"_qs);
+    QVERIFY2(outcome.error->description.contains(description),
+             qPrintable(outcome.error->description));
     QVERIFY(!outcome.onGuiThread);
+
+    identifyAs(u"Nikon"_qs, u"Nikon D750"_qs);
+    m_box.box()->setRawReply(u"1026"_qs, reply("2001", picture));
+    Outcome<QImage> movie;
+    GetVideoImageSocketClient::sharedClient().getVideoLiveView(movie.completion());
+    QVERIFY(movie.wait());
+    QVERIFY(!movie.result);
+    QCOMPARE(movie.error->code, -999L);
+    QVERIFY2(movie.error->description.contains(description), qPrintable(movie.error->description));
 }
 
 void TestLiveViewCommands::frameErrorStaysOnLinkThread() {

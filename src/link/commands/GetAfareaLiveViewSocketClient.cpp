@@ -34,8 +34,10 @@ void GetAfareaLiveViewSocketClient::deliver(LiveViewFrame frame,
         completion(std::nullopt, std::nullopt, std::nullopt);
         return;
     case LiveViewFrame::Status::Broken:
+        // A refused frame says why; one that does not decode keeps the plain text.
         completion(std::nullopt, std::nullopt,
-                   ZunoError{ZunoErrorCode::UnknownError, QStringLiteral("Unknow Error")});
+                   ZunoError{ZunoErrorCode::UnknownError,
+                             frame.error.isEmpty() ? QStringLiteral("Unknow Error") : frame.error});
         return;
     case LiveViewFrame::Status::Ready:
         break;

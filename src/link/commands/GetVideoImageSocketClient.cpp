@@ -7,8 +7,10 @@
 
 namespace {
 
-ZunoError conversionError() {
-    return ZunoError{ZunoErrorCode::UnknownError, QStringLiteral("Unknow Error")};
+// A refused frame says why; one that does not convert keeps the plain text.
+ZunoError conversionError(const QString& why = {}) {
+    return ZunoError{ZunoErrorCode::UnknownError,
+                     why.isEmpty() ? QStringLiteral("Unknow Error") : why};
 }
 
 GetVideoImageSocketClient::Brand currentBrand() {
@@ -57,8 +59,8 @@ GetVideoImageSocketClient::image(const QByteArray& body, Brand brand) {
         break;
     }
     }
-    QImage picture = FrameImageDecoder::decode(file);
-    if (picture.isNull())
-        return {std::nullopt, conversionError()};
-    return {std::move(picture), std::nullopt};
+    FrameImageDecoder::Result decoded = FrameImageDecoder::decode(file);
+    if (decoded.image.isNull())
+        return {std::nullopt, conversionError(decoded.error)};
+    return {std::move(decoded.image), std::nullopt};
 }
