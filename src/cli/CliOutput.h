@@ -44,8 +44,13 @@ public:
     // terminal: scripts read the result alone.
     static void printProgress(const QString& text);
 
+    // One compact JSON object, with DEL, C1, the line and paragraph
+    // separators and the bidirectional controls written as \uXXXX escapes
+    // too: a terminal showing the output must not act on them.
+    static QString jsonText(const QJsonObject& object);
+
     // How text is shown on a terminal: control characters (C0, DEL, C1, the
-    // Unicode line and paragraph separators and the bidirectional overrides)
+    // Unicode line and paragraph separators and the bidirectional controls)
     // as \xHH or \uHHHH escapes. `Line` escapes line ends and tabs too, for a
     // field placed inside one line; `Layout` keeps them (and reads CR LF as a
     // line end), for a whole text. A `limit` of 0 or more cuts the shown text
