@@ -105,15 +105,21 @@ int CliOutput::exitCodeFor(const ZunoError& error) {
     return error.isBoxReply() ? BoxAnswered : NoBox;
 }
 
-int CliOutput::printError(const ZunoError& error, int exitCode) const {
+void CliOutput::printErrorLine(const ZunoError& error) const {
     writeTo(stderr, QStringLiteral("error %1: %2\n")
                         .arg(error.code)
                         .arg(shown(error.description, Keep::Line, kErrorTextLimit)));
+}
+
+QJsonObject CliOutput::errorObject(const ZunoError& error) {
+    return QJsonObject{{QStringLiteral("code"), qint64(error.code)},
+                       {QStringLiteral("description"), error.description}};
+}
+
+int CliOutput::printError(const ZunoError& error, int exitCode) const {
+    printErrorLine(error);
     if (m_json)
-        writeJsonLine(
-            QJsonObject{{QStringLiteral("error"),
-                         QJsonObject{{QStringLiteral("code"), qint64(error.code)},
-                                     {QStringLiteral("description"), error.description}}}});
+        writeJsonLine(QJsonObject{{QStringLiteral("error"), errorObject(error)}});
     return exitCode;
 }
 

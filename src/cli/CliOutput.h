@@ -28,6 +28,10 @@ public:
     // Prints the object as JSON, or its text form line by line.
     void printResult(const QJsonObject& object, const QString& text) const;
 
+    // The link error's line on stderr alone, for a result printed anyway.
+    void printErrorLine(const ZunoError& error) const;
+    // {"code": ..., "description": ...} as --json reports a link error.
+    static QJsonObject errorObject(const ZunoError& error);
     // Prints the link error and returns `exitCode`.
     int printError(const ZunoError& error, int exitCode) const;
     // Prints the link error and returns the exit code its kind calls for.
