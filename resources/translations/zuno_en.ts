@@ -276,6 +276,14 @@
         <translation>There are no files on the camera&apos;s card.</translation>
     </message>
     <message>
+        <source>Live View Frames Undecodable</source>
+        <translation>The camera sends live-view frames that cannot be decoded.</translation>
+    </message>
+    <message>
+        <source>Album Listing Failed</source>
+        <translation>The camera&apos;s card could not be listed: %1</translation>
+    </message>
+    <message>
         <source>Album Selected Count</source>
         <translation>%1 selected</translation>
     </message>

@@ -127,6 +127,7 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
     const bool good = !error && image && !image->isNull();
     if (!good) {
         ++m_failures;
+        m_undecodable = error && error->code == ZunoErrorCode::UnknownError;
         const int delay = retryDelayMs(m_failures);
         if (delay > 0)
             m_retry.start(delay);
@@ -136,6 +137,7 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
         return;
     }
     m_failures = 0;
+    m_undecodable = false;
     m_deliveredRequestedMs = m_requestedMs;
     requestFrame();
     emit frameReady(*image, focus.value_or(FocusModel()));

@@ -44,6 +44,9 @@ public:
     bool isActivating() const { return m_activating; }
     State state() const { return m_state; }
     int consecutiveFailures() const { return m_failures; }
+    // The last frame came but could not be decoded (garbage from the camera,
+    // not a lost box); cleared by the next good frame.
+    bool lastFrameUndecodable() const { return m_undecodable; }
     // Requests sent that have not completed (0 or 1).
     int outstandingRequests() const { return m_outstanding ? 1 : 0; }
 
@@ -84,4 +87,5 @@ private:
     quint64 m_requestsSent = 0;
     bool m_outstanding = false;
     int m_failures = 0;
+    bool m_undecodable = false;
 };

@@ -13,16 +13,20 @@ void writeTo(FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-void writeJsonLine(const QJsonObject& object) {
-    writeTo(stdout, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) +
-                        QLatin1Char('\n'));
+// Characters other than C0 that a terminal acts on (DEL, C1 such as CSI) or
+// that reorder or break what is shown (line and paragraph separators, the
+// bidirectional marks, embeddings, overrides and isolates).
+bool isHiddenControl(char32_t c) {
+    return (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f || c == 0x2028 ||
+           c == 0x2029 || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// Characters a terminal acts on or that reorder or break what is shown.
 bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 ||
-           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) ||
-           (c >= 0xd800 && c <= 0xdfff); // a lone surrogate
+    return c < 0x20 || isHiddenControl(c) || (c >= 0xd800 && c <= 0xdfff); // a lone surrogate
+}
+
+void writeJsonLine(const QJsonObject& object) {
+    writeTo(stdout, CliOutput::jsonText(object) + QLatin1Char('\n'));
 }
 
 QString escapeOf(char32_t c) {
@@ -32,6 +36,22 @@ QString escapeOf(char32_t c) {
 }
 
 } // namespace
+
+QString CliOutput::jsonText(const QJsonObject& object) {
+    // QJsonDocument escapes only C0, quote and backslash. The characters
+    // escaped here are never JSON's own punctuation, so each one found is
+    // inside a string, where \uXXXX stands for it.
+    const QString raw = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(raw.size());
+    for (const QChar c : raw) {
+        if (isHiddenControl(c.unicode()))
+            out += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 QString CliOutput::shown(QStringView text, Keep keep, int limit) {
     QString out;
@@ -85,15 +105,21 @@ int CliOutput::exitCodeFor(const ZunoError& error) {
     return error.isBoxReply() ? BoxAnswered : NoBox;
 }
 
-int CliOutput::printError(const ZunoError& error, int exitCode) const {
+void CliOutput::printErrorLine(const ZunoError& error) const {
     writeTo(stderr, QStringLiteral("error %1: %2\n")
                         .arg(error.code)
                         .arg(shown(error.description, Keep::Line, kErrorTextLimit)));
+}
+
+QJsonObject CliOutput::errorObject(const ZunoError& error) {
+    return QJsonObject{{QStringLiteral("code"), qint64(error.code)},
+                       {QStringLiteral("description"), error.description}};
+}
+
+int CliOutput::printError(const ZunoError& error, int exitCode) const {
+    printErrorLine(error);
     if (m_json)
-        writeJsonLine(
-            QJsonObject{{QStringLiteral("error"),
-                         QJsonObject{{QStringLiteral("code"), qint64(error.code)},
-                                     {QStringLiteral("description"), error.description}}}});
+        writeJsonLine(QJsonObject{{QStringLiteral("error"), errorObject(error)}});
     return exitCode;
 }
 

@@ -28,6 +28,10 @@ public:
     // Prints the object as JSON, or its text form line by line.
     void printResult(const QJsonObject& object, const QString& text) const;
 
+    // The link error's line on stderr alone, for a result printed anyway.
+    void printErrorLine(const ZunoError& error) const;
+    // {"code": ..., "description": ...} as --json reports a link error.
+    static QJsonObject errorObject(const ZunoError& error);
     // Prints the link error and returns `exitCode`.
     int printError(const ZunoError& error, int exitCode) const;
     // Prints the link error and returns the exit code its kind calls for.
@@ -44,8 +48,13 @@ public:
     // terminal: scripts read the result alone.
     static void printProgress(const QString& text);
 
+    // One compact JSON object, with DEL, C1, the line and paragraph
+    // separators and the bidirectional controls written as \uXXXX escapes
+    // too: a terminal showing the output must not act on them.
+    static QString jsonText(const QJsonObject& object);
+
     // How text is shown on a terminal: control characters (C0, DEL, C1, the
-    // Unicode line and paragraph separators and the bidirectional overrides)
+    // Unicode line and paragraph separators and the bidirectional controls)
     // as \xHH or \uHHHH escapes. `Line` escapes line ends and tabs too, for a
     // field placed inside one line; `Layout` keeps them (and reads CR LF as a
     // line end), for a whole text. A `limit` of 0 or more cuts the shown text

@@ -12,10 +12,10 @@ FirmwareDecision::FirstStep FirmwareDecision::firstStep(const QString& boxVersio
 }
 
 std::optional<FirmwareBuild> FirmwareDecision::buildForDevice(const QString& deviceVersion) {
-    const QString text = deviceVersion.trimmed();
-    if (text.startsWith(u'1') || text.startsWith(u'2'))
+    const QString text = FirmwareVersion::withoutLineEnd(deviceVersion);
+    if (text == u"1" || text == u"2")
         return FirmwareBuild::Standard;
-    if (text.startsWith(u'3'))
+    if (text == u"3")
         return FirmwareBuild::AD;
     return std::nullopt;
 }

@@ -27,8 +27,9 @@ public:
     // before the comparison, so "2.49" asks for the device version and "1.4"
     // goes without a check.
     static FirstStep firstStep(const QString& boxVersion);
-    // "1" or "2": the standard build; "3": the AD build; anything else
-    // (empty included): no build fits.
+    // "1" or "2": the standard build; "3": the AD build, each with at most a
+    // line end after it. Anything else ("33", "3abc", " 3", empty): no build
+    // fits, since a wrong build can leave a box that no longer starts.
     static std::optional<FirmwareBuild> buildForDevice(const QString& deviceVersion);
     static int countdownSeconds(FirmwareBuild build);
     // The box answered the MD5 check with this text and no error. The check's

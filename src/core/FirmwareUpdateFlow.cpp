@@ -63,6 +63,7 @@ bool FirmwareUpdateFlow::start(const Files& files) {
     m_versionBefore.clear();
     m_versionAfter.clear();
     m_failureText.clear();
+    m_failureError.reset();
     m_fileProblem = {};
     const RunToken::Ticket ticket = m_run.begin();
     Q_EMIT runningChanged(true);
@@ -89,17 +90,27 @@ bool FirmwareUpdateFlow::start(const Files& files) {
     FirmWareVersionSocketClient::sharedClient().firmwareVersion(onFlow<QString>(
         this, ticket, [this](const std::optional<QString>& version, const OptionalError& error) {
             if (error)
-                return fail(error->text());
-            versionRead(version.value_or(QString()).trimmed());
+                return fail(*error);
+            versionRead(version.value_or(QString()));
         }));
     return true;
 }
 
-void FirmwareUpdateFlow::versionRead(const QString& version) {
+QString FirmwareUpdateFlow::unreadableVersionText(const QString& text) {
+    return QStringLiteral("The box reports a firmware version that cannot be read: %1")
+        .arg(FirmwareVersion::shown(text));
+}
+
+void FirmwareUpdateFlow::versionRead(const QString& reply) {
+    const QString version = FirmwareVersion::withoutLineEnd(reply);
     m_versionBefore = version;
     ZUNODefaults::setFirmWareVersion(version);
     if (version.isEmpty())
         return fail(QStringLiteral("the box reported no firmware version"));
+    // The lenient reading would take "nan" or "-5" for an old box and send
+    // the image unchecked.
+    if (!FirmwareVersion::isReadable(version))
+        return fail(unreadableVersionText(version));
     if (FirmwareVersion::isUpToDate(version))
         return finish(Outcome::UpToDate);
     switch (FirmwareDecision::firstStep(version)) {
@@ -111,18 +122,20 @@ void FirmwareUpdateFlow::versionRead(const QString& version) {
         break;
     }
     setState(State::ReadingDeviceVersion);
-    DeviceVersionSocketClient::sharedClient().deviceVersion(
-        onFlow<QString>(this, m_run.current(),
-                        [this](const std::optional<QString>& device, const OptionalError& error) {
-                            if (error)
-                                return fail(error->text());
-                            const std::optional<FirmwareBuild> build =
-                                FirmwareDecision::buildForDevice(device.value_or(QString()));
-                            if (!build)
-                                return fail(QStringLiteral("unknown device version \"%1\"")
-                                                .arg(device.value_or(QString()).left(40)));
-                            buildChosen(*build, true);
-                        }));
+    DeviceVersionSocketClient::sharedClient().deviceVersion(onFlow<QString>(
+        this, m_run.current(),
+        [this](const std::optional<QString>& device, const OptionalError& error) {
+            if (error)
+                return fail(*error);
+            const QString text = device.value_or(QString());
+            if (!FirmwareVersion::isReadableDevice(text))
+                return fail(unreadableVersionText(text));
+            const std::optional<FirmwareBuild> build = FirmwareDecision::buildForDevice(text);
+            if (!build)
+                return fail(QStringLiteral("unknown device version \"%1\"")
+                                .arg(FirmwareVersion::shown(text)));
+            buildChosen(*build, true);
+        }));
 }
 
 void FirmwareUpdateFlow::buildChosen(FirmwareBuild build, bool md5Check) {
@@ -147,7 +160,7 @@ void FirmwareUpdateFlow::sendMd5() {
         onFlow<QString>(this, m_run.current(),
                         [this](const std::optional<QString>& reply, const OptionalError& error) {
                             if (error)
-                                return fail(error->text());
+                                return fail(*error);
                             const QString text = reply.value_or(QString());
                             if (!FirmwareDecision::md5CheckAccepted(text))
                                 return fail(text.trimmed().left(200));
@@ -169,7 +182,7 @@ void FirmwareUpdateFlow::upload() {
                                 [this](const std::optional<QString>&, const OptionalError& error) {
                                     BoxActivity::sharedInstance().setFirmwareUploading(false);
                                     if (error)
-                                        return fail(error->text());
+                                        return fail(*error);
                                     setState(State::CountingDown);
                                     m_countdown.start(FirmwareDecision::countdownSeconds(*m_build));
                                 });
@@ -213,6 +226,11 @@ void FirmwareUpdateFlow::setState(State state) {
 void FirmwareUpdateFlow::fail(const QString& text) {
     m_failureText = text;
     finish(Outcome::Failed);
+}
+
+void FirmwareUpdateFlow::fail(const ZunoError& error) {
+    m_failureError = error;
+    fail(error.text());
 }
 
 void FirmwareUpdateFlow::finish(Outcome outcome) {

@@ -4,6 +4,7 @@
 #include "core/Countdown.h"
 #include "core/FirmwareDecision.h"
 #include "core/FirmwareFiles.h"
+#include "link/ZunoError.h"
 
 #include <QObject>
 #include <QString>
@@ -75,6 +76,12 @@ public:
     int countdownTotal() const { return m_countdown.total(); }
     // What went wrong (Failed): the box's error text or a description.
     QString failureText() const { return m_failureText; }
+    // The link's error when a command failed (no box reachable, or the box's
+    // error reply); nothing when the flow itself refused to go on.
+    OptionalError failureError() const { return m_failureError; }
+    // The failure text for a version or device version that no build may be
+    // chosen from; `text` is shown inert.
+    static QString unreadableVersionText(const QString& text);
     FirmwareFileProblem fileProblem() const { return m_fileProblem; }
 
 Q_SIGNALS:
@@ -87,6 +94,7 @@ private:
     void setState(State state);
     void finish(Outcome outcome);
     void fail(const QString& text);
+    void fail(const ZunoError& error);
     void versionRead(const QString& version);
     void buildChosen(FirmwareBuild build, bool md5Check);
     void sendMd5();
@@ -102,6 +110,7 @@ private:
     QString m_versionBefore;
     QString m_versionAfter;
     QString m_failureText;
+    OptionalError m_failureError;
     FirmwareFileProblem m_fileProblem;
     int m_verifyRetryMs = kVerifyRetryMs;
 };

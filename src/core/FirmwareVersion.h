@@ -13,4 +13,18 @@ public:
     static float number(const QString& version);
     // The box already runs the carried firmware or a newer one.
     static bool isUpToDate(const QString& version);
+
+    // What an update may be chosen from: digits with at most one fraction
+    // ("2.51", "1.4"), and for the device version digits alone. The lenient
+    // number() reads "nan", "-5" or " 3" as some version, which would pick a
+    // build the box cannot take. One line end after the text is allowed.
+    static bool isReadable(const QString& version);
+    static bool isReadableDevice(const QString& deviceVersion);
+    // The text without the line end that isReadable allows.
+    static QString withoutLineEnd(const QString& text);
+    // A box text made safe to show anywhere (an alert, a terminal, rich
+    // text): printable ASCII but <, > and & as it is, the rest as \xHH or
+    // \uHHHH, cut after kShownLimit characters.
+    static QString shown(const QString& text);
+    static constexpr int kShownLimit = 40;
 };

@@ -14,6 +14,7 @@ public:
     void start();
 
 signals:
-    // The lines as the box sent them; none (and `failed`) when it did not.
-    void listed(const QStringList& lines, bool failed);
+    // The lines as the box sent them; none (and `failed`, with the link's
+    // text for what happened) when it did not.
+    void listed(const QStringList& lines, bool failed, const QString& failure);
 };

@@ -80,13 +80,16 @@ void ExposureControl::overtaken(const LoadDone& done) {
 void ExposureControl::finishLoad(std::optional<PropertyModel> reply, OptionalError error,
                                  const LoadDone& done) {
     if (error || !reply) {
+        const ZunoError why = error ? *error : ZunoError{ZunoErrorCode::UnknownError, QString()};
+        m_readError = why.isTableMiss() ? OptionalError() : why;
         m_enabled = false;
         m_selected = -1;
         Q_EMIT changed();
         if (done)
-            done(error ? error : ZunoError{ZunoErrorCode::UnknownError, QString()});
+            done(why);
         return;
     }
+    m_readError.reset();
     rebuild();
     if (done)
         done(std::nullopt);

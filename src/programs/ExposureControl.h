@@ -44,6 +44,9 @@ public:
     const PropertyModel& model() const { return m_model; }
     const ExposureControlRule::Menu& menu() const { return m_menu; }
     QString currentIndex() const { return m_currentIndex; }
+    // Why the last load could not read the camera; nothing after a load that
+    // read it, or when the camera's table lacks the property (nothing to read).
+    OptionalError readError() const { return m_readError; }
     bool isAutoISO() const { return m_isAutoISO; }
     bool isEnabled() const { return m_enabled; }
     // The item shown as selected; -1 for none.
@@ -72,6 +75,7 @@ private:
     PropertyModel m_model;
     ExposureControlRule::Menu m_menu;
     QString m_currentIndex;
+    OptionalError m_readError;
     std::optional<long> m_sending;
     bool m_isAutoISO = false;
     bool m_enabled = false;

@@ -72,6 +72,14 @@ QByteArray PropertyPanelModel::presetData() const {
 }
 
 StorageResult<QString> PropertyPanelModel::savePreset(const QString& path) const {
+    for (int row = 0; row < rowCount(); ++row) {
+        if (const OptionalError error = m_controls[row]->readError())
+            return StorageResult<QString>::failure(
+                {StorageError::Kind::TransferFailed,
+                 QStringLiteral("the camera's %1 could not be read (%2)")
+                     .arg(definition(row).label.trimmed(), error->text()),
+                 error});
+    }
     const QFileInfo info(path);
     return AtomicFile::write(info.absolutePath(), info.fileName(), presetData());
 }

@@ -32,7 +32,9 @@ public:
     // The preset text of the rows' current indexes.
     QByteArray presetData() const;
     QStringList currentIndexes() const;
-    // Writes the preset atomically.
+    // Writes the preset atomically. Refused (TransferFailed with the link's
+    // error, no file touched) while a row's last read failed: its field would
+    // be empty or stale, and loading the file would not give the camera back.
     StorageResult<QString> savePreset(const QString& path) const;
     // Reads a preset strictly against the rows' choices; a refused file
     // gives the reason and nothing is sent.

@@ -72,6 +72,7 @@ void ReadoutRefresh::refresh() {
         return;
     }
     m_refreshing = true;
+    m_failure.reset();
     run(Step::ShutterSpeed, m_runs.begin());
 }
 
@@ -99,6 +100,8 @@ void ReadoutRefresh::run(Step step, const RunToken::Ticket& ticket) {
 
 void ReadoutRefresh::stepDone(Step step, std::optional<PropertyModel> reply, OptionalError error) {
     const ReadoutTexts::Reply r = error ? std::nullopt : reply;
+    if (error && !error->isTableMiss() && !m_failure)
+        m_failure = error;
     const bool nikon = CameraConfigModel::isNikon();
     const RunToken::Ticket ticket = m_runs.current();
     std::optional<Step> next;

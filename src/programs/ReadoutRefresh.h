@@ -56,6 +56,10 @@ public:
 
     bool isRefreshing() const { return m_refreshing; }
     const Readouts& readouts() const { return m_readouts; }
+    // The first read of the last refresh that failed, its readout shown as
+    // N/A; nothing when every read succeeded. A table miss is not a failure:
+    // that camera has no such readout.
+    OptionalError failure() const { return m_failure; }
 
     static Fetch linkFetch();
 
@@ -73,6 +77,7 @@ private:
     int m_silenceLimitMs;
     QString m_autoText = QStringLiteral("Auto");
     Readouts m_readouts;
+    OptionalError m_failure;
     bool m_refreshing = false;
     bool m_again = false;
     RunToken m_runs;

@@ -63,7 +63,8 @@ bool CliProcess::interrupt(const QProcess& process) {
     return ::kill(pid_t(process.processId()), SIGINT) == 0;
 }
 
-QList<CliProcess::Run> CliProcess::runTogether(const QList<QStringList>& argumentLists) const {
+QList<CliProcess::Run> CliProcess::runTogether(const QList<QStringList>& argumentLists,
+                                               const QByteArray& input) const {
     QEventLoop loop;
     std::vector<std::unique_ptr<QProcess>> processes;
     qsizetype running = argumentLists.size();
@@ -75,6 +76,8 @@ QList<CliProcess::Run> CliProcess::runTogether(const QList<QStringList>& argumen
                 loop.quit();
         });
         process->start(QString::fromUtf8(ZUNO_CLI_PATH), arguments);
+        if (!input.isEmpty())
+            process->write(input);
         process->closeWriteChannel();
         processes.push_back(std::move(process));
     }

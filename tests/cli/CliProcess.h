@@ -30,9 +30,11 @@ public:
     Run run(const QStringList& arguments, const QByteArray& input = {}) const;
     // The same with --json against the box on this loopback port.
     Run runJsonAgainst(quint16 port, const QStringList& arguments) const;
-    // Several runs at the same time, stdin closed, results in the same order.
-    // This thread's event loop runs meanwhile, so a server on it accepts.
-    QList<Run> runTogether(const QList<QStringList>& argumentLists) const;
+    // Several runs at the same time, each given `input` on stdin, which is
+    // then closed; results in the same order. This thread's event loop runs
+    // meanwhile, so a server on it accepts.
+    QList<Run> runTogether(const QList<QStringList>& argumentLists,
+                           const QByteArray& input = {}) const;
 
     // A run left going (stdin open), for a test that signals it meanwhile.
     std::unique_ptr<QProcess> start(const QStringList& arguments) const;

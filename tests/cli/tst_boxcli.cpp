@@ -17,6 +17,8 @@ private Q_SLOTS:
     void networks();
     void join_data();
     void join();
+    void refusedJoins_data();
+    void refusedJoins();
     void passwordNotTakenFromArguments();
     void queries_data();
     void queries();
@@ -89,6 +91,65 @@ void TestBoxCli::join() {
     QVERIFY(!password.isEmpty());
     QVERIFY2(!result.out.contains(password), result.out.constData());
     QVERIFY2(!result.err.contains(password), result.err.constData());
+}
+
+void TestBoxCli::refusedJoins_data() {
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("security");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("says");
+
+    QTest::newRow("comma in the name") << "Lobby, Guest"
+                                       << "0" << QByteArray() << QByteArray("contains a comma");
+    QTest::newRow("empty name") << ""
+                                << "0" << QByteArray() << QByteArray("network name is empty");
+    QTest::newRow("blank name") << "   "
+                                << "0" << QByteArray() << QByteArray("network name is empty");
+    QTest::newRow("33-byte name") << QString(33, u'n') << "0" << QByteArray()
+                                  << QByteArray("longer than 32 bytes");
+    QTest::newRow("escape in the name") << "Net\x1b[2J"
+                                        << "0" << QByteArray() << QByteArray("cannot take");
+    const QByteArray notType("is not a security type");
+    QTest::newRow("security -1") << "HomeNet"
+                                 << "-1" << QByteArray("pass\n") << notType;
+    QTest::newRow("security past int") << "HomeNet"
+                                       << "99999999999" << QByteArray("pass\n") << notType;
+    QTest::newRow("security 2^32") << "HomeNet"
+                                   << "4294967296" << QByteArray("pass\n") << notType;
+    QTest::newRow("security with a sign") << "HomeNet"
+                                          << "+3" << QByteArray("pass\n") << notType;
+    QTest::newRow("security with a blank") << "HomeNet"
+                                           << " 3" << QByteArray("pass\n") << notType;
+    QTest::newRow("security empty") << "HomeNet"
+                                    << "" << QByteArray("pass\n") << notType;
+    QTest::newRow("password not UTF-8")
+        << "HomeNet"
+        << "3" << QByteArray("pass\xff\xfeword\n") << QByteArray("not valid UTF-8");
+    QTest::newRow("password cut in a character")
+        << "HomeNet"
+        << "3" << QByteArray("gr\xc3\n") << QByteArray("not valid UTF-8");
+    QTest::newRow("no password") << "HomeNet"
+                                 << "3" << QByteArray("\n") << QByteArray("needs a password");
+    QTest::newRow("control character in the password")
+        << "HomeNet"
+        << "3" << QByteArray("pa\x01ss\n") << QByteArray("password contains characters");
+    QTest::newRow("65-byte password") << "HomeNet"
+                                      << "3" << QByteArray(65, 'p') + '\n'
+                                      << QByteArray("longer than 64 bytes");
+}
+
+void TestBoxCli::refusedJoins() {
+    QFETCH(QString, ssid);
+    QFETCH(QString, security);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, says);
+    // --verbose logs every request: none may go out.
+    const Run result = run(
+        {u"--demo=nocamera"_qs, u"--json"_qs, u"--verbose"_qs, u"join"_qs, ssid, security}, input);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(says), result.err.constData());
+    QVERIFY2(!result.err.contains("-=-sent:1102"), result.err.constData());
+    QVERIFY(!result.err.contains('\x1b'));
 }
 
 void TestBoxCli::passwordNotTakenFromArguments() {

@@ -1,9 +1,11 @@
 #include "CliProcess.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
     void seriesPrintsEachShotAndRestores();
     void jsonSeriesOnNikonIso();
     void downloadSavesEveryShot();
+    void failedDownloadDoesNotStopTheRest();
     void badValuesSendNothing_data();
     void badValuesSendNothing();
     void valuesTheCameraDoesNotOfferSetNothing_data();
@@ -111,6 +114,27 @@ void TestBracketCli::downloadSavesEveryShot() {
     QVERIFY(lastSet > 0);
     for (qsizetype i = log.indexOf(u"1004:aperture=4"_s); i < lastSet; ++i)
         QVERIFY2(log[i].startsWith(u"1004"_s) || log[i].startsWith(u"1006"_s), qPrintable(log[i]));
+}
+
+void TestBracketCli::failedDownloadDoesNotStopTheRest() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // The box refuses the first of the three files once.
+    QVERIFY(m_box.box()->addFault(u"1013=error:Busy"_s, true));
+    const CliProcess::Run run =
+        m_cli.run(box() + QStringList{u"bracket"_s, u"aperture"_s, u"--step"_s, u"1"_s,
+                                      u"--shots"_s, u"3"_s, u"--download"_s, folder.path()});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(run.err.contains("error 2002: Busy"), run.err.constData());
+    QVERIFY2(run.out.contains("completed: 3 of 3 shots taken\n"), run.out.constData());
+    QVERIFY2(run.out.contains("\nnot saved "), run.out.constData());
+    QVERIFY2(run.out.contains("\ndownloads failed: 2 of 3 files saved"), run.out.constData());
+    QCOMPARE(run.out.count("\nsaved "), 2);
+    QCOMPARE(m_box.loggedRequests().filter(QRegularExpression(u"^1013"_s)).size(), 3);
+    const QFileInfoList files = QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.size(), 2);
+    for (const QFileInfo& file : files)
+        QVERIFY(file.size() > 0);
 }
 
 void TestBracketCli::badValuesSendNothing_data() {

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void textOutput();
     void shownText_data();
     void shownText();
+    void jsonEscapes_data();
+    void jsonEscapes();
     void boxTextIsShownEscaped_data();
     void boxTextIsShownEscaped();
     void longErrorTextIsCut();
@@ -57,6 +59,16 @@ bool holdsTerminalControl(const QByteArray& bytes) {
     return bytes.contains('\x1b') || bytes.contains('\x07') || bytes.contains('\r') ||
            bytes.contains("\xc2\x9b") || bytes.contains("\xe2\x80\xa8") ||
            bytes.contains("\xe2\x80\xae");
+}
+
+// Any character from DEL up to U+009F, or from the separators and the
+// bidirectional controls, raw in UTF-8.
+bool holdsHiddenControl(const QByteArray& bytes) {
+    for (const char32_t c : QString::fromUtf8(bytes).toUcs4())
+        if ((c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f ||
+            (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -204,6 +216,8 @@ void TestCli::shownText_data() {
         << QString(u"x\u009b31m\u007f"_qs + QChar(0)) << false << -1 << u"x\\x9b31m\\x7f\\x00"_qs;
     QTest::newRow("separators and override")
         << u"a\u2028b\u2029c\u202ed"_qs << false << -1 << u"a\\u2028b\\u2029c\\u202ed"_qs;
+    QTest::newRow("bidirectional marks") << u"a\u200eb\u200fc\u061cd\u2066e"_qs << false << -1
+                                         << u"a\\u200eb\\u200fc\\u061cd\\u2066e"_qs;
     QTest::newRow("line ends in a field")
         << u"a\nb\tc\r\n"_qs << false << -1 << u"a\\x0ab\\x09c\\x0d\\x0a"_qs;
     QTest::newRow("line ends in a text")
@@ -228,6 +242,39 @@ void TestCli::shownText() {
     QCOMPARE(
         CliOutput::shown(text, layout ? CliOutput::Keep::Layout : CliOutput::Keep::Line, limit),
         shown);
+}
+
+void TestCli::jsonEscapes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written"); // inside the JSON string
+
+    QTest::newRow("DEL") << u"a\u007fb"_qs << QByteArray("a\\u007fb");
+    QTest::newRow("C1 CSI") << u"\u009b31mred"_qs << QByteArray("\\u009b31mred");
+    QTest::newRow("C1 first and last") << u"\u0080\u009f"_qs << QByteArray("\\u0080\\u009f");
+    QTest::newRow("NEL") << u"a\u0085b"_qs << QByteArray("a\\u0085b");
+    QTest::newRow("line and paragraph separators")
+        << u"a\u2028b\u2029"_qs << QByteArray("a\\u2028b\\u2029");
+    QTest::newRow("embeddings and overrides") << u"\u202a\u202b\u202c\u202d\u202e"_qs
+                                              << QByteArray("\\u202a\\u202b\\u202c\\u202d\\u202e");
+    QTest::newRow("isolates") << u"\u2066\u2067\u2068\u2069"_qs
+                              << QByteArray("\\u2066\\u2067\\u2068\\u2069");
+    QTest::newRow("marks") << u"\u200e\u200f\u061c"_qs << QByteArray("\\u200e\\u200f\\u061c");
+    QTest::newRow("C0 as JSON writes it") << u"a\x1b[2J\n"_qs << QByteArray("a\\u001b[2J\\n");
+    QTest::newRow("quote and backslash") << u"\"\\"_qs << QByteArray("\\\"\\\\");
+    // Letters next to the escaped ranges stay as they are.
+    QTest::newRow("accents, Arabic, emoji kept")
+        << u"Caf\u00e9 \u00a0\u0627\u061b \u2030 \U0001F4F7"_qs
+        << QString(u"Caf\u00e9 \u00a0\u0627\u061b \u2030 \U0001F4F7"_qs).toUtf8();
+}
+
+void TestCli::jsonEscapes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    const QByteArray line = CliOutput::jsonText(QJsonObject{{u"name"_qs, text}}).toUtf8();
+    QCOMPARE(line, "{\"name\":\"" + written + "\"}");
+    QVERIFY(!holdsHiddenControl(line));
+    // A JSON reader gets the text back whole.
+    QCOMPARE(json(line).value(u"name"_qs).toString(), text);
 }
 
 void TestCli::boxTextIsShownEscaped_data() {
@@ -280,10 +327,11 @@ void TestCli::boxTextIsShownEscaped() {
     QCOMPARE(text.out, shownOut);
     QVERIFY2(text.err.contains(shownErr), text.err.constData());
 
-    // --json keeps the box's text; JSON escapes it itself.
+    // --json keeps the box's text whole, every control in it escaped.
     const Run json = run(box + QStringList{u"--json"_qs} + command);
     QCOMPARE(json.exitCode, text.exitCode);
-    QVERIFY2(!json.out.contains('\x1b') && !json.out.contains('\x07'), json.out.constData());
+    QVERIFY2(!holdsTerminalControl(json.out) && !holdsHiddenControl(json.out),
+             json.out.constData());
     QVERIFY2(
         json.out.contains(
             QJsonDocument(QJsonArray{jsonText}).toJson(QJsonDocument::Compact).chopped(1).mid(1)),

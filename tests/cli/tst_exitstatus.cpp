@@ -163,7 +163,8 @@ void TestExitStatus::initTestCase() {
         const QStringList box{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_silent.serverPort())};
         runs << box + arguments << box + QStringList{u"--json"_qs} + arguments;
     }
-    const QList<Run> results = m_cli.runTogether(runs);
+    // A password for the secured join, which is refused before sending without one.
+    const QList<Run> results = m_cli.runTogether(runs, "password\n");
     for (qsizetype i = 0; i < names.size(); ++i)
         m_silentRuns.insert(names[i], {results[2 * i], results[2 * i + 1]});
     QVERIFY(!m_silentConnections.empty());

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void init();
     void update_data();
     void update();
+    void noBoxReachable();
     void arguments_data();
     void arguments();
 
@@ -87,10 +89,32 @@ void TestFirmwareCli::update_data() {
         << "2.51"
         << "2" << QStringList{} << false << "" << 1 << full
         << "reports firmware 2.51, not the new version";
-    QTest::newRow("failed upload")
+    QTest::newRow("failed upload: the box's error")
         << "2.51"
-        << "2" << QStringList{} << true << "1019=error:Flash write failed" << 1
-        << QStringList{"1018", "1047", "1029", "1019"} << "update failed: Flash write failed";
+        << "2" << QStringList{} << true << "1019=error:Flash write failed" << 4
+        << QStringList{"1018", "1047", "1029", "1019"} << "error 2002: Flash write failed";
+    // No build is chosen from a version that cannot be read; the box's text
+    // is shown inert.
+    const QByteArray unreadable = "update failed: The box reports a firmware version that "
+                                  "cannot be read: ";
+    QTest::newRow("version nan") << "nan"
+                                 << "2" << QStringList{} << true << "" << 1 << QStringList{"1018"}
+                                 << QString(unreadable + "nan");
+    QTest::newRow("version -5") << "-5"
+                                << "2" << QStringList{} << true << "" << 1 << QStringList{"1018"}
+                                << QString(unreadable + "-5");
+    QTest::newRow("version as an escape sequence")
+        << "\x1b]0;owned\x07"
+        << "2" << QStringList{} << true << "" << 1 << QStringList{"1018"}
+        << QString(unreadable + "\\x1b]0;owned\\x07");
+    QTest::newRow("device version 3abc")
+        << "2.51"
+        << "3abc" << QStringList{} << true << "" << 1 << QStringList{"1018", "1047"}
+        << QString(unreadable + "3abc");
+    QTest::newRow("device version with a blank")
+        << "2.51"
+        << " 3" << QStringList{"--ad"} << true << "" << 1 << QStringList{"1018", "1047"}
+        << QString(unreadable + " 3");
     QTest::newRow("AD box, standard build given")
         << "2.51"
         << "3" << QStringList{"--image", "@good.bin", "--md5", "@good.md5"} << true << "" << 1
@@ -139,7 +163,19 @@ void TestFirmwareCli::update() {
     const CliProcess::Run run = m_cli.runJsonAgainst(m_port, args);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2((run.out + run.err).contains(says.toUtf8()), run.out + run.err);
+    QVERIFY2(!run.err.contains('\x1b') && !run.out.contains('\x1b'), run.out + run.err);
     QCOMPARE(codes(), requests);
+}
+
+void TestFirmwareCli::noBoxReachable() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closed = probe.serverPort();
+    probe.close();
+    const CliProcess::Run run =
+        m_cli.runJsonAgainst(closed, {u"firmware-update"_qs, u"--countdown"_qs, u"0"_qs});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains("error 61: "), run.err.constData());
 }
 
 void TestFirmwareCli::arguments_data() {

@@ -1,8 +1,10 @@
 #include "CliProcess.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,8 @@ private slots:
     void initTestCase();
     void init();
     void readouts();
+    void refusedReadsAreNoSuccess();
+    void presetNotWrittenFromUnreadValues();
     void presetSavedThenLoadedSendsNothing();
     void presetLoadSendsOnlyWhatDiffers();
     void badPresetSendsNothing_data();
@@ -41,6 +45,7 @@ void TestProgramCli::initTestCase() {
 
 void TestProgramCli::init() {
     m_box.reset();
+    m_box.box()->clearFaults();
 }
 
 QStringList TestProgramCli::sets() const {
@@ -68,6 +73,42 @@ void TestProgramCli::readouts() {
     QVERIFY(!json.value(u"shutterSpeed"_s).toString().isEmpty());
     QVERIFY(json.value(u"batteryPicture"_s).toString().startsWith(u"ico"_s));
     QVERIFY(json.contains(u"battery"_s));
+}
+
+void TestProgramCli::refusedReadsAreNoSuccess() {
+    // Every read refused: the readouts show N/A, and the run exits 4 (the box
+    // answered with an error).
+    QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, false));
+    const CliProcess::Run result = run({u"readouts"_s});
+    QCOMPARE(result.exitCode, 4);
+    const QJsonObject json = result.json();
+    QCOMPARE(json.value(u"aperture"_s).toString(), u"N/A"_s);
+    QCOMPARE(json.value(u"error"_s).toObject().value(u"code"_s).toInt(), 2002);
+    QCOMPARE(json.value(u"error"_s).toObject().value(u"description"_s).toString(), u"Busy"_s);
+    QVERIFY2(result.err.contains("error 2002: Busy"), result.err.constData());
+
+    const CliProcess::Run text =
+        m_cli.run({u"--box"_s, u"127.0.0.1:%1"_s.arg(m_box.port()), u"readouts"_s});
+    QCOMPARE(text.exitCode, 4);
+    QVERIFY2(text.out.contains("aperture: N/A\n"), text.out.constData());
+}
+
+void TestProgramCli::presetNotWrittenFromUnreadValues() {
+    QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, false));
+    // An earlier preset under the name stays as it was; a new name gets no file.
+    const QString kept = write(u"kept.ZUNO"_s, "1#2#3#4#5#6#7#8#9"_ba);
+    QVERIFY(!kept.isEmpty());
+    for (const QString& path : {kept, m_dir.filePath(u"new.ZUNO"_s)}) {
+        const CliProcess::Run result = run({u"preset"_s, u"save"_s, path});
+        QCOMPARE(result.exitCode, 4);
+        QVERIFY2(result.err.contains("could not be read (Busy)"), result.err.constData());
+    }
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "1#2#3#4#5#6#7#8#9"_ba);
+    QVERIFY(!QFile::exists(m_dir.filePath(u"new.ZUNO"_s)));
+    // No temporary file left beside them either.
+    QVERIFY(QDir(m_dir.path()).entryList({u".zuno-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestProgramCli::presetSavedThenLoadedSendsNothing() {

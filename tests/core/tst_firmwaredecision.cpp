@@ -2,6 +2,7 @@
 // version, the MD5 check's reply and the file checks before anything is sent.
 #include "core/FirmwareDecision.h"
 #include "core/FirmwareFiles.h"
+#include "core/FirmwareVersion.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -13,6 +14,9 @@ class TestFirmwareDecision : public QObject {
 private Q_SLOTS:
     void firstStep_data();
     void firstStep();
+    void readable_data();
+    void readable();
+    void shownInert();
     void buildForDevice_data();
     void buildForDevice();
     void md5Reply_data();
@@ -48,11 +52,66 @@ void TestFirmwareDecision::buildForDevice_data() {
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("build"); // -1: none
     QTest::newRow("1") << "1" << int(FirmwareBuild::Standard);
-    QTest::newRow("2.1") << "2.1" << int(FirmwareBuild::Standard);
+    QTest::newRow("2") << "2" << int(FirmwareBuild::Standard);
     QTest::newRow("3") << "3" << int(FirmwareBuild::AD);
+    QTest::newRow("3 with a line end") << "3\r\n" << int(FirmwareBuild::AD);
+    // Only the whole text picks a build, never its first character.
+    QTest::newRow("2.1") << "2.1" << -1;
+    QTest::newRow("33") << "33" << -1;
+    QTest::newRow("3abc") << "3abc" << -1;
+    QTest::newRow("leading blank") << " 3" << -1;
+    QTest::newRow("trailing blank") << "3 " << -1;
     QTest::newRow("4") << "4" << -1;
     QTest::newRow("empty") << "" << -1;
     QTest::newRow("text") << "AD" << -1;
+}
+
+void TestFirmwareDecision::readable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("version");
+    QTest::addColumn<bool>("device");
+    QTest::newRow("2.51") << "2.51" << true << false;
+    QTest::newRow("2.600") << "2.600" << true << false;
+    QTest::newRow("1.4") << "1.4" << true << false;
+    QTest::newRow("3") << "3" << true << true;
+    QTest::newRow("33") << "33" << true << true;
+    QTest::newRow("line end") << "2.51\n" << true << false;
+    QTest::newRow("CR LF") << "3\r\n" << true << true;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("nan") << "nan" << false << false;
+    QTest::newRow("inf") << "inf" << false << false;
+    QTest::newRow("-5") << "-5" << false << false;
+    QTest::newRow("+2.5") << "+2.5" << false << false;
+    QTest::newRow("exponent") << "1e3" << false << false;
+    QTest::newRow("hex") << "0x2" << false << false;
+    QTest::newRow("escape sequence") << "\x1b[31m2.51" << false << false;
+    QTest::newRow("trailing text") << "2.5b" << false << false;
+    QTest::newRow("3abc") << "3abc" << false << false;
+    QTest::newRow("leading blank") << " 3" << false << false;
+    QTest::newRow("trailing blank") << "2.51 " << false << false;
+    QTest::newRow("two dots") << "2.5.1" << false << false;
+    QTest::newRow("no fraction digits") << "2." << false << false;
+    QTest::newRow("no whole digits") << ".5" << false << false;
+    QTest::newRow("decimal comma") << "2,51" << false << false;
+    QTest::newRow("two line ends") << "2.51\n\n" << false << false;
+    QTest::newRow("Arabic-Indic digits") << u"\u0662.\u0665"_qs << false << false;
+}
+
+void TestFirmwareDecision::readable() {
+    QFETCH(QString, text);
+    QFETCH(bool, version);
+    QFETCH(bool, device);
+    QCOMPARE(FirmwareVersion::isReadable(text), version);
+    QCOMPARE(FirmwareVersion::isReadableDevice(text), device);
+}
+
+void TestFirmwareDecision::shownInert() {
+    QCOMPARE(FirmwareVersion::shown(u"2.51"_qs), u"2.51"_qs);
+    QCOMPARE(FirmwareVersion::shown(u"\x1b]0;x\x07<b>&\u202e\u009b"_qs),
+             u"\\x1b]0;x\\x07\\x3cb\\x3e\\x26\\u202e\\x9b"_qs);
+    const QString longText(100, u'9');
+    QCOMPARE(FirmwareVersion::shown(longText),
+             longText.left(FirmwareVersion::kShownLimit) + u"..."_qs);
 }
 
 void TestFirmwareDecision::buildForDevice() {

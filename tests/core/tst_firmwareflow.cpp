@@ -5,6 +5,7 @@
 #include "base/ZUNODefaults.h"
 #include "core/BoxActivity.h"
 #include "core/FirmwareUpdateFlow.h"
+#include "core/FirmwareVersion.h"
 #include "link/runner/SocketSemaphore.h"
 #include "sim/FaultPlan.h"
 #include "sim/FirmwareState.h"
@@ -211,6 +212,38 @@ void TestFirmwareFlow::failures_data() {
         << "7"
         << "" << int(Outcome::Failed) << QStringList{"1018", "1047"}
         << "unknown device version \"7\"";
+    QTest::newRow("device version 33") << "2.51"
+                                       << "33"
+                                       << "" << int(Outcome::Failed) << QStringList{"1018", "1047"}
+                                       << "unknown device version \"33\"";
+    // Versions no build may be chosen from: nothing goes out after the reads.
+    const QString unreadable = u"The box reports a firmware version that cannot be read: "_qs;
+    const struct {
+        const char* row;
+        QString version;
+        QString device;
+        QString shown;
+    } odd[] = {
+        {"nan", u"nan"_qs, u"2"_qs, u"nan"_qs},
+        {"inf", u"inf"_qs, u"2"_qs, u"inf"_qs},
+        {"negative", u"-5"_qs, u"2"_qs, u"-5"_qs},
+        {"exponent", u"1e0"_qs, u"2"_qs, u"1e0"_qs},
+        {"escape sequence", u"\x1b[2J1.2"_qs, u"2"_qs, u"\\x1b[2J1.2"_qs},
+        {"trailing text", u"2.5b"_qs, u"2"_qs, u"2.5b"_qs},
+        {"leading blank", u" 1.2"_qs, u"2"_qs, u" 1.2"_qs},
+        {"device 3abc", u"2.51"_qs, u"3abc"_qs, u"3abc"_qs},
+        {"device with a blank", u"2.51"_qs, u" 3"_qs, u" 3"_qs},
+        {"device 2.1", u"2.51"_qs, u"2.1"_qs, u"2.1"_qs},
+        {"device empty", u"2.51"_qs, u""_qs, u""_qs},
+        {"device escape", u"2.51"_qs, u"3\x1b[0m"_qs, u"3\\x1b[0m"_qs},
+    };
+    for (const auto& row : odd) {
+        const QStringList requests = FirmwareVersion::isReadable(row.version)
+                                         ? QStringList{"1018", "1047"}
+                                         : QStringList{"1018"};
+        QTest::newRow(row.row) << row.version << row.device << "" << int(Outcome::Failed)
+                               << requests << unreadable + row.shown;
+    }
     QTest::newRow("version unreadable")
         << "2.51"
         << "2"
@@ -234,6 +267,8 @@ void TestFirmwareFlow::failures() {
     QCOMPARE(int(run(flow, FirmwareUpdateFlow::bundledFiles())), outcome);
     QCOMPARE(codes(), requests);
     QCOMPARE(flow.failureText(), text);
+    // The link's error is kept only when an exchange failed.
+    QCOMPARE(flow.failureError().has_value(), !fault.isEmpty());
     QVERIFY(!flow.isRunning());
     QVERIFY(!BoxActivity::sharedInstance().isFirmwareUploading());
 }

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void connectAction();
     void input_data();
     void input();
+    void securityText_data();
+    void securityText();
 };
 
 namespace {
@@ -164,6 +166,8 @@ void TestNetworkRows::input_data() {
                                                   << "";
     QTest::newRow("no name") << "  " << 0 << ""
                              << "Network Name Empty";
+    QTest::newRow("empty name") << "" << 3 << "x"
+                                << "Network Name Empty";
     QTest::newRow("comma in the name") << "Lobby, Guest" << 0 << ""
                                        << "Network Name Comma";
     QTest::newRow("line feed in the name") << "Home\nNet" << 0 << ""
@@ -192,6 +196,35 @@ void TestNetworkRows::input() {
     QFETCH(QString, problem);
     const char* found = NetworkInput::problem(name, security, password);
     QCOMPARE(found ? QString::fromLatin1(found) : QString(), problem);
+    // The command line says it in words, not by the key.
+    if (found)
+        QVERIFY(!NetworkInput::describe(found).contains(u"Network"_qs));
+}
+
+void TestNetworkRows::securityText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("security"); // -1: refused
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("3") << "3" << 3;
+    QTest::newRow("leading zero") << "03" << 3;
+    QTest::newRow("int's largest") << "2147483647" << 2147483647;
+    QTest::newRow("past int") << "2147483648" << -1;
+    QTest::newRow("11 digits") << "99999999999" << -1;
+    QTest::newRow("negative") << "-1" << -1;
+    QTest::newRow("plus sign") << "+3" << -1;
+    QTest::newRow("blank before") << " 3" << -1;
+    QTest::newRow("blank after") << "3 " << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("word") << "wpa" << -1;
+    QTest::newRow("fraction") << "3.0" << -1;
+    QTest::newRow("Arabic-Indic digit") << u"\u0663"_qs << -1;
+}
+
+void TestNetworkRows::securityText() {
+    QFETCH(QString, text);
+    QFETCH(int, security);
+    const std::optional<int> read = NetworkInput::securityFromText(text);
+    QCOMPARE(read.value_or(-1), security);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkRows)

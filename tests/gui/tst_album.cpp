@@ -16,6 +16,7 @@
 #include "screens/album/ExifWindowController.h"
 #include "sim/CardStore.h"
 #include "storage/ZUNOFileManager.h"
+#include "wire/WireFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void secondVisitShowsCachedThumbnails();
     void connectionNotificationMidRun();
     void exifWindowWithAndWithoutData();
+    void refusedListingSaysWhy();
 
 private:
     AlbumViewController* openAlbum();
@@ -510,6 +512,20 @@ void TestAlbumView::exifWindowWithAndWithoutData() {
     // The button again closes it.
     button("exifButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_album->exifWindow(), kWait);
+}
+
+void TestAlbumView::refusedListingSaysWhy() {
+    // A list announced far past its ceiling is refused unread: not an empty card.
+    m_box.box()->setRawReply(u"1038"_qs, WireFormat::encodeHeaderField("2001,999999999,0"));
+    QVERIFY(openAlbum());
+    auto* placeholder = m_album->findChild<QLabel*>(u"albumPlaceholder"_qs);
+    QVERIFY(placeholder);
+    QVERIFY(placeholder->isVisible());
+    QVERIFY2(placeholder->text().startsWith(u"The camera's card could not be listed: "_qs),
+             qPrintable(placeholder->text()));
+    QVERIFY2(placeholder->text().contains(u"too large"_qs), qPrintable(placeholder->text()));
+    QVERIFY(placeholder->text() != ZunoTexts::localized("Album Empty"));
+    shot(u"listing-refused"_qs);
 }
 
 QTEST_MAIN(TestAlbumView)

@@ -22,6 +22,8 @@
 #include "screens/programs/MasterPopUpButton.h"
 #include "screens/programs/TimeLapseView.h"
 #include "widgets/MouseDownUpButton.h"
+#include "widgets/ZunoTexts.h"
+#include "wire/WireFormat.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void movieModeEntersAndLeavesTheVideoMode();
     void movieModeRefusedWhileTheSwitchIsOnPhoto();
     void firmwareUploadPausesLiveView();
+    void undecodableFramesSayWhatHappens();
     void screenshots();
 
 private:
@@ -1057,6 +1060,26 @@ void TestCapture::screenshots() {
         kWait));
     QVERIFY(waitForFrames(2));
     shoot(u"rotated_quarter"_s);
+}
+
+void TestCapture::undecodableFramesSayWhatHappens() {
+    // A frame header followed by bytes no decoder reads.
+    const QByteArray garbage(400, 'x');
+    m_box.box()->setRawReply(u"1021"_s, WireFormat::encodeHeaderField(
+                                            "2001," + QByteArray::number(garbage.size()) + ",0") +
+                                            garbage);
+    QTest::mouseClick(m_view->activeButton(), Qt::LeftButton);
+    QLabel* problem = m_view->frameProblemLabel();
+    QVERIFY(QTest::qWaitFor([&] { return problem->isVisible(); }, kWait));
+    QCOMPARE(problem->text(), u"The camera sends live-view frames that cannot be decoded."_s);
+    QVERIFY(!m_view->liveView()->hasFrame());
+    shoot(u"frames_undecodable"_s);
+    // Good frames again: the message goes with the first of them.
+    m_box.box()->clearRawReplies();
+    QVERIFY(waitForFrames(1));
+    QVERIFY(problem->isHidden());
+    QVERIFY(switchOffAndSettle());
+    QVERIFY(problem->isHidden());
 }
 
 QTEST_MAIN(TestCapture)

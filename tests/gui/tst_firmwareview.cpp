@@ -26,6 +26,7 @@ private Q_SLOTS:
     void boxNotUpdatedSaysWhatItFound();
     void refusedImage();
     void failedUpload();
+    void unreadableVersionSendsNothing();
     void currentFirmwareFromPreferences();
     void secondStartRefused();
 
@@ -144,6 +145,21 @@ void TestFirmwareView::failedUpload() {
     QVERIFY(!m_view->progressSheet());
     QCOMPARE(ended.size(), 1);
     QVERIFY(ScreenTest::saveScreenshot(*alert, u"firmware-upload-failed"_qs));
+}
+
+void TestFirmwareView::unreadableVersionSendsNothing() {
+    // A stored version that looks old does not steer the flow; the box's
+    // fresh answer cannot be read, so nothing is sent.
+    m_box.box()->setFirmware({u"\x1b[2J<b>nan"_qs, u"2"_qs});
+    confirm();
+    QVERIFY(QTest::qWaitFor([&] { return !m_flow->isRunning(); }, 10000));
+    QMessageBox* alert = m_view->alert();
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), u"Update Faild"_qs);
+    QCOMPARE(alert->informativeText(),
+             u"The box reports a firmware version that cannot be read: \\x1b[2J\\x3cb\\x3enan"_qs);
+    QCOMPARE(m_box.loggedRequests(), QStringList{u"1018"_qs});
+    QVERIFY(ScreenTest::saveScreenshot(*alert, u"firmware-version-unreadable"_qs));
 }
 
 void TestFirmwareView::currentFirmwareFromPreferences() {

@@ -35,6 +35,7 @@ private slots:
     void presetSavedAndLoadedBack();
     void unchangedPresetSendsNothing();
     void refusedPresetSendsNothing();
+    void presetNotSavedFromUnreadRows();
     void nikonIsoTwoSteps();
     void failingRowRetriedThenSkipped();
 
@@ -250,6 +251,29 @@ void TestPanel::refusedPresetSendsNothing() {
     }
     QVERIFY(drainLink());
     QVERIFY(setsIn(m_box.loggedRequests()).isEmpty());
+}
+
+void TestPanel::presetNotSavedFromUnreadRows() {
+    PropertyPanelModel panel;
+    panel.chain().setRetries(0, 1);
+    QVERIFY(loadAll(panel));
+    // The values of the earlier pass are still there, but no longer the camera's.
+    QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, false));
+    QVERIFY(loadAll(panel));
+    const QString path = m_dir.filePath(u"unread.ZUNO"_s);
+    const StorageResult<QString> refused = panel.savePreset(path);
+    m_box.box()->clearFaults();
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.error->kind, StorageError::Kind::TransferFailed);
+    QVERIFY(refused.error->transfer);
+    QCOMPARE(refused.error->transfer->code, 2002);
+    QVERIFY2(refused.error->description.contains(u"Busy"_s),
+             qPrintable(refused.error->description));
+    QVERIFY(!QFile::exists(path));
+
+    QVERIFY(loadAll(panel));
+    QVERIFY(panel.savePreset(path).ok());
+    QVERIFY(QFile::exists(path));
 }
 
 void TestPanel::nikonIsoTwoSteps() {

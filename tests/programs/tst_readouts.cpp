@@ -51,6 +51,7 @@ void TestReadouts::canonReadouts() {
     QVERIFY(r.exposureCompensation.startsWith(u"EV"_s));
     QVERIFY(!r.shutterSpeed.isEmpty() && r.shutterSpeed != u"N/A"_s);
     QVERIFY(r.batteryPicture.startsWith(u"ico"_s));
+    QVERIFY(!refresh.failure());
     const ZUNOGlobal& global = ZUNOGlobal::sharedInstance();
     QCOMPARE(global.aperture(), u"5.6"_s);
     QCOMPARE(global.ISO(), u"100"_s);
@@ -147,6 +148,9 @@ void TestReadouts::failedStepsShowNotAvailable() {
     for (const QString& text : {r.shutterSpeed, r.aperture, r.iso, r.exposureCompensation})
         QCOMPARE(text, u"N/A"_s);
     QCOMPARE(r.batteryPicture, u"ico_battery_0"_s);
+    // A refresh that showed N/A for a failed read says so.
+    QVERIFY(refresh.failure());
+    QCOMPARE(refresh.failure()->code, ZunoErrorCode::BoxUnknownError);
 }
 
 void TestReadouts::compensationUnderAnotherLabel() {

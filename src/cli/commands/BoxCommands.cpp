@@ -1,6 +1,7 @@
 // networks, join, leave, network, firmware-version, device-version: the box's
 // Wi-Fi and firmware.
 #include "cli/CliCommand.h"
+#include "core/NetworkInput.h"
 #include "link/commands/DeviceVersionSocketClient.h"
 #include "link/commands/FirmWareVersionSocketClient.h"
 #include "link/commands/GetAllRouterSocketClient.h"
@@ -10,6 +11,7 @@
 #include "link/table/CommandNumbers.h"
 
 #include <QJsonArray>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <termios.h>
@@ -17,10 +19,12 @@
 
 namespace {
 
-// One line from stdin, without its line end. On a terminal the user is
-// prompted on stderr and the typing is not echoed. The password never comes
-// from the command line, where other users and the shell history see it.
-QString readPassword() {
+// One line from stdin, without its line end; nothing when it is not UTF-8
+// (a replacement character would be sent in place of what was typed). On a
+// terminal the user is prompted on stderr and the typing is not echoed. The
+// password never comes from the command line, where other users and the
+// shell history see it.
+std::optional<QString> readPassword() {
     const bool terminal = isatty(STDIN_FILENO) == 1;
     termios saved{};
     if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
@@ -39,7 +43,13 @@ QString readPassword() {
     }
     if (line.endsWith('\r'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    // Stateless: a sequence cut off at the end is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(line);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 // Commands that take no arguments.
@@ -83,16 +93,33 @@ public:
         return QStringLiteral("join SSID SECURITY  join a network (0: open); the password is read "
                               "from stdin");
     }
+    // The checks of the window's join sheets, before anything is read or sent.
     QString checkArguments(const QStringList& args) const override {
         if (QString error = expectCount(args, 2, 2, name()); !error.isEmpty())
             return error;
-        return isInteger(args[1]) ? QString()
-                                  : QStringLiteral("security %1 is not a number").arg(args[1]);
+        if (!NetworkInput::securityFromText(args[1]))
+            return QStringLiteral("join: security %1 is not a security type (0 for an open "
+                                  "network, else the number the networks command shows)")
+                .arg(CliOutput::shown(args[1]));
+        if (const char* problem = NetworkInput::nameProblem(args[0]))
+            return QStringLiteral("join: %1").arg(NetworkInput::describe(problem));
+        return {};
     }
     void run(const CliContext& context, Done done) override {
         const QString ssid = context.options.args[0];
-        const int security = context.options.args[1].toInt();
-        const QString password = security == 0 ? QString() : readPassword();
+        const int security = *NetworkInput::securityFromText(context.options.args[1]);
+        const std::optional<QString> typed =
+            security == 0 ? std::optional<QString>(QString()) : readPassword();
+        const auto refuse = [this, done](const QString& why) {
+            CliOutput::printUsageError(QStringLiteral("join: %1").arg(why),
+                                       QStringLiteral("usage: zuno-cli %1\n").arg(usageLine()));
+            done(CliOutput::Usage);
+        };
+        if (!typed)
+            return refuse(QStringLiteral("the password read from stdin is not valid UTF-8"));
+        const QString password = *typed;
+        if (const char* problem = NetworkInput::passwordProblem(security, password))
+            return refuse(NetworkInput::describe(problem));
         JoinRouterSocketClient::sharedClient().joinNewRouterWithSSID(
             ssid, security, password,
             printOnMain<QByteArray>(context, done, [context, ssid](const QByteArray& reply) {

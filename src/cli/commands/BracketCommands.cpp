@@ -239,9 +239,11 @@ private:
         // After the series, so the downloads never delay a shot.
         auto self = shared_from_this();
         saveNewCardFiles(m_context, m_arguments.download, false,
-                         [self](int exitCode, const QStringList& saved) {
+                         [self](int exitCode, const QStringList& saved, const QStringList& failed) {
                              self->m_downloadFailed = exitCode != CliOutput::Success;
+                             self->m_downloadExitCode = exitCode;
                              self->m_saved = saved;
+                             self->m_notSaved = failed;
                              self->report();
                          });
     }
@@ -263,14 +265,27 @@ private:
                     : QStringLiteral("\nstart value %1 restored").arg(startValue);
         for (const QString& path : std::as_const(m_saved))
             text += QStringLiteral("\nsaved %1").arg(CliOutput::shown(path));
+        for (const QString& entry : std::as_const(m_notSaved))
+            text += QStringLiteral("\nnot saved %1").arg(CliOutput::shown(entry));
+        if (m_downloadFailed)
+            text += QStringLiteral("\ndownloads failed: %1 of %2 files saved")
+                        .arg(m_saved.size())
+                        .arg(m_saved.size() + m_notSaved.size());
         QJsonObject object = programEndObject(end);
         object.insert(QStringLiteral("property"), series.property);
         object.insert(QStringLiteral("shots"), m_shots);
         object.insert(QStringLiteral("startValue"), series.texts.value(0).trimmed());
         object.insert(QStringLiteral("restored"), restored);
-        if (!m_arguments.download.isEmpty())
+        if (!m_arguments.download.isEmpty()) {
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
+            object.insert(QStringLiteral("notSaved"), QJsonArray::fromStringList(m_notSaved));
+        }
         m_context.output.printResult(object, text);
+        // A series whose shots all went well still fails on a lost file, with
+        // the download's own status (4: the box refused it).
+        if (m_downloadFailed && end.kind == ProgramEnd::Kind::Completed &&
+            end.done == end.planned && restored)
+            return finish(m_downloadExitCode);
         finish(programExitCode(end, end.done == end.planned && restored && !m_downloadFailed));
     }
 
@@ -288,6 +303,8 @@ private:
     BracketingProgram* m_program = nullptr;
     QJsonArray m_shots;
     QStringList m_saved;
+    QStringList m_notSaved;
+    int m_downloadExitCode = CliOutput::Success;
     std::optional<ProgramEnd> m_end;
     bool m_interrupted = false;
     bool m_downloadFailed = false;

@@ -105,7 +105,10 @@ QString writeFailure(const StorageError& error) {
 // Fetches full files one after the other into a folder.
 class CardDownload : public std::enable_shared_from_this<CardDownload> {
 public:
-    using Finished = std::function<void(int exitCode, const QStringList& saved)>;
+    // The exit code of the first file that failed (each failure printed as
+    // it happens), the paths saved and the entries that failed.
+    using Finished =
+        std::function<void(int exitCode, const QStringList& saved, const QStringList& failed)>;
 
     // Checks every name first: one unsafe entry refuses the whole download.
     static void start(const CliContext& context, const QStringList& entries, const QString& folder,
@@ -120,14 +123,14 @@ public:
                     localError(
                         context,
                         QStringLiteral("refusing unsafe file name in entry \"%1\"").arg(entry)),
-                    {});
+                    {}, entries);
                 return;
             }
             download->m_items.append({entry, *name.value, QDir(folder).filePath(*name.value)});
         }
         if (!QDir().mkpath(folder)) {
             download->m_finished(
-                localError(context, QStringLiteral("cannot create %1").arg(folder)), {});
+                localError(context, QStringLiteral("cannot create %1").arg(folder)), {}, entries);
             return;
         }
         download->next();
@@ -148,13 +151,13 @@ private:
 
     void next() {
         if (m_index >= m_items.size()) {
-            m_finished(CliOutput::Success, m_saved);
+            m_finished(m_exitCode, m_saved, m_failed);
             return;
         }
         const Item item = m_items[m_index];
         // Checked before the transfer too, so a refused name costs no fetch.
         if (!m_force && AtomicFile::occupied(item.path)) {
-            m_finished(localError(m_context, existsMessage(item.path)), m_saved);
+            m_finished(localError(m_context, existsMessage(item.path)), m_saved, {item.entry});
             return;
         }
         progress(QStringLiteral("downloading %1").arg(item.entry));
@@ -173,15 +176,21 @@ private:
         const StorageResult<QString>& written = downloaded.files.first();
         if (!written.ok()) {
             const StorageError& error = *written.error;
+            int exitCode = CliOutput::Failure;
             if (error.kind != StorageError::Kind::TransferFailed)
-                m_finished(localError(m_context, writeFailure(error)), m_saved);
+                exitCode = localError(m_context, writeFailure(error));
             else if (error.transfer)
-                m_finished(m_context.output.printLinkError(*error.transfer), m_saved);
+                exitCode = m_context.output.printLinkError(*error.transfer);
             else
-                m_finished(
-                    localError(m_context,
-                               QStringLiteral("the box sent no data for %1").arg(item.entry)),
-                    m_saved);
+                exitCode = localError(
+                    m_context, QStringLiteral("the box sent no data for %1").arg(item.entry));
+            // One file the box did not give (or that could not be written)
+            // does not cost the others; the first failure's code is kept.
+            if (m_exitCode == CliOutput::Success)
+                m_exitCode = exitCode;
+            m_failed << item.entry;
+            ++m_index;
+            next();
             return;
         }
         progress(QStringLiteral("saved %1 (%2 bytes)").arg(*written.value).arg(downloaded.bytes));
@@ -197,6 +206,8 @@ private:
     QList<Item> m_items;
     qsizetype m_index = 0;
     QStringList m_saved;
+    QStringList m_failed;
+    int m_exitCode = CliOutput::Success;
 };
 
 void printSaved(const CliOutput& output, const QStringList& saved) {
@@ -352,8 +363,9 @@ private:
 };
 
 // The end of both kinds of download: the saved paths, or the exit code.
-CardDownload::Finished printSavedThen(const CliContext& context, const CliCommand::Done& done) {
-    return [context, done](int exitCode, const QStringList& saved) {
+// (Both downloads take it: the failed entries, when given, were each printed.)
+auto printSavedThen(const CliContext& context, const CliCommand::Done& done) {
+    return [context, done](int exitCode, const QStringList& saved, const QStringList& = {}) {
         if (exitCode == CliOutput::Success)
             printSaved(context.output, saved);
         done(exitCode);
@@ -809,7 +821,7 @@ private:
 void saveNewCardFiles(const CliContext& context, const QString& folder, bool force,
                       CardFilesSaved finished) {
     EventWait::start(
-        context, [finished](int exitCode) { finished(exitCode, {}); },
+        context, [finished](int exitCode) { finished(exitCode, {}, {}); },
         [context, folder, force, finished](const QStringList& entries) {
             CardDownload::start(context, entries, folder, force, finished);
         });

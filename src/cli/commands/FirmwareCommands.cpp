@@ -1,5 +1,6 @@
 // firmware-update: the box firmware update of the application, from the
-// command line. Exits 0 only when the restarted box reports the new version.
+// command line. Exits 0 only when the restarted box reports the new version;
+// a failed exchange exits as any link error does.
 #include "cli/CliCommand.h"
 #include "core/FirmwareUpdateFlow.h"
 
@@ -152,6 +153,10 @@ public:
                     return done(context.output.printLocalError(
                         QStringLiteral("update refused: %1").arg(flow->fileProblem().describe())));
                 case Outcome::Failed:
+                    // A failed exchange keeps the link's code and exit status
+                    // (3: no box reachable, 4: the box's error reply).
+                    if (const OptionalError error = flow->failureError())
+                        return done(context.output.printLinkError(*error));
                     return done(context.output.printLocalError(
                         QStringLiteral("update failed: %1").arg(flow->failureText())));
                 }

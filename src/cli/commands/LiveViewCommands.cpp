@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QJsonDocument>
 #include <cstdio>
 #include <memory>
 
@@ -129,8 +128,7 @@ private:
             {QStringLiteral("viewHeight"), focus.orgViewSize.height()},
             {QStringLiteral("focusStatus"), focus.focusStatus},
         };
-        std::fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).append('\n').constData(),
-                   stdout);
+        std::fputs(CliOutput::jsonText(line).append(u'\n').toUtf8().constData(), stdout);
         std::fflush(stdout);
         return true;
     }

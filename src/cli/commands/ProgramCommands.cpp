@@ -29,21 +29,29 @@ public:
             refresh, &ReadoutRefresh::refreshEnded, refresh,
             [context, done, refresh](bool completed) {
                 const ReadoutRefresh::Readouts& r = refresh->readouts();
+                const OptionalError failure = refresh->failure();
                 const QString text =
                     QStringLiteral("shutter speed: %1\naperture: %2\niso: %3\n"
                                    "exposure compensation: %4\nbattery: %5 (%6)\n")
                         .arg(CliOutput::shown(r.shutterSpeed), CliOutput::shown(r.aperture),
                              CliOutput::shown(r.iso), CliOutput::shown(r.exposureCompensation),
                              QString::number(r.batteryLevel), r.batteryPicture);
-                context.output.printResult(
-                    QJsonObject{{QStringLiteral("shutterSpeed"), r.shutterSpeed},
-                                {QStringLiteral("aperture"), r.aperture},
-                                {QStringLiteral("iso"), r.iso},
-                                {QStringLiteral("exposureCompensation"), r.exposureCompensation},
-                                {QStringLiteral("battery"), r.batteryLevel},
-                                {QStringLiteral("batteryPicture"), r.batteryPicture}},
-                    text);
+                QJsonObject object{{QStringLiteral("shutterSpeed"), r.shutterSpeed},
+                                   {QStringLiteral("aperture"), r.aperture},
+                                   {QStringLiteral("iso"), r.iso},
+                                   {QStringLiteral("exposureCompensation"), r.exposureCompensation},
+                                   {QStringLiteral("battery"), r.batteryLevel},
+                                   {QStringLiteral("batteryPicture"), r.batteryPicture}};
+                if (failure)
+                    object.insert(QStringLiteral("error"), CliOutput::errorObject(*failure));
+                context.output.printResult(object, text);
                 refresh->disconnect();
+                // N/A shown for a read that failed is no success: exit as the
+                // link error (4 when the box refused).
+                if (failure) {
+                    context.output.printErrorLine(*failure);
+                    return done(CliOutput::exitCodeFor(*failure));
+                }
                 done(completed ? CliOutput::Success : CliOutput::Failure);
             });
         refresh->refresh();
@@ -84,8 +92,14 @@ public:
             withLoadedPanel(context, [context, done, path](auto panel) {
                 const StorageResult<QString> saved = panel->savePreset(path);
                 if (!saved.ok()) {
-                    done(context.output.printLocalError(
-                        QStringLiteral("cannot save %1: %2").arg(path, saved.error->description)));
+                    const QString text =
+                        QStringLiteral("cannot save %1: %2").arg(path, saved.error->description);
+                    // A value the camera did not give exits as its link error.
+                    if (const OptionalError& link = saved.error->transfer)
+                        done(context.output.printError(ZunoError{link->code, text},
+                                                       CliOutput::exitCodeFor(*link)));
+                    else
+                        done(context.output.printLocalError(text));
                     return;
                 }
                 const QString fields = QString::fromUtf8(panel->presetData());

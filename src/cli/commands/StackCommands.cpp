@@ -105,20 +105,21 @@ private:
         m_downloading = true;
         const int number = m_queued.takeFirst();
         auto self = shared_from_this();
-        saveNewCardFiles(m_context, m_arguments.download, false,
-                         [self, number](int exitCode, const QStringList& saved) {
-                             if (exitCode != CliOutput::Success)
-                                 self->m_downloadFailed = true;
-                             for (const QString& path : saved) {
-                                 self->m_saved << path;
-                                 if (!self->m_context.output.json())
-                                     self->m_context.output.printResult(
-                                         {}, QStringLiteral("picture %1 saved: %2")
-                                                 .arg(number)
-                                                 .arg(CliOutput::shown(path)));
-                             }
-                             self->downloadNext();
-                         });
+        saveNewCardFiles(
+            m_context, m_arguments.download, false,
+            [self, number](int exitCode, const QStringList& saved, const QStringList&) {
+                if (exitCode != CliOutput::Success)
+                    self->m_downloadFailed = true;
+                for (const QString& path : saved) {
+                    self->m_saved << path;
+                    if (!self->m_context.output.json())
+                        self->m_context.output.printResult({},
+                                                           QStringLiteral("picture %1 saved: %2")
+                                                               .arg(number)
+                                                               .arg(CliOutput::shown(path)));
+                }
+                self->downloadNext();
+            });
     }
 
     void ended(const ProgramEnd& end) {

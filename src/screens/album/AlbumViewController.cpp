@@ -29,6 +29,8 @@
 
 namespace {
 constexpr int kSpinnerExtent = 120;
+// A box's error text can be a whole picture; the grid shows its start.
+constexpr int kFailureTextLimit = 300;
 // A confirmation lists this many names in its text; all of them are in its
 // details.
 constexpr int kNamesInText = 12;
@@ -207,6 +209,8 @@ void AlbumViewController::buildControls() {
 
     m_placeholder = new QLabel(ZunoTexts::localized("Album Empty"), m_grid);
     m_placeholder->setObjectName(QStringLiteral("albumPlaceholder"));
+    m_placeholder->setTextFormat(Qt::PlainText); // it may hold the box's text
+    m_placeholder->setWordWrap(true);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->hide();
@@ -266,10 +270,14 @@ void AlbumViewController::reloadCameraLayout() {
     updateBusy();
 }
 
-void AlbumViewController::listed(const QStringList& lines, bool failed) {
-    // Listing failure: an empty grid, no message (and nothing remembered).
+void AlbumViewController::listed(const QStringList& lines, bool failed, const QString& failure) {
+    // Listing failure: an empty grid that says why (a card refused as too
+    // large is not an empty card), and nothing remembered.
     if (!failed)
         remembered() = {rememberKey(), lines};
+    m_placeholder->setText(
+        failed ? ZunoTexts::localized("Album Listing Failed", {failure.left(kFailureTextLimit)})
+               : ZunoTexts::localized("Album Empty"));
     showLines(failed ? QStringList() : lines);
     updateBusy();
 }

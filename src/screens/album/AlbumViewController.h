@@ -74,7 +74,7 @@ protected:
 
 private:
     void buildControls();
-    void listed(const QStringList& lines, bool failed);
+    void listed(const QStringList& lines, bool failed, const QString& failure);
     void showLines(const QStringList& lines);
     void redraw();
     void checkButtonState();

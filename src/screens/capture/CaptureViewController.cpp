@@ -166,12 +166,18 @@ void CaptureViewController::buildViews() {
     m_readout = new QLabel(m_liveView);
     m_readout->setObjectName(QStringLiteral("liveViewReadout"));
     m_readout->setStyleSheet(m_labelLiveViewZoom->styleSheet());
+    m_frameProblem = new QLabel(ZunoTexts::localized("Live View Frames Undecodable"), m_liveView);
+    m_frameProblem->setObjectName(QStringLiteral("frameProblemLabel"));
+    m_frameProblem->setStyleSheet(m_labelLiveViewZoom->styleSheet());
+    m_frameProblem->setAlignment(Qt::AlignCenter);
+    m_frameProblem->setWordWrap(true);
     m_toolDraw = new ToolDrawerView(m_liveView);
     for (QWidget* overlay :
          {static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView),
           static_cast<QWidget*>(m_maskgridsView), static_cast<QWidget*>(m_eventImageView),
           static_cast<QWidget*>(m_scaleView), static_cast<QWidget*>(m_histogramView),
-          static_cast<QWidget*>(m_labelLiveViewZoom), static_cast<QWidget*>(m_readout)})
+          static_cast<QWidget*>(m_labelLiveViewZoom), static_cast<QWidget*>(m_readout),
+          static_cast<QWidget*>(m_frameProblem)})
         overlay->hide();
     layout->addWidget(m_liveView, 1);
 
@@ -237,6 +243,7 @@ void CaptureViewController::connectActions() {
         m_stats.reset();
     });
     connect(m_session, &LiveViewSession::frameReady, this, &CaptureViewController::frameReady);
+    connect(m_session, &LiveViewSession::frameFailed, this, &CaptureViewController::frameFailed);
     connect(m_session, &LiveViewSession::stopped, this, &CaptureViewController::liveViewStopped);
     connect(m_analysis, &LiveViewAnalysis::analysed, this, &CaptureViewController::analysed);
     connect(NotificationCenter::sharedInstance(),
@@ -403,10 +410,31 @@ void CaptureViewController::stopLiveView() {
     m_session->switchOff(movie);
 }
 
+void CaptureViewController::frameFailed() {
+    // Garbage frames would leave the placeholder without a word; a lost box
+    // is told by the connection state instead.
+    if (!m_session->lastFrameUndecodable())
+        return;
+    placeFrameProblem();
+    m_frameProblem->show();
+    m_frameProblem->raise();
+}
+
+void CaptureViewController::placeFrameProblem() {
+    const QRect area = m_liveView->rect();
+    const int width = qMin(area.width() - 20, 420);
+    m_frameProblem->setFixedWidth(qMax(width, 0));
+    m_frameProblem->adjustSize();
+    // Below the placeholder picture, which sits in the middle.
+    m_frameProblem->move(area.center().x() - m_frameProblem->width() / 2,
+                         area.height() * 3 / 4 - m_frameProblem->height() / 2);
+}
+
 void CaptureViewController::liveViewStopped() {
     if (isActivating())
         return; // switched on again before the stop completed
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
+    m_frameProblem->hide();
     m_liveView->showPlaceholder();
     m_eventImageView->focusView()->hide();
     m_eventImageView->hide();
@@ -431,6 +459,7 @@ void CaptureViewController::dezoom() {
 }
 
 void CaptureViewController::frameReady(const QImage& image, const FocusModel& focus) {
+    m_frameProblem->hide();
     const quint64 number = ++m_frameNumber;
     m_liveView->setFrame(image, number);
     m_eventImageView->show();
@@ -444,6 +473,8 @@ void CaptureViewController::frameReady(const QImage& image, const FocusModel& fo
 }
 
 void CaptureViewController::layoutLiveView() {
+    if (!m_frameProblem->isHidden())
+        placeFrameProblem();
     if (!m_liveView->hasFrame()) {
         m_toolDraw->move(0, m_liveView->height() - 50 - m_toolDraw->height());
         return;

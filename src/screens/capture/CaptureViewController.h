@@ -175,6 +175,8 @@ public:
     MouseDownUpButton* nearerButton() const { return m_nearerButton; }
     MouseDownUpButton* farerButton() const { return m_farerButton; }
     QLabel* labelLiveViewZoom() const { return m_labelLiveViewZoom; }
+    // Says so while the camera's live-view frames cannot be decoded.
+    QLabel* frameProblemLabel() const { return m_frameProblem; }
     QLabel* readoutLabel() const { return m_readout; }
     const FrameStats& frameStats() const { return m_stats; }
     FocusModel currentFocusModel() const { return m_currentFocusModel; }
@@ -222,6 +224,8 @@ private:
     void refreshAids();
     void hideAids();
     void liveViewStopped();
+    void frameFailed();
+    void placeFrameProblem();
     void setZoomLabel(long step);
     void setLiveViewZoom(long step);
     void showUserFrame(QPointF centre);
@@ -263,6 +267,7 @@ private:
     ZUNOScaleView* m_scaleView = nullptr;
     HistogramPanelView* m_histogramView = nullptr;
     QLabel* m_labelLiveViewZoom = nullptr;
+    QLabel* m_frameProblem = nullptr;
     QLabel* m_readout = nullptr;
     ToolDrawerView* m_toolDraw = nullptr;
     QPushButton* m_activeButton = nullptr;
