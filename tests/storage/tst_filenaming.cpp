@@ -241,8 +241,21 @@ private slots:
         QTest::newRow("NEL only") << QStringLiteral("\u0085") << QString();
         QTest::newRow("no-break spaces only") << QStringLiteral("\u00a0\u3000") << QString();
         QTest::newRow("separators only") << "/\\/" << QString();
-        QTest::newRow("hidden file kept") << ".hidden"
-                                          << ".hidden";
+        QTest::newRow("hidden file shown") << ".bashrc"
+                                           << "_bashrc";
+        QTest::newRow("our temporary name") << ".zuno-abc.tmp"
+                                            << "_zuno-abc.tmp";
+        QTest::newRow("dot then blank") << ". x"
+                                        << "_ x";
+        QTest::newRow("soft hyphen only") << QStringLiteral("\u00ad") << QString();
+        QTest::newRow("format characters only")
+            << QStringLiteral("\u200b\u2060\ufeff \u00ad") << QString();
+        QTest::newRow("format character outside the BMP only")
+            << QStringLiteral("\U000E0001") << QString();
+        QTest::newRow("soft hyphen inside kept")
+            << QStringLiteral("a\u00adb") << QStringLiteral("a\u00adb");
+        QTest::newRow("joined emoji kept") << QStringLiteral("\U0001F468\u200d\U0001F4F7")
+                                           << QStringLiteral("\U0001F468\u200d\U0001F4F7");
         QTest::newRow("255 bytes") << QString(255, u'A') << QString(255, u'A');
         QTest::newRow("256 bytes") << QString(256, u'A') << QString();
         QTest::newRow("256 bytes in UTF-8") << QString(127, QChar(0xe9)) + "AB" << QString();
@@ -270,7 +283,7 @@ private slots:
         QTest::newRow("absolute path") << "/etc/x"
                                        << "x";
         QTest::newRow("key climbs up") << "../../x,/DCIM/a.jpg"
-                                       << ".._.._x,a.jpg";
+                                       << "_._.._x,a.jpg";
         QTest::newRow("backslash") << "a\\b"
                                    << "a_b";
         QTest::newRow("dot-dot") << ".."
