@@ -210,12 +210,12 @@ StorageResult<QString> ZUNOFileManager::storeCameraWithData(const QByteArray& da
     return AtomicFile::write(dirThumbCache(), thumbNameWithPath(entry), data);
 }
 
-OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry,
-                                                  const QString& photoPath) {
+OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry, const QString& photoPath,
+                                                  const QString& downloadPath) {
     const auto thumb = AtomicFile::pathIn(dirThumbCache(), entry.photoName());
     if (!thumb.ok())
         return thumb.error;
-    return m_catalogue.increasePhotoWithPath(entry, *thumb.value, photoPath);
+    return m_catalogue.increasePhotoWithPath(entry, *thumb.value, photoPath, downloadPath);
 }
 
 StorageResult<QString> ZUNOFileManager::storePhotoWithData(const QByteArray& data,
@@ -255,7 +255,7 @@ void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
     const ThreadHop back = ThreadHop::toThreadOf(m_catalogueGuard.get());
     QList<CameraMediaTransfer::FileTarget> targets{{dirPhotoCache(), entry.photoName()}};
     if (download)
-        targets.append({download->folder, download->name});
+        targets.append({download->folder, download->name, AtomicFile::Existing::Unique});
     // Written to disk as it arrives: only a complete body is put in place
     // (the link reports a cut-short one as an error, and an empty reply is
     // no picture either); the bytes are kept only for a caller that wants them.
@@ -265,11 +265,13 @@ void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
          done = std::move(done)](CameraMediaTransfer::Downloaded downloaded) {
             // One result per target, in the order given.
             Fetched fetched{std::move(downloaded.data), std::move(downloaded.files.first()),
-                            download ? downloaded.files.last().error : std::nullopt};
+                            download ? downloaded.files.last()
+                                     : StorageResult<QString>::success(QString())};
             // Guarded by the manager's own object: gone with the manager.
             back.post([this, entry, done, fetched = std::move(fetched)] {
                 if (fetched.stored.ok())
-                    warn(recordPhoto(entry, *fetched.stored.value));
+                    warn(recordPhoto(entry, *fetched.stored.value,
+                                     fetched.saved.value.value_or(QString())));
                 else if (fetched.stored.error->kind != StorageError::Kind::TransferFailed)
                     warn(fetched.stored.error);
                 done(fetched);
@@ -302,25 +304,28 @@ void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
 }
 
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
-                                                   StatusCompletion completion) {
-    const auto finish = [completion](const OptionalStorageError& error) {
-        warn(error);
+                                                   SavedCompletion completion) {
+    const auto finish = [completion](const StorageResult<QString>& saved) {
+        warn(saved.error);
         if (completion)
-            completion(error);
+            completion(saved);
     };
     const CardEntry card = CardEntry::fromBox(entry);
     const auto local = localOriginalImagePathWithRemotePath(entry);
     const auto download = downloadPathWithRemotePath(entry);
     if (!local.ok() || !download.ok()) {
-        finish(local.ok() ? download.error : local.error);
+        finish(local.ok() ? download : local);
         return;
     }
     const Target target{dirImageDownload(), downloadName(card)};
     // Copied a piece at a time; no cache copy (nothing, a link, not a regular
     // file) or an unreadable one is a ReadFailed error: fetched again.
-    const auto copied = AtomicFile::copy(*local.value, target.folder, target.name);
+    const auto copied =
+        AtomicFile::copy(*local.value, target.folder, target.name, AtomicFile::Existing::Unique);
     if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
-        finish(copied.error);
+        if (copied.ok())
+            warn(recordPhoto(card, *local.value, *copied.value));
+        finish(copied);
         return;
     }
     fetchToPhotoCache(card, target, false,

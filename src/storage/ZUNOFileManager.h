@@ -84,6 +84,8 @@ public:
     // (WriteFailed, Exists).
     using MediaCompletion = std::function<void(StorageResult<QByteArray> data)>;
     using StatusCompletion = std::function<void(OptionalStorageError error)>;
+    // The path saved into, or why nothing was.
+    using SavedCompletion = std::function<void(StorageResult<QString> saved)>;
 
     // From the photo cache at once (before returning), otherwise from the
     // card (code 1013): stored, recorded, then the completion on the
@@ -97,8 +99,11 @@ public:
     // not be obtained or could not be written there. From the card it is
     // written into the photo cache and the download folder as it arrives,
     // never held whole; a cut-short transfer or a full disk leaves both names
-    // as they were.
-    void saveMediaToMacWithRemotePath(const QString& entry, StatusCompletion completion = {});
+    // as they were. Nothing in the download folder is replaced
+    // (AtomicFile::Existing::Unique): the same picture already there counts
+    // as saved, another file keeps its name and the new one takes a free
+    // one. The path saved into is recorded with the photo and handed back.
+    void saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion = {});
     // Deletes on the card (code 1014); after success the cached copies and
     // the capture record go as well.
     void deleteCameraMediaWithRemotePath(const QString& entry, StatusCompletion completion = {});
@@ -115,13 +120,14 @@ public:
 private:
     QString cacheRoot();
     QString folder(QString& remembered, const std::function<QString()>& compute);
-    OptionalStorageError recordPhoto(const CardEntry& entry, const QString& photoPath);
+    OptionalStorageError recordPhoto(const CardEntry& entry, const QString& photoPath,
+                                     const QString& downloadPath = {});
 
     // A fetch from the card as it ends on the catalogue's thread.
     struct Fetched {
         StorageResult<QByteArray> data; // the body, or why it is not at hand
         StorageResult<QString> stored;  // its photo-cache path, or why it is not there
-        OptionalStorageError saved;     // the copy into the download folder, when asked
+        StorageResult<QString> saved;   // the copy into the download folder, when asked
     };
     struct Target {
         QString folder;

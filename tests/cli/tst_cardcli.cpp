@@ -36,6 +36,11 @@ QString exifMake(const QString& path) {
 }
 
 // Every file below a folder, relative to it.
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList filesBelow(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
@@ -61,6 +66,8 @@ private Q_SLOTS:
     void hostileEntriesAreRefused_data();
     void hostileEntriesAreRefused();
     void downloadNeverOverwritesWithoutForce();
+    void oneNameFromTwoFoldersKeepsBoth_data();
+    void oneNameFromTwoFoldersKeepsBoth();
     void plantedLinksAreNeverWrittenThrough_data();
     void plantedLinksAreNeverWrittenThrough();
     void fullDiskFailsAndKeepsOldFiles();
@@ -227,6 +234,59 @@ void TestCardCli::downloadNeverOverwritesWithoutForce() {
     QCOMPARE(run({u"download"_qs, entry, u"-o"_qs, folder, u"--force"_qs}).exitCode, 0);
     QVERIFY(!QImage(path, "JPEG").isNull());
     QCOMPARE(filesBelow(folder), QStringList{u"IMG_0001.JPG"_qs});
+}
+
+void TestCardCli::oneNameFromTwoFoldersKeepsBoth_data() {
+    QTest::addColumn<bool>("force");
+    QTest::newRow("plain") << false;
+    QTest::newRow("--force") << true;
+}
+
+// Two files of one run with one name (from two card folders) never replace
+// each other, even with --force: the second takes a free name, and each
+// path is reported once.
+void TestCardCli::oneNameFromTwoFoldersKeepsBoth() {
+    QFETCH(bool, force);
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"album"));
+    QVERIFY(box()->resetTo(u"canon"_qs));
+    // Two pictures named IMG_0002.JPG, in 100CANON and 101CANON.
+    const QString name = u"IMG_0002.JPG"_qs;
+    QStringList twins;
+    for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray()) {
+        if (v.toString().endsWith(u'/' + name))
+            twins << v.toString();
+    }
+    QCOMPARE(twins.size(), 2);
+    QVERIFY(twins[0].section(u',', 1).section(u'/', 0, -2) !=
+            twins[1].section(u',', 1).section(u'/', 0, -2));
+    const QString stem = name.section(u'.', 0, 0);
+    const QString folder = m_work->filePath(u"dl"_qs);
+
+    QStringList arguments = QStringList{u"download"_qs} + twins + QStringList{u"-o"_qs, folder};
+    if (force)
+        arguments << u"--force"_qs;
+    const Run result = run(arguments);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const QStringList saved = [&] {
+        QStringList paths;
+        for (const QJsonValue& v : result.json().value(u"saved"_qs).toArray())
+            paths << v.toString();
+        return paths;
+    }();
+    QCOMPARE(saved, (QStringList{QDir(folder).filePath(name),
+                                 QDir(folder).filePath(stem + u"-1."_qs + name.section(u'.', 1))}));
+    // Each is its own card file, whole.
+    for (int i = 0; i < 2; ++i) {
+        const QString alone = m_work->filePath(u"alone%1"_qs.arg(i));
+        const Run one = run({u"download"_qs, twins[i], u"-o"_qs, alone});
+        QVERIFY2(one.exitCode == 0, one.err.constData());
+        QFile a(saved[i]);
+        QFile b(QDir(alone).filePath(name));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
+    QVERIFY(readFile(saved[0]) != readFile(saved[1]));
+    QVERIFY(result.err.contains(QStringLiteral("%1 is taken").arg(name).toUtf8()));
 }
 
 void TestCardCli::plantedLinksAreNeverWrittenThrough_data() {
