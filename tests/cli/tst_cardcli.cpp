@@ -13,8 +13,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <exiv2/exiv2.hpp>
 
 namespace {
@@ -39,6 +41,16 @@ QString exifMake(const QString& path) {
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Temporary files of a writer anywhere below `folder`.
+QStringList temporariesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {u".zuno-*"_qs}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
 }
 
 QStringList filesBelow(const QString& folder) {
@@ -74,6 +86,9 @@ private Q_SLOTS:
     void brokenTransferLeavesNoFile_data();
     void brokenTransferLeavesNoFile();
     void largeMovieDownloadsWholeOrNotAtAll();
+    void signalLeavesNoPartialFile_data();
+    void signalLeavesNoPartialFile();
+    void fileSizeLimitIsReported();
     void burstBatteryBulb();
     void argumentErrors_data();
     void argumentErrors();
@@ -466,6 +481,81 @@ void TestCardCli::largeMovieDownloadsWholeOrNotAtAll() {
     QVERIFY(cut.err.startsWith("error "));
     check();
     QCOMPARE(filesBelow(m_work->path()), QStringList{QFileInfo(path).fileName()});
+}
+
+void TestCardCli::signalLeavesNoPartialFile_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("toDownloadFolder"); // or -o DIR
+    for (const bool folder : {false, true}) {
+        const char* where = folder ? "download folder" : "-o";
+        QTest::addRow("Ctrl+C, %s", where) << int(SIGINT) << folder;
+        QTest::addRow("SIGTERM, %s", where) << int(SIGTERM) << folder;
+        QTest::addRow("SIGKILL, %s", where) << int(SIGKILL) << folder;
+    }
+}
+
+// A signal during a download leaves no temporary file: a caught one removes
+// it at once; after SIGKILL the next run into the folder does.
+void TestCardCli::signalLeavesNoPartialFile() {
+    QFETCH(int, signal);
+    QFETCH(bool, toDownloadFolder);
+    const QStringList entries = [this] {
+        QStringList all;
+        for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
+            all << v.toString();
+        return all;
+    }();
+    QVERIFY(entries.size() >= 2);
+    const QString home = m_cli.home();
+    const QString folder = m_work->filePath(u"dl"_qs);
+    const auto download = [&](const QString& entry) {
+        QStringList arguments{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_port), u"download"_qs, entry};
+        if (!toDownloadFolder)
+            arguments << u"-o"_qs << folder;
+        return arguments;
+    };
+    for (const QString& below : {home, m_work->path()})
+        QCOMPARE(temporariesBelow(below), QStringList());
+    // One byte at a time: the transfer is under way long enough to be hit.
+    QVERIFY(box()->addFault(u"1013=drip:2"_qs, false));
+    const auto process = m_cli.start(download(entries[0]));
+    QVERIFY(process->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !temporariesBelow(home).isEmpty() || !temporariesBelow(m_work->path()).isEmpty(), 30000);
+    QCOMPARE(::kill(pid_t(process->processId()), signal), 0);
+    QVERIFY(process->waitForFinished(30000));
+    QVERIFY(process->exitStatus() == QProcess::CrashExit || process->exitCode() != 0);
+    const QStringList left = temporariesBelow(home) + temporariesBelow(m_work->path());
+    if (signal != SIGKILL) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QVERIFY(!left.isEmpty());
+        box()->clearFaults();
+        const Run next = m_cli.run(QStringList{u"--json"_qs} + download(entries[1]));
+        QVERIFY2(next.exitCode == 0, next.err.constData());
+        QCOMPARE(temporariesBelow(home) + temporariesBelow(m_work->path()), QStringList());
+    }
+    const QString name = entries[0].section(u'/', -1);
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(name)));
+    QVERIFY(!QFileInfo::exists(QDir(home).filePath(u"Pictures/"_qs + name)));
+}
+
+// Under a file-size limit the write fails with the system's reason instead
+// of the process dying of SIGXFSZ.
+void TestCardCli::fileSizeLimitIsReported() {
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"large:16"));
+    QVERIFY(box()->resetTo(u"canon"_qs));
+    const QString entry = run({u"ls"_qs}).json().value(u"files"_qs).toArray().last().toString();
+    QVERIFY(entry.endsWith(u".MOV"));
+    const Run limited = m_cli.runJsonLimited(
+        m_port, {u"download"_qs, entry, u"-o"_qs, m_work->path()}, 10 * 1024 * 1024);
+    QCOMPARE(limited.exitCode, 1);
+    QVERIFY2(limited.err.contains("Cannot write " +
+                                  QDir(m_work->path()).filePath(entry.section(u'/', -1)).toUtf8() +
+                                  ": File too large"),
+             limited.err.constData());
+    QCOMPARE(filesBelow(m_work->path()), QStringList());
+    QCOMPARE(temporariesBelow(m_work->path()), QStringList());
 }
 
 void TestCardCli::burstBatteryBulb() {
