@@ -110,6 +110,24 @@ public:
     // Removes every capture record; the files stay.
     OptionalStorageError cleanCaptureCache();
 
+    // After a run that ended between writing a cache file and recording it
+    // (a kill), brings the catalogue and the photo and capture caches of
+    // every device folder into step, and logs each change: a photo-cache
+    // file without a record is adopted (a record made) when a record of the
+    // catalogue names its entry, otherwise removed; a capture-cache file
+    // without a record is removed (only its record made it a capture of a
+    // run); a record whose file is gone is removed. Leftover temporary
+    // files there go too. Runs only when no other program of the product
+    // holds the caches (a lock beside them, held shared for the rest of the
+    // run); `skipped` says so. On the catalogue's thread.
+    struct Reconciled {
+        QStringList adopted;        // files given a record
+        QStringList removedFiles;   // files no record could claim
+        QStringList removedRecords; // entries whose file was gone
+        bool skipped = false;
+    };
+    Reconciled reconcileCatalogue();
+
     // Size of the three caches of every device folder, in mebibytes ("%0.2f").
     QString cacheValue();
     // Removes the three caches of every device folder; "0.00M" for the label.

@@ -268,6 +268,8 @@ private:
                             QStringLiteral("No Canon or Nikon camera identified behind the box")));
             return;
         }
+        // What a killed run left half-recorded is settled before this one adds to it.
+        files().reconcileCatalogue();
         // Every local name first: one unusable entry refuses the whole lot.
         for (const QString& entry : std::as_const(m_entries)) {
             if (!files().downloadPathWithRemotePath(entry).ok() ||
@@ -471,6 +473,7 @@ private:
                 m_context, QStringLiteral("No Canon or Nikon camera identified behind the box")));
             return;
         }
+        ZUNOFileManager::sharedInstance().reconcileCatalogue();
         // Owned by this run; deleted once it has finished.
         auto* intake = new CaptureIntake(ZUNOFileManager::sharedInstance());
         auto self = shared_from_this();
