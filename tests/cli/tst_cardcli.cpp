@@ -591,6 +591,8 @@ void TestCardCli::argumentErrors_data() {
     QTest::newRow("download without entry") << QStringList{u"download"_qs, u"-o"_qs, u"d"_qs};
     QTest::newRow("download force without -o")
         << QStringList{u"download"_qs, u"x"_qs, u"--force"_qs};
+    QTest::newRow("capture force without a folder")
+        << QStringList{u"capture"_qs, u"--download"_qs, u"--force"_qs};
     QTest::newRow("capture stray argument") << QStringList{u"capture"_qs, u"now"_qs};
     QTest::newRow("bulb fraction") << QStringList{u"bulb"_qs, u"0.5"_qs};
     QTest::newRow("burst word") << QStringList{u"burst"_qs, u"many"_qs};

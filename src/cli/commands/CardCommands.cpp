@@ -554,13 +554,18 @@ public:
                               "automatic\n"
                               "                    download); --download saves them into DIR, or "
                               "without\n"
-                              "                    DIR into the application's download folder");
+                              "                    DIR into the application's download folder, "
+                              "where\n"
+                              "                    nothing is replaced (--force: only into DIR)");
     }
     QString checkArguments(const QStringList& args) const override {
         const CardArguments parsed =
             CardArguments::parse(args, {QStringLiteral("--download")}, true);
         if (!parsed.error.isEmpty())
             return parsed.error;
+        // Nothing in the download folder is ever replaced.
+        if (parsed.force && parsed.download.isEmpty())
+            return QStringLiteral("--force goes with --download DIR");
         return expectCount(parsed.positional, 0, 0, name());
     }
     void run(const CliContext& context, Done done) override {
