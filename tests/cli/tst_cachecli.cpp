@@ -68,6 +68,12 @@ private:
     QString firstEntry() {
         return run({u"ls"_qs}).json().value(u"files"_qs).toArray()[0].toString();
     }
+    QStringList cardEntries() {
+        QStringList entries;
+        for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
+            entries << v.toString();
+        return entries;
+    }
     // Files of the throwaway home outside the caches, the download folder,
     // the catalogue's folder, the preferences and what the test planted.
     QStringList strayFiles() const;
@@ -230,12 +236,7 @@ void TestCacheCli::hostileEntriesStayInTheFolders() {
 }
 
 void TestCacheCli::plantedLinksAreNotWrittenThrough() {
-    const QStringList entries = [this] {
-        QStringList all;
-        for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
-            all << v.toString();
-        return all;
-    }();
+    const QStringList entries = cardEntries();
     QVERIFY(entries.size() >= 2);
     const QString target = home(u"outside/precious.txt"_qs);
     QVERIFY(writeFile(target, "precious"));
@@ -269,11 +270,8 @@ void TestCacheCli::plantedLinksAreNotWrittenThrough() {
 // the same picture counts as saved, and the catalogue records where each
 // went.
 void TestCacheCli::downloadFolderKeepsWhatIsThere() {
-    QStringList entries;
-    for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
-        entries << v.toString();
-    QVERIFY(entries.size() >= 3);
-    entries = entries.mid(0, 3);
+    const QStringList entries = cardEntries().mid(0, 3);
+    QVERIFY(entries.size() == 3);
     // The card's own bytes, for comparing.
     const Run copies = run(QStringList{u"download"_qs} + entries +
                            QStringList{u"-o"_qs, home(u"outside/card"_qs)});

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -96,6 +97,8 @@ private Q_SLOTS:
 private:
     using Run = CliProcess::Run;
     Run run(const QStringList& arguments);
+    // The entries on the card, as `ls` lists them.
+    QStringList cardEntries();
     BoxSimulator* box() const { return m_host.simulator(); }
 
     CliProcess m_cli;
@@ -114,6 +117,13 @@ void TestCardCli::init() {
     QVERIFY(box()->resetTo(u"canon"_qs));
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
+}
+
+QStringList TestCardCli::cardEntries() {
+    QStringList entries;
+    for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
+        entries << v.toString();
+    return entries;
 }
 
 TestCardCli::Run TestCardCli::run(const QStringList& arguments) {
@@ -266,11 +276,7 @@ void TestCardCli::oneNameFromTwoFoldersKeepsBoth() {
     QVERIFY(box()->resetTo(u"canon"_qs));
     // Two pictures named IMG_0002.JPG, in 100CANON and 101CANON.
     const QString name = u"IMG_0002.JPG"_qs;
-    QStringList twins;
-    for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray()) {
-        if (v.toString().endsWith(u'/' + name))
-            twins << v.toString();
-    }
+    const QStringList twins = cardEntries().filter(QRegularExpression(u"/IMG_0002\\.JPG$"_qs));
     QCOMPARE(twins.size(), 2);
     QVERIFY(twins[0].section(u',', 1).section(u'/', 0, -2) !=
             twins[1].section(u',', 1).section(u'/', 0, -2));
@@ -478,7 +484,7 @@ void TestCardCli::largeMovieDownloadsWholeOrNotAtAll() {
     QVERIFY(box()->addFault(u"1013=reset:%1"_qs.arg(300 << 20), true));
     const Run cut = run({u"download"_qs, entry, u"-o"_qs, m_work->path(), u"--force"_qs});
     QVERIFY(cut.exitCode != 0);
-    QVERIFY(cut.err.startsWith("error "));
+    QVERIFY2(cut.err.startsWith("error "), cut.err.constData());
     check();
     QCOMPARE(filesBelow(m_work->path()), QStringList{QFileInfo(path).fileName()});
 }
@@ -499,12 +505,7 @@ void TestCardCli::signalLeavesNoPartialFile_data() {
 void TestCardCli::signalLeavesNoPartialFile() {
     QFETCH(int, signal);
     QFETCH(bool, toDownloadFolder);
-    const QStringList entries = [this] {
-        QStringList all;
-        for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
-            all << v.toString();
-        return all;
-    }();
+    const QStringList entries = cardEntries();
     QVERIFY(entries.size() >= 2);
     const QString home = m_cli.home();
     const QString folder = m_work->filePath(u"dl"_qs);
