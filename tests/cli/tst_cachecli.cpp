@@ -308,6 +308,14 @@ void TestCacheCli::downloadFolderKeepsWhatIsThere() {
     QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden), before);
     for (auto it = planted.cbegin(); it != planted.cend(); ++it)
         QCOMPARE(readAll(pictures + it.key()), it.value());
+
+    // The camera's next picture has a name that the folder holds already.
+    QVERIFY(writeFile(pictures + u"IMG_0004.JPG"_qs, "OLD 4"));
+    const Run capture = run({u"capture"_qs, u"--download"_qs});
+    QVERIFY2(capture.exitCode == 0, capture.err.constData());
+    QCOMPARE(capture.saved(), QStringList{pictures + u"IMG_0004-1.JPG"_qs});
+    QCOMPARE(QImage(capture.saved()[0], "JPEG").width(), 1536);
+    QCOMPARE(readAll(pictures + u"IMG_0004.JPG"_qs), QByteArray("OLD 4"));
     QCOMPARE(strayFiles(), QStringList());
 }
 
