@@ -13,7 +13,8 @@
 // file and reports the system's reason ("No space left on device").
 //
 // A symbolic link planted at the target is never written through: it is
-// refused, or with Existing::Overwrite replaced itself, so nothing lands
+// refused, with Existing::Overwrite replaced itself, with Existing::Unique
+// left as it is beside the new file, so nothing lands
 // outside the folder and the file a link points at stays as it was.
 //
 // The temporary file is ".zuno-<pid>-<random>.tmp", locked while it is
