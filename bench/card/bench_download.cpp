@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     OptionalStorageError error;
     QElapsedTimer timer;
     timer.start();
-    files.saveMediaToMacWithRemotePath(entry, [&](const OptionalStorageError& e) {
-        error = e;
+    files.saveMediaToMacWithRemotePath(entry, [&](const StorageResult<QString>& result) {
+        error = result.error;
         saved = true;
     });
     const bool finished = waitFor([&] { return saved.load(); }, 600000);

@@ -71,6 +71,10 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     // caches are cleared.
     if (const auto failed = ZUNOFileManager::sharedInstance().cleanCaptureCache())
         qCWarning(lcApp) << "capture records not cleared:" << failed->description;
+    // A killed run's cached files without records are adopted or removed
+    // (with the records cleared, so are the capture thumbnails), and records
+    // without files go.
+    ZUNOFileManager::sharedInstance().reconcileCatalogue();
     initSetting();
 
     m_window = new MainWindow;

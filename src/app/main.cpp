@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
     // The application's own debug lines stay quiet unless QT_LOGGING_RULES,
     // which takes precedence, asks for them; info lines still print.
     QLoggingCategory::setFilterRules(QStringLiteral("zuno.*.debug=false"));
+    // A file-size limit fails the write (reported) instead of killing the
+    // application.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZUNO Remote"));
     QApplication::setApplicationVersion(QStringLiteral(ZUNO_VERSION));

@@ -161,14 +161,15 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
     const QString entry = list.at(index);
     // Completes on the catalogue's (GUI) thread; recorded whatever the outcome.
     m_files.saveMediaToMacWithRemotePath(
-        entry, [this, ticket, list, index, entry](OptionalStorageError error) {
-            ThreadHop::postToGui(this, [this, ticket, list, index, entry, ok = !error] {
-                if (!ticket.isCurrent())
-                    return;
-                m_files.photoWithPhotoID(entry);
-                emit fullFileSaved(entry, ok);
-                nextFullFile(ticket, list, index + 1);
-            });
+        entry, [this, ticket, list, index, entry](const StorageResult<QString>& saved) {
+            ThreadHop::postToGui(
+                this, [this, ticket, list, index, entry, path = saved.value.value_or(QString())] {
+                    if (!ticket.isCurrent())
+                        return;
+                    m_files.photoWithPhotoID(entry);
+                    emit fullFileSaved(entry, !path.isEmpty(), path);
+                    nextFullFile(ticket, list, index + 1);
+                });
         });
 }
 

@@ -54,7 +54,9 @@ signals:
     void thumbnailStored(const QString& entry);
     // Three attempts failed; nothing was recorded for the file.
     void thumbnailFailed(const QString& entry);
-    void fullFileSaved(const QString& entry, bool ok);
+    // `path`: where it was saved (maybe another name than the card's, as
+    // nothing in the download folder is replaced); empty when it failed.
+    void fullFileSaved(const QString& entry, bool ok, const QString& path);
     // The run is over: `taken` are the entries that passed the filters. The
     // strip shows the catalogue again.
     void finished(const QStringList& taken);

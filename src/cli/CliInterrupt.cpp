@@ -1,5 +1,7 @@
 #include "cli/CliInterrupt.h"
 
+#include "storage/TemporaryFiles.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -56,6 +58,8 @@ void CliInterrupt::onSignal() {
         if (m_handler)
             std::fputs("interrupted again: leaving without waiting for the camera\n", stderr);
         std::fflush(nullptr);
+        // No partial download is left behind.
+        TemporaryFiles::removeAll();
         std::_Exit(128 + (g_signal ? int(g_signal) : SIGINT));
     }
     m_handler();

@@ -5,13 +5,18 @@
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliRunner.h"
+#include "storage/TemporaryFiles.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <csignal>
 #include <cstdio>
 
 int cliMain(int argc, char* argv[]) {
+    // A file-size limit makes a write fail with EFBIG, reported as "File too
+    // large", instead of killing the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zuno-cli"));
 
@@ -45,5 +50,7 @@ int cliMain(int argc, char* argv[]) {
     });
     runner.start();
     app.exec();
+    // A download still under way when the command ended leaves nothing.
+    TemporaryFiles::removeAll();
     return exitCode;
 }

@@ -4,5 +4,5 @@
 
 void AlbumDownloadChain::transfer(const QString& entry, Done done) {
     files().saveMediaToMacWithRemotePath(
-        entry, [done](const OptionalStorageError& error) { done(QString(), error); });
+        entry, [done](const StorageResult<QString>& saved) { done(QString(), saved.error); });
 }

@@ -1,13 +1,16 @@
 #include "storage/AtomicFile.h"
 
 #include "storage/SafeFileName.h"
+#include "storage/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QScopeGuard>
+#include <QtDebug>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -57,19 +60,6 @@ bool syncToDisk(int fd) {
     return true;
 }
 
-// A new file next to the target. O_EXCL never opens an existing file or
-// follows a link; the mode follows the umask, as a plain new file would.
-int createTemporary(const QByteArray& folder, QByteArray& path) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        path = folder + "/.zuno-" +
-               QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // Puts the finished temporary file in place. Refuse: link() fails when any
 // name is there (a dangling link too), atomically; file systems without hard
 // links fall back to a check and a rename.
@@ -91,6 +81,84 @@ int commitTemporary(const QByteArray& temporary, const QByteArray& target,
     return 0;
 }
 
+// Whether the regular file at `path` holds exactly the bytes of `fd` (read
+// from its start). A link, a folder or anything unreadable is not the same.
+bool sameContent(int fd, const QByteArray& path) {
+    const int other = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (other < 0)
+        return false;
+    const auto closeOther = qScopeGuard([other] { ::close(other); });
+    struct stat mine {};
+    struct stat theirs {};
+    if (::fstat(fd, &mine) != 0 || ::fstat(other, &theirs) != 0 || !S_ISREG(theirs.st_mode) ||
+        mine.st_size != theirs.st_size)
+        return false;
+    QByteArray a(kCopyChunk, Qt::Uninitialized);
+    QByteArray b(kCopyChunk, Qt::Uninitialized);
+    for (off_t offset = 0; offset < mine.st_size;) {
+        const ssize_t n = ::pread(fd, a.data(), size_t(a.size()), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        for (ssize_t got = 0; got < n;) {
+            const ssize_t m = ::pread(other, b.data() + got, size_t(n - got), offset + got);
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                return false;
+            got += m;
+        }
+        if (std::memcmp(a.constData(), b.constData(), size_t(n)) != 0)
+            return false;
+        offset += n;
+    }
+    return true;
+}
+
+// Puts the temporary file `fd` in place under `name` or a free variant of it
+// in `folder`, never replacing anything: `placed` is the path it has then.
+int commitUnique(int fd, const QByteArray& temporary, const QString& folder, const QString& name,
+                 QString& placed) {
+    constexpr int kMaxTries = 10000;
+    for (int n = 0; n < kMaxTries; ++n) {
+        const QString candidate = QDir(folder).filePath(AtomicFile::uniqueName(name, n));
+        const QByteArray target = QFile::encodeName(candidate);
+        int error = ::link(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+        if (error != 0 && error != EEXIST) {
+            // No hard links here: an exclusively created placeholder holds
+            // the name, and only that placeholder is renamed over.
+            const int holder = ::open(target.constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (holder < 0 && errno != EEXIST)
+                return errno;
+            if (holder >= 0) {
+                ::close(holder);
+                if (::rename(temporary.constData(), target.constData()) != 0) {
+                    const int renameError = errno;
+                    ::unlink(target.constData());
+                    return renameError;
+                }
+                placed = candidate;
+                return 0;
+            }
+            error = EEXIST;
+        }
+        if (error == 0) {
+            ::unlink(temporary.constData());
+            placed = candidate;
+            return 0;
+        }
+        // Taken: kept as it is; the same picture counts as saved.
+        if (sameContent(fd, target)) {
+            ::unlink(temporary.constData());
+            placed = candidate;
+            return 0;
+        }
+    }
+    return EEXIST;
+}
+
 void syncFolder(const QByteArray& folder) {
     // Makes the rename durable; some file systems refuse, which costs nothing.
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,6 +175,19 @@ StorageResult<QString> AtomicFile::pathIn(const QString& folder, const QString& 
     if (!safe.ok())
         return safe;
     return StorageResult<QString>::success(QDir(folder).filePath(*safe.value));
+}
+
+QString AtomicFile::uniqueName(const QString& name, int n) {
+    if (n <= 0)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype split = dot > 0 ? dot : name.size();
+    QString stem = name.left(split);
+    const QString tail = QStringLiteral("-%1").arg(n) + name.mid(split);
+    const qsizetype tailBytes = tail.toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() + tailBytes > SafeFileName::kMaxBytes)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + tail;
 }
 
 bool AtomicFile::occupied(const QString& path) {
@@ -144,6 +225,7 @@ OptionalStorageError AtomicFile::Writer::open() {
     if (!target.ok())
         return fail(*target.error);
     m_path = *target.value;
+    m_safeName = QFileInfo(m_path).fileName();
     m_targetName = QFile::encodeName(m_path);
 
     struct stat st {};
@@ -162,12 +244,13 @@ OptionalStorageError AtomicFile::Writer::open() {
     }
 
     m_folderName = QFile::encodeName(m_folder.isEmpty() ? QStringLiteral(".") : m_folder);
-    m_fd = createTemporary(m_folderName, m_temporary);
+    TemporaryFiles::sweepOnce(m_folderName);
+    m_fd = TemporaryFiles::create(m_folderName, m_temporary);
     if (m_fd < 0)
         return fail(errno);
     m_state = State::Open;
     // A replaced file keeps its permissions.
-    if (present && S_ISREG(st.st_mode))
+    if (present && S_ISREG(st.st_mode) && m_existing != Existing::Unique)
         ::fchmod(m_fd, st.st_mode & 07777);
     return std::nullopt;
 }
@@ -216,27 +299,38 @@ StorageResult<QString> AtomicFile::Writer::commit() {
     }
     if (!syncToDisk(m_fd))
         return StorageResult<QString>::failure(*fail(errno));
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0 && errno != EINTR)
-        return StorageResult<QString>::failure(*fail(errno));
-    if (const int error = commitTemporary(m_temporary, m_targetName, m_existing)) {
+    // The descriptor (and its lock) is kept until the temporary file has
+    // gone from its name, so no sweep takes it meanwhile.
+    QString placed = m_path;
+    const int error = m_existing == Existing::Unique
+                          ? commitUnique(m_fd, m_temporary, m_folder, m_safeName, placed)
+                          : commitTemporary(m_temporary, m_targetName, m_existing);
+    if (error) {
         if (error == EEXIST && m_existing == Existing::Refuse)
             return StorageResult<QString>::failure(*fail(
                 StorageError{StorageError::Kind::Exists, QStringLiteral("%1 exists").arg(m_path)}));
         return StorageResult<QString>::failure(*fail(error));
     }
     m_state = State::Done;
+    TemporaryFiles::forget(m_temporary);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        qWarning().noquote() << QStringLiteral("Closing %1: %2").arg(placed, reason(errno));
     syncFolder(m_folderName);
-    return StorageResult<QString>::success(m_path);
+    m_path = placed;
+    return StorageResult<QString>::success(placed);
 }
 
 void AtomicFile::Writer::abort() {
+    // Removed while still locked, then forgotten.
+    if (m_state == State::Open) {
+        ::unlink(m_temporary.constData());
+        TemporaryFiles::forget(m_temporary);
+    }
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (m_state == State::Open)
-        ::unlink(m_temporary.constData());
     if (m_state != State::Failed)
         m_state = State::Done;
 }

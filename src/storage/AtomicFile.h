@@ -13,8 +13,13 @@
 // file and reports the system's reason ("No space left on device").
 //
 // A symbolic link planted at the target is never written through: it is
-// refused, or with Existing::Overwrite replaced itself, so nothing lands
+// refused, with Existing::Overwrite replaced itself, with Existing::Unique
+// left as it is beside the new file, so nothing lands
 // outside the folder and the file a link points at stays as it was.
+//
+// The temporary file is ".zuno-<pid>-<random>.tmp", locked while it is
+// written (TemporaryFiles); the first writer into a folder in a run removes
+// the ones that no live process holds.
 class AtomicFile {
 public:
     AtomicFile() = delete;
@@ -24,7 +29,18 @@ public:
         Overwrite, // whatever has the name is replaced, a link itself, never its target
         Keep,      // a file there stays (its path is the result); a link is refused
         Refuse,    // anything with the name, a dangling link included, is an Exists error
+        // Nothing is ever replaced. A regular file there with the same bytes
+        // stays and is the result; otherwise the file takes the first free
+        // name of "stem-1.ext", "stem-2.ext", ... (uniqueName). The name is
+        // taken with link() (or an exclusively created placeholder where a
+        // file system has no hard links), so no check races the rename.
+        Unique,
     };
+
+    // `name` with "-n" before its extension ("IMG_0004.JPG", 1:
+    // "IMG_0004-1.JPG"; a name without one, or only a leading dot, ends in
+    // "-n"), the stem shortened to stay within SafeFileName::kMaxBytes.
+    static QString uniqueName(const QString& name, int n);
 
     // A file written piece by piece as its data arrives (a card file from
     // the box), then put in place by commit(): until then, and after any
@@ -46,7 +62,9 @@ public:
         // `bytes` free: a file that cannot fit is refused before it is sent.
         OptionalStorageError reserve(qint64 bytes);
         OptionalStorageError append(const char* data, qint64 size);
-        // Synced to the disk, then renamed (or linked) over the name.
+        // Synced to the disk, then renamed (or linked) over the name. The
+        // path the file has now: with Existing::Unique, maybe another name
+        // or the identical file that was there.
         StorageResult<QString> commit();
         // Removes the temporary file; the name keeps what it had.
         void abort();
@@ -61,6 +79,7 @@ public:
         Existing m_existing;
         State m_state = State::Closed;
         QString m_path;
+        QString m_safeName;
         QByteArray m_targetName;
         QByteArray m_folderName;
         QByteArray m_temporary;

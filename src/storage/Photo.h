@@ -13,6 +13,7 @@ struct Photo {
     QString saveThumbPath;    // its thumbnail in the thumbnail cache
     QString saveOriginalPath; // its full-size copy
     QString saveCapturePath;  // kept for the record layout; never set
+    QString saveDownloadPath; // the last copy saved into the download folder, as named there
     std::optional<qint64> sort;
 
     bool operator==(const Photo&) const = default;

@@ -2,10 +2,14 @@
 
 namespace {
 
-bool isRepaired(QChar c, bool unpaired) {
-    const char16_t u = c.unicode();
+bool isRepaired(char32_t u) {
     return u == u'/' || u == u'\\' || u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 ||
-           u == 0x2029 || unpaired;
+           u == 0x2029;
+}
+
+// Shows nothing on its own: a name of only these reads as blank.
+bool isInvisible(char32_t u) {
+    return u == u'.' || QChar::isSpace(u) || QChar::category(u) == QChar::Other_Format;
 }
 
 } // namespace
@@ -15,14 +19,20 @@ StorageResult<QString> SafeFileName::make(const QString& name) {
     bool meaningful = false;
     for (qsizetype i = 0; i < safe.size(); ++i) {
         const QChar c = safe.at(i);
+        char32_t code = c.unicode();
         bool unpaired = false;
-        if (c.isHighSurrogate())
+        if (c.isHighSurrogate()) {
             unpaired = i + 1 >= safe.size() || !safe.at(i + 1).isLowSurrogate();
-        else if (c.isLowSurrogate())
+            if (!unpaired)
+                code = QChar::surrogateToUcs4(c, safe.at(i + 1));
+        } else if (c.isLowSurrogate()) {
             unpaired = i == 0 || !safe.at(i - 1).isHighSurrogate();
-        if (isRepaired(c, unpaired))
+            if (!unpaired)
+                continue; // judged with its high half
+        }
+        if (unpaired || isRepaired(code))
             safe[i] = u'_';
-        else if (!c.isSpace() && c != u'.')
+        else if (!isInvisible(code))
             meaningful = true;
     }
     const auto refuse = [&](const QString& why) {
@@ -33,7 +43,11 @@ StorageResult<QString> SafeFileName::make(const QString& name) {
     if (safe.isEmpty())
         return refuse(QStringLiteral("empty"));
     if (!meaningful)
-        return refuse(QStringLiteral("only blanks, dots or control characters"));
+        return refuse(QStringLiteral("only blanks, dots, invisible or control characters"));
+    // No hidden file (".bashrc" replacing a dotfile) and no name of our own
+    // temporary files (".zuno-*.tmp"), which all start with a dot.
+    if (safe.startsWith(u'.'))
+        safe[0] = u'_';
     if (safe.toUtf8().size() > kMaxBytes)
         return refuse(QStringLiteral("longer than %1 bytes").arg(kMaxBytes));
     return StorageResult<QString>::success(safe);

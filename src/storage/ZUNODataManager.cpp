@@ -24,7 +24,8 @@ const QHash<QString, QStringList>& entityAttributes() {
         {QStringLiteral("Photo"),
          {QStringLiteral("photoID"), QStringLiteral("photoName"), QStringLiteral("remotePath"),
           QStringLiteral("saveThumbPath"), QStringLiteral("saveOriginalPath"),
-          QStringLiteral("saveCapturePath"), QStringLiteral("sort")}},
+          QStringLiteral("saveCapturePath"), QStringLiteral("sort"),
+          QStringLiteral("saveDownloadPath")}},
         {QStringLiteral("Propertie"), {QStringLiteral("title"), QStringLiteral("filename")}},
     };
     return attributes;
@@ -42,6 +43,9 @@ const QList<QStringList>& migrationSteps() {
          QStringLiteral("CREATE TABLE IF NOT EXISTS Propertie (title TEXT, filename TEXT)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS CaptureByID ON Capture (captureID)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS PhotoByID ON Photo (photoID)")},
+        // 2: where a photo was saved in the download folder, which may be
+        // another name than the card's (nothing there is replaced).
+        {QStringLiteral("ALTER TABLE Photo ADD COLUMN saveDownloadPath TEXT")},
     };
     return steps;
 }
@@ -62,6 +66,7 @@ Photo photoFromRecord(const QVariantMap& r) {
             r.value(QStringLiteral("saveThumbPath")).toString(),
             r.value(QStringLiteral("saveOriginalPath")).toString(),
             r.value(QStringLiteral("saveCapturePath")).toString(),
+            r.value(QStringLiteral("saveDownloadPath")).toString(),
             std::nullopt};
     const QVariant sort = r.value(QStringLiteral("sort"));
     if (sort.isValid() && !sort.isNull())
@@ -420,10 +425,10 @@ OptionalStorageError ZUNODataManager::writePhoto(const Photo& photo) {
     return writeRow(QStringLiteral("Photo"), photo.rowId,
                     {QStringLiteral("photoID"), QStringLiteral("photoName"),
                      QStringLiteral("remotePath"), QStringLiteral("saveThumbPath"),
-                     QStringLiteral("saveOriginalPath")},
+                     QStringLiteral("saveOriginalPath"), QStringLiteral("saveDownloadPath")},
                     {textValue(photo.photoID), textValue(photo.photoName),
                      textValue(photo.remotePath), textValue(photo.saveThumbPath),
-                     textValue(photo.saveOriginalPath)})
+                     textValue(photo.saveOriginalPath), textValue(photo.saveDownloadPath)})
         .error;
 }
 
@@ -441,7 +446,8 @@ OptionalStorageError ZUNODataManager::deleteRows(const QString& entity,
 
 OptionalStorageError ZUNODataManager::increasePhotoWithPath(const CardEntry& entry,
                                                             const QString& thumbPath,
-                                                            const QString& photoPath) {
+                                                            const QString& photoPath,
+                                                            const QString& downloadPath) {
     if (auto error = usable())
         return error;
     Photo photo = photoWithPhotoID(entry).value_or(Photo{});
@@ -450,6 +456,8 @@ OptionalStorageError ZUNODataManager::increasePhotoWithPath(const CardEntry& ent
     photo.remotePath = entry.entry();
     photo.saveThumbPath = thumbPath;
     photo.saveOriginalPath = photoPath;
+    if (!downloadPath.isEmpty())
+        photo.saveDownloadPath = downloadPath;
     m_pendingPhotos.remove(photo.rowId);
     return transaction([&] { return writePhoto(photo); });
 }

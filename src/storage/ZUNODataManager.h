@@ -33,7 +33,7 @@ public:
     static QString defaultStorePath();
 
     // Version of the record layout kept in PRAGMA user_version.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit ZUNODataManager(const QString& storePath);
     ~ZUNODataManager();
@@ -87,8 +87,10 @@ public:
     // save.
     std::optional<Photo> photoWithPhotoID(const CardEntry& entry,
                                           const std::optional<PhotoPaths>& current = std::nullopt);
+    // An empty downloadPath keeps the one recorded.
     OptionalStorageError increasePhotoWithPath(const CardEntry& entry, const QString& thumbPath,
-                                               const QString& photoPath);
+                                               const QString& photoPath,
+                                               const QString& downloadPath = {});
     OptionalStorageError deletePhoto(const Photo& photo);
 
     bool hasChanges() const { return !m_pendingPhotos.isEmpty(); }

@@ -6,6 +6,7 @@
 #include "storage/AtomicFile.h"
 #include "storage/CameraMediaTransfer.h"
 #include "storage/SafeFileName.h"
+#include "storage/TemporaryFiles.h"
 #include "storage/ZUNODataManager.h"
 
 #include <QDir>
@@ -14,8 +15,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtDebug>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -210,12 +217,12 @@ StorageResult<QString> ZUNOFileManager::storeCameraWithData(const QByteArray& da
     return AtomicFile::write(dirThumbCache(), thumbNameWithPath(entry), data);
 }
 
-OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry,
-                                                  const QString& photoPath) {
+OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry, const QString& photoPath,
+                                                  const QString& downloadPath) {
     const auto thumb = AtomicFile::pathIn(dirThumbCache(), entry.photoName());
     if (!thumb.ok())
         return thumb.error;
-    return m_catalogue.increasePhotoWithPath(entry, *thumb.value, photoPath);
+    return m_catalogue.increasePhotoWithPath(entry, *thumb.value, photoPath, downloadPath);
 }
 
 StorageResult<QString> ZUNOFileManager::storePhotoWithData(const QByteArray& data,
@@ -255,7 +262,7 @@ void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
     const ThreadHop back = ThreadHop::toThreadOf(m_catalogueGuard.get());
     QList<CameraMediaTransfer::FileTarget> targets{{dirPhotoCache(), entry.photoName()}};
     if (download)
-        targets.append({download->folder, download->name});
+        targets.append({download->folder, download->name, AtomicFile::Existing::Unique});
     // Written to disk as it arrives: only a complete body is put in place
     // (the link reports a cut-short one as an error, and an empty reply is
     // no picture either); the bytes are kept only for a caller that wants them.
@@ -265,11 +272,13 @@ void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
          done = std::move(done)](CameraMediaTransfer::Downloaded downloaded) {
             // One result per target, in the order given.
             Fetched fetched{std::move(downloaded.data), std::move(downloaded.files.first()),
-                            download ? downloaded.files.last().error : std::nullopt};
+                            download ? downloaded.files.last()
+                                     : StorageResult<QString>::success(QString())};
             // Guarded by the manager's own object: gone with the manager.
             back.post([this, entry, done, fetched = std::move(fetched)] {
                 if (fetched.stored.ok())
-                    warn(recordPhoto(entry, *fetched.stored.value));
+                    warn(recordPhoto(entry, *fetched.stored.value,
+                                     fetched.saved.value.value_or(QString())));
                 else if (fetched.stored.error->kind != StorageError::Kind::TransferFailed)
                     warn(fetched.stored.error);
                 done(fetched);
@@ -302,25 +311,28 @@ void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
 }
 
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
-                                                   StatusCompletion completion) {
-    const auto finish = [completion](const OptionalStorageError& error) {
-        warn(error);
+                                                   SavedCompletion completion) {
+    const auto finish = [completion](const StorageResult<QString>& saved) {
+        warn(saved.error);
         if (completion)
-            completion(error);
+            completion(saved);
     };
     const CardEntry card = CardEntry::fromBox(entry);
     const auto local = localOriginalImagePathWithRemotePath(entry);
     const auto download = downloadPathWithRemotePath(entry);
     if (!local.ok() || !download.ok()) {
-        finish(local.ok() ? download.error : local.error);
+        finish(local.ok() ? download : local);
         return;
     }
     const Target target{dirImageDownload(), downloadName(card)};
     // Copied a piece at a time; no cache copy (nothing, a link, not a regular
     // file) or an unreadable one is a ReadFailed error: fetched again.
-    const auto copied = AtomicFile::copy(*local.value, target.folder, target.name);
+    const auto copied =
+        AtomicFile::copy(*local.value, target.folder, target.name, AtomicFile::Existing::Unique);
     if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
-        finish(copied.error);
+        if (copied.ok())
+            warn(recordPhoto(card, *local.value, *copied.value));
+        finish(copied);
         return;
     }
     fetchToPhotoCache(card, target, false,
@@ -357,6 +369,141 @@ void ZUNOFileManager::deleteCameraMediaWithRemotePath(const QString& entry,
 
 OptionalStorageError ZUNOFileManager::cleanCaptureCache() {
     return m_catalogue.cleanAllCapture();
+}
+
+// --- catalogue and caches in step ------------------------------------------------
+
+namespace {
+
+// Held shared by every program that reconciled (or found another one
+// running), exclusive only while one reconciles: a program whose files are
+// still on their way to their records is never judged by another.
+int g_cachesLock = -1;
+
+bool takeCachesAlone(const QString& root) {
+    if (g_cachesLock < 0) {
+        QDir().mkpath(root);
+        g_cachesLock = ::open(QFile::encodeName(root + QStringLiteral("/.caches.lock")).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (g_cachesLock < 0)
+            return false;
+    }
+    if (::flock(g_cachesLock, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    ::flock(g_cachesLock, LOCK_SH | LOCK_NB);
+    return false;
+}
+
+// Regular files of a cache folder (links and temporaries are not records'
+// files; the temporaries left by the dead go first).
+QStringList cacheFiles(const QString& folder) {
+    TemporaryFiles::sweep(QFile::encodeName(folder));
+    QStringList files;
+    const QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!info.isSymLink() &&
+            !TemporaryFiles::isTemporaryName(QFile::encodeName(info.fileName())))
+            files << info.filePath();
+    }
+    return files;
+}
+
+} // namespace
+
+ZUNOFileManager::Reconciled ZUNOFileManager::reconcileCatalogue() {
+    Reconciled done;
+    const QString root = QDir(picturesFolder()).filePath(QStringLiteral(".ZunoRemote"));
+    if (!takeCachesAlone(root)) {
+        done.skipped = true;
+        qCInfo(lcStorage) << "Caches not checked: another program of ZUNO Remote is running";
+        return done;
+    }
+    const auto finish = qScopeGuard([] { ::flock(g_cachesLock, LOCK_SH); });
+    const auto captureRows = m_catalogue.selectFrom(QStringLiteral("Capture"));
+    const auto photoRows = m_catalogue.selectFrom(QStringLiteral("Photo"));
+    if (!captureRows || !photoRows)
+        return done;
+
+    // What the records name: their files, and each entry by its cache name.
+    QSet<QString> captureFiles;
+    QSet<QString> photoFiles;
+    QHash<QString, QSet<QString>> entriesByName;
+    QHash<QString, QString> photoFileOf;
+    for (const QVariantMap& row : *captureRows) {
+        const QString entry = row.value(QStringLiteral("captureID")).toString();
+        captureFiles.insert(row.value(QStringLiteral("localPath")).toString());
+        entriesByName[CardEntry::fromBox(entry).photoName()].insert(entry);
+    }
+    for (const QVariantMap& row : *photoRows) {
+        const QString entry = row.value(QStringLiteral("photoID")).toString();
+        const QString file = row.value(QStringLiteral("saveOriginalPath")).toString();
+        photoFiles.insert(file);
+        photoFileOf.insert(entry, file);
+        entriesByName[CardEntry::fromBox(entry).photoName()].insert(entry);
+    }
+    const auto removeFile = [&](const QString& path, const QString& why) {
+        if (QFile::remove(path)) {
+            done.removedFiles << path;
+            qCInfo(lcStorage).noquote() << QStringLiteral("Removed %1: %2").arg(path, why);
+        }
+    };
+
+    const QDir devices(root);
+    for (const QString& device :
+         devices.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QDir folder(devices.filePath(device));
+        for (const QString& path : cacheFiles(folder.filePath(getCaptureCacheFolderName()))) {
+            if (!captureFiles.contains(path))
+                removeFile(path, QStringLiteral("a cached thumbnail without its capture record"));
+        }
+        for (const QString& path : cacheFiles(folder.filePath(getPhotoFolderName()))) {
+            if (photoFiles.contains(path))
+                continue;
+            const QSet<QString> entries = entriesByName.value(QFileInfo(path).fileName());
+            const QString entry = entries.size() == 1 ? *entries.cbegin() : QString();
+            // A record whose own file is still there keeps it; this one is
+            // a second copy.
+            const QString recorded = photoFileOf.value(entry);
+            if (entry.isEmpty() || (!recorded.isEmpty() && QFileInfo::exists(recorded))) {
+                removeFile(path, QStringLiteral("a cached picture that no record names"));
+                continue;
+            }
+            // Its download-folder copy, if any, is not known: that stays empty.
+            const CardEntry card = CardEntry::fromBox(entry);
+            const auto thumb =
+                AtomicFile::pathIn(folder.filePath(getThumbCacheFolderName()), card.photoName());
+            if (thumb.ok() && !m_catalogue.increasePhotoWithPath(card, *thumb.value, path)) {
+                done.adopted << path;
+                photoFiles.insert(path);
+                photoFileOf.insert(entry, path);
+                qCInfo(lcStorage).noquote()
+                    << QStringLiteral("Adopted %1 as the picture of %2").arg(path, entry);
+            }
+        }
+    }
+
+    // Records whose file is gone.
+    for (const Capture& capture : m_catalogue.allCapture()) {
+        if (!QFileInfo(capture.localPath).isFile() && !m_catalogue.deleteCapture(capture)) {
+            done.removedRecords << capture.captureID;
+            qCInfo(lcStorage).noquote()
+                << QStringLiteral("Removed the capture record of %1: %2 is gone")
+                       .arg(capture.captureID, capture.localPath);
+        }
+    }
+    for (auto it = photoFileOf.cbegin(); it != photoFileOf.cend(); ++it) {
+        if (QFileInfo(it.value()).isFile())
+            continue;
+        const auto photo = m_catalogue.photoWithPhotoID(CardEntry::fromBox(it.key()));
+        if (photo && !m_catalogue.deletePhoto(*photo)) {
+            done.removedRecords << it.key();
+            qCInfo(lcStorage).noquote()
+                << QStringLiteral("Removed the photo record of %1: %2 is gone")
+                       .arg(it.key(), it.value());
+        }
+    }
+    return done;
 }
 
 // --- cache size --------------------------------------------------------------

@@ -84,6 +84,8 @@ public:
     // (WriteFailed, Exists).
     using MediaCompletion = std::function<void(StorageResult<QByteArray> data)>;
     using StatusCompletion = std::function<void(OptionalStorageError error)>;
+    // The path saved into, or why nothing was.
+    using SavedCompletion = std::function<void(StorageResult<QString> saved)>;
 
     // From the photo cache at once (before returning), otherwise from the
     // card (code 1013): stored, recorded, then the completion on the
@@ -97,13 +99,34 @@ public:
     // not be obtained or could not be written there. From the card it is
     // written into the photo cache and the download folder as it arrives,
     // never held whole; a cut-short transfer or a full disk leaves both names
-    // as they were.
-    void saveMediaToMacWithRemotePath(const QString& entry, StatusCompletion completion = {});
+    // as they were. Nothing in the download folder is replaced
+    // (AtomicFile::Existing::Unique): the same picture already there counts
+    // as saved, another file keeps its name and the new one takes a free
+    // one. The path saved into is recorded with the photo and handed back.
+    void saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion = {});
     // Deletes on the card (code 1014); after success the cached copies and
     // the capture record go as well.
     void deleteCameraMediaWithRemotePath(const QString& entry, StatusCompletion completion = {});
     // Removes every capture record; the files stay.
     OptionalStorageError cleanCaptureCache();
+
+    // After a run that ended between writing a cache file and recording it
+    // (a kill), brings the catalogue and the photo and capture caches of
+    // every device folder into step, and logs each change: a photo-cache
+    // file without a record is adopted (a record made) when a record of the
+    // catalogue names its entry, otherwise removed; a capture-cache file
+    // without a record is removed (only its record made it a capture of a
+    // run); a record whose file is gone is removed. Leftover temporary
+    // files there go too. Runs only when no other program of the product
+    // holds the caches (a lock beside them, held shared for the rest of the
+    // run); `skipped` says so. On the catalogue's thread.
+    struct Reconciled {
+        QStringList adopted;        // files given a record
+        QStringList removedFiles;   // files no record could claim
+        QStringList removedRecords; // entries whose file was gone
+        bool skipped = false;
+    };
+    Reconciled reconcileCatalogue();
 
     // Size of the three caches of every device folder, in mebibytes ("%0.2f").
     QString cacheValue();
@@ -115,13 +138,14 @@ public:
 private:
     QString cacheRoot();
     QString folder(QString& remembered, const std::function<QString()>& compute);
-    OptionalStorageError recordPhoto(const CardEntry& entry, const QString& photoPath);
+    OptionalStorageError recordPhoto(const CardEntry& entry, const QString& photoPath,
+                                     const QString& downloadPath = {});
 
     // A fetch from the card as it ends on the catalogue's thread.
     struct Fetched {
         StorageResult<QByteArray> data; // the body, or why it is not at hand
         StorageResult<QString> stored;  // its photo-cache path, or why it is not there
-        OptionalStorageError saved;     // the copy into the download folder, when asked
+        StorageResult<QString> saved;   // the copy into the download folder, when asked
     };
     struct Target {
         QString folder;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -40,6 +41,25 @@ CliProcess::Run CliProcess::runJsonAgainst(quint16 port, const QStringList& argu
     return run(QStringList{QStringLiteral("--box"), QStringLiteral("127.0.0.1:%1").arg(port),
                            QStringLiteral("--json")} +
                arguments);
+}
+
+CliProcess::Run CliProcess::runJsonLimited(quint16 port, const QStringList& arguments,
+                                           qint64 bytes) const {
+    QProcess process;
+    prepare(process);
+    process.setChildProcessModifier([bytes] {
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QString::fromUtf8(ZUNO_CLI_PATH),
+                  QStringList{QStringLiteral("--box"), QStringLiteral("127.0.0.1:%1").arg(port),
+                              QStringLiteral("--json")} +
+                      arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        qFatal("zuno-cli did not finish");
+    return {process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode(),
+            process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 std::unique_ptr<QProcess> CliProcess::start(const QStringList& arguments) const {

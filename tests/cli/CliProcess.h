@@ -30,6 +30,9 @@ public:
     Run run(const QStringList& arguments, const QByteArray& input = {}) const;
     // The same with --json against the box on this loopback port.
     Run runJsonAgainst(quint16 port, const QStringList& arguments) const;
+    // That run with a file-size limit (RLIMIT_FSIZE) of `bytes`, as
+    // `prlimit --fsize` sets one.
+    Run runJsonLimited(quint16 port, const QStringList& arguments, qint64 bytes) const;
     // Several runs at the same time, each given `input` on stdin, which is
     // then closed; results in the same order. This thread's event loop runs
     // meanwhile, so a server on it accepts.

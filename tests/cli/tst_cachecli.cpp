@@ -52,6 +52,7 @@ private Q_SLOTS:
     void hostileEntriesStayInTheFolders();
     void plantedLinksAreNotWrittenThrough();
     void failedTransferNamesTheEntry();
+    void downloadFolderKeepsWhatIsThere();
 
 private:
     struct Run : CliProcess::Run {
@@ -66,6 +67,12 @@ private:
     QString home(const QString& name) const { return m_cli->homePath(name); }
     QString firstEntry() {
         return run({u"ls"_qs}).json().value(u"files"_qs).toArray()[0].toString();
+    }
+    QStringList cardEntries() {
+        QStringList entries;
+        for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
+            entries << v.toString();
+        return entries;
     }
     // Files of the throwaway home outside the caches, the download folder,
     // the catalogue's folder, the preferences and what the test planted.
@@ -229,22 +236,20 @@ void TestCacheCli::hostileEntriesStayInTheFolders() {
 }
 
 void TestCacheCli::plantedLinksAreNotWrittenThrough() {
-    const QStringList entries = [this] {
-        QStringList all;
-        for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
-            all << v.toString();
-        return all;
-    }();
+    const QStringList entries = cardEntries();
     QVERIFY(entries.size() >= 2);
     const QString target = home(u"outside/precious.txt"_qs);
     QVERIFY(writeFile(target, "precious"));
 
-    // A link in the download folder: refused, the target untouched.
+    // A link in the download folder stays as it is, its target untouched;
+    // the file takes a free name beside it.
     QVERIFY(QDir().mkpath(home(u"Pictures"_qs)));
     QVERIFY(QFile::link(target, home(u"Pictures/IMG_0001.JPG"_qs)));
-    const Run refused = run({u"download"_qs, entries[0]});
-    QVERIFY(refused.exitCode != 0);
-    QVERIFY2(refused.err.contains(entries[0].toUtf8()), refused.err.constData());
+    const Run beside = run({u"download"_qs, entries[0]});
+    QVERIFY2(beside.exitCode == 0, beside.err.constData());
+    QCOMPARE(beside.saved(), QStringList{home(u"Pictures/IMG_0001-1.JPG"_qs)});
+    QVERIFY(beside.err.contains("IMG_0001.JPG is taken"));
+    QVERIFY(QFileInfo(home(u"Pictures/IMG_0001.JPG"_qs)).isSymLink());
     QCOMPARE(readAll(target), QByteArray("precious"));
 
     // A link in place of a cached copy: not served and not written through;
@@ -257,6 +262,60 @@ void TestCacheCli::plantedLinksAreNotWrittenThrough() {
     QCOMPARE(QImage(saved.saved().value(0), "JPEG").width(), 1536);
     QCOMPARE(readAll(target), QByteArray("precious"));
     QCOMPARE(requestsWith("1013"), 2);
+    QCOMPARE(strayFiles(), QStringList());
+}
+
+// The default download folder is filled first; no file in it is replaced:
+// a different one keeps its name and the new file takes the next free one,
+// the same picture counts as saved, and the catalogue records where each
+// went.
+void TestCacheCli::downloadFolderKeepsWhatIsThere() {
+    const QStringList entries = cardEntries().mid(0, 3);
+    QVERIFY(entries.size() == 3);
+    // The card's own bytes, for comparing.
+    const Run copies = run(QStringList{u"download"_qs} + entries +
+                           QStringList{u"-o"_qs, home(u"outside/card"_qs)});
+    QVERIFY2(copies.exitCode == 0, copies.err.constData());
+    const QStringList card = copies.saved();
+    const QString pictures = home(u"Pictures/"_qs);
+    const QHash<QString, QByteArray> planted{
+        {u"IMG_0001.JPG"_qs, "OLD"},
+        {u"IMG_0002.JPG"_qs, readAll(card[1])},
+        {u"IMG_0003.JPG"_qs, "OLD 3"},
+        {u"IMG_0003-1.JPG"_qs, "OLD 3-1"},
+    };
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it)
+        QVERIFY(writeFile(pictures + it.key(), it.value()));
+
+    const Run first = run(QStringList{u"download"_qs} + entries);
+    QVERIFY2(first.exitCode == 0, first.err.constData());
+    const QStringList expected{pictures + u"IMG_0001-1.JPG"_qs, pictures + u"IMG_0002.JPG"_qs,
+                               pictures + u"IMG_0003-2.JPG"_qs};
+    QCOMPARE(first.saved(), expected);
+    QVERIFY2(first.err.contains("IMG_0001.JPG is taken"), first.err.constData());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(readAll(expected[i]), readAll(card[i]));
+        QCOMPARE(record(u"Photo"_qs, u"photoID"_qs, entries[i])
+                     ->value(u"saveDownloadPath"_qs)
+                     .toString(),
+                 expected[i]);
+    }
+    // Again: every picture is there already, so nothing new is written.
+    const QStringList before = QDir(pictures).entryList(QDir::Files | QDir::Hidden);
+    const Run again = run(QStringList{u"download"_qs} + entries);
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    QCOMPARE(again.saved(), expected);
+    QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden), before);
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it)
+        QCOMPARE(readAll(pictures + it.key()), it.value());
+
+    // The camera's next picture has a name that the folder holds already.
+    QVERIFY(writeFile(pictures + u"IMG_0004.JPG"_qs, "OLD 4"));
+    const Run capture = run({u"capture"_qs, u"--download"_qs});
+    QVERIFY2(capture.exitCode == 0, capture.err.constData());
+    QCOMPARE(capture.saved(), QStringList{pictures + u"IMG_0004-1.JPG"_qs});
+    QCOMPARE(QImage(capture.saved()[0], "JPEG").width(), 1536);
+    QCOMPARE(readAll(pictures + u"IMG_0004.JPG"_qs), QByteArray("OLD 4"));
     QCOMPARE(strayFiles(), QStringList());
 }
 

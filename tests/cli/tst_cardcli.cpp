@@ -13,8 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <exiv2/exiv2.hpp>
 
 namespace {
@@ -36,6 +39,21 @@ QString exifMake(const QString& path) {
 }
 
 // Every file below a folder, relative to it.
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Temporary files of a writer anywhere below `folder`.
+QStringList temporariesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {u".zuno-*"_qs}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
 QStringList filesBelow(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
@@ -61,12 +79,17 @@ private Q_SLOTS:
     void hostileEntriesAreRefused_data();
     void hostileEntriesAreRefused();
     void downloadNeverOverwritesWithoutForce();
+    void oneNameFromTwoFoldersKeepsBoth_data();
+    void oneNameFromTwoFoldersKeepsBoth();
     void plantedLinksAreNeverWrittenThrough_data();
     void plantedLinksAreNeverWrittenThrough();
     void fullDiskFailsAndKeepsOldFiles();
     void brokenTransferLeavesNoFile_data();
     void brokenTransferLeavesNoFile();
     void largeMovieDownloadsWholeOrNotAtAll();
+    void signalLeavesNoPartialFile_data();
+    void signalLeavesNoPartialFile();
+    void fileSizeLimitIsReported();
     void burstBatteryBulb();
     void argumentErrors_data();
     void argumentErrors();
@@ -74,6 +97,8 @@ private Q_SLOTS:
 private:
     using Run = CliProcess::Run;
     Run run(const QStringList& arguments);
+    // The entries on the card, as `ls` lists them.
+    QStringList cardEntries();
     BoxSimulator* box() const { return m_host.simulator(); }
 
     CliProcess m_cli;
@@ -92,6 +117,13 @@ void TestCardCli::init() {
     QVERIFY(box()->resetTo(u"canon"_qs));
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
+}
+
+QStringList TestCardCli::cardEntries() {
+    QStringList entries;
+    for (const QJsonValue& v : run({u"ls"_qs}).json().value(u"files"_qs).toArray())
+        entries << v.toString();
+    return entries;
 }
 
 TestCardCli::Run TestCardCli::run(const QStringList& arguments) {
@@ -227,6 +259,55 @@ void TestCardCli::downloadNeverOverwritesWithoutForce() {
     QCOMPARE(run({u"download"_qs, entry, u"-o"_qs, folder, u"--force"_qs}).exitCode, 0);
     QVERIFY(!QImage(path, "JPEG").isNull());
     QCOMPARE(filesBelow(folder), QStringList{u"IMG_0001.JPG"_qs});
+}
+
+void TestCardCli::oneNameFromTwoFoldersKeepsBoth_data() {
+    QTest::addColumn<bool>("force");
+    QTest::newRow("plain") << false;
+    QTest::newRow("--force") << true;
+}
+
+// Two files of one run with one name (from two card folders) never replace
+// each other, even with --force: the second takes a free name, and each
+// path is reported once.
+void TestCardCli::oneNameFromTwoFoldersKeepsBoth() {
+    QFETCH(bool, force);
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"album"));
+    QVERIFY(box()->resetTo(u"canon"_qs));
+    // Two pictures named IMG_0002.JPG, in 100CANON and 101CANON.
+    const QString name = u"IMG_0002.JPG"_qs;
+    const QStringList twins = cardEntries().filter(QRegularExpression(u"/IMG_0002\\.JPG$"_qs));
+    QCOMPARE(twins.size(), 2);
+    QVERIFY(twins[0].section(u',', 1).section(u'/', 0, -2) !=
+            twins[1].section(u',', 1).section(u'/', 0, -2));
+    const QString stem = name.section(u'.', 0, 0);
+    const QString folder = m_work->filePath(u"dl"_qs);
+
+    QStringList arguments = QStringList{u"download"_qs} + twins + QStringList{u"-o"_qs, folder};
+    if (force)
+        arguments << u"--force"_qs;
+    const Run result = run(arguments);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const QStringList saved = [&] {
+        QStringList paths;
+        for (const QJsonValue& v : result.json().value(u"saved"_qs).toArray())
+            paths << v.toString();
+        return paths;
+    }();
+    QCOMPARE(saved, (QStringList{QDir(folder).filePath(name),
+                                 QDir(folder).filePath(stem + u"-1."_qs + name.section(u'.', 1))}));
+    // Each is its own card file, whole.
+    for (int i = 0; i < 2; ++i) {
+        const QString alone = m_work->filePath(u"alone%1"_qs.arg(i));
+        const Run one = run({u"download"_qs, twins[i], u"-o"_qs, alone});
+        QVERIFY2(one.exitCode == 0, one.err.constData());
+        QFile a(saved[i]);
+        QFile b(QDir(alone).filePath(name));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
+    QVERIFY(readFile(saved[0]) != readFile(saved[1]));
+    QVERIFY(result.err.contains(QStringLiteral("%1 is taken").arg(name).toUtf8()));
 }
 
 void TestCardCli::plantedLinksAreNeverWrittenThrough_data() {
@@ -403,9 +484,79 @@ void TestCardCli::largeMovieDownloadsWholeOrNotAtAll() {
     QVERIFY(box()->addFault(u"1013=reset:%1"_qs.arg(300 << 20), true));
     const Run cut = run({u"download"_qs, entry, u"-o"_qs, m_work->path(), u"--force"_qs});
     QVERIFY(cut.exitCode != 0);
-    QVERIFY(cut.err.startsWith("error "));
+    QVERIFY2(cut.err.startsWith("error "), cut.err.constData());
     check();
     QCOMPARE(filesBelow(m_work->path()), QStringList{QFileInfo(path).fileName()});
+}
+
+void TestCardCli::signalLeavesNoPartialFile_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("toDownloadFolder"); // or -o DIR
+    for (const bool folder : {false, true}) {
+        const char* where = folder ? "download folder" : "-o";
+        QTest::addRow("Ctrl+C, %s", where) << int(SIGINT) << folder;
+        QTest::addRow("SIGTERM, %s", where) << int(SIGTERM) << folder;
+        QTest::addRow("SIGKILL, %s", where) << int(SIGKILL) << folder;
+    }
+}
+
+// A signal during a download leaves no temporary file: a caught one removes
+// it at once; after SIGKILL the next run into the folder does.
+void TestCardCli::signalLeavesNoPartialFile() {
+    QFETCH(int, signal);
+    QFETCH(bool, toDownloadFolder);
+    const QStringList entries = cardEntries();
+    QVERIFY(entries.size() >= 2);
+    const QString home = m_cli.home();
+    const QString folder = m_work->filePath(u"dl"_qs);
+    const auto download = [&](const QString& entry) {
+        QStringList arguments{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_port), u"download"_qs, entry};
+        if (!toDownloadFolder)
+            arguments << u"-o"_qs << folder;
+        return arguments;
+    };
+    for (const QString& below : {home, m_work->path()})
+        QCOMPARE(temporariesBelow(below), QStringList());
+    // One byte at a time: the transfer is under way long enough to be hit.
+    QVERIFY(box()->addFault(u"1013=drip:2"_qs, false));
+    const auto process = m_cli.start(download(entries[0]));
+    QVERIFY(process->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !temporariesBelow(home).isEmpty() || !temporariesBelow(m_work->path()).isEmpty(), 30000);
+    QCOMPARE(::kill(pid_t(process->processId()), signal), 0);
+    QVERIFY(process->waitForFinished(30000));
+    QVERIFY(process->exitStatus() == QProcess::CrashExit || process->exitCode() != 0);
+    const QStringList left = temporariesBelow(home) + temporariesBelow(m_work->path());
+    if (signal != SIGKILL) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QVERIFY(!left.isEmpty());
+        box()->clearFaults();
+        const Run next = m_cli.run(QStringList{u"--json"_qs} + download(entries[1]));
+        QVERIFY2(next.exitCode == 0, next.err.constData());
+        QCOMPARE(temporariesBelow(home) + temporariesBelow(m_work->path()), QStringList());
+    }
+    const QString name = entries[0].section(u'/', -1);
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(name)));
+    QVERIFY(!QFileInfo::exists(QDir(home).filePath(u"Pictures/"_qs + name)));
+}
+
+// Under a file-size limit the write fails with the system's reason instead
+// of the process dying of SIGXFSZ.
+void TestCardCli::fileSizeLimitIsReported() {
+    CardStore::setLayoutForNewCards(*CardLayout::parse(u"large:16"));
+    QVERIFY(box()->resetTo(u"canon"_qs));
+    const QString entry = run({u"ls"_qs}).json().value(u"files"_qs).toArray().last().toString();
+    QVERIFY(entry.endsWith(u".MOV"));
+    const Run limited = m_cli.runJsonLimited(
+        m_port, {u"download"_qs, entry, u"-o"_qs, m_work->path()}, 10 * 1024 * 1024);
+    QCOMPARE(limited.exitCode, 1);
+    QVERIFY2(limited.err.contains("Cannot write " +
+                                  QDir(m_work->path()).filePath(entry.section(u'/', -1)).toUtf8() +
+                                  ": File too large"),
+             limited.err.constData());
+    QCOMPARE(filesBelow(m_work->path()), QStringList());
+    QCOMPARE(temporariesBelow(m_work->path()), QStringList());
 }
 
 void TestCardCli::burstBatteryBulb() {
@@ -441,6 +592,8 @@ void TestCardCli::argumentErrors_data() {
     QTest::newRow("download without entry") << QStringList{u"download"_qs, u"-o"_qs, u"d"_qs};
     QTest::newRow("download force without -o")
         << QStringList{u"download"_qs, u"x"_qs, u"--force"_qs};
+    QTest::newRow("capture force without a folder")
+        << QStringList{u"capture"_qs, u"--download"_qs, u"--force"_qs};
     QTest::newRow("capture stray argument") << QStringList{u"capture"_qs, u"now"_qs};
     QTest::newRow("bulb fraction") << QStringList{u"bulb"_qs, u"0.5"_qs};
     QTest::newRow("burst word") << QStringList{u"burst"_qs, u"many"_qs};

@@ -1,5 +1,8 @@
 #include "TestEnvironment.h"
+#include "base/ZUNODefaults.h"
+#include "storage/AtomicFile.h"
 #include "storage/ZUNODataManager.h"
+#include "storage/ZUNOFileManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +71,52 @@ private:
     QString m_name = QStringLiteral("raw-%1").arg(QRandomGenerator::global()->generate());
     QSqlDatabase m_db;
 };
+
+// The cache folders of every device under the Pictures folder.
+QString cacheRoot() {
+    return QDir::home().filePath(QStringLiteral("Pictures/.ZunoRemote"));
+}
+
+QStringList filesIn(const QString& cache) {
+    QStringList files;
+    const QDir root(cacheRoot());
+    for (const QString& device : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir folder(root.filePath(device + u'/' + cache));
+        for (const QString& name :
+             folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            files << folder.filePath(name);
+    }
+    return files;
+}
+
+// Every file of the photo and capture caches with its record, and every
+// record with its file; what disagrees.
+QStringList disagreements(ZUNODataManager& catalogue) {
+    QStringList found;
+    QSet<QString> captured;
+    for (const Capture& capture : catalogue.allCapture()) {
+        captured.insert(capture.localPath);
+        if (!QFileInfo(capture.localPath).isFile())
+            found << QStringLiteral("capture record without its file: ") + capture.captureID;
+    }
+    QSet<QString> photographed;
+    const QList<QVariantMap> photos =
+        catalogue.selectFrom(QStringLiteral("Photo")).value_or(QList<QVariantMap>());
+    for (const QVariantMap& row : photos) {
+        const QString file = row.value(QStringLiteral("saveOriginalPath")).toString();
+        photographed.insert(file);
+        if (!QFileInfo(file).isFile())
+            found << QStringLiteral("photo record without its file: ") +
+                         row.value(QStringLiteral("photoID")).toString();
+    }
+    for (const QString& file : filesIn(ZUNOFileManager::getCaptureCacheFolderName()))
+        if (!captured.contains(file))
+            found << QStringLiteral("capture file without a record: ") + file;
+    for (const QString& file : filesIn(ZUNOFileManager::getPhotoFolderName()))
+        if (!photographed.contains(file))
+            found << QStringLiteral("photo file without a record: ") + file;
+    return found;
+}
 
 void expectUnresolvedError() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Unresolved error ")));
@@ -310,6 +362,113 @@ private slots:
         QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/3", card(3)));
         ZUNODataManager reopened(path);
         QCOMPARE(remotePaths(reopened.allCapture()), (QStringList{entry(3), entry(1)}));
+    }
+
+    // A start after a killed run: a cached picture that a record names is
+    // adopted, one that none names is removed, a capture thumbnail without
+    // its record is removed, records whose files are gone go, and so do
+    // leftover temporary files. A second start finds nothing to do.
+    void reconcilesFilesAndRecords() {
+        QDir(cacheRoot()).removeRecursively();
+        ZUNODefaults::setCameraModel(QStringLiteral("Reconcile"));
+        ZUNODataManager catalogue(freshPath());
+        ZUNOFileManager files(catalogue);
+        const QByteArray picture(4096, 'p');
+        // Whole: a capture and its picture, both recorded.
+        QVERIFY(files.storeCaptureCacheWithData(QByteArray("t"), entry(1)).ok());
+        QVERIFY(files.storePhotoWithData(picture, entry(1)).ok());
+        // Killed after the picture was written, before its record.
+        QVERIFY(files.storeCaptureCacheWithData(QByteArray("t"), entry(2)).ok());
+        const QString adopted =
+            *AtomicFile::write(files.dirPhotoCache(), card(2).photoName(), picture).value;
+        // Files that nothing names.
+        const QString strayPicture =
+            *AtomicFile::write(files.dirPhotoCache(), card(9).photoName(), picture).value;
+        const QString strayThumb =
+            *AtomicFile::write(files.dirCaptureCache(), card(8).photoName(), "t").value;
+        QVERIFY(QFile(files.dirPhotoCache() + QStringLiteral("/.zuno-1-left.tmp"))
+                    .open(QIODevice::WriteOnly));
+        // Records whose files went.
+        QVERIFY(files.storeCaptureCacheWithData(QByteArray("t"), entry(3)).ok());
+        QVERIFY(QFile::remove(catalogue.captureWithCaptureID(card(3))->localPath));
+        QVERIFY(files.storePhotoWithData(picture, entry(4)).ok());
+        QVERIFY(QFile::remove(catalogue.photoWithPhotoID(card(4))->saveOriginalPath));
+        QVERIFY(!disagreements(catalogue).isEmpty());
+
+        const auto done = files.reconcileCatalogue();
+        QVERIFY(!done.skipped);
+        QCOMPARE(done.adopted, QStringList{adopted});
+        QCOMPARE(QSet<QString>(done.removedFiles.cbegin(), done.removedFiles.cend()),
+                 (QSet<QString>{strayPicture, strayThumb}));
+        QCOMPARE(QSet<QString>(done.removedRecords.cbegin(), done.removedRecords.cend()),
+                 (QSet<QString>{entry(3), entry(4)}));
+        QCOMPARE(disagreements(catalogue), QStringList());
+        QCOMPARE(catalogue.photoWithPhotoID(card(2))->saveOriginalPath, adopted);
+        QVERIFY(catalogue.photoWithPhotoID(card(1)));
+        QVERIFY(catalogue.captureWithCaptureID(card(1)));
+        QVERIFY(!QFileInfo::exists(files.dirPhotoCache() + QStringLiteral("/.zuno-1-left.tmp")));
+
+        const auto again = files.reconcileCatalogue();
+        QVERIFY(again.adopted.isEmpty() && again.removedFiles.isEmpty() &&
+                again.removedRecords.isEmpty());
+
+        // Another program holding the caches: nothing is judged.
+        QVERIFY(AtomicFile::write(files.dirPhotoCache(), card(7).photoName(), picture).ok());
+        const int other = ::open(QFile::encodeName(cacheRoot() + QStringLiteral("/.caches.lock")),
+                                 O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_SH | LOCK_NB), 0);
+        QVERIFY(files.reconcileCatalogue().skipped);
+        ::close(other);
+        QCOMPARE(files.reconcileCatalogue().removedFiles.size(), 1);
+        ZUNODefaults::setCameraModel(QVariant());
+    }
+
+    // Pictures taken in through the file manager by a process killed at
+    // seeded, varied points: after the next start every cached file has its
+    // record and every record its file, and every picture confirmed before
+    // a kill is still recorded.
+    void cachesAndRecordsAgreeAfterKills() {
+        QDir(cacheRoot()).removeRecursively();
+        const QString path = freshPath();
+        QRandomGenerator random(19);
+        qint64 next = 0;
+        QSet<qint64> confirmed;
+        for (int round = 0; round < 12; ++round) {
+            QProcess writer;
+            writer.start(QStringLiteral(ZUNO_CACHE_WRITER), {path, QString::number(next)});
+            QVERIFY(writer.waitForStarted());
+            // Killed after a chosen number of confirmations, so at a varied
+            // point of the next picture without timing anything.
+            const int lines = random.bounded(1, 12);
+            QByteArray out;
+            while (out.count('\n') < lines && writer.waitForReadyRead(30000))
+                out += writer.readAllStandardOutput();
+            ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished());
+            out += writer.readAllStandardOutput();
+            for (const QByteArray& line : out.split('\n')) {
+                if (!line.isEmpty())
+                    confirmed.insert(line.toLongLong());
+            }
+            QVERIFY2(!confirmed.isEmpty(), "the writer never got going");
+            next = *std::max_element(confirmed.begin(), confirmed.end()) + 2;
+        }
+        ZUNODataManager catalogue(path);
+        ZUNOFileManager files(catalogue);
+        const auto done = files.reconcileCatalogue();
+        qInfo("%lld pictures confirmed; %lld files adopted, %lld removed, %lld records removed",
+              static_cast<long long>(confirmed.size()), static_cast<long long>(done.adopted.size()),
+              static_cast<long long>(done.removedFiles.size()),
+              static_cast<long long>(done.removedRecords.size()));
+        QCOMPARE(RawStore(path).scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(disagreements(catalogue), QStringList());
+        for (qint64 n : confirmed) {
+            const CardEntry entry =
+                CardEntry::fromBox(QStringLiteral("%1,/DCIM/100CANON/IMG_%1.JPG").arg(n));
+            QVERIFY(catalogue.captureWithCaptureID(entry));
+            QVERIFY(catalogue.photoWithPhotoID(entry));
+        }
     }
 
     // The writer is killed at random moments; every capture whose save had

@@ -3,15 +3,19 @@
 #include "base/ZUNODefaults.h"
 #include "storage/AtomicFile.h"
 #include "storage/SafeFileName.h"
+#include "storage/TemporaryFiles.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +27,11 @@ QByteArray readAll(const QString& path) {
 bool writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 QStringList entriesOf(const QString& folder) {
@@ -241,8 +250,21 @@ private slots:
         QTest::newRow("NEL only") << QStringLiteral("\u0085") << QString();
         QTest::newRow("no-break spaces only") << QStringLiteral("\u00a0\u3000") << QString();
         QTest::newRow("separators only") << "/\\/" << QString();
-        QTest::newRow("hidden file kept") << ".hidden"
-                                          << ".hidden";
+        QTest::newRow("hidden file shown") << ".bashrc"
+                                           << "_bashrc";
+        QTest::newRow("our temporary name") << ".zuno-abc.tmp"
+                                            << "_zuno-abc.tmp";
+        QTest::newRow("dot then blank") << ". x"
+                                        << "_ x";
+        QTest::newRow("soft hyphen only") << QStringLiteral("\u00ad") << QString();
+        QTest::newRow("format characters only")
+            << QStringLiteral("\u200b\u2060\ufeff \u00ad") << QString();
+        QTest::newRow("format character outside the BMP only")
+            << QStringLiteral("\U000E0001") << QString();
+        QTest::newRow("soft hyphen inside kept")
+            << QStringLiteral("a\u00adb") << QStringLiteral("a\u00adb");
+        QTest::newRow("joined emoji kept") << QStringLiteral("\U0001F468\u200d\U0001F4F7")
+                                           << QStringLiteral("\U0001F468\u200d\U0001F4F7");
         QTest::newRow("255 bytes") << QString(255, u'A') << QString(255, u'A');
         QTest::newRow("256 bytes") << QString(256, u'A') << QString();
         QTest::newRow("256 bytes in UTF-8") << QString(127, QChar(0xe9)) + "AB" << QString();
@@ -270,7 +292,7 @@ private slots:
         QTest::newRow("absolute path") << "/etc/x"
                                        << "x";
         QTest::newRow("key climbs up") << "../../x,/DCIM/a.jpg"
-                                       << ".._.._x,a.jpg";
+                                       << "_._.._x,a.jpg";
         QTest::newRow("backslash") << "a\\b"
                                    << "a_b";
         QTest::newRow("dot-dot") << ".."
@@ -312,6 +334,157 @@ private slots:
         }
         QCOMPARE(entriesOf(files.dirDevice()), before);
         QVERIFY(!QFileInfo::exists(home() + QStringLiteral("/Pictures/.ZunoRemote/x")));
+    }
+
+    void uniqueName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("unique");
+        QTest::newRow("first") << "IMG_0004.JPG" << 0 << "IMG_0004.JPG";
+        QTest::newRow("second") << "IMG_0004.JPG" << 1 << "IMG_0004-1.JPG";
+        QTest::newRow("twelfth") << "IMG_0004.JPG" << 12 << "IMG_0004-12.JPG";
+        QTest::newRow("no extension") << "README" << 2 << "README-2";
+        QTest::newRow("last dot only") << "a.tar.gz" << 1 << "a.tar-1.gz";
+        QTest::newRow("leading dot is no extension") << "_x" << 1 << "_x-1";
+        QTest::newRow("keyed name") << "1234,IMG_0001.JPG" << 3 << "1234,IMG_0001-3.JPG";
+        QTest::newRow("stem cut to fit")
+            << QString(251, u'A') + ".JPG" << 10 << QString(248, u'A') + "-10.JPG";
+        QTest::newRow("pair not split")
+            << QString(8, u'A') + QString(61, QChar(0xd83d)).replace(QChar(0xd83d), "\U0001F4F7") +
+                   ".JPG"
+            << 1 << QString();
+    }
+
+    void uniqueName() {
+        QFETCH(QString, name);
+        QFETCH(int, n);
+        QFETCH(QString, unique);
+        const QString made = AtomicFile::uniqueName(name, n);
+        QVERIFY(made.toUtf8().size() <= SafeFileName::kMaxBytes);
+        QVERIFY(SafeFileName::make(made).ok());
+        if (!unique.isEmpty())
+            QCOMPARE(made, unique);
+        else
+            QVERIFY(made.endsWith(QStringLiteral("-%1.JPG").arg(n)));
+    }
+
+    // A downloaded file never replaces what is in the folder: the same
+    // bytes count as saved, anything else keeps its name and the new file
+    // takes the first free one.
+    void uniqueNeverReplaces_data() {
+        QTest::addColumn<QStringList>("planted"); // NAME=CONTENT; @link, @dir
+        QTest::addColumn<QString>("result");
+        QTest::newRow("free") << QStringList{} << "IMG.JPG";
+        QTest::newRow("another file") << QStringList{"IMG.JPG=old"} << "IMG-1.JPG";
+        QTest::newRow("the same file") << QStringList{"IMG.JPG=new picture"} << "IMG.JPG";
+        QTest::newRow("longer file") << QStringList{"IMG.JPG=new pictures"} << "IMG-1.JPG";
+        QTest::newRow("same one further on")
+            << QStringList{"IMG.JPG=old", "IMG-1.JPG=older", "IMG-2.JPG=new picture"}
+            << "IMG-2.JPG";
+        QTest::newRow("gap") << QStringList{"IMG.JPG=old", "IMG-2.JPG=old"} << "IMG-1.JPG";
+        QTest::newRow("a link") << QStringList{"IMG.JPG=@link"} << "IMG-1.JPG";
+        QTest::newRow("a folder") << QStringList{"IMG.JPG=@dir"} << "IMG-1.JPG";
+    }
+
+    void uniqueNeverReplaces() {
+        QFETCH(QStringList, planted);
+        QFETCH(QString, result);
+        QTemporaryDir dir;
+        const QString outside = dir.filePath("outside");
+        QVERIFY(writeFile(outside, "new picture"));
+        const QString folder = dir.filePath("dl");
+        QVERIFY(QDir().mkpath(folder));
+        QHash<QString, ino_t> inodes;
+        for (const QString& plant : planted) {
+            const QString name = plant.section(u'=', 0, 0);
+            const QString content = plant.section(u'=', 1);
+            const QString path = QDir(folder).filePath(name);
+            if (content == u"@link")
+                QVERIFY(QFile::link(outside, path));
+            else if (content == u"@dir")
+                QVERIFY(QDir().mkpath(path));
+            else
+                QVERIFY(writeFile(path, content.toUtf8()));
+            inodes.insert(plant, inodeOf(path));
+        }
+        const QStringList before = entriesOf(folder);
+
+        const auto written =
+            AtomicFile::write(folder, "IMG.JPG", "new picture", AtomicFile::Existing::Unique);
+        QVERIFY2(written.ok(), written.ok() ? "" : qPrintable(written.error->description));
+        QCOMPARE(*written.value, QDir(folder).filePath(result));
+        QCOMPARE(readAll(*written.value), QByteArray("new picture"));
+        for (const QString& plant : planted) {
+            const QString path = QDir(folder).filePath(plant.section(u'=', 0, 0));
+            QCOMPARE(inodeOf(path), inodes.value(plant));
+            const QString content = plant.section(u'=', 1);
+            if (!content.startsWith(u'@'))
+                QCOMPARE(readAll(path), content.toUtf8());
+        }
+        QCOMPARE(readAll(outside), QByteArray("new picture"));
+        QStringList after = before;
+        if (!before.contains(result))
+            after << result;
+        after.sort();
+        QCOMPARE(entriesOf(folder), after);
+    }
+
+    // Two files of one run with one name, written at the same time, both
+    // stay whole under two names.
+    void uniqueWritersNeverMeet() {
+        QTemporaryDir dir;
+        AtomicFile::Writer first(dir.path(), "IMG_0001.JPG", AtomicFile::Existing::Unique);
+        AtomicFile::Writer second(dir.path(), "IMG_0001.JPG", AtomicFile::Existing::Unique);
+        QVERIFY(!first.open());
+        QVERIFY(!second.open());
+        QVERIFY(!first.append("first", 5));
+        QVERIFY(!second.append("second", 6));
+        const auto a = second.commit();
+        const auto b = first.commit();
+        QVERIFY(a.ok() && b.ok());
+        QCOMPARE(readAll(*a.value), QByteArray("second"));
+        QCOMPARE(readAll(*b.value), QByteArray("first"));
+        QCOMPARE(entriesOf(dir.path()), (QStringList{"IMG_0001-1.JPG", "IMG_0001.JPG"}));
+    }
+
+    // Temporary files carry their writer's process id and are locked while
+    // written: a sweep takes only those that no live writer holds, and an
+    // interrupt removes the live ones of this process.
+    void temporariesOfTheDeadAreSwept() {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        // Left by a killed writer: no lock on either, whatever the process id.
+        const auto plant = [&] {
+            return writeFile(dir.filePath(".zuno-1-left.tmp"), "partial") &&
+                   writeFile(dir.filePath(QStringLiteral(".zuno-%1-reused.tmp").arg(::getpid())),
+                             "partial");
+        };
+        QVERIFY(plant());
+        QVERIFY(writeFile(dir.filePath(".zuno-notours"), "kept"));
+        QVERIFY(writeFile(dir.filePath("IMG.zuno-1-x.tmp"), "kept"));
+        // The first writer into the folder sweeps it.
+        AtomicFile::Writer live(dir.path(), "IMG.JPG");
+        QVERIFY(!live.open());
+        QVERIFY(!live.append("half", 4));
+        QCOMPARE(QDir(dir.path()).entryList({".zuno-*.tmp"}, QDir::Files | QDir::Hidden).size(), 1);
+        QVERIFY(plant());
+        const QStringList temporaries =
+            QDir(dir.path()).entryList({".zuno-*.tmp"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(temporaries.size(), 3);
+        QCOMPARE(TemporaryFiles::sweep(folder), 2);
+        const QStringList left =
+            QDir(dir.path()).entryList({".zuno-*.tmp"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.first().startsWith(QStringLiteral(".zuno-%1-").arg(::getpid())));
+        QVERIFY(QFileInfo::exists(dir.filePath(".zuno-notours")));
+        QVERIFY(QFileInfo::exists(dir.filePath("IMG.zuno-1-x.tmp")));
+
+        // What a signal handler does: the live temporary goes, and the writer
+        // that owned it fails instead of putting a file in place.
+        TemporaryFiles::removeAll();
+        QVERIFY(QDir(dir.path()).entryList({".zuno-*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(!live.commit().ok());
+        QVERIFY(!QFileInfo::exists(dir.filePath("IMG.JPG")));
     }
 
     void plantedSymlinkIsNotWrittenThrough() {

@@ -41,6 +41,7 @@ struct Outcome {
     bool failed = false;
     bool onMainThread = false;
     std::optional<QByteArray> data;
+    std::optional<QString> saved;
     OptionalStorageError error;
 
     ZUNOFileManager::StatusCompletion statusCompletion() {
@@ -49,6 +50,12 @@ struct Outcome {
             failed = e.has_value();
             onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
             done = true;
+        };
+    }
+    ZUNOFileManager::SavedCompletion savedCompletion() {
+        return [this](StorageResult<QString> result) {
+            saved = std::move(result.value);
+            statusCompletion()(result.error);
         };
     }
     ZUNOFileManager::MediaCompletion mediaCompletion() {
@@ -64,6 +71,11 @@ struct Outcome {
                error->description == text;
     }
 };
+
+bool writeAll(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
 
 // The temporary files a writer may have left in a folder.
 QStringList temporaries(const QString& folder) {
@@ -196,7 +208,7 @@ private slots:
         QVERIFY(!files().photoWithPhotoID(entry));
 
         Outcome save;
-        files().saveMediaToMacWithRemotePath(entry, save.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, save.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(save.done, 10000);
         QVERIFY(save.failed);
         QVERIFY(!QFileInfo::exists(*files().downloadPathWithRemotePath(entry).value));
@@ -209,7 +221,7 @@ private slots:
         ZUNODefaults::setAutoRename(true);
 
         Outcome fetched;
-        files().saveMediaToMacWithRemotePath(entry, fetched.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, fetched.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 10000);
         QVERIFY(!fetched.failed);
         const QString download = files().dirImageDownload() + QStringLiteral("/1203,IMG_1203.JPG");
@@ -220,10 +232,50 @@ private slots:
         QFile::remove(download);
         ZUNODefaults::setAutoRename(false);
         Outcome cached;
-        files().saveMediaToMacWithRemotePath(entry, cached.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, cached.savedCompletion());
         QVERIFY(cached.done);
         QVERIFY(!cached.failed);
         QCOMPARE(readAll(files().dirImageDownload() + QStringLiteral("/IMG_1203.JPG")), bytes);
+    }
+
+    // The download folder already holds files of that name: none of them is
+    // replaced, from the card or from the photo cache; the new file takes a
+    // free name, which the catalogue records; the same picture is kept.
+    void downloadFolderKeepsWhatIsThere() {
+        const QString entry = QStringLiteral("1210,/DCIM/100CANON/IMG_1210.JPG");
+        const QByteArray bytes = picture('k');
+        m_box.box()->setRawReply("1013", successReply(bytes));
+        const QDir folder(files().dirImageDownload());
+        QVERIFY(writeAll(folder.filePath("IMG_1210.JPG"), "a photo of the user's"));
+        QVERIFY(writeAll(folder.filePath("IMG_1210-1.JPG"), "another one"));
+
+        Outcome fetched;
+        files().saveMediaToMacWithRemotePath(entry, fetched.savedCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 10000);
+        QVERIFY(!fetched.failed);
+        QCOMPARE(*fetched.saved, folder.filePath("IMG_1210-2.JPG"));
+        QCOMPARE(readAll(*fetched.saved), bytes);
+        QCOMPARE(files().photoWithPhotoID(entry)->saveDownloadPath, *fetched.saved);
+
+        // Again, from the cache: the same picture is there already.
+        Outcome again;
+        files().saveMediaToMacWithRemotePath(entry, again.savedCompletion());
+        QVERIFY(again.done);
+        QCOMPARE(*again.saved, folder.filePath("IMG_1210-2.JPG"));
+        // The picture changed on the card meanwhile: a fourth name.
+        QFile::remove(*files().localOriginalImagePathWithRemotePath(entry).value);
+        m_box.box()->setRawReply("1013", successReply(picture('m')));
+        Outcome changed;
+        files().saveMediaToMacWithRemotePath(entry, changed.savedCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(changed.done, 10000);
+        QCOMPARE(*changed.saved, folder.filePath("IMG_1210-3.JPG"));
+        QCOMPARE(files().photoWithPhotoID(entry)->saveDownloadPath, *changed.saved);
+
+        QCOMPARE(readAll(folder.filePath("IMG_1210.JPG")), QByteArray("a photo of the user's"));
+        QCOMPARE(readAll(folder.filePath("IMG_1210-1.JPG")), QByteArray("another one"));
+        QCOMPARE(readAll(folder.filePath("IMG_1210-2.JPG")), bytes);
+        QCOMPARE(readAll(folder.filePath("IMG_1210-3.JPG")), picture('m'));
+        QVERIFY(temporaries(folder.path()).isEmpty());
     }
 
     // A movie of hundreds of MB goes to the photo cache and the download
@@ -233,7 +285,7 @@ private slots:
         QVERIFY(card);
         const auto& [entry, recipe] = *card;
         Outcome outcome;
-        files().saveMediaToMacWithRemotePath(entry, outcome.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, outcome.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 120000);
         QVERIFY2(!outcome.failed, qPrintable(outcome.error ? outcome.error->description : ""));
         const QString download = *files().downloadPathWithRemotePath(entry).value;
@@ -276,7 +328,7 @@ private slots:
 
         QVERIFY(m_box.box()->addFault(fault, false));
         Outcome save;
-        files().saveMediaToMacWithRemotePath(entry, save.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, save.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(save.done, 30000);
         QVERIFY(save.failed);
         QCOMPARE(save.error->kind, StorageError::Kind::TransferFailed);
@@ -324,7 +376,7 @@ private slots:
         m_box.box()->setRawReply("1013", header + picture('f'));
         Outcome save;
         disk.whileFull([&] {
-            files().saveMediaToMacWithRemotePath(entry, save.statusCompletion());
+            files().saveMediaToMacWithRemotePath(entry, save.savedCompletion());
             [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return save.done; }, 10000);
         });
         QVERIFY(save.done);
@@ -350,13 +402,13 @@ private slots:
         const QString entry = QStringLiteral("1204,/DCIM/100CANON/IMG_1204.JPG");
         m_box.box()->setRawReply("1013", successReply(picture('d')));
         Outcome fetched;
-        files().saveMediaToMacWithRemotePath(entry, fetched.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, fetched.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 10000);
         QVERIFY(fetched.failed);
         QCOMPARE(fetched.error->kind, StorageError::Kind::WriteFailed);
 
         Outcome cached;
-        files().saveMediaToMacWithRemotePath(entry, cached.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, cached.savedCompletion());
         QVERIFY(cached.done);
         QVERIFY(cached.failed);
         QCOMPARE(cached.error->kind, StorageError::Kind::WriteFailed);
@@ -367,7 +419,7 @@ private slots:
         const QString entry = QStringLiteral("1205,/DCIM/100CANON/IMG_1205.JPG");
         m_box.box()->addFault("1013", FaultPlan::Fault{FaultPlan::Kind::Error, "busy", false});
         Outcome outcome;
-        files().saveMediaToMacWithRemotePath(entry, outcome.statusCompletion());
+        files().saveMediaToMacWithRemotePath(entry, outcome.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
         QVERIFY(outcome.failed);
         QVERIFY(outcome.failedTransfer(ZunoErrorCode::BoxError, QStringLiteral("busy")));

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -96,6 +97,19 @@ QString existsMessage(const QString& path) {
     return QStringLiteral("%1 exists (use --force to overwrite)").arg(path);
 }
 
+// The progress line of a saved file. One that had to take another name than
+// `wanted` (nothing is replaced) says so on stderr even without a terminal,
+// so a script's log shows it beside the path in the result.
+QString savedLine(const QString& path, const QString& wanted) {
+    if (QFileInfo(path).fileName() == wanted)
+        return QStringLiteral("saved %1").arg(path);
+    const QString note =
+        QStringLiteral("%1 is taken by another file; saved as %2").arg(wanted, path);
+    if (isatty(STDERR_FILENO) != 1)
+        std::fprintf(stderr, "note: %s\n", CliOutput::shown(note).toUtf8().constData());
+    return QStringLiteral("saved %1 (%2)").arg(path, note);
+}
+
 QString writeFailure(const StorageError& error) {
     return error.kind == StorageError::Kind::Exists
                ? error.description + QStringLiteral(" (use --force to overwrite)")
@@ -155,8 +169,11 @@ private:
             return;
         }
         const Item item = m_items[m_index];
+        // Two files of one run never replace each other, --force or not:
+        // the later one takes a free name.
+        const bool ours = m_namesWritten.contains(item.name);
         // Checked before the transfer too, so a refused name costs no fetch.
-        if (!m_force && AtomicFile::occupied(item.path)) {
+        if (!m_force && !ours && AtomicFile::occupied(item.path)) {
             m_finished(localError(m_context, existsMessage(item.path)), m_saved, {item.entry});
             return;
         }
@@ -164,7 +181,8 @@ private:
         // Written as it arrives, never held whole; the name is taken only
         // once the whole file is in.
         CameraMediaTransfer::downloadOriginal(
-            item.entry, {{m_folder, item.name, existingFor(m_force)}}, 0,
+            item.entry,
+            {{m_folder, item.name, ours ? AtomicFile::Existing::Unique : existingFor(m_force)}}, 0,
             [self = shared_from_this(), item](CameraMediaTransfer::Downloaded downloaded) {
                 self->m_context.onMain([self, item, downloaded = std::move(downloaded)] {
                     self->received(item, downloaded);
@@ -193,7 +211,11 @@ private:
             next();
             return;
         }
-        progress(QStringLiteral("saved %1 (%2 bytes)").arg(*written.value).arg(downloaded.bytes));
+        progress(QStringLiteral("%1 (%2 bytes)")
+                     .arg(savedLine(*written.value, item.name))
+                     .arg(downloaded.bytes));
+        m_namesWritten.insert(item.name);
+        m_namesWritten.insert(QFileInfo(*written.value).fileName());
         m_saved << *written.value;
         ++m_index;
         next();
@@ -208,6 +230,7 @@ private:
     QStringList m_saved;
     QStringList m_failed;
     int m_exitCode = CliOutput::Success;
+    QSet<QString> m_namesWritten;
 };
 
 void printSaved(const CliOutput& output, const QStringList& saved) {
@@ -256,6 +279,8 @@ private:
                             QStringLiteral("No Canon or Nikon camera identified behind the box")));
             return;
         }
+        // What a killed run left half-recorded is settled before this one adds to it.
+        files().reconcileCatalogue();
         // Every local name first: one unusable entry refuses the whole lot.
         for (const QString& entry : std::as_const(m_entries)) {
             if (!files().downloadPathWithRemotePath(entry).ok() ||
@@ -326,12 +351,13 @@ private:
         // Completes on the catalogue's (main) thread, or at once from the
         // photo cache.
         files().saveMediaToMacWithRemotePath(
-            entry, [self = shared_from_this(), entry](const OptionalStorageError& error) {
-                self->fileSaved(entry, error);
+            entry, [self = shared_from_this(), entry](const StorageResult<QString>& saved) {
+                self->fileSaved(entry, saved);
             });
     }
 
-    void fileSaved(const QString& entry, const OptionalStorageError& error) {
+    void fileSaved(const QString& entry, const StorageResult<QString>& saved) {
+        const OptionalStorageError& error = saved.error;
         // The box's failure keeps its code (and exit code); a local one is 1.
         if (error && error->transfer) {
             fail(m_context.output.printError(
@@ -340,16 +366,14 @@ private:
                 CliOutput::exitCodeFor(*error->transfer)));
             return;
         }
-        const auto path = files().downloadPathWithRemotePath(entry);
-        if (error || !path.ok()) {
-            const QString why = error ? error->description : path.error->description;
+        if (!saved.ok()) {
             fail(localError(m_context,
                             QStringLiteral("cannot save %1 into the download folder %2: %3")
-                                .arg(entry, files().dirImageDownload(), why)));
+                                .arg(entry, files().dirImageDownload(), error->description)));
             return;
         }
-        progress(QStringLiteral("saved %1").arg(*path.value));
-        m_saved << *path.value;
+        progress(savedLine(*saved.value, ZUNOFileManager::savePhotoNameWithPath(entry)));
+        m_saved << *saved.value;
         ++m_index;
         nextFile();
     }
@@ -461,6 +485,7 @@ private:
                 m_context, QStringLiteral("No Canon or Nikon camera identified behind the box")));
             return;
         }
+        ZUNOFileManager::sharedInstance().reconcileCatalogue();
         // Owned by this run; deleted once it has finished.
         auto* intake = new CaptureIntake(ZUNOFileManager::sharedInstance());
         auto self = shared_from_this();
@@ -472,12 +497,11 @@ private:
         QObject::connect(intake, &CaptureIntake::thumbnailFailed, intake,
                          [self](const QString& entry) { self->m_failed << entry; });
         QObject::connect(
-            intake, &CaptureIntake::fullFileSaved, intake, [self](const QString& entry, bool ok) {
-                const auto path =
-                    ZUNOFileManager::sharedInstance().downloadPathWithRemotePath(entry);
-                if (ok && path.ok()) {
-                    progress(QStringLiteral("saved %1").arg(*path.value));
-                    self->m_saved << *path.value;
+            intake, &CaptureIntake::fullFileSaved, intake,
+            [self](const QString& entry, bool ok, const QString& path) {
+                if (ok) {
+                    progress(savedLine(path, ZUNOFileManager::savePhotoNameWithPath(entry)));
+                    self->m_saved << path;
                 } else {
                     self->m_failed << entry;
                 }
@@ -542,13 +566,18 @@ public:
                               "automatic\n"
                               "                    download); --download saves them into DIR, or "
                               "without\n"
-                              "                    DIR into the application's download folder");
+                              "                    DIR into the application's download folder, "
+                              "where\n"
+                              "                    nothing is replaced (--force: only into DIR)");
     }
     QString checkArguments(const QStringList& args) const override {
         const CardArguments parsed =
             CardArguments::parse(args, {QStringLiteral("--download")}, true);
         if (!parsed.error.isEmpty())
             return parsed.error;
+        // Nothing in the download folder is ever replaced.
+        if (parsed.force && parsed.download.isEmpty())
+            return QStringLiteral("--force goes with --download DIR");
         return expectCount(parsed.positional, 0, 0, name());
     }
     void run(const CliContext& context, Done done) override {

@@ -581,8 +581,8 @@ void CaptureViewController::downloadReviewed() {
         if (!confirmed)
             return;
         ZUNOFileManager::sharedInstance().saveMediaToMacWithRemotePath(
-            entry, [this](OptionalStorageError error) {
-                ThreadHop::postToGui(this, [this, failed = bool(error)] {
+            entry, [this](const StorageResult<QString>& saved) {
+                ThreadHop::postToGui(this, [this, failed = !saved.ok()] {
                     if (failed)
                         alert(this, "Download Failed", "Attention Title", nullptr);
                     else
