@@ -1,4 +1,5 @@
 // zuno-box-sim: the box simulator as a program of its own.
+#include "base/StopSignals.h"
 #include "sim/BoxSimulator.h"
 #include "sim/CardStore.h"
 #include "sim/Personality.h"
@@ -116,5 +117,11 @@ int main(int argc, char* argv[]) {
                         .arg(port)
                         .arg(simulator.errorString()));
     out << "listening on " << address.toString() << ':' << simulator.serverPort() << Qt::endl;
+    // SIGTERM, SIGHUP, ... close the listener and the connections, exit 0.
+    StopSignals::instance().install();
+    StopSignals::instance().setHandler([&simulator] {
+        simulator.close();
+        QCoreApplication::quit();
+    });
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
 #include "app/MainWindow.h"
+#include "base/StopSignals.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -34,5 +35,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     delegate.mainWindow()->show();
+    // A closed terminal or a logout ends the application the window's way.
+    StopSignals::instance().install();
+    StopSignals::instance().setHandler([&delegate] {
+        std::fprintf(stderr, "zuno-remote: %s: closing\n",
+                     qPrintable(StopSignals::signalName(StopSignals::instance().lastSignal())));
+        delegate.mainWindow()->closeOnStopSignal();
+    });
     return app.exec();
 }
