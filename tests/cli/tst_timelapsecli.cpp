@@ -207,7 +207,7 @@ void TestTimeLapseCli::interruptCancelsTheFollowedJob() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     out += process.readAllStandardOutput();
-    QVERIFY2(out.endsWith("ended: cancelled, 0 of 10 frames\n"), out.constData());
+    QVERIFY2(out.endsWith("ended: cancelled, 0 of 10 frames (stopped by Ctrl+C)\n"), out.constData());
     QCOMPARE(timeLapseRequests().constLast(), u"1016"_s);
     QCOMPARE(run({u"timelapse"_s, u"status"_s}).json(), (QJsonObject{{u"running"_s, false}}));
 }
