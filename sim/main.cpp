@@ -111,17 +111,18 @@ int main(int argc, char* argv[]) {
                          });
     }
 
+    // SIGTERM, SIGHUP, ... close the listener and the connections, exit 0;
+    // taken before "listening" is printed, which is when callers may signal.
+    StopSignals::instance().install();
+    StopSignals::instance().setHandler([&simulator] {
+        simulator.close();
+        QCoreApplication::quit();
+    });
     if (!simulator.listen(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on %1:%2: %3")
                         .arg(address.toString())
                         .arg(port)
                         .arg(simulator.errorString()));
     out << "listening on " << address.toString() << ':' << simulator.serverPort() << Qt::endl;
-    // SIGTERM, SIGHUP, ... close the listener and the connections, exit 0.
-    StopSignals::instance().install();
-    StopSignals::instance().setHandler([&simulator] {
-        simulator.close();
-        QCoreApplication::quit();
-    });
     return app.exec();
 }

@@ -28,6 +28,8 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(LaunchOptions::usage()), parsed.helpRequested ? stdout : stderr);
         return parsed.helpRequested ? 0 : 2;
     }
+    // Until the window is up a stop signal ends the process at once.
+    StopSignals::instance().install();
     AppDelegate delegate(*parsed.options);
     QString error;
     if (!delegate.applicationDidFinishLaunching(&error)) {
@@ -36,7 +38,6 @@ int main(int argc, char* argv[]) {
     }
     delegate.mainWindow()->show();
     // A closed terminal or a logout ends the application the window's way.
-    StopSignals::instance().install();
     StopSignals::instance().setHandler([&delegate] {
         std::fprintf(stderr, "zuno-remote: %s: closing\n",
                      qPrintable(StopSignals::signalName(StopSignals::instance().lastSignal())));
