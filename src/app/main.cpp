@@ -38,10 +38,14 @@ int main(int argc, char* argv[]) {
     }
     delegate.mainWindow()->show();
     // A closed terminal or a logout ends the application the window's way.
-    StopSignals::instance().setHandler([&delegate] {
+    StopSignals::instance().setHandler([&delegate, &app] {
         std::fprintf(stderr, "zuno-remote: %s: closing\n",
                      qPrintable(StopSignals::signalName(StopSignals::instance().lastSignal())));
-        delegate.mainWindow()->closeOnStopSignal();
+        MainWindow* window = delegate.mainWindow();
+        // Other windows (preferences, connection screen) must not keep it alive.
+        QObject::connect(window, &MainWindow::windowWillClose, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        window->closeOnStopSignal();
     });
     return app.exec();
 }
