@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <csignal>
 #include <cstdio>
 
 int cliMain(int argc, char* argv[]) {
@@ -34,6 +35,9 @@ int cliMain(int argc, char* argv[]) {
     // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT let a running program put the
     // camera back before the exit.
     StopSignals::instance().install();
+    // A reader that went away (`| head -1`, a dropped session) must not end a
+    // series half-way through: writes then fail with EPIPE instead.
+    std::signal(SIGPIPE, SIG_IGN);
     CliRunner runner(*parsed.options);
     int exitCode = CliOutput::Failure;
     QObject::connect(&runner, &CliRunner::finished, &app, [&](int code) {
