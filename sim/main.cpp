@@ -1,4 +1,5 @@
 // zuno-box-sim: the box simulator as a program of its own.
+#include "base/StopSignals.h"
 #include "sim/BoxSimulator.h"
 #include "sim/CardStore.h"
 #include "sim/Personality.h"
@@ -112,6 +113,13 @@ int main(int argc, char* argv[]) {
                          });
     }
 
+    // SIGTERM, SIGHUP, ... close the listener and the connections, exit 0;
+    // taken before "listening" is printed, which is when callers may signal.
+    StopSignals::instance().install();
+    StopSignals::instance().setHandler([&simulator] {
+        simulator.close();
+        QCoreApplication::quit();
+    });
     if (!simulator.listen(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on %1:%2: %3")
                         .arg(address.toString())

@@ -9,6 +9,7 @@
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
+#include "programs/ShootingProgram.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/box/SettingsViewController.h"
 #include "screens/capture/CaptureViewController.h"
@@ -504,6 +505,21 @@ QList<QKeySequence> MainWindow::fullScreenKeys() {
     if (!keys.contains(QKeySequence(Qt::Key_F11)))
         keys << QKeySequence(Qt::Key_F11);
     return keys;
+}
+
+void MainWindow::closeOnStopSignal() {
+    const auto closeNow = [this] {
+        m_closeConfirmed = true;
+        close();
+    };
+    ShootingProgram* program = CaptureViewController::workspaceFor(this)->runningProgram();
+    if (!program) {
+        closeNow();
+        return;
+    }
+    connect(program, &ShootingProgram::ended, this, closeNow, Qt::SingleShotConnection);
+    connect(program, &ShootingProgram::stopFailed, this, closeNow, Qt::SingleShotConnection);
+    program->requestStop();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

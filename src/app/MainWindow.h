@@ -82,6 +82,11 @@ public:
     QAction* panelAction() const { return m_panelAction; }
     QAction* fullScreenAction() const { return m_fullScreenAction; }
 
+    // A stop signal (SIGTERM, SIGHUP, ...) arrived: nobody can answer a
+    // question, so a running program is stopped as its stop button does and
+    // the window closes once the camera is put back (or the stop failed).
+    void closeOnStopSignal();
+
 Q_SIGNALS:
     // A capture workspace was created (its set-up starts the mode monitor).
     void captureWorkspaceLoaded();

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
 #include "app/MainWindow.h"
+#include "base/StopSignals.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(LaunchOptions::usage()), parsed.helpRequested ? stdout : stderr);
         return parsed.helpRequested ? 0 : 2;
     }
+    // Until the window is up a stop signal ends the process at once.
+    StopSignals::instance().install();
     AppDelegate delegate(*parsed.options);
     QString error;
     if (!delegate.applicationDidFinishLaunching(&error)) {
@@ -42,5 +45,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     delegate.mainWindow()->show();
+    // A closed terminal or a logout ends the application the window's way.
+    StopSignals::instance().setHandler([&delegate, &app] {
+        std::fprintf(stderr, "zuno-remote: %s: closing\n",
+                     qPrintable(StopSignals::signalName(StopSignals::instance().lastSignal())));
+        MainWindow* window = delegate.mainWindow();
+        // Other windows (preferences, connection screen) must not keep it alive.
+        QObject::connect(window, &MainWindow::windowWillClose, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        window->closeOnStopSignal();
+    });
     return app.exec();
 }

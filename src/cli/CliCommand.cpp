@@ -1,6 +1,6 @@
 #include "cli/CliCommand.h"
 
-#include "cli/CliInterrupt.h"
+#include "base/StopSignals.h"
 
 QString CliCommand::expectCount(const QStringList& args, int min, int max, const QString& name) {
     if (args.size() >= min && args.size() <= max)
@@ -57,5 +57,5 @@ CliCommand* findCliCommand(const QString& name) {
 }
 
 void CliContext::onInterrupt(std::function<void()> stop) const {
-    CliInterrupt::instance().setHandler(std::move(stop));
+    StopSignals::instance().setHandler(std::move(stop));
 }

@@ -21,8 +21,9 @@ struct CliContext {
     ThreadHop toMain;    // to mainThread's thread, guarded by it
     // Runs `step` on the main thread, later; dropped once mainThread is gone.
     void onMain(std::function<void()> step) const { toMain.post(std::move(step)); }
-    // `stop` runs on the main thread at Ctrl+C (SIGINT/SIGTERM) instead of the
-    // process ending; an empty function gives the signal back its default.
+    // `stop` runs on the main thread at Ctrl+C (or SIGTERM, SIGHUP, SIGQUIT)
+    // instead of the process ending; an empty function gives the signal back
+    // its default (the process ends with status 128 + the signal).
     void onInterrupt(std::function<void()> stop) const;
 };
 

@@ -1,7 +1,7 @@
 #include "cli/CliMain.h"
 
+#include "base/StopSignals.h"
 #include "base/ZUNODefaults.h"
-#include "cli/CliInterrupt.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliRunner.h"
@@ -40,8 +40,14 @@ int cliMain(int argc, char* argv[]) {
     // box address or camera identity of a running application.
     ZUNODefaults::setStoreName(QStringLiteral("ZUNO Remote CLI"));
 
-    // Ctrl+C lets a running program put the camera back before the exit.
-    CliInterrupt::instance().install();
+    // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT let a running program put the
+    // camera back before the exit.
+    StopSignals::instance().install();
+    // A signal that ends the command at once leaves no partial download.
+    StopSignals::instance().addLeaveHook([] { TemporaryFiles::removeAll(); });
+    // A reader that went away (`| head -1`, a dropped session) must not end a
+    // series half-way through: writes then fail with EPIPE instead.
+    std::signal(SIGPIPE, SIG_IGN);
     CliRunner runner(*parsed.options);
     int exitCode = CliOutput::Failure;
     QObject::connect(&runner, &CliRunner::finished, &app, [&](int code) {

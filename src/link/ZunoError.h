@@ -53,4 +53,6 @@ inline constexpr long ReplyTooLarge = -5;
 inline constexpr long NotABoxReply = -6;
 // The reply's sink (a file being written) could not take the body.
 inline constexpr long SinkFailed = -7;
+// The exchange outlasted its overall deadline (ExchangeDeadline).
+inline constexpr long DeadlinePassed = -8;
 } // namespace ZunoErrorCode

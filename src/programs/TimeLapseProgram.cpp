@@ -107,6 +107,7 @@ RunToken::Ticket TimeLapseProgram::beginRun(State state) {
     // from an idle request.
     m_probes.cancel();
     m_lastError.reset();
+    m_endUnknown = false;
     const RunToken::Ticket run = m_runs.begin();
     setState(state);
     return run;
@@ -166,6 +167,16 @@ void TimeLapseProgram::onPollReply(const RunToken::Ticket& polls,
         m_failedPolls = 0;
         setLostContact(false);
         if (++m_boxRefusals >= kLostContactAfter) {
+            if (!m_progress) {
+                // Never read once: a complete job and a refused one look the same.
+                m_endUnknown = true;
+                finish(ProgramEnd::Kind::Failed,
+                       QStringLiteral("The box did not report the job, so how it ended is "
+                                      "unknown: %1")
+                           .arg(error->text()),
+                       0);
+                return;
+            }
             jobGone();
             return;
         }
@@ -207,10 +218,11 @@ void TimeLapseProgram::jobGone() {
     // The box reports no job: it finished, unless it was due to run on (then
     // something else ended it on the box).
     const int done = taken();
-    bool complete = true;
-    if (m_progress && m_progress->totalFrames()) {
-        complete = m_progress->taken + 1 >= *m_progress->totalFrames();
-    }
+    // Without any progress read, only the clock can tell that the job ran out.
+    bool complete = false;
+    if (m_progress)
+        complete =
+            !m_progress->totalFrames() || m_progress->taken + 1 >= *m_progress->totalFrames();
     if (!complete) {
         if (const auto remaining = remainingSeconds())
             complete = m_clock.nowMs() - m_sinceMs + kPollWaitMs >= *remaining * 1000;

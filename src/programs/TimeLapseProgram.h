@@ -89,6 +89,9 @@ public:
     std::optional<QDateTime> endTime() const;
     // The error of the last failed request (start, poll, cancel, probe).
     OptionalError lastError() const { return m_lastError; }
+    // The last run ended (Failed) with the box refusing every status read:
+    // nothing tells whether the job completed.
+    bool endUnknown() const { return m_endUnknown; }
 
     // The two labels of the panel: the clock and the counter; empty without
     // progress.
@@ -131,6 +134,7 @@ private:
     State m_state = State::Idle;
     bool m_lostContact = false;
     bool m_cancelWanted = false;
+    bool m_endUnknown = false;
     int m_failedPolls = 0;
     int m_boxRefusals = 0; // error replies of the box in a row
     int m_planned = 0;

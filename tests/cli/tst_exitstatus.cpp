@@ -103,6 +103,7 @@ private Q_SLOTS:
     void localFailures_data();
     void localFailures();
     void unreadableNetworkName();
+    void drippingBoxMeetsTheDeadline();
 
 private:
     using Run = CliProcess::Run;
@@ -280,6 +281,44 @@ void TestExitStatus::unreadableNetworkName() {
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestExitStatus::drippingBoxMeetsTheDeadline() {
+    // One byte every 3 s never trips the silence limit; the deadline (cut to
+    // 1 s here) ends each command all the same, files left unwritten.
+    QVERIFY(m_host.simulator()->addFault(u"*=drip:3000"_qs, false));
+    CliProcess cli;
+    cli.setVariable(u"ZUNO_EXCHANGE_DEADLINE_MS"_qs, u"1000"_qs);
+    const QStringList names{u"detect"_qs,   u"get"_qs,      u"ls"_qs,     u"download -o"_qs,
+                            u"liveview"_qs, u"networks"_qs, u"capture"_qs};
+    QList<QStringList> runs;
+    for (const CommandCase& command : commandCases()) {
+        if (!names.contains(QString::fromLatin1(command.name)))
+            continue;
+        QStringList arguments = command.arguments;
+        arguments.replaceInStrings(u"@"_qs, m_work->path());
+        runs << QStringList{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_boxPort)} + arguments;
+    }
+    runs << QStringList{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_boxPort), u"firmware-update"_qs,
+                        u"--countdown"_qs, u"0"_qs};
+    QCOMPARE(runs.size(), names.size() + 1);
+    // Together: the box serves one at a time, but each deadline runs from its
+    // own connection, so they end together too.
+    QList<Run> results = cli.runTogether(runs);
+    // The firmware flow reports its failure as its own (not as a link error)
+    // for now, so only its text and a failing status are checked.
+    const Run firmware = results.takeLast();
+    QVERIFY2(firmware.exitCode != 0 && firmware.err.contains("The box took too long"),
+             firmware.err.constData());
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        checkFailure(results[i], false, 3, -8);
+        if (QTest::currentTestFailed()) {
+            qWarning() << "command:" << runs[i];
+            return;
+        }
+        QVERIFY2(results[i].err.contains("The box took too long"), results[i].err.constData());
+    }
+    QCOMPARE(filesBelow(m_work->path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestExitStatus)

@@ -126,7 +126,8 @@ void TestStackCli::interruptStopsAndEndsLiveView() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     out += process.readAllStandardOutput();
-    QCOMPARE(QString::fromUtf8(out), u"picture 1 of 5 taken\ncancelled: 1 of 5 pictures taken\n"_s);
+    QCOMPARE(QString::fromUtf8(out),
+             u"picture 1 of 5 taken\ncancelled: 1 of 5 pictures taken (stopped by Ctrl+C)\n"_s);
     // No second live-view start; live view ended.
     QCOMPARE(series(), (QStringList{u"1007"_s, u"1006:0"_s, u"1008"_s}));
 }

@@ -1,5 +1,6 @@
 #include "CliProcess.h"
 #include "TestEnvironment.h"
+#include "sim/BoxSimulatorHost.h"
 #include "wire/WireFormat.h"
 
 #include <QJsonValue>
@@ -25,6 +26,8 @@ private slots:
     void failedStartIsTheBoxError();
     void waitFollowsTheJobToItsEnd();
     void interruptCancelsTheFollowedJob();
+    void refusedStatusLeavesTheEndUnknown();
+    void vanishedBoxIsGivenUp();
 
 private:
     CliProcess::Run run(const QStringList& args) const {
@@ -207,9 +210,54 @@ void TestTimeLapseCli::interruptCancelsTheFollowedJob() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     out += process.readAllStandardOutput();
-    QVERIFY2(out.endsWith("ended: cancelled, 0 of 10 frames\n"), out.constData());
+    QVERIFY2(out.endsWith("ended: cancelled, 0 of 10 frames (stopped by Ctrl+C)\n"),
+             out.constData());
     QCOMPARE(timeLapseRequests().constLast(), u"1016"_s);
     QCOMPARE(run({u"timelapse"_s, u"status"_s}).json(), (QJsonObject{{u"running"_s, false}}));
+}
+
+void TestTimeLapseCli::refusedStatusLeavesTheEndUnknown() {
+    // The box takes the job, then refuses every status read: nothing tells
+    // how the job ended, so it is not reported complete.
+    m_box.box()->clock().setManual(false);
+    m_box.refuse(u"1017"_s, "Busy");
+    const CliProcess::Run followed =
+        m_cli.run({u"--box"_s, m_box.address(), u"timelapse"_s, u"add"_s, u"--delay"_s, u"0"_s,
+                   u"--frames"_s, u"3"_s, u"--interval"_s, u"1"_s, u"--wait"_s});
+    QCOMPARE(followed.exitCode, 4);
+    QVERIFY2(followed.out.endsWith("ended: unknown, 0 of 3 frames (The box did not report the "
+                                   "job, so how it ended is unknown: Busy)\n"),
+             followed.out.constData());
+    QVERIFY(!followed.out.contains("completed"));
+    QCOMPARE(timeLapseRequests().count(u"1017"_s), 3);
+}
+
+void TestTimeLapseCli::vanishedBoxIsGivenUp() {
+    // A box of its own, so that it can go away mid-job.
+    BoxSimulatorHost host;
+    const quint16 port = host.start();
+    QVERIFY(port != 0);
+    CliProcess cli;
+    cli.setVariable(u"ZUNO_LOST_CONTACT_LIMIT_MS"_s, u"500"_s);
+    const std::unique_ptr<QProcess> started =
+        cli.start({u"--box"_s, u"127.0.0.1:%1"_s.arg(port), u"timelapse"_s, u"add"_s, u"--delay"_s,
+                   u"60"_s, u"--frames"_s, u"10"_s, u"--interval"_s, u"5"_s, u"--wait"_s});
+    QProcess& process = *started;
+    QVERIFY(process.waitForStarted());
+    QByteArray out;
+    QVERIFY(CliProcess::waitForOutput(process, out, "Shot 1/10", 30000));
+    host.stop();
+    QVERIFY(CliProcess::waitForOutput(process, out, "Lost contact with the box; still asking\n",
+                                      30000));
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 3);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.startsWith("error 61: Lost contact with the box for 0.5 s; gave up following the "
+                            "job, which may still run on the box"),
+             err.constData());
+    out += process.readAllStandardOutput();
+    QVERIFY2(!out.contains("ended:"), out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTimeLapseCli)

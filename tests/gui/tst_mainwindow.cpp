@@ -68,12 +68,15 @@ private Q_SLOTS:
     void windowStatesAndModeTooltip();
     void closingTheMainWindow();
     void closingAsksWhileAProgramRuns();
+    void stopSignalClosesWithoutAsking();
     // Last: its successful polls leave the mode command's reply code at 2001,
     // which would make the next run's first (table-less) failure look like a
     // repeat of a success and start no chain.
     void settingsListReload();
 
 private:
+    // Shows the window, chooses the bulb program and opens its shutter.
+    void exposeBulb(MainWindow* window, BulbView*& bulb);
     // Only the first poll of a run goes out within a test: it starts the chain.
     static constexpr int kQuietTickMs = 60000;
     // Launches with these options and a mode monitor ticking every `tickMs`.
@@ -751,8 +754,7 @@ void TestMainWindow::closingTheMainWindow() {
     QVERIFY(!ZUNODefaults::objectForKey(QString::fromLatin1(ZUNODefaults::kCutKey)).isValid());
 }
 
-void TestMainWindow::closingAsksWhileAProgramRuns() {
-    MainWindow* window = launchAgainstBox()->mainWindow();
+void TestMainWindow::exposeBulb(MainWindow* window, BulbView*& bulb) {
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
     // The chain of this launch enables the picker (the status may be left from before).
@@ -764,12 +766,20 @@ void TestMainWindow::closingAsksWhileAProgramRuns() {
     window->featureModeDidChanged(FeatureModes::kBulb);
     window->popover()->close();
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BulbView*>(workspace->tempView()), 10000);
-    auto* bulb = qobject_cast<BulbView*>(workspace->tempView());
+    bulb = qobject_cast<BulbView*>(workspace->tempView());
     QTRY_VERIFY_WITH_TIMEOUT(bulb->shootButton()->isEnabled(), 10000);
     bulb->minutesMenu()->setCurrentIndex(1);
     bulb->minutesMenu()->activated(1);
     bulb->shootButtonTouchDown();
     QTRY_VERIFY_WITH_TIMEOUT(bulb->program().state() == TimedBulbProgram::State::Exposing, 10000);
+}
+
+void TestMainWindow::closingAsksWhileAProgramRuns() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    BulbView* bulb = nullptr;
+    exposeBulb(window, bulb);
+    if (QTest::currentTestFailed())
+        return;
 
     const auto question = [window]() -> QMessageBox* {
         QMessageBox* found = nullptr;
@@ -812,6 +822,25 @@ void TestMainWindow::closingAsksWhileAProgramRuns() {
     QCOMPARE(closes(), 1);
     QVERIFY(!bulb->program().isBulbing());
     QVERIFY(!window->isVisible());
+}
+
+void TestMainWindow::stopSignalClosesWithoutAsking() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    BulbView* bulb = nullptr;
+    exposeBulb(window, bulb);
+    if (QTest::currentTestFailed())
+        return;
+    // Nobody can answer a question: the shutter is closed, then the window
+    // goes without asking.
+    QSignalSpy willClose(window, &MainWindow::windowWillClose);
+    window->closeOnStopSignal();
+    QTRY_COMPARE_WITH_TIMEOUT(willClose.size(), 1, 10000);
+    QCOMPARE(m_box.loggedRequestsStartingWith(QStringLiteral("1033")).size(), 1);
+    QVERIFY(!bulb->program().isBulbing());
+    QVERIFY(!window->isVisible());
+    for (QMessageBox* box : window->findChildren<QMessageBox*>())
+        QVERIFY2(box->text() != ZunoTexts::localized("Program Running Message"),
+                 qPrintable(box->text()));
 }
 
 QTEST_MAIN(TestMainWindow)

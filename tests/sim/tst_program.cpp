@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
 class TestProgram : public QObject {
     Q_OBJECT
 
@@ -12,6 +14,8 @@ private slots:
     void servesWhatItsOptionsSay();
     void badOptions_data();
     void badOptions();
+    void stopSignalsEndCleanly_data();
+    void stopSignalsEndCleanly();
 
 private:
     static QString program() { return QStringLiteral(ZUNO_BOX_SIM); }
@@ -62,6 +66,26 @@ void TestProgram::badOptions() {
     QCOMPARE(box.exitCode(), 2);
     const QString error = QString::fromLocal8Bit(box.readAllStandardError());
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TestProgram::stopSignalsEndCleanly_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("INT") << SIGINT;
+    QTest::newRow("TERM") << SIGTERM;
+    QTest::newRow("HUP") << SIGHUP;
+    QTest::newRow("QUIT") << SIGQUIT;
+}
+
+void TestProgram::stopSignalsEndCleanly() {
+    QFETCH(int, signal);
+    QProcess box;
+    box.start(program(), {"--port", "0"});
+    QVERIFY(box.waitForReadyRead(10000));
+    QVERIFY(box.readLine().startsWith("listening on "));
+    QVERIFY(::kill(pid_t(box.processId()), signal) == 0);
+    QVERIFY(box.waitForFinished(5000));
+    QCOMPARE(box.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(box.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -19,7 +19,8 @@ const QString kUsage = QStringLiteral(
     "                    STEP (1/3, 2/3, 1, 1 1/3, ..., 1/2, 1 1/2, ..., 3) around\n"
     "                    VALUE (default: the camera's current value), then the start\n"
     "                    value set back; --download saves the new files into DIR;\n"
-    "                    Ctrl+C stops after the shot under way");
+    "                    Ctrl+C (or SIGTERM, SIGHUP, SIGQUIT) stops after the shot\n"
+    "                    under way");
 
 QString propertyFor(const QString& word) {
     if (word == u"aperture")
@@ -253,9 +254,8 @@ private:
         const BracketingProgram::Series& series = m_program->series();
         const QString startValue = CliOutput::shown(series.texts.value(0).trimmed());
         const bool restored = !series.restoreError;
-        QString text =
-            programEndText(end, QStringLiteral("shots"),
-                           m_interrupted ? QStringLiteral(" (stopped by Ctrl+C)") : QString());
+        QString text = programEndText(end, QStringLiteral("shots"),
+                                      m_interrupted ? stoppedByNote() : QString());
         text += !restored ? QStringLiteral("\nstart value %1 not restored: %2")
                                 .arg(startValue, CliOutput::shown(series.restoreError->description))
                 : series.ownPutBack
@@ -280,13 +280,17 @@ private:
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
             object.insert(QStringLiteral("notSaved"), QJsonArray::fromStringList(m_notSaved));
         }
+        if (m_interrupted)
+            object.insert(QStringLiteral("stoppedBy"), stoppedBy());
         m_context.output.printResult(object, text);
         // A series whose shots all went well still fails on a lost file, with
         // the download's own status (4: the box refused it).
-        if (m_downloadFailed && end.kind == ProgramEnd::Kind::Completed &&
+        if (m_downloadFailed && !m_interrupted && end.kind == ProgramEnd::Kind::Completed &&
             end.done == end.planned && restored)
             return finish(m_downloadExitCode);
-        finish(programExitCode(end, end.done == end.planned && restored && !m_downloadFailed));
+        // A signal during the last shot still ends a whole series early.
+        finish(programExitCode(end, end.done == end.planned && restored && !m_downloadFailed &&
+                                        !m_interrupted));
     }
 
     void finish(int exitCode) {

@@ -1,5 +1,7 @@
 #include "cli/commands/ProgramRun.h"
 
+#include "base/StopSignals.h"
+
 QString programEndName(ProgramEnd::Kind kind) {
     switch (kind) {
     case ProgramEnd::Kind::Completed:
@@ -36,6 +38,14 @@ QJsonObject programEndObject(const ProgramEnd& end) {
 int programExitCode(const ProgramEnd& end, bool restSucceeded) {
     return end.kind == ProgramEnd::Kind::Completed && restSucceeded ? CliOutput::Success
                                                                     : CliOutput::Failure;
+}
+
+QString stoppedBy() {
+    return StopSignals::stoppedByText(StopSignals::instance().lastSignal());
+}
+
+QString stoppedByNote() {
+    return QStringLiteral(" (stopped by %1)").arg(stoppedBy());
 }
 
 void stopProgramOnInterrupt(const CliContext& context, ShootingProgram* program,

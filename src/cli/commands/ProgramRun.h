@@ -23,7 +23,12 @@ QJsonObject programEndObject(const ProgramEnd& end);
 // (`restSucceeded`), Failure otherwise.
 int programExitCode(const ProgramEnd& end, bool restSucceeded = true);
 
-// From now on Ctrl+C runs `noted` (to remember or tell it), then asks
+// What stopped an interrupted run, "Ctrl+C" or the signal's name ("SIGTERM"),
+// for the JSON's "stoppedBy"; and the same as the note " (stopped by ...)".
+QString stoppedBy();
+QString stoppedByNote();
+
+// From now on Ctrl+C (or another stop signal) runs `noted` (to remember or tell it), then asks
 // `program` to stop the way its stop button does; `ended` follows. The
 // command gives the signal back with context.onInterrupt({}) once it is done.
 void stopProgramOnInterrupt(const CliContext& context, ShootingProgram* program,

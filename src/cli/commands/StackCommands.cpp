@@ -139,9 +139,12 @@ private:
         m_reported = true;
         const ProgramEnd& end = *m_end;
         const bool liveViewEnded = !m_program->liveViewEndError().has_value();
-        const QString text = programEndText(end, QStringLiteral("pictures"));
+        const QString text = programEndText(end, QStringLiteral("pictures"),
+                                            m_interrupted ? stoppedByNote() : QString());
         QJsonObject object = programEndObject(end);
         object.insert(QStringLiteral("liveViewEnded"), liveViewEnded);
+        if (m_interrupted)
+            object.insert(QStringLiteral("stoppedBy"), stoppedBy());
         if (!m_arguments.download.isEmpty())
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
         m_context.output.printResult(object, text);

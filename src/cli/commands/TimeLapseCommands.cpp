@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QJsonValue>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -14,6 +15,10 @@ namespace {
 const QStringList kAddOptions{QStringLiteral("--delay"), QStringLiteral("--frames"),
                               QStringLiteral("--interval")};
 const QString kWait = QStringLiteral("--wait");
+// How long --wait follows a job without contact to its box (docs/errors.md);
+// the variable shortens it for tests.
+constexpr int kLostContactLimitMs = 120000;
+constexpr const char* kLostContactLimitVariable = "ZUNO_LOST_CONTACT_LIMIT_MS";
 
 struct AddArguments {
     QHash<QString, QString> values;
@@ -156,26 +161,39 @@ private:
                                  context.output.printResult({}, program->progressText() + u'\n');
                              });
         }
+        auto interrupted = std::make_shared<bool>(false);
+        if (wait)
+            followLostContact(context, program, finish);
         QObject::connect(
             program, &ShootingProgram::ended, program,
-            [context, program, finish](const ProgramEnd& end) {
-                if (end.kind == ProgramEnd::Kind::Failed && program->lastError()) {
+            [context, program, finish, interrupted](const ProgramEnd& end) {
+                const bool unknown = program->endUnknown();
+                if (end.kind == ProgramEnd::Kind::Failed && program->lastError() && !unknown) {
                     finish(context.output.printLinkError(*program->lastError()));
                     return;
                 }
+                const QString endName =
+                    unknown ? QStringLiteral("unknown") : programEndName(end.kind);
+                QJsonObject object{{QStringLiteral("ended"), endName},
+                                   {QStringLiteral("done"), end.done},
+                                   {QStringLiteral("planned"), end.planned},
+                                   {QStringLiteral("reason"), end.reason}};
+                if (*interrupted)
+                    object.insert(QStringLiteral("stoppedBy"), stoppedBy());
                 context.output.printResult(
-                    QJsonObject{{QStringLiteral("ended"), programEndName(end.kind)},
-                                {QStringLiteral("done"), end.done},
-                                {QStringLiteral("planned"), end.planned},
-                                {QStringLiteral("reason"), end.reason}},
-                    QStringLiteral("ended: %1, %2 of %3 frames%4\n")
-                        .arg(programEndName(end.kind))
-                        .arg(end.done)
-                        .arg(end.planned)
-                        .arg(end.reason.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral(" (%1)").arg(CliOutput::shown(end.reason))));
-                finish(programExitCode(end));
+                    object, QStringLiteral("ended: %1, %2 of %3 frames%4%5\n")
+                                .arg(endName)
+                                .arg(end.done)
+                                .arg(end.planned)
+                                .arg(end.reason.isEmpty() ? QString()
+                                                          : QStringLiteral(" (%1)").arg(
+                                                                CliOutput::shown(end.reason)),
+                                     *interrupted ? stoppedByNote() : QString()));
+                // No status was read: the box's refusals decide the code (4).
+                if (unknown && program->lastError())
+                    finish(CliOutput::exitCodeFor(*program->lastError()));
+                else
+                    finish(programExitCode(end, !*interrupted));
             });
         QObject::connect(program, &ShootingProgram::stopFailed, program,
                          [context, program, finish](const QString& reason) {
@@ -184,9 +202,47 @@ private:
                              finish(CliOutput::Failure);
                          });
         if (wait)
-            stopProgramOnInterrupt(context, program);
+            stopProgramOnInterrupt(context, program, [interrupted] { *interrupted = true; });
         if (const auto refusal = program->start(settings))
             finish(context.output.printLocalError(refusal->description));
+    }
+
+    // A followed job whose box cannot be reached: said once, as the panel
+    // says it, and given up after kLostContactLimitMs without contact (exit 3;
+    // the job may run on, the box needs no one to follow it).
+    static void followLostContact(const CliContext& context, TimeLapseProgram* program,
+                                  const Done& finish) {
+        auto* limit = new QTimer(program);
+        limit->setSingleShot(true);
+        limit->setInterval(lostContactLimitMs());
+        QObject::connect(limit, &QTimer::timeout, program, [context, program, finish] {
+            const ZunoError last = program->lastError().value_or(
+                ZunoError{ZunoErrorCode::NoResponse, QStringLiteral("No response.")});
+            finish(context.output.printError(
+                ZunoError{last.code,
+                          QStringLiteral("Lost contact with the box for %1 s; gave up following "
+                                         "the job, which may still run on the box (%2)")
+                              .arg(lostContactLimitMs() / 1000.0)
+                              .arg(last.text())},
+                CliOutput::NoBox));
+        });
+        QObject::connect(
+            program, &TimeLapseProgram::lostContactChanged, program, [context, limit](bool lost) {
+                if (!lost) {
+                    limit->stop();
+                    return;
+                }
+                if (!context.output.json())
+                    context.output.printResult(
+                        {}, QStringLiteral("Lost contact with the box; still asking\n"));
+                limit->start();
+            });
+    }
+
+    static int lostContactLimitMs() {
+        bool ok = false;
+        const int shortened = qEnvironmentVariableIntValue(kLostContactLimitVariable, &ok);
+        return ok && shortened > 0 ? shortened : kLostContactLimitMs;
     }
 
     static void status(const CliContext& context, TimeLapseProgram* program, const Done& finish) {

@@ -80,9 +80,11 @@ public:
                     context.output.printResult(
                         QJsonObject{{QStringLiteral("exposure"), planned},
                                     {QStringLiteral("exposed"), 0},
-                                    {QStringLiteral("ended"), QStringLiteral("interrupted")}},
-                        QStringLiteral("exposure: %1 s\ninterrupted before the shutter opened")
-                            .arg(planned));
+                                    {QStringLiteral("ended"), QStringLiteral("interrupted")},
+                                    {QStringLiteral("stoppedBy"), stoppedBy()}},
+                        QStringLiteral("exposure: %1 s\ninterrupted before the shutter opened%2")
+                            .arg(planned)
+                            .arg(stoppedByNote()));
                     done(CliOutput::Failure);
                     return;
                 }
@@ -98,14 +100,21 @@ public:
                     text += QStringLiteral("\ninterrupted: the shutter closed after %1 s of %2 s")
                                 .arg(end.done)
                                 .arg(planned);
-                context.output.printResult(QJsonObject{{QStringLiteral("exposure"), planned},
-                                                       {QStringLiteral("exposed"), exposed},
-                                                       {QStringLiteral("ended"),
-                                                        completed ? QStringLiteral("completed")
-                                                                  : QStringLiteral("interrupted")}},
-                                           text);
-                // A Ctrl+C after the close changed nothing: the exposure is whole.
-                done(programExitCode(end));
+                QJsonObject object{{QStringLiteral("exposure"), planned},
+                                   {QStringLiteral("exposed"), exposed},
+                                   {QStringLiteral("ended"), completed
+                                                                 ? QStringLiteral("completed")
+                                                                 : QStringLiteral("interrupted")}};
+                if (state->interrupted) {
+                    // A signal after the close leaves the exposure whole, but
+                    // the run was still asked to stop: not a success.
+                    if (completed)
+                        text += QStringLiteral("\ninterrupted after the shutter closed");
+                    text += stoppedByNote();
+                    object.insert(QStringLiteral("stoppedBy"), stoppedBy());
+                }
+                context.output.printResult(object, text);
+                done(programExitCode(end, !state->interrupted));
             });
 
         stopProgramOnInterrupt(context, program, [state] {

@@ -2,6 +2,7 @@
 
 #include "base/ZUNODefaults.h"
 #include "link/runner/BoxEndpoint.h"
+#include "link/runner/ExchangeDeadline.h"
 #include "link/runner/LinkLog.h"
 #include "link/runner/SocketSemaphore.h"
 #include "wire/NumberText.h"
@@ -86,6 +87,7 @@ void BaseSocketClient::startRemoteSocket(std::shared_ptr<ReplySink> sink, RawCom
     exchange.port = endpoint->port;
     exchange.connectTimeoutMs = kConnectTimeoutMs;
     exchange.silenceTimeoutMs = silenceTimeoutMs();
+    exchange.deadlineMs = ExchangeDeadline::fixedPartMs(exchange.silenceTimeoutMs);
     exchange.sink = std::move(sink);
     exchange.completion = std::move(completion);
     exchange.delivery = delivery;

@@ -51,6 +51,10 @@ struct Exchange {
     bool contentIsSecret = false;
     int connectTimeoutMs = 3000;
     int silenceTimeoutMs = 30000;
+    // The whole exchange, from the connection on, ends by this time plus the
+    // time the announced body and the content take at ExchangeDeadline's
+    // floor rate, however slowly the bytes keep coming.
+    qint64 deadlineMs = 60000;
     // The most body bytes this command takes (error replies: at most kText).
     qint64 maxReplyBytes = ReplyLimit::kText;
     // With a sink, a success body goes there as it is read (the completion

@@ -2,15 +2,20 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "link/runner/ExchangeDeadline.h"
 #include "wire/WireFormat.h"
 
 #include <QVariantList>
+#include <algorithm>
+#include <climits>
 
 ExchangeRunner::ExchangeRunner(QObject* parent)
     : QObject(parent)
     , m_connection(this) {
     m_silenceTimer.setSingleShot(true);
     connect(&m_silenceTimer, &QTimer::timeout, this, &ExchangeRunner::onSilenceTimer);
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &ExchangeRunner::onDeadline);
     connect(&m_connection, &LinkSocket::connected, this, &ExchangeRunner::onConnected);
     connect(&m_connection, &LinkSocket::connectFailed, this, [this](const ZunoError& error) {
         finish({std::nullopt, error});
@@ -30,6 +35,10 @@ void ExchangeRunner::start(const Exchange& exchange) {
 void ExchangeRunner::onConnected() {
     noteActivity();
     m_silenceTimer.start(m_exchange->silenceTimeoutMs);
+    m_sinceConnected.start();
+    m_deadlineMs =
+        m_exchange->deadlineMs + ExchangeDeadline::transferMs(m_exchange->content.size());
+    armDeadline();
     m_connection.write(WireFormat::buildRequest(m_exchange->headerText, m_exchange->content));
 }
 
@@ -48,6 +57,20 @@ void ExchangeRunner::onSilenceTimer() {
     finish({std::nullopt, ZunoError{ZunoErrorCode::SilenceTimeout,
                                     QStringLiteral("The box stopped answering (no data for %1 s).")
                                         .arg(m_exchange->silenceTimeoutMs / 1000.0)}});
+}
+
+void ExchangeRunner::armDeadline() {
+    const qint64 left = std::max<qint64>(m_deadlineMs - m_sinceConnected.elapsed(), 0);
+    m_deadlineTimer.start(int(std::min<qint64>(left, INT_MAX)));
+}
+
+void ExchangeRunner::onDeadline() {
+    if (m_finished)
+        return;
+    finish({std::nullopt,
+            ZunoError{ZunoErrorCode::DeadlinePassed,
+                      QStringLiteral("The box took too long: the exchange did not end within %1 s.")
+                          .arg(double(m_deadlineMs) / 1000.0)}});
 }
 
 void ExchangeRunner::onReadyRead() {
@@ -82,6 +105,14 @@ void ExchangeRunner::onReadyRead() {
 
 void ExchangeRunner::onHeader() {
     const WireFormat::ReplyHeader& reply = m_reader.header();
+    // A whole file may take long, but no longer than its size at the floor
+    // rate; an unreadable size extends nothing.
+    const qint64 announced = WireFormat::announcedSize(reply.size);
+    if (announced > 0) {
+        m_deadlineMs +=
+            ExchangeDeadline::transferMs(std::min(announced, m_exchange->maxReplyBytes));
+        armDeadline();
+    }
     if (m_exchange->replyState)
         m_exchange->replyState->setFields({reply.code, reply.size, reply.event});
 
@@ -118,6 +149,7 @@ void ExchangeRunner::finish(ExchangeOutcome outcome) {
         return;
     m_finished = true;
     m_silenceTimer.stop();
+    m_deadlineTimer.stop();
     m_connection.close();
     // Whatever ended the exchange (a refused connection, the silence limit),
     // a sink that was not committed is told before the completion runs.

@@ -30,6 +30,9 @@ private:
     void onReadyRead();
     void onHeader();
     void onSilenceTimer();
+    void onDeadline();
+    // (Re)arms the deadline for what is left of m_deadlineMs.
+    void armDeadline();
     void finish(ExchangeOutcome outcome);
     void noteActivity();
 
@@ -39,6 +42,11 @@ private:
     // a timer on every read would cost more than the read.
     QTimer m_silenceTimer;
     QElapsedTimer m_sinceActivity;
+    // The overall deadline, from the connection on; the announced size
+    // extends it once the header is in.
+    QTimer m_deadlineTimer;
+    QElapsedTimer m_sinceConnected;
+    qint64 m_deadlineMs = 0;
     ReplyReader m_reader;
     bool m_finished = true;
     ExchangeOutcome m_outcome;
