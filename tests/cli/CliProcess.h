@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -43,6 +44,9 @@ public:
     // Ctrl+C: SIGINT to the running process; false when it could not be sent.
     static bool interrupt(const QProcess& process);
 
+    // Every later run sees `name` set to `value` in its environment.
+    void setEnvironment(const QString& name, const QString& value) { m_extraEnv[name] = value; }
+
     // The throwaway home the process sees (HOME, XDG folders).
     QString home() const { return m_home.path(); }
     QString homePath(const QString& name) const { return m_home.filePath(name); }
@@ -51,4 +55,5 @@ private:
     void prepare(QProcess& process) const;
 
     QTemporaryDir m_home;
+    QHash<QString, QString> m_extraEnv;
 };
