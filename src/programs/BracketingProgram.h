@@ -4,7 +4,7 @@
 #include "link/ZunoError.h"
 #include "link/records/PropertyModel.h"
 #include "programs/BracketingRules.h"
-#include "programs/ProgramClock.h"
+#include "base/Clock.h"
 #include "programs/ShootingProgram.h"
 
 #include <QHash>
@@ -36,7 +36,7 @@ public:
     static constexpr int kModeChangeDelayMs = 2000;
 
     explicit BracketingProgram(QObject* parent = nullptr,
-                               ProgramClock& clock = ProgramClock::system());
+                               Clock& clock = Clock::system());
 
     State state() const { return m_state; }
     bool isRunning() const override;
@@ -146,7 +146,7 @@ private:
     void holdAutoIsoOff(bool foundOn);
     void releaseAutoIso(const Step& then);
 
-    ProgramClock& m_clock;
+    Clock& m_clock;
     Texts m_texts;
     State m_state = State::Loading;
     bool m_nikon = false;

@@ -50,7 +50,7 @@ private:
     }
 
     SimulatedBox m_box;
-    ManualProgramClock m_clock;
+    ManualClock m_clock;
     std::unique_ptr<QWidget> m_window;
     TimeLapseView* m_view = nullptr;
 };

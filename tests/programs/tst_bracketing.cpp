@@ -325,7 +325,7 @@ void TestBracketing::setCodesAndPreselection() {
 // ---- The program ----------------------------------------------------------------
 
 void TestBracketing::reloadReadsInOrderAndBuildsMenus() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     QCOMPARE(m_box.loggedRequests(),
@@ -352,7 +352,7 @@ void TestBracketing::reloadReadsInOrderAndBuildsMenus() {
 }
 
 void TestBracketing::fiveShotSeriesInOrderWithRestore() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(0);
@@ -385,7 +385,7 @@ void TestBracketing::fiveShotSeriesInOrderWithRestore() {
 }
 
 void TestBracketing::failedSetEndsSeriesAndRestores() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(0);
@@ -412,7 +412,7 @@ void TestBracketing::failedSetEndsSeriesAndRestores() {
 }
 
 void TestBracketing::cancelMidSeriesRestores() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectShot(3); // shutter, 7 shots
@@ -435,7 +435,7 @@ void TestBracketing::cancelMidSeriesRestores() {
 }
 
 void TestBracketing::pressWhileStoppingIsIgnored() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectShot(2);
@@ -464,7 +464,7 @@ void TestBracketing::pressWhileStoppingIsIgnored() {
 }
 
 void TestBracketing::modeChangeMidSeriesDoesNotRedirect() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(0);
@@ -498,7 +498,7 @@ void TestBracketing::modeChangeMidSeriesDoesNotRedirect() {
 }
 
 void TestBracketing::modeChangesGiveOneReloadAfterTheLast() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     const qsizetype from = m_box.loggedRequests().size();
@@ -528,7 +528,7 @@ void TestBracketing::modeChangesGiveOneReloadAfterTheLast() {
 
 void TestBracketing::wrongModeIgnoresPress() {
     ZUNOGlobal::sharedInstance().setShootingMode(u"Movie"_s);
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QSignalSpy running(&program, &ShootingProgram::runningChanged);
     program.reload();
@@ -556,7 +556,7 @@ void TestBracketing::nikonIsoSeriesKeepsAutomaticIso() {
     QCOMPARE(currentOnBox(40041), u"On"_s);
     m_box.box()->clearRequestLog();
 
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     QCOMPARE(m_box.loggedRequests(),
@@ -608,7 +608,7 @@ void TestBracketing::nikonReloadOvertakenGivesAutomaticIsoBack() {
     }
     m_box.box()->clearRequestLog();
 
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     // The mode changes right after automatic ISO was switched off for the
     // ISO reading, before the box answers: the reload is overtaken there.
@@ -646,7 +646,7 @@ void TestBracketing::canonAutoIsoIsPutBack() {
     }
     QCOMPARE(currentOnBox(4004), u"Auto"_s);
 
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(int(program.properties().indexOf(kIso)));

@@ -56,7 +56,7 @@ private:
     int polls() const { return int(timeLapseRequests().count(u"1017"_s)); }
     // Moves the program's clock to its next wait and waits for the reply of
     // the poll that wait sends.
-    bool nextPoll(ManualProgramClock& clock, QSignalSpy& progress);
+    bool nextPoll(ManualClock& clock, QSignalSpy& progress);
     // Waits for the program's first progress after its start.
     bool running(TimeLapseProgram& program, QSignalSpy& progress, int progressBefore);
     void advanceBox(qint64 ms) { m_box.box()->clock().advance(ms); }
@@ -93,7 +93,7 @@ QStringList TestTimeLapse::timeLapseRequests() const {
     return requests;
 }
 
-bool TestTimeLapse::nextPoll(ManualProgramClock& clock, QSignalSpy& progress) {
+bool TestTimeLapse::nextPoll(ManualClock& clock, QSignalSpy& progress) {
     const int before = polls();
     const qsizetype seen = progress.size();
     if (clock.nextDueMs() < 0)
@@ -155,7 +155,7 @@ void TestTimeLapse::invalidSettingsSendNothing() {
     QFETCH(qint64, frames);
     QFETCH(qint64, delay);
     QFETCH(qint64, interval);
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy runningChanged(&program, &TimeLapseProgram::runningChanged);
     const auto refusal = program.start(settings(frames, delay, interval));
@@ -219,7 +219,7 @@ void TestTimeLapse::progressReply() {
 
 void TestTimeLapse::runPollsEverySecondUntilTheJobEnds() {
     ZUNODefaults::setAFMode(1);
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -263,7 +263,7 @@ void TestTimeLapse::runPollsEverySecondUntilTheJobEnds() {
 
 void TestTimeLapse::failedStartSaysSoAndReturnsToIdle() {
     refuse(m_box.box(), u"1015"_s, "card full");
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
     QSignalSpy runningChanged(&program, &TimeLapseProgram::runningChanged);
@@ -288,7 +288,7 @@ void TestTimeLapse::failedStartSaysSoAndReturnsToIdle() {
 }
 
 void TestTimeLapse::cancelShowsCancellingUntilConfirmed() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -320,7 +320,7 @@ void TestTimeLapse::cancelShowsCancellingUntilConfirmed() {
 }
 
 void TestTimeLapse::cancelWhileStartingCancelsOnceTaken() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
     QVERIFY(!program.start(settings(10, 0, 5)));
@@ -333,7 +333,7 @@ void TestTimeLapse::cancelWhileStartingCancelsOnceTaken() {
 }
 
 void TestTimeLapse::failedCancelIsReportedAndCanBeRetried() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -361,7 +361,7 @@ void TestTimeLapse::failedCancelIsReportedAndCanBeRetried() {
 }
 
 void TestTimeLapse::failedPollsKeepFollowingTheJob() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -410,7 +410,7 @@ void TestTimeLapse::failedPollsKeepFollowingTheJob() {
 }
 
 void TestTimeLapse::boxRefusingToReportEndsTheFollow() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -435,7 +435,7 @@ void TestTimeLapse::boxRefusingToReportEndsTheFollow() {
 }
 
 void TestTimeLapse::noSecondPollLoopAfterCancelOrRestart() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -469,7 +469,7 @@ void TestTimeLapse::noSecondPollLoopAfterCancelOrRestart() {
 }
 
 void TestTimeLapse::jobEndedOnTheBoxEarlyIsNotCompleted() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -489,7 +489,7 @@ void TestTimeLapse::jobEndedOnTheBoxEarlyIsNotCompleted() {
 }
 
 void TestTimeLapse::probeFindsARunningJob() {
-    ManualProgramClock clock;
+    ManualClock clock;
     {
         // Nothing runs: the probe says so and the program stays idle.
         TimeLapseProgram idle(clock);
