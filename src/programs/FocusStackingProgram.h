@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
-#include "base/Clock.h"
 #include "programs/ShootingProgram.h"
 
 #include <QString>
@@ -43,8 +43,7 @@ public:
     // Whether a series on this camera starts live view first.
     static bool startsLiveView(const QString& model, bool nikon);
 
-    explicit FocusStackingProgram(Clock& clock = Clock::system(),
-                                  QObject* parent = nullptr);
+    explicit FocusStackingProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     // Starts a series of `shots` pictures (1 to 9) stepping the focus by
     // `step` (±1 to ±3) between them, on the camera the link knows now. False,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
-#include "base/Clock.h"
 #include "programs/ShootingProgram.h"
 
 #include <QDateTime>
@@ -53,8 +53,7 @@ public:
     static constexpr int kLostContactAfter = 3;
     static constexpr qint64 kMaxPollWaitMs = 8000;
 
-    explicit TimeLapseProgram(Clock& clock = Clock::system(),
-                              QObject* parent = nullptr);
+    explicit TimeLapseProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     // Value rules.
     static std::optional<Refusal> validate(const Settings& settings);
