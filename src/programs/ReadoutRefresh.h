@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/records/PropertyModel.h"
 #include "link/runner/Completion.h"
@@ -36,7 +37,8 @@ public:
 
     using Fetch = std::function<void(Step, Completion<PropertyModel>)>;
 
-    explicit ReadoutRefresh(QObject* parent = nullptr);
+    // `clock` times the refresh after a property change.
+    explicit ReadoutRefresh(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     // The link's dedicated getters by default; tests may put others.
     void setFetch(Fetch fetch) { m_fetch = std::move(fetch); }
@@ -78,5 +80,6 @@ private:
     RunToken m_runs;
     QTimer m_watchdog;
     QTimer m_period;
+    Clock& m_clock;
     QMetaObject::Connection m_propertyRefresh;
 };

@@ -9,6 +9,7 @@
 #include "capture/ShutterControl.h"
 #include "core/AppState.h"
 #include "core/ModeMonitor.h"
+#include "programs/ReadoutRefresh.h"
 #include "screens/capture/CaptureViewController.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewAreaView.h"
@@ -428,10 +429,13 @@ void TestCaptureShutter::failedMovieStartGivesTheSwitchBack() {
 }
 
 void TestCaptureShutter::failedTimeExposureAlerts() {
-    QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, true));
     ShutterRule::Flags flags;
     flags.isTime = true;
     m_view->setCameraFlags(flags);
+    // The readouts ask with the same command: the fault is for the exposure's
+    // own question, so it is armed once they have had their answers.
+    QVERIFY(QTest::qWaitFor([&] { return !m_view->readouts()->isRefreshing(); }, kWait));
+    QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, true));
     click(m_view->triggerButton());
     QMessageBox* box = nullptr;
     QVERIFY(QTest::qWaitFor(

@@ -1,3 +1,4 @@
+#include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/AddTimeLapseSocketClient.h"
@@ -314,7 +315,7 @@ void TestTimeLapse::cancelShowsCancellingUntilConfirmed() {
     // The wait left from before the cancel sends nothing.
     const int pollsBefore = polls();
     clock.advance(10000);
-    QTest::qWait(100);
+    QVERIFY(drainLink()); // a poll sent by that wait has reached the box by now
     QCOMPARE(polls(), pollsBefore);
     QCOMPARE(ended.size(), 1);
 }
@@ -463,7 +464,7 @@ void TestTimeLapse::noSecondPollLoopAfterCancelOrRestart() {
         QTRY_VERIFY(progress.size() > before);
         QTRY_COMPARE(polls(), base + i);
     }
-    QTest::qWait(100);
+    QVERIFY(drainLink());
     QCOMPARE(polls(), base + 5);
     QCOMPARE(ended.size(), 1);
 }
