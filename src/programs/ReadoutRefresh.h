@@ -37,6 +37,8 @@ public:
 
     using Fetch = std::function<void(Step, Completion<PropertyModel>)>;
 
+    static constexpr int kPropertyRefreshDelayMs = 1000;
+
     // `clock` times the refresh after a property change.
     explicit ReadoutRefresh(QObject* parent = nullptr, Clock& clock = Clock::system());
 
@@ -51,7 +53,7 @@ public:
     void refresh();
     // While the workspace is shown: a refresh every `periodMs`, and one
     // `delayMs` after each "NotificationPropertyRefresh".
-    void startFollowing(int periodMs = 180000, int delayMs = 1000);
+    void startFollowing(int periodMs = 180000, int delayMs = kPropertyRefreshDelayMs);
     void stopFollowing();
     // Not connected: "N/A" everywhere and the empty battery.
     void showDisconnected();
