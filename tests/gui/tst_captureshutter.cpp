@@ -355,9 +355,9 @@ void TestCaptureShutter::deleteNeedsAReview() {
     m_view->reloadThumbView();
     m_view->deleteReviewed();
     m_view->downloadReviewed();
-    QTest::qWait(50);
-    QVERIFY(!m_view->findChild<QMessageBox*>(u"captureAlert"_s));
+    // Whatever the calls sent or posted has come through by now.
     QVERIFY(drainLink());
+    QVERIFY(!m_view->findChild<QMessageBox*>(u"captureAlert"_s));
     QCOMPARE(requests(u"1014"_s), QStringList{});
 }
 
