@@ -102,7 +102,7 @@ void alert(QWidget* parent, const char* messageKey, const char* firstKey, const 
 } // namespace
 
 void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) {
-    m_shutter = new ShutterControl(this);
+    m_shutter = new ShutterControl(this, m_clock);
     m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this);
 
     m_triggerButton = new MouseDownUpButton(this);
