@@ -76,7 +76,7 @@ private:
     bool waitMovingClock(const std::function<bool()>& done) {
         return QTest::qWaitFor(
             [&] {
-                if (const qint64 due = m_clock.nextDueMs(); due >= 0)
+                for (qint64 due; (due = m_clock.nextDueMs()) >= 0;)
                     m_clock.advance(due - m_clock.nowMs());
                 return done();
             },
