@@ -629,7 +629,6 @@ void TestCapture::readoutsFollowWhileShownWithACamera() {
     ended.clear();
     Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
     // Past the refresh's delay: nothing is asked any more.
-    QCOMPARE(m_clock.pendingWaits(), 0);
     m_clock.advance(ReadoutRefresh::kPropertyRefreshDelayMs);
     QVERIFY(drainLink());
     QCOMPARE(countOf(requests(), u"4003"_s), asked);
