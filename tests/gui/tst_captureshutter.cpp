@@ -310,7 +310,8 @@ void TestCaptureShutter::reviewShowsPictureHistogramAndTools() {
     const bool hasDetail = !m_view->detailLabel()->text().isEmpty();
     QCOMPARE(m_view->detailLabel()->isVisible(), hasDetail);
     QCOMPARE(hasDetail, !m_view->imageDetail().isEmpty());
-    QTest::qWait(ToolDrawerView::kSlideMs + 100);
+    // The screenshot shows the drawer where its slide ends.
+    QVERIFY(QTest::qWaitFor([&] { return drawer->strip()->x() == drawer->stripTargetX(); }, kWait));
     QVERIFY(ScreenTest::saveScreenshot(*m_window, u"capture-review"_s));
     drawer->button(ToolDrawerView::Exif)->click();
     QVERIFY(!m_view->detailLabel()->isVisible());
