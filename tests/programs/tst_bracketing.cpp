@@ -485,7 +485,8 @@ void TestBracketing::modeChangeMidSeriesDoesNotRedirect() {
     QVERIFY(end);
     QCOMPARE(end->kind, ProgramEnd::Kind::Cancelled);
     QCOMPARE(end->done, 2);
-    QVERIFY(loaded.wait(20000));
+    // The reload may have ended while the end was being handled.
+    QVERIFY(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20000));
     const QStringList expected{
         u"1004:aperture=%1"_s.arg(*list.values[planned[0]].number), u"1006:0"_s,
         u"1004:aperture=%1"_s.arg(*list.values[planned[1]].number), u"1006:0"_s,
@@ -622,16 +623,16 @@ void TestBracketing::nikonReloadOvertakenGivesAutomaticIsoBack() {
             }
         },
         Qt::BlockingQueuedConnection);
+    const QStringList reading{u"1003:f-number"_s,  u"1003:shutterspeed"_s, u"1003:autoiso"_s,
+                              u"1004:autoiso=1"_s, u"1003:iso"_s,          u"1004:autoiso=0"_s};
     program.reload();
     QTRY_VERIFY_WITH_TIMEOUT(overtaken, 20000);
     disconnect(hook);
-    QVERIFY(drainLink());
-    QCoreApplication::processEvents();
+    // The overtaken reading goes on step by step until automatic ISO is back.
+    QVERIFY(QTest::qWaitFor([&] { return since(m_box.loggedRequests(), 0) == reading; }, 20000));
     QSignalSpy loaded(&program, &BracketingProgram::loaded);
     clock.advance(BracketingProgram::kModeChangeDelayMs);
     QVERIFY(loaded.wait(20000));
-    const QStringList reading{u"1003:f-number"_s,  u"1003:shutterspeed"_s, u"1003:autoiso"_s,
-                              u"1004:autoiso=1"_s, u"1003:iso"_s,          u"1004:autoiso=0"_s};
     QCOMPARE(since(m_box.loggedRequests(), 0), reading + reading);
     QCOMPARE(currentOnBox(40041), u"On"_s);
 }
