@@ -60,7 +60,7 @@ QRect downward(const QRectF& upward, double height) {
 
 CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     : QWidget(parent)
-    , m_session(new LiveViewSession(this))
+    , m_session(new LiveViewSession(this, clock))
     , m_analysis(new LiveViewAnalysis(this))
     , m_clock(clock) {
     setObjectName(QStringLiteral("CaptureViewController"));
