@@ -33,7 +33,6 @@ void ModeMonitorLoop::tick() {
         Q_EMIT finished();
         return;
     }
-    // The next tick is due a period after this one's work, so a slow poll
-    // start never makes ticks pile up.
+    // One tick at a time: each asks for the next, a period after its work.
     m_clock.after(m_tickMs, this, [this] { this->tick(); });
 }
