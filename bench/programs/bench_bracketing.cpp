@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     identifyAs(QStringLiteral("Canon"), QStringLiteral("Canon EOS 80D"));
     ZUNOGlobal::sharedInstance().setShootingMode(QStringLiteral("M"));
 
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     bool loaded = false;
     QObject::connect(&program, &BracketingProgram::loaded, [&] { loaded = true; });

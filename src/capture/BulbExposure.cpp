@@ -4,15 +4,15 @@
 #include "link/commands/CameraSendCMDClient.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
 
 namespace {
 constexpr long kBulbStart = 1032;
 constexpr long kBulbStop = 1033;
 } // namespace
 
-BulbExposure::BulbExposure(QObject* parent)
-    : QObject(parent) {}
+BulbExposure::BulbExposure(QObject* parent, Clock& clock)
+    : QObject(parent)
+    , m_clock(clock) {}
 
 void BulbExposure::setState(State state) {
     if (m_state == state)
@@ -43,7 +43,7 @@ bool BulbExposure::press() {
                 }
                 if (m_state == State::Opening)
                     setState(State::Open);
-                QTimer::singleShot(kMinimumMs, this, [this, ticket] {
+                m_clock.after(kMinimumMs, this, [this, ticket] {
                     if (ticket.isCurrent())
                         m_needStopLater = false;
                 });
@@ -58,7 +58,7 @@ bool BulbExposure::release() {
     const RunToken::Ticket ticket = m_token.current();
     setState(State::Closing);
     if (m_needStopLater)
-        QTimer::singleShot(kMinimumMs, this, [this, ticket] { close(ticket); });
+        m_clock.after(kMinimumMs, this, [this, ticket] { close(ticket); });
     else
         close(ticket);
     return true;

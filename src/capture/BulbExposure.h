@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 
 #include <QObject>
@@ -18,7 +19,8 @@ public:
 
     static constexpr int kMinimumMs = 1000;
 
-    explicit BulbExposure(QObject* parent = nullptr);
+    // `clock` times the minimum hold.
+    explicit BulbExposure(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     State state() const { return m_state; }
     // The `needStopBulbLater` flag: the close must wait.
@@ -41,4 +43,5 @@ private:
     State m_state = State::Idle;
     bool m_needStopLater = false;
     RunToken m_token;
+    Clock& m_clock;
 };

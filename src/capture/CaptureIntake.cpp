@@ -12,19 +12,12 @@
 
 #include <utility>
 
-CaptureIntake::CaptureIntake(ZUNOFileManager& files, QObject* parent)
+CaptureIntake::CaptureIntake(ZUNOFileManager& files, QObject* parent, Clock& clock)
     : QObject(parent)
-    , m_files(files) {
-    m_fetchLimit.setSingleShot(true);
+    , m_files(files)
+    , m_clock(clock)
     // The link's own silence limit, and a little more for its admission.
-    m_fetchLimit.setInterval(BaseSocketClient::kDefaultSilenceTimeoutMs + 5000);
-    connect(&m_fetchLimit, &QTimer::timeout, this, [this] {
-        if (m_state != State::Fetching)
-            return;
-        m_token.cancel();
-        finish({});
-    });
-}
+    , m_fetchLimitMs(BaseSocketClient::kDefaultSilenceTimeoutMs + 5000) {}
 
 void CaptureIntake::setState(State state) {
     if (m_state == state)
@@ -55,7 +48,14 @@ void CaptureIntake::fetchEvents() {
         return;
     const RunToken::Ticket ticket = m_token.begin();
     setState(State::Fetching);
-    m_fetchLimit.start();
+    // The run's ticket stands for the limit once the answer is in or the run
+    // has ended.
+    m_clock.after(m_fetchLimitMs, this, [this, ticket] {
+        if (!ticket.isCurrent() || m_state != State::Fetching)
+            return;
+        m_token.cancel();
+        finish({});
+    });
     GetCameraEventSocketClient::sharedClient().getCameraEvent(
         [this, ticket](std::optional<QStringList> list, OptionalError error) {
             ThreadHop::postToGui(this, [this, ticket, list = std::move(list), error] {
@@ -64,7 +64,6 @@ void CaptureIntake::fetchEvents() {
                     RunFlags::sharedInstance().setIsPushDownloadImageList(false);
                     return;
                 }
-                m_fetchLimit.stop();
                 if (error || !list || list->isEmpty()) {
                     finish({});
                     return;
@@ -174,7 +173,6 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
 }
 
 void CaptureIntake::finish(const QStringList& taken) {
-    m_fetchLimit.stop();
     setState(State::Idle);
     emit finished(taken);
     if (!m_pending.isEmpty()) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "capture/ImageQueue.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 
 class ZUNOFileManager;
 
@@ -27,7 +27,9 @@ public:
     static constexpr int kRingLength = 20;
     static constexpr int kAttempts = 3;
 
-    explicit CaptureIntake(ZUNOFileManager& files, QObject* parent = nullptr);
+    // `clock` times the fetch limit.
+    explicit CaptureIntake(ZUNOFileManager& files, QObject* parent = nullptr,
+                           Clock& clock = Clock::system());
 
     State state() const { return m_state; }
     QStringList ignoreList() const { return m_ignoreList; }
@@ -37,7 +39,7 @@ public:
     qint64 failThumbnailIndex() const { return m_failIndex; }
     qint64 failCount() const { return m_failCount; }
     // How long a fetch may go unanswered before the strip is given back.
-    void setFetchLimitMs(int ms) { m_fetchLimit.setInterval(ms); }
+    void setFetchLimitMs(int ms) { m_fetchLimitMs = ms; }
 
     // Answers the new-event notification: fetches the list and takes it in.
     // Ignored while a list is handled.
@@ -74,6 +76,7 @@ private:
     QStringList m_pending;
     qint64 m_failIndex = 0;
     qint64 m_failCount = 0;
-    QTimer m_fetchLimit;
+    Clock& m_clock;
+    int m_fetchLimitMs;
     RunToken m_token;
 };

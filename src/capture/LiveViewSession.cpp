@@ -10,11 +10,9 @@
 
 #include <algorithm>
 
-LiveViewSession::LiveViewSession(QObject* parent)
-    : QObject(parent) {
-    m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &LiveViewSession::requestFrame);
-}
+LiveViewSession::LiveViewSession(QObject* parent, Clock& clock)
+    : QObject(parent)
+    , m_clock(clock) {}
 
 int LiveViewSession::retryDelayMs(int failures) {
     if (failures <= 1)
@@ -55,7 +53,8 @@ void LiveViewSession::switchOn() {
 
 void LiveViewSession::switchOff(bool movieMode) {
     m_activating = false;
-    m_retry.stop();
+    m_retry.cancel();
+    m_retryPending = false;
     const RunToken::Ticket run = m_runs.begin();
     if (movieMode) {
         m_state = State::Off;
@@ -100,7 +99,7 @@ void LiveViewSession::requestFrame() {
     // One request at a time: a frame still out from before a quick off/on
     // is taken up by the new run when it arrives.
     if (m_outstanding || m_state != State::On || !m_activating || m_recording || m_suspended ||
-        m_retry.isActive())
+        m_retryPending)
         return;
     m_outstanding = true;
     m_requestedMs = monotonicMs();
@@ -129,10 +128,17 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
         ++m_failures;
         m_undecodable = error && error->code == ZunoErrorCode::UnknownError;
         const int delay = retryDelayMs(m_failures);
-        if (delay > 0)
-            m_retry.start(delay);
-        else
+        if (delay > 0) {
+            m_retryPending = true;
+            m_clock.after(delay, this, [this, pause = m_retry.begin()] {
+                if (!pause.isCurrent())
+                    return;
+                m_retryPending = false;
+                requestFrame();
+            });
+        } else {
             requestFrame();
+        }
         emit frameFailed();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "frames/FocusModel.h"
 #include "link/ZunoError.h"
@@ -7,7 +8,6 @@
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
-#include <QTimer>
 
 #include <functional>
 
@@ -22,7 +22,8 @@ public:
     enum class State { Off, Starting, On, Stopping };
     Q_ENUM(State)
 
-    explicit LiveViewSession(QObject* parent = nullptr);
+    // `clock` times the pause after failed frames.
+    explicit LiveViewSession(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     // The size of the view that shows the frames, read for every request.
     void setViewSizeProvider(std::function<QSizeF()> provider) { m_viewSize = std::move(provider); }
@@ -77,7 +78,9 @@ private:
 
     std::function<QSizeF()> m_viewSize;
     RunToken m_runs; // the latest switch press wins
-    QTimer m_retry;
+    Clock& m_clock;
+    RunToken m_retry; // a pause after failed frames that was ended does nothing
+    bool m_retryPending = false;
     State m_state = State::Off;
     bool m_activating = false;
     bool m_recording = false;

@@ -8,10 +8,9 @@
 #include "link/commands/VideoRecordStartSocketClient.h"
 #include "link/commands/VideoRecordStopSocketClient.h"
 
-#include <QTimer>
-
-MovieRecorder::MovieRecorder(QObject* parent)
-    : QObject(parent) {}
+MovieRecorder::MovieRecorder(QObject* parent, Clock& clock)
+    : QObject(parent)
+    , m_clock(clock) {}
 
 void MovieRecorder::setState(State state) {
     if (m_state == state)
@@ -50,7 +49,7 @@ bool MovieRecorder::start() {
                 }
             });
         });
-    QTimer::singleShot(m_settleMs, this, [this, ticket] { afterSettle(ticket); });
+    m_clock.after(m_settleMs, this, [this, ticket] { afterSettle(ticket); });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 
 #include <QImage>
@@ -19,7 +20,8 @@ public:
     // The camera needs this long after the zoom reset before it records.
     static constexpr int kSettleMs = 3000;
 
-    explicit MovieRecorder(QObject* parent = nullptr);
+    // `clock` times the settle pause.
+    explicit MovieRecorder(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     State state() const { return m_state; }
     // The workspace's `videoRecording` flag.
@@ -61,4 +63,5 @@ private:
     bool m_frameOut = false;
     int m_settleMs = kSettleMs;
     RunToken m_token;
+    Clock& m_clock;
 };

@@ -16,8 +16,11 @@ constexpr long kContinuousStart = 1034;
 constexpr long kContinuousStop = 1035;
 } // namespace
 
-ShutterControl::ShutterControl(QObject* parent)
-    : QObject(parent) {
+ShutterControl::ShutterControl(QObject* parent, Clock& clock)
+    : QObject(parent)
+    , m_bulb(this, clock)
+    , m_time(this, clock)
+    , m_movie(this, clock) {
     connect(&m_time, &TimeExposure::failed, this, &ShutterControl::captureFailed);
 }
 

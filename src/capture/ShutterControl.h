@@ -29,7 +29,8 @@ public:
         long afMode = 0;
     };
 
-    explicit ShutterControl(QObject* parent = nullptr);
+    // `clock` times the exposures' and the movie's pauses.
+    explicit ShutterControl(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     // False when the press was ignored (a press is already held).
     bool press(const Context& context, ShutterRule::Source source);
@@ -70,9 +71,9 @@ private:
     void takePhotograph(long afMode, bool restartLiveView);
     void sendCode(long code, std::function<void(bool ok)> done);
 
-    BulbExposure m_bulb{this};
-    TimeExposure m_time{this};
-    MovieRecorder m_movie{this};
+    BulbExposure m_bulb;
+    TimeExposure m_time;
+    MovieRecorder m_movie;
     ShutterRule::Branch m_branch = ShutterRule::Branch::None;
     bool m_down = false;
     bool m_busy = false;

@@ -5,8 +5,6 @@
 #include "link/commands/GetCameraPropertySocketClient.h"
 #include "link/commands/SetCameraPropertySocketClient.h"
 
-#include <QTimer>
-
 namespace {
 constexpr long kShutterGet = 4003;
 constexpr long kShutterSet = 5003;
@@ -14,8 +12,9 @@ constexpr long kBulbStart = 1032;
 constexpr long kBulbStop = 1033;
 } // namespace
 
-TimeExposure::TimeExposure(QObject* parent)
-    : QObject(parent) {}
+TimeExposure::TimeExposure(QObject* parent, Clock& clock)
+    : QObject(parent)
+    , m_clock(clock) {}
 
 TimeExposure::Codes TimeExposure::codesIn(const QStringList& choices) {
     Codes codes;
@@ -82,7 +81,7 @@ void TimeExposure::start() {
                             if (!ticket.isCurrent())
                                 return;
                             if (failedSet) {
-                                QTimer::singleShot(kSettleMs, this, [this, ticket] {
+                                m_clock.after(kSettleMs, this, [this, ticket] {
                                     restoreTime(ticket, State::Idle, true);
                                 });
                                 return;
@@ -92,7 +91,7 @@ void TimeExposure::start() {
                                 [this, ticket](std::optional<QByteArray>, OptionalError openError) {
                                     ThreadHop::postToGui(
                                         this, [this, ticket, failedOpen = bool(openError)] {
-                                            QTimer::singleShot(kSettleMs, this, [=, this] {
+                                            m_clock.after(kSettleMs, this, [=, this] {
                                                 if (!ticket.isCurrent())
                                                     return;
                                                 if (failedOpen) {
@@ -116,7 +115,7 @@ void TimeExposure::end() {
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
         kBulbStop, [this, ticket](std::optional<QByteArray>, OptionalError) {
             ThreadHop::postToGui(this, [this, ticket] {
-                QTimer::singleShot(kSettleMs, this, [this, ticket] {
+                m_clock.after(kSettleMs, this, [this, ticket] {
                     if (!ticket.isCurrent())
                         return;
                     emit exposureEnded();

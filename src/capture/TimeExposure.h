@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 
 #include <QObject>
@@ -26,7 +27,8 @@ public:
     // needs after a shutter change.
     static constexpr int kSettleMs = 300;
 
-    explicit TimeExposure(QObject* parent = nullptr);
+    // `clock` times the settle pauses.
+    explicit TimeExposure(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     State state() const { return m_state; }
     // The workspace's `timing` flag.
@@ -64,4 +66,5 @@ private:
     State m_state = State::Idle;
     Codes m_codes;
     RunToken m_token;
+    Clock& m_clock;
 };

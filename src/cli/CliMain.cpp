@@ -5,6 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliRunner.h"
+#include "link/runner/SocketSemaphore.h"
 #include "storage/TemporaryFiles.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,18 @@ int cliMain(int argc, char* argv[]) {
     if (!parsed.options) {
         CliOutput::printUsageError(parsed.error, CliOptions::usage());
         return CliOutput::Usage;
+    }
+    // Tests of a silent box shorten the link's silence limit (30 s and more).
+    if (const QByteArray silence = qgetenv("ZUNO_LINK_SILENCE_MS"); !silence.isEmpty()) {
+        bool ok = false;
+        const int ms = silence.toInt(&ok);
+        if (!ok || ms <= 0) {
+            CliOutput::printUsageError(
+                QStringLiteral("ZUNO_LINK_SILENCE_MS must be a positive number of milliseconds"),
+                CliOptions::usage());
+            return CliOutput::Usage;
+        }
+        SocketSemaphore::sharedInstance()->setSilenceLimitMs(ms);
     }
     if (!parsed.options->verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("zuno.*.info=false\nzuno.*.debug=false"));

@@ -14,6 +14,8 @@ QString CliOptions::usage() {
         "(personalities: canon, canon-1d, canon-summary, nikon, nikon-d90, nocamera, unnamed).\n"
         "--json prints one JSON object on stdout. Exit status: 0 success, 2 usage, 3 no box\n"
         "reachable, 4 the box answered with an error, 1 anything else.\n"
+        "ZUNO_LINK_SILENCE_MS=N ends any request after N ms without a byte from the box\n"
+        "(instead of 30 s, or more for releases, transfers and firmware).\n"
         "--help prints this text, --version the program's version.\n");
     return text;
 }

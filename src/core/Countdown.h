@@ -1,22 +1,24 @@
 #pragma once
 
-#include <QObject>
-#include <QTimer>
+#include "base/Clock.h"
+#include "base/RunToken.h"
 
-// Whole seconds counted down on a timer of the owner's thread: an integer,
-// so ten steps are ten steps (a float that adds 0.1 can take eleven).
+#include <QObject>
+
+// Whole seconds counted down on waits of `clock` on the owner's thread: an
+// integer, so ten steps are ten steps (a float that adds 0.1 can take eleven).
 class Countdown : public QObject {
     Q_OBJECT
 public:
-    explicit Countdown(QObject* parent = nullptr);
+    explicit Countdown(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     // Starts from `seconds`; a running count starts over. Tests shorten the
     // step; the application keeps one second.
     void start(int seconds);
     void stop();
-    void setStepMs(int stepMs) { m_timer.setInterval(stepMs); }
+    void setStepMs(int stepMs) { m_stepMs = stepMs; }
 
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_running; }
     int remaining() const { return m_remaining; }
     int total() const { return m_total; }
     // 0 at the start, 1 at the end.
@@ -27,9 +29,13 @@ Q_SIGNALS:
     void finished();
 
 private:
+    void waitForStep(RunToken::Ticket ticket);
     void step();
 
-    QTimer m_timer;
+    Clock& m_clock;
+    RunToken m_token; // a stopped or restarted count's pending step does nothing
+    int m_stepMs = 1000;
+    bool m_running = false;
     int m_remaining = 0;
     int m_total = 0;
 };

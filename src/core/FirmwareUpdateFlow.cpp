@@ -11,8 +11,6 @@
 #include "link/commands/FirmwareADMD5CheckSocketClient.h"
 #include "link/commands/FirmwareADUpdateSocketClient.h"
 
-#include <QTimer>
-
 namespace {
 
 // A command's completion, brought to the flow's thread and dropped when the
@@ -35,8 +33,10 @@ FirmwareUpdateFlow::Files FirmwareUpdateFlow::bundledFiles() {
                  FirmwareFiles::bundled(FirmwareBuild::AD)};
 }
 
-FirmwareUpdateFlow::FirmwareUpdateFlow(QObject* parent)
-    : QObject(parent) {
+FirmwareUpdateFlow::FirmwareUpdateFlow(QObject* parent, Clock& clock)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_countdown(nullptr, clock) {
     connect(&m_countdown, &Countdown::ticked, this, &FirmwareUpdateFlow::countdownTicked);
     connect(&m_countdown, &Countdown::finished, this, [this] {
         setState(State::Verifying);
@@ -200,7 +200,7 @@ void FirmwareUpdateFlow::verify(int attemptsLeft) {
                                      const OptionalError& error) {
             if (error) {
                 if (attemptsLeft > 1) {
-                    QTimer::singleShot(m_verifyRetryMs, this, [this, attemptsLeft, ticket] {
+                    m_clock.after(m_verifyRetryMs, this, [this, attemptsLeft, ticket] {
                         if (ticket.isCurrent())
                             verify(attemptsLeft - 1);
                     });

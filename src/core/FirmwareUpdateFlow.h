@@ -54,7 +54,8 @@ public:
     static constexpr int kVerifyAttempts = 6;
     static constexpr int kVerifyRetryMs = 5000;
 
-    explicit FirmwareUpdateFlow(QObject* parent = nullptr);
+    // `clock` times the countdown and the pauses between version reads.
+    explicit FirmwareUpdateFlow(QObject* parent = nullptr, Clock& clock = Clock::system());
     ~FirmwareUpdateFlow() override;
 
     // False (and nothing changes) while an update runs. Every given pair is
@@ -103,6 +104,7 @@ private:
 
     State m_state = State::Idle;
     RunToken m_run;
+    Clock& m_clock;
     Countdown m_countdown;
     Files m_files;
     std::optional<FirmwareBuild> m_build;

@@ -14,9 +14,10 @@
 
 #include <QThread>
 
-ModeMonitor::ModeMonitor(QObject* parent, int tickMs)
+ModeMonitor::ModeMonitor(QObject* parent, int tickMs, Clock& clock)
     : QObject(parent)
     , m_tickMs(tickMs)
+    , m_clock(clock)
     , m_control(std::make_shared<ModeMonitorControl>()) {
     qRegisterMetaType<ModeFlags>();
     // A camera that has just been identified shows its shooting mode after
@@ -50,7 +51,8 @@ bool ModeMonitor::startModeMonitor() {
     // the monitor is gone must be dropped: the hop does both. It is made here,
     // on the monitor's thread, so the loop thread only ever copies it.
     const ThreadHop toMonitor = ThreadHop::toThreadOf(this);
-    auto* loop = new ModeMonitorLoop(m_control, m_tickMs, [this, toMonitor] { poll(toMonitor); });
+    auto* loop = new ModeMonitorLoop(m_control, m_tickMs, m_clock,
+                                     [this, toMonitor] { poll(toMonitor); });
     loop->moveToThread(m_thread);
     connect(m_thread, &QThread::started, loop, &ModeMonitorLoop::run);
     connect(loop, &ModeMonitorLoop::finished, m_thread, &QThread::quit);

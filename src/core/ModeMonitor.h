@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "core/ModeFlags.h"
 #include "link/ZunoError.h"
 #include "link/records/ModelProperty.h"
@@ -25,7 +26,9 @@ public:
     static constexpr long kSuccessCode = 2001;
     static constexpr long kInitialErrorDetectCount = 9;
 
-    explicit ModeMonitor(QObject* parent = nullptr, int tickMs = kDefaultTickMs);
+    // `clock` times the ticks (the real one unless a test moves it by hand).
+    explicit ModeMonitor(QObject* parent = nullptr, int tickMs = kDefaultTickMs,
+                         Clock& clock = Clock::system());
     // Ends the loop and waits for its thread.
     ~ModeMonitor() override;
 
@@ -82,6 +85,7 @@ private:
     void loopEnded();
 
     const int m_tickMs;
+    Clock& m_clock;
     std::shared_ptr<ModeMonitorControl> m_control;
     QThread* m_thread = nullptr;
 

@@ -1,20 +1,19 @@
 #include "core/ModeMonitorLoop.h"
 
+#include "base/Clock.h"
+
 ModeMonitorLoop::ModeMonitorLoop(std::shared_ptr<ModeMonitorControl> control, int tickMs,
-                                 std::function<void()> poll)
+                                 Clock& clock, std::function<void()> poll)
     : m_control(std::move(control))
     , m_poll(std::move(poll))
-    , m_timer(this) {
-    m_timer.setInterval(tickMs);
-    connect(&m_timer, &QTimer::timeout, this, &ModeMonitorLoop::tick);
-}
+    , m_tickMs(tickMs)
+    , m_clock(clock) {}
 
 void ModeMonitorLoop::run() {
     if (m_control->needBreakMonitor.load()) {
         Q_EMIT finished();
         return;
     }
-    m_timer.start();
     tick();
 }
 
@@ -31,7 +30,9 @@ void ModeMonitorLoop::tick() {
         m_countdown -= 1;
     }
     if (m_control->needBreakMonitor.load()) {
-        m_timer.stop();
         Q_EMIT finished();
+        return;
     }
+    // One tick at a time: each asks for the next, a period after its work.
+    m_clock.after(m_tickMs, this, [this] { this->tick(); });
 }

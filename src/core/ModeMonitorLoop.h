@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
+
+class Clock;
 
 // What the mode monitor and its loop share across threads.
 struct ModeMonitorControl {
@@ -16,12 +17,12 @@ struct ModeMonitorControl {
     std::atomic<quint64> lastPollTick{0};    // the tick (1-based) of the last poll
 };
 
-// The mode poll loop: lives on the monitor's own thread and ticks on a timer
-// there, polling on the first tick and then every fourth.
+// The mode poll loop: lives on the monitor's own thread and ticks on a wait of
+// `clock` there, polling on the first tick and then every fourth.
 class ModeMonitorLoop : public QObject {
     Q_OBJECT
 public:
-    ModeMonitorLoop(std::shared_ptr<ModeMonitorControl> control, int tickMs,
+    ModeMonitorLoop(std::shared_ptr<ModeMonitorControl> control, int tickMs, Clock& clock,
                     std::function<void()> poll);
 
     // Starts ticking; call on the loop's thread.
@@ -36,6 +37,7 @@ private:
 
     std::shared_ptr<ModeMonitorControl> m_control;
     std::function<void()> m_poll;
-    QTimer m_timer;
+    const int m_tickMs;
+    Clock& m_clock;
     float m_countdown = 0;
 };

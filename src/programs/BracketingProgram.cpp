@@ -26,7 +26,7 @@ QString defaultText(const QString& key, const QStringList& args) {
 
 } // namespace
 
-BracketingProgram::BracketingProgram(QObject* parent, ProgramClock& clock)
+BracketingProgram::BracketingProgram(QObject* parent, Clock& clock)
     : ShootingProgram(parent)
     , m_clock(clock)
     , m_texts(defaultText) {}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
 #include "link/records/PropertyModel.h"
 #include "programs/BracketingRules.h"
-#include "programs/ProgramClock.h"
 #include "programs/ShootingProgram.h"
 
 #include <QHash>
@@ -35,8 +35,7 @@ public:
 
     static constexpr int kModeChangeDelayMs = 2000;
 
-    explicit BracketingProgram(QObject* parent = nullptr,
-                               ProgramClock& clock = ProgramClock::system());
+    explicit BracketingProgram(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     State state() const { return m_state; }
     bool isRunning() const override;
@@ -146,7 +145,7 @@ private:
     void holdAutoIsoOff(bool foundOn);
     void releaseAutoIso(const Step& then);
 
-    ProgramClock& m_clock;
+    Clock& m_clock;
     Texts m_texts;
     State m_state = State::Loading;
     bool m_nikon = false;

@@ -45,7 +45,7 @@ bool FocusStackingProgram::startsLiveView(const QString& model, bool nikon) {
     return !(nikon && LiveViewLayout::needStopLiveViewForCapture(model, false));
 }
 
-FocusStackingProgram::FocusStackingProgram(ProgramClock& clock, QObject* parent)
+FocusStackingProgram::FocusStackingProgram(Clock& clock, QObject* parent)
     : ShootingProgram(parent)
     , m_clock(clock) {}
 

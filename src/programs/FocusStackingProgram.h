@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
-#include "programs/ProgramClock.h"
 #include "programs/ShootingProgram.h"
 
 #include <QString>
@@ -43,8 +43,7 @@ public:
     // Whether a series on this camera starts live view first.
     static bool startsLiveView(const QString& model, bool nikon);
 
-    explicit FocusStackingProgram(ProgramClock& clock = ProgramClock::system(),
-                                  QObject* parent = nullptr);
+    explicit FocusStackingProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     // Starts a series of `shots` pictures (1 to 9) stepping the focus by
     // `step` (±1 to ±3) between them, on the camera the link knows now. False,
@@ -82,7 +81,7 @@ private:
     void takePicture(const RunToken::Ticket& ticket);
     void finish(const RunToken::Ticket& ticket, ProgramEnd::Kind kind, const QString& reason);
 
-    ProgramClock& m_clock;
+    Clock& m_clock;
     RunToken m_runs;
     State m_state = State::Idle;
     int m_planned = 0;

@@ -14,10 +14,11 @@
 #include "link/table/CameraConfigModel.h"
 #include "programs/ReadoutTexts.h"
 
-ReadoutRefresh::ReadoutRefresh(QObject* parent)
+ReadoutRefresh::ReadoutRefresh(QObject* parent, Clock& clock)
     : QObject(parent)
     , m_fetch(linkFetch())
-    , m_silenceLimitMs(BaseSocketClient::kDefaultSilenceTimeoutMs + 5000) {
+    , m_silenceLimitMs(BaseSocketClient::kDefaultSilenceTimeoutMs + 5000)
+    , m_clock(clock) {
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, [this] { finish(false); });
     connect(&m_period, &QTimer::timeout, this, &ReadoutRefresh::refresh);
@@ -29,7 +30,7 @@ void ReadoutRefresh::startFollowing(int periodMs, int delayMs) {
     // Posted off the GUI thread too: the context makes the call queued.
     m_propertyRefresh = connect(
         NotificationCenter::sharedInstance(), &NotificationCenter::NotificationPropertyRefresh,
-        this, [this, delayMs] { QTimer::singleShot(delayMs, this, &ReadoutRefresh::refresh); });
+        this, [this, delayMs] { m_clock.after(delayMs, this, [this] { refresh(); }); });
 }
 
 void ReadoutRefresh::stopFollowing() {

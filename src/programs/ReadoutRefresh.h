@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/records/PropertyModel.h"
 #include "link/runner/Completion.h"
@@ -36,7 +37,10 @@ public:
 
     using Fetch = std::function<void(Step, Completion<PropertyModel>)>;
 
-    explicit ReadoutRefresh(QObject* parent = nullptr);
+    static constexpr int kPropertyRefreshDelayMs = 1000;
+
+    // `clock` times the refresh after a property change.
+    explicit ReadoutRefresh(QObject* parent = nullptr, Clock& clock = Clock::system());
 
     // The link's dedicated getters by default; tests may put others.
     void setFetch(Fetch fetch) { m_fetch = std::move(fetch); }
@@ -49,7 +53,7 @@ public:
     void refresh();
     // While the workspace is shown: a refresh every `periodMs`, and one
     // `delayMs` after each "NotificationPropertyRefresh".
-    void startFollowing(int periodMs = 180000, int delayMs = 1000);
+    void startFollowing(int periodMs = 180000, int delayMs = kPropertyRefreshDelayMs);
     void stopFollowing();
     // Not connected: "N/A" everywhere and the empty battery.
     void showDisconnected();
@@ -83,5 +87,6 @@ private:
     RunToken m_runs;
     QTimer m_watchdog;
     QTimer m_period;
+    Clock& m_clock;
     QMetaObject::Connection m_propertyRefresh;
 };

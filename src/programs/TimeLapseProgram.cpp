@@ -34,7 +34,7 @@ std::optional<qint64> TimeLapseProgram::Progress::totalFrames() const {
     return ok ? std::optional<qint64>(frames) : std::nullopt;
 }
 
-TimeLapseProgram::TimeLapseProgram(ProgramClock& clock, QObject* parent)
+TimeLapseProgram::TimeLapseProgram(Clock& clock, QObject* parent)
     : ShootingProgram(parent)
     , m_clock(clock) {}
 

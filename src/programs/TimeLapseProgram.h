@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
-#include "programs/ProgramClock.h"
 #include "programs/ShootingProgram.h"
 
 #include <QDateTime>
@@ -53,8 +53,7 @@ public:
     static constexpr int kLostContactAfter = 3;
     static constexpr qint64 kMaxPollWaitMs = 8000;
 
-    explicit TimeLapseProgram(ProgramClock& clock = ProgramClock::system(),
-                              QObject* parent = nullptr);
+    explicit TimeLapseProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     // Value rules.
     static std::optional<Refusal> validate(const Settings& settings);
@@ -127,7 +126,7 @@ private:
     void rememberJob(const Settings& settings) const;
     std::optional<qint64> rememberedInterval(const Progress& progress) const;
 
-    ProgramClock& m_clock;
+    Clock& m_clock;
     RunToken m_runs;
     RunToken m_polls;
     RunToken m_probes;

@@ -15,7 +15,7 @@ QString wholeSeconds(qint64 ms) {
 }
 } // namespace
 
-TimedBulbProgram::TimedBulbProgram(ProgramClock& clock, QObject* parent)
+TimedBulbProgram::TimedBulbProgram(Clock& clock, QObject* parent)
     : ShootingProgram(parent)
     , m_clock(clock) {}
 

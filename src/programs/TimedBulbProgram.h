@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
-#include "programs/ProgramClock.h"
 #include "programs/ShootingProgram.h"
 
 #include <QObject>
@@ -32,8 +32,7 @@ public:
     static constexpr int kCloseAttempts = 3;
     static constexpr qint64 kCloseRetryMs = 1000;
 
-    explicit TimedBulbProgram(ProgramClock& clock = ProgramClock::system(),
-                              QObject* parent = nullptr);
+    explicit TimedBulbProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
     // Closes a shutter that may still be open (nothing waits for the answer).
     ~TimedBulbProgram() override;
 
@@ -91,7 +90,7 @@ private:
     void finish(ProgramEnd end);
     void sendLeave();
 
-    ProgramClock& m_clock;
+    Clock& m_clock;
     State m_state = State::Outside;
     int m_minutes = 0;
     int m_seconds = 0;

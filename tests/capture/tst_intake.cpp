@@ -259,14 +259,18 @@ void TestIntake::emptyOrFailedFetchReopensEvents() {
 
 void TestIntake::unansweredFetchGivesTheStripBack() {
     useCard(CardLayout::parse(u"fresh").value());
-    CaptureIntake intake(files());
+    ManualClock clock;
+    CaptureIntake intake(files(), nullptr, clock);
     intake.setFetchLimitMs(100);
     QSignalSpy finished(&intake, &CaptureIntake::finished);
     // The reply comes, but only long after the limit.
     QVERIFY(m_box.box()->addFault(u"1027=drip:40"_s, true));
     RunFlags::sharedInstance().setIsPushDownloadImageList(true);
     intake.fetchEvents();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+    clock.advance(99);
+    QCOMPARE(finished.size(), 0);
+    clock.advance(1); // the answer cannot be in: its hop has not run yet
+    QCOMPARE(finished.size(), 1);
     QCOMPARE(intake.state(), CaptureIntake::State::Idle);
     QVERIFY(!RunFlags::sharedInstance().isPushDownloadImageList());
     // The late answer changes nothing.

@@ -200,19 +200,34 @@ void TestLiveView::offWhileAFrameIsOutDropsIt() {
 }
 
 void TestLiveView::failuresBackOffAndRecover() {
-    LiveViewSession session;
+    ManualClock clock;
+    LiveViewSession session(nullptr, clock);
     QSignalSpy frames(&session, &LiveViewSession::frameReady);
     QSignalSpy failures(&session, &LiveViewSession::frameFailed);
     QVERIFY(m_box.box()->addFault(u"1021=error:no frame"_s, false));
     session.switchOn();
-    QTRY_VERIFY(failures.count() >= 5);
-    QVERIFY(session.consecutiveFailures() >= 5);
-    QCOMPARE(frames.count(), 0);
-    // Five failures in a row wait 50 + 100 + 200 ms before the sixth
-    // request: far fewer requests than a spinning loop would send.
-    m_box.box()->clearFaults();
-    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 1, 5000);
+    // One failure asks again at once; from the second on, each waits its
+    // pause, and nothing is asked during it.
+    QVERIFY(QTest::qWaitFor([&] { return failures.count() == 2; }));
+    for (int failure = 2; failure <= 5; ++failure) {
+        const int pause = LiveViewSession::retryDelayMs(failure);
+        QCOMPARE(clock.nextDueMs() - clock.nowMs(), qint64(pause));
+        QVERIFY(drainLink());
+        QCOMPARE(failures.count(), failure);
+        QCOMPARE(session.consecutiveFailures(), failure);
+        const quint64 sent = session.requestsSent();
+        clock.advance(pause - 1);
+        QCOMPARE(session.requestsSent(), sent);
+        if (failure == 5)
+            m_box.box()->clearFaults();
+        clock.advance(1);
+        QCOMPARE(session.requestsSent(), sent + 1);
+        if (failure < 5)
+            QVERIFY(QTest::qWaitFor([&] { return failures.count() == failure + 1; }));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !frames.isEmpty(); }));
     QCOMPARE(session.consecutiveFailures(), 0);
+    QCOMPARE(failures.count(), 5);
     session.switchOff();
     QTRY_COMPARE(session.state(), LiveViewSession::State::Off);
 }

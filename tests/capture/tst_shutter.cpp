@@ -71,7 +71,20 @@ private slots:
 
 private:
     QStringList sent() const { return shutterCodes(m_box.loggedRequests()); }
+    // Waits for `done`, moving the clock on to each pause as it is asked
+    // for: the exposures' holds and settle times pass without being waited.
+    bool waitMovingClock(const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                for (qint64 due; (due = m_clock.nextDueMs()) >= 0;)
+                    m_clock.advance(due - m_clock.nowMs());
+                return done();
+            },
+            kWait);
+    }
+
     SimulatedBox m_box;
+    ManualClock m_clock;
 };
 
 void TestShutter::initTestCase() {
@@ -188,7 +201,7 @@ void TestShutter::singlePicture() {
     QFETCH(bool, needStop);
     QFETCH(long, zoom);
     QFETCH(QStringList, codes);
-    ShutterControl shutter;
+    ShutterControl shutter(nullptr, m_clock);
     QSignalSpy sent(&shutter, &ShutterControl::singleCaptureSent);
     QSignalSpy restart(&shutter, &ShutterControl::restartLiveViewRequested);
     QSignalSpy zoomReset(&shutter, &ShutterControl::zoomReset);
@@ -211,7 +224,7 @@ void TestShutter::singlePicture() {
 }
 
 void TestShutter::bulbReleaseFollowsThePress() {
-    ShutterControl shutter;
+    ShutterControl shutter(nullptr, m_clock);
     QSignalSpy finished(&shutter.bulb(), &BulbExposure::finished);
     ShutterControl::Context context;
     context.flags.isBulb = true;
@@ -222,7 +235,7 @@ void TestShutter::bulbReleaseFollowsThePress() {
     context.flags.isBulb = false;
     QVERIFY(shutter.release(context, Source::Button));
     QVERIFY(!shutter.busy());
-    QVERIFY(finished.wait(kWait));
+    QVERIFY(waitMovingClock([&] { return !finished.isEmpty(); }));
     QVERIFY(finished.first().first().toBool());
     QVERIFY(drainLink());
     QCOMPARE(sent(), (QStringList{u"1032"_s, u"1033"_s}));
@@ -230,7 +243,7 @@ void TestShutter::bulbReleaseFollowsThePress() {
 }
 
 void TestShutter::bulbDoublePressOpensOnce() {
-    ShutterControl shutter;
+    ShutterControl shutter(nullptr, m_clock);
     QSignalSpy finished(&shutter.bulb(), &BulbExposure::finished);
     ShutterControl::Context context;
     context.flags.isBulb = true;
@@ -239,7 +252,7 @@ void TestShutter::bulbDoublePressOpensOnce() {
     QVERIFY(shutter.release(context, Source::Space));
     QVERIFY(shutter.press(context, Source::Space)); // while the first is closing
     QVERIFY(shutter.release(context, Source::Space));
-    QVERIFY(finished.wait(kWait));
+    QVERIFY(waitMovingClock([&] { return !finished.isEmpty(); }));
     QVERIFY(drainLink());
     QCoreApplication::processEvents();
     QCOMPARE(finished.size(), 1);
@@ -248,20 +261,21 @@ void TestShutter::bulbDoublePressOpensOnce() {
     // Once closed, the next press opens a new exposure.
     QVERIFY(shutter.press(context, Source::Space));
     QVERIFY(shutter.release(context, Source::Space));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kWait);
+    QVERIFY(waitMovingClock([&] { return finished.size() == 2; }));
     QCOMPARE(sent(), (QStringList{u"1032"_s, u"1033"_s, u"1032"_s, u"1033"_s}));
 }
 
 void TestShutter::bulbFailedStartSendsNoStop() {
     QVERIFY(m_box.box()->addFault(u"1032=error:Busy"_s, true));
-    BulbExposure bulb;
+    BulbExposure bulb(nullptr, m_clock);
     QSignalSpy finished(&bulb, &BulbExposure::finished);
     QVERIFY(bulb.press());
     QVERIFY(bulb.release()); // within the first second: the close would wait
     QVERIFY(finished.wait(kWait));
     QVERIFY(!finished.first().first().toBool());
     // Past the minimum hold: the cancelled close never goes out.
-    QTest::qWait(BulbExposure::kMinimumMs + 200);
+    QCOMPARE(m_clock.pendingWaits(), 1);
+    m_clock.advance(BulbExposure::kMinimumMs);
     QVERIFY(drainLink());
     QCOMPARE(sent(), QStringList{u"1032"_s});
     QCOMPARE(bulb.state(), BulbExposure::State::Idle);
@@ -281,7 +295,7 @@ void TestShutter::continuous() {
         m_box.reset(u"nikon"_s);
         identifyAs(u"Nikon"_s, u"Nikon D750"_s);
     }
-    ShutterControl shutter;
+    ShutterControl shutter(nullptr, m_clock);
     QSignalSpy enabled(&shutter, &ShutterControl::shutterEnabledChanged);
     ShutterControl::Context context;
     context.canon = canon;
@@ -303,7 +317,7 @@ void TestShutter::continuous() {
 }
 
 void TestShutter::timeExposureRoundTrip() {
-    ShutterControl shutter;
+    ShutterControl shutter(nullptr, m_clock);
     TimeExposure& time = shutter.timeExposure();
     QSignalSpy started(&time, &TimeExposure::exposureStarted);
     QSignalSpy ended(&time, &TimeExposure::exposureEnded);
@@ -315,7 +329,7 @@ void TestShutter::timeExposureRoundTrip() {
     // A second click while the exposure is still starting starts no other.
     QVERIFY(shutter.press(context, Source::Button));
     QVERIFY(shutter.release(context, Source::Button));
-    QVERIFY(started.wait(kWait));
+    QVERIFY(waitMovingClock([&] { return !started.isEmpty(); }));
     QVERIFY(time.timing());
     QCOMPARE(time.state(), TimeExposure::State::Exposing);
     const TimeExposure::Codes codes = time.codes();
@@ -324,8 +338,8 @@ void TestShutter::timeExposureRoundTrip() {
     // The next click ends it, though the poll still reports "time" only.
     QVERIFY(shutter.press(context, Source::Button));
     QVERIFY(shutter.release(context, Source::Button));
-    QVERIFY(ended.wait(kWait));
-    QTRY_COMPARE_WITH_TIMEOUT(time.state(), TimeExposure::State::Idle, kWait);
+    QVERIFY(waitMovingClock([&] { return !ended.isEmpty(); }));
+    QVERIFY(waitMovingClock([&] { return time.state() == TimeExposure::State::Idle; }));
     QVERIFY(drainLink());
     QCOMPARE(started.size(), 1);
     QCOMPARE(failed.size(), 0);
@@ -350,11 +364,11 @@ void TestShutter::timeExposureFailures() {
     QFETCH(QStringList, codes);
     QFETCH(int, shutterSets);
     QVERIFY(m_box.box()->addFault(fault, true));
-    TimeExposure time;
+    TimeExposure time(nullptr, m_clock);
     QSignalSpy failed(&time, &TimeExposure::failed);
     QSignalSpy started(&time, &TimeExposure::exposureStarted);
     QVERIFY(time.press());
-    QVERIFY(failed.wait(kWait));
+    QVERIFY(waitMovingClock([&] { return !failed.isEmpty(); }));
     QCOMPARE(time.state(), TimeExposure::State::Idle);
     QVERIFY(!time.timing());
     QVERIFY(drainLink());

@@ -577,7 +577,11 @@ void TestCardCli::burstBatteryBulb() {
     const Run bulb = run({u"bulb"_qs, u"0"_qs});
     QVERIFY2(bulb.exitCode == 0, bulb.err.constData());
     QCOMPARE(bulb.json().value(u"exposure"_qs).toDouble(), 1.0);
-    QTest::qWait(500); // the camera writes the file after the exposure
+    // The camera writes the file a moment after the exposure has ended.
+    QVERIFY(QTest::qWaitFor([&] {
+        const auto card = CardStore::existing(box()->camera());
+        return card && card->hasNewEntries(box()->clock().nowMs());
+    }));
     const QJsonArray events = run({u"events"_qs}).json().value(u"files"_qs).toArray();
     QCOMPARE(events.size(), 1);
     QCOMPARE(box()->requestLog().at(box()->requestLog().size() - 3).header,

@@ -24,14 +24,15 @@ namespace {
 constexpr char kEntry[] = "3000,/DCIM/100CANON/IMG_0001.JPG";
 
 // Every command that talks to the box, with arguments it accepts. "@" stands
-// for a fresh folder of the test. Commands whose first request waits longer
-// than the link's usual 30 s for a silent box (the release, bulb and file
-// transfers: 90 s and 120 s) are left out of the silent-box rows.
+// for a fresh folder of the test.
 struct CommandCase {
     const char* name;
     QStringList arguments;
-    bool longSilence = false;
 };
+
+// The silent-box runs' silence limit instead of the link's 30 s to 120 s: what
+// is checked is how a silent box ends a run, not how long the limit is.
+constexpr char kSilenceMs[] = "1000";
 
 const QList<CommandCase>& commandCases() {
     static const QList<CommandCase> cases = {
@@ -40,21 +41,19 @@ const QList<CommandCase>& commandCases() {
         {"mode", {u"mode"_qs}},
         {"get", {u"get"_qs, u"4003"_qs}},
         {"set", {u"set"_qs, u"5003"_qs, u"12"_qs}},
-        {"capture", {u"capture"_qs}, true},
-        {"capture --download DIR", {u"capture"_qs, u"--download"_qs, u"@/shots"_qs}, true},
-        {"capture --download", {u"capture"_qs, u"--download"_qs}, true},
+        {"capture", {u"capture"_qs}},
+        {"capture --download DIR", {u"capture"_qs, u"--download"_qs, u"@/shots"_qs}},
+        {"capture --download", {u"capture"_qs, u"--download"_qs}},
         {"ls", {u"ls"_qs}},
-        {"thumb", {u"thumb"_qs, QString::fromLatin1(kEntry), u"-o"_qs, u"@/thumb.jpg"_qs}, true},
-        {"download -o",
-         {u"download"_qs, QString::fromLatin1(kEntry), u"-o"_qs, u"@/files"_qs},
-         true},
+        {"thumb", {u"thumb"_qs, QString::fromLatin1(kEntry), u"-o"_qs, u"@/thumb.jpg"_qs}},
+        {"download -o", {u"download"_qs, QString::fromLatin1(kEntry), u"-o"_qs, u"@/files"_qs}},
         {"download", {u"download"_qs, QString::fromLatin1(kEntry)}},
         {"delete", {u"delete"_qs, QString::fromLatin1(kEntry)}},
         {"events", {u"events"_qs}},
         {"battery", {u"battery"_qs}},
         {"burst", {u"burst"_qs}},
         {"burst N", {u"burst"_qs, u"3"_qs}},
-        {"bulb", {u"bulb"_qs, u"1"_qs}, true},
+        {"bulb", {u"bulb"_qs, u"1"_qs}},
         {"liveview", {u"liveview"_qs, u"--frames"_qs, u"1"_qs, u"-o"_qs, u"@/frames"_qs}},
         {"focus", {u"focus"_qs, u"near"_qs, u"1"_qs}},
         {"autofocus", {u"autofocus"_qs}},
@@ -98,8 +97,10 @@ private Q_SLOTS:
     void refusedBox();
     void boxAnswersWithError_data() { commandRows(); }
     void boxAnswersWithError();
-    void silentBox_data() { commandRows(true); }
+    void silentBox_data() { commandRows(); }
     void silentBox();
+    void badSilenceLimit_data();
+    void badSilenceLimit();
     void localFailures_data();
     void localFailures();
     void unreadableNetworkName();
@@ -107,7 +108,7 @@ private Q_SLOTS:
 
 private:
     using Run = CliProcess::Run;
-    static void commandRows(bool quickSilenceOnly = false);
+    static void commandRows();
     // The row's arguments against the box on `port`, the work folder filled in.
     QStringList argumentsFor(quint16 port, bool json) const;
     // Checks one failed run: its status, stderr's error line, and stdout
@@ -125,15 +126,14 @@ private:
     QTcpServer m_silent;
     std::vector<std::unique_ptr<QTcpSocket>> m_silentConnections;
     // Each command run (text, then --json) against the silent box, all at once:
-    // one waits the link's silence limit, so they wait it together.
+    // each waits the silence limit, so they wait it together.
     QHash<QString, std::pair<Run, Run>> m_silentRuns;
 };
 
-void TestExitStatus::commandRows(bool quickSilenceOnly) {
+void TestExitStatus::commandRows() {
     QTest::addColumn<QStringList>("arguments");
     for (const CommandCase& command : commandCases())
-        if (!quickSilenceOnly || !command.longSilence)
-            QTest::newRow(command.name) << command.arguments;
+        QTest::newRow(command.name) << command.arguments;
 }
 
 void TestExitStatus::initTestCase() {
@@ -155,8 +155,6 @@ void TestExitStatus::initTestCase() {
     QList<QStringList> runs;
     QStringList names;
     for (const CommandCase& command : commandCases()) {
-        if (command.longSilence)
-            continue;
         names << QString::fromLatin1(command.name);
         QStringList arguments = command.arguments;
         arguments.replaceInStrings(u"@"_qs,
@@ -164,8 +162,10 @@ void TestExitStatus::initTestCase() {
         const QStringList box{u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_silent.serverPort())};
         runs << box + arguments << box + QStringList{u"--json"_qs} + arguments;
     }
+    CliProcess silentCli;
+    silentCli.setVariable(u"ZUNO_LINK_SILENCE_MS"_qs, QString::fromLatin1(kSilenceMs));
     // A password for the secured join, which is refused before sending without one.
-    const QList<Run> results = m_cli.runTogether(runs, "password\n");
+    const QList<Run> results = silentCli.runTogether(runs, "password\n");
     for (qsizetype i = 0; i < names.size(); ++i)
         m_silentRuns.insert(names[i], {results[2 * i], results[2 * i + 1]});
     QVERIFY(!m_silentConnections.empty());
@@ -239,6 +239,25 @@ void TestExitStatus::silentBox() {
     QVERIFY(found != m_silentRuns.constEnd());
     checkFailure(found->first, false, 3, -2);
     checkFailure(found->second, true, 3, -2);
+    // The limit given to the process, not the command's own.
+    QVERIFY2(found->first.err.contains("(no data for 1 s)"), found->first.err.constData());
+}
+
+void TestExitStatus::badSilenceLimit_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("not a number") << u"soon"_qs;
+    QTest::newRow("zero") << u"0"_qs;
+    QTest::newRow("negative") << u"-5"_qs;
+}
+
+void TestExitStatus::badSilenceLimit() {
+    QFETCH(QString, value);
+    CliProcess cli;
+    cli.setVariable(u"ZUNO_LINK_SILENCE_MS"_qs, value);
+    const Run run = cli.run({u"--box"_qs, u"127.0.0.1:%1"_qs.arg(m_boxPort), u"battery"_qs});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("ZUNO_LINK_SILENCE_MS"), run.err.constData());
+    QVERIFY(m_host.simulator()->requestLog().isEmpty());
 }
 
 void TestExitStatus::localFailures_data() {

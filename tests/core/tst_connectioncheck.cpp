@@ -4,7 +4,6 @@
 #include "core/ConnectionChain.h"
 #include "core/ConnectionCheck.h"
 #include "link/ZunoError.h"
-#include "link/runner/BaseSocketClient.h"
 #include "link/runner/SocketSemaphore.h"
 #include "link/table/CameraConfigModel.h"
 
@@ -188,11 +187,15 @@ void TestConnectionCheck::silentBoxIsToldFromRefusal() {
     QCOMPARE(check.boxAddress(), closed);
 
     // Silent: the box takes the connection and never answers; the runner's
-    // silence time-out ends the detection.
+    // silence time-out ends the detection (a shortened one: its length is
+    // not what is tested).
     SilentBox silent;
     ZUNODefaults::setIPAddress(silent.address());
+    SocketSemaphore::sharedInstance()->setSilenceLimitMs(1000);
     check.start();
-    QVERIFY(finished.wait(BaseSocketClient::kDefaultSilenceTimeoutMs + 10000));
+    const bool ended = finished.wait(10000);
+    SocketSemaphore::sharedInstance()->setSilenceLimitMs(0);
+    QVERIFY(ended);
     QCOMPARE(silent.connectionsTaken(), 1);
     QCOMPARE(check.connectStyle(), qint64(ConnectionCheck::NoBox));
     QCOMPARE(check.detectionErrorCode(), ZunoErrorCode::SilenceTimeout);

@@ -41,6 +41,8 @@ private:
     QStringList codes() const;
 
     SimulatedBox m_box;
+    // The flow's countdown and retry pauses pass as soon as they are asked for.
+    ManualClock m_clock;
 };
 
 void TestFirmwareFlow::initTestCase() {
@@ -70,8 +72,6 @@ QStringList TestFirmwareFlow::codes() const {
 
 Outcome TestFirmwareFlow::run(FirmwareUpdateFlow& flow, const FirmwareUpdateFlow::Files& files,
                               bool restart) {
-    flow.setCountdownStepMs(1);
-    flow.setVerifyRetryMs(10);
     std::optional<Outcome> outcome;
     connect(&flow, &FirmwareUpdateFlow::finished, this, [&](Outcome o) { outcome = o; });
     connect(&flow, &FirmwareUpdateFlow::stateChanged, this, [&](FirmwareUpdateFlow::State state) {
@@ -80,7 +80,14 @@ Outcome TestFirmwareFlow::run(FirmwareUpdateFlow& flow, const FirmwareUpdateFlow
     });
     if (!flow.start(files))
         return Outcome::Failed;
-    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 20000))
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            for (qint64 due; (due = m_clock.nextDueMs()) >= 0;)
+                m_clock.advance(due - m_clock.nowMs());
+            return outcome.has_value();
+        },
+        20000);
+    if (!ended)
         return Outcome::Failed;
     return *outcome;
 }
@@ -120,7 +127,7 @@ void TestFirmwareFlow::byVersion() {
     ZUNODefaults::setFirmWareVersion(QString());
 
     QSignalSpy uploading(&BoxActivity::sharedInstance(), &BoxActivity::firmwareUploadingChanged);
-    FirmwareUpdateFlow flow;
+    FirmwareUpdateFlow flow(nullptr, m_clock);
     QSignalSpy ticks(&flow, &FirmwareUpdateFlow::countdownTicked);
     QCOMPARE(run(flow, FirmwareUpdateFlow::bundledFiles()), Outcome::Complete);
     QCOMPARE(codes(), requests);
@@ -141,7 +148,7 @@ void TestFirmwareFlow::byVersion() {
 
 void TestFirmwareFlow::notUpdatedUntilTheBoxRestarts() {
     m_box.box()->setFirmware({u"2.51"_qs, u"2"_qs});
-    FirmwareUpdateFlow flow;
+    FirmwareUpdateFlow flow(nullptr, m_clock);
     // The box has not finished its restart when the countdown ends.
     QCOMPARE(run(flow, FirmwareUpdateFlow::bundledFiles(), false), Outcome::NotUpdated);
     QCOMPARE(flow.versionAfter(), u"2.51"_qs);
@@ -181,7 +188,7 @@ void TestFirmwareFlow::refusedFilesSendNothing() {
         files.ad.reset();
         break;
     }
-    FirmwareUpdateFlow flow;
+    FirmwareUpdateFlow flow(nullptr, m_clock);
     QCOMPARE(run(flow, files), Outcome::Refused);
     QCOMPARE(int(flow.fileProblem().kind), kind);
     QCOMPARE(flow.fileProblem().file, file);
@@ -263,7 +270,7 @@ void TestFirmwareFlow::failures() {
     m_box.box()->setFirmware({version, device});
     if (!fault.isEmpty())
         QVERIFY(m_box.box()->addFault(fault, true));
-    FirmwareUpdateFlow flow;
+    FirmwareUpdateFlow flow(nullptr, m_clock);
     QCOMPARE(int(run(flow, FirmwareUpdateFlow::bundledFiles())), outcome);
     QCOMPARE(codes(), requests);
     QCOMPARE(flow.failureText(), text);
@@ -275,7 +282,7 @@ void TestFirmwareFlow::failures() {
 
 void TestFirmwareFlow::oneUpdateAtATime() {
     m_box.box()->setFirmware({u"2.51"_qs, u"2"_qs});
-    auto* flow = new FirmwareUpdateFlow;
+    auto* flow = new FirmwareUpdateFlow(nullptr, m_clock);
     QSignalSpy running(flow, &FirmwareUpdateFlow::runningChanged);
     QVERIFY(flow->start(FirmwareUpdateFlow::bundledFiles()));
     QVERIFY(flow->isRunning());

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "base/Clock.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
 #include "base/ThreadHop.h"
@@ -72,6 +73,7 @@ private:
     int detectionsWithContent(const QByteArray& content) const;
 
     SimulatedBox m_box;
+    ManualClock m_clock; // outlives every monitor that ticks on it
     std::unique_ptr<ModeMonitor> m_monitor;
 };
 
@@ -390,18 +392,34 @@ void TestModeMonitor::failedPolls() {
     QFETCH(int, detections);
     QFETCH(QByteArray, flag);
 
+    // Ticks move only by hand, so each poll comes after the re-detection
+    // that the one before asked for has ended: a detection still in flight
+    // is joined, and overlapping ones would count as one.
+    m_monitor = std::make_unique<ModeMonitor>(nullptr, kTestTickMs, m_clock);
     identifyCanon();
     m_box.box()->addFault(u"1040"_qs, {fault, QString(), false});
     QSignalSpy started(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted);
     QSignalSpy polls(m_monitor.get(), &ModeMonitor::pollCompleted);
 
-    QVERIFY(m_monitor->startModeMonitor());
-    QVERIFY(QTest::qWaitFor([&] { return polls.count() >= failures; }, 10000));
+    QVERIFY(m_monitor->startModeMonitor()); // the first tick polls
+    for (int failure = 1; failure <= failures; ++failure) {
+        QVERIFY(QTest::qWaitFor([&] { return polls.count() == failure; }, 10000));
+        waitForQuiet();
+        // The loop's next tick is armed once it has sent the poll.
+        QVERIFY(QTest::qWaitFor([&] { return m_clock.pendingWaits() == 1; }, 10000));
+        if (failure == failures)
+            break;
+        const quint64 sent = m_monitor->pollsSent();
+        for (int tick = 0; tick < 4 && m_monitor->pollsSent() == sent; ++tick)
+            m_clock.advance(kTestTickMs);
+        QCOMPARE(m_monitor->pollsSent(), sent + 1);
+    }
     m_monitor->stopModeMonitor();
+    QCOMPARE(polls.count(), failures);
     for (const auto& poll : polls)
         QCOMPARE(poll.first().value<long>(), code);
     // Re-detection is asked for within the poll's handling.
-    const int expected = detections < 0 ? int(polls.count()) : detections;
+    const int expected = detections < 0 ? failures : detections;
     QCOMPARE(started.count(), expected);
     m_monitor.reset();
     waitForQuiet();

@@ -185,7 +185,7 @@ void TestBracketingView::wrongModeMenusEmptyAndPressDoesNothing() {
 }
 
 void TestBracketingView::modeChangeNotificationEmptiesMenusThenReloads() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingView view(clock, nullptr);
     QVERIFY(load(view));
     QCOMPARE(view.propertyButton()->count(), 3);

@@ -42,7 +42,7 @@ private:
     bool leave(BulbView& view);
 
     SimulatedBox m_box;
-    std::unique_ptr<ManualProgramClock> m_clock;
+    std::unique_ptr<ManualClock> m_clock;
 };
 
 void TestBulbView::initTestCase() {
@@ -55,7 +55,7 @@ void TestBulbView::initTestCase() {
 void TestBulbView::init() {
     QVERIFY(drainLink());
     m_box.reset();
-    m_clock = std::make_unique<ManualProgramClock>();
+    m_clock = std::make_unique<ManualClock>();
 }
 
 QStringList TestBulbView::bulbCodes() const {

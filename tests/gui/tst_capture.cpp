@@ -116,6 +116,7 @@ private:
     void shoot(const QString& name);
 
     SimulatedBox m_box;
+    ManualClock m_clock; // the workspace's timers below the screens
     std::unique_ptr<CaptureViewController> m_view;
 };
 
@@ -155,7 +156,7 @@ void TestCapture::identify(const QString& personality, const QString& name, cons
 }
 
 void TestCapture::makeView() {
-    m_view = std::make_unique<CaptureViewController>();
+    m_view = std::make_unique<CaptureViewController>(nullptr, m_clock);
     m_view->resize(960, 700);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -615,6 +616,7 @@ void TestCapture::readoutsFollowWhileShownWithACamera() {
     m_view->viewDidAppear();
     QSignalSpy ended(refresh, &ReadoutRefresh::refreshEnded);
     Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
+    m_clock.advance(ReadoutRefresh::kPropertyRefreshDelayMs);
     QVERIFY(ended.wait(kWait));
     QCOMPARE(ended.first().first().toBool(), true);
 
@@ -630,7 +632,7 @@ void TestCapture::readoutsFollowWhileShownWithACamera() {
     ended.clear();
     Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
     // Past the refresh's delay: nothing is asked any more.
-    QTest::qWait(1500);
+    m_clock.advance(ReadoutRefresh::kPropertyRefreshDelayMs);
     QVERIFY(drainLink());
     QCOMPARE(countOf(requests(), u"4003"_s), asked);
     QCOMPARE(ended.count(), 0);

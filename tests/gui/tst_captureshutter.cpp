@@ -9,6 +9,7 @@
 #include "capture/ShutterControl.h"
 #include "core/AppState.h"
 #include "core/ModeMonitor.h"
+#include "programs/ReadoutRefresh.h"
 #include "screens/capture/CaptureViewController.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewAreaView.h"
@@ -309,7 +310,8 @@ void TestCaptureShutter::reviewShowsPictureHistogramAndTools() {
     const bool hasDetail = !m_view->detailLabel()->text().isEmpty();
     QCOMPARE(m_view->detailLabel()->isVisible(), hasDetail);
     QCOMPARE(hasDetail, !m_view->imageDetail().isEmpty());
-    QTest::qWait(ToolDrawerView::kSlideMs + 100);
+    // The screenshot shows the drawer where its slide ends.
+    QVERIFY(QTest::qWaitFor([&] { return drawer->strip()->x() == drawer->stripTargetX(); }, kWait));
     QVERIFY(ScreenTest::saveScreenshot(*m_window, u"capture-review"_s));
     drawer->button(ToolDrawerView::Exif)->click();
     QVERIFY(!m_view->detailLabel()->isVisible());
@@ -354,9 +356,9 @@ void TestCaptureShutter::deleteNeedsAReview() {
     m_view->reloadThumbView();
     m_view->deleteReviewed();
     m_view->downloadReviewed();
-    QTest::qWait(50);
-    QVERIFY(!m_view->findChild<QMessageBox*>(u"captureAlert"_s));
+    // Whatever the calls sent or posted has come through by now.
     QVERIFY(drainLink());
+    QVERIFY(!m_view->findChild<QMessageBox*>(u"captureAlert"_s));
     QCOMPARE(requests(u"1014"_s), QStringList{});
 }
 
@@ -428,10 +430,13 @@ void TestCaptureShutter::failedMovieStartGivesTheSwitchBack() {
 }
 
 void TestCaptureShutter::failedTimeExposureAlerts() {
-    QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, true));
     ShutterRule::Flags flags;
     flags.isTime = true;
     m_view->setCameraFlags(flags);
+    // The readouts ask with the same command: the fault is for the exposure's
+    // own question, so it is armed once they have had their answers.
+    QVERIFY(QTest::qWaitFor([&] { return !m_view->readouts()->isRefreshing(); }, kWait));
+    QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, true));
     click(m_view->triggerButton());
     QMessageBox* box = nullptr;
     QVERIFY(QTest::qWaitFor(

@@ -66,7 +66,7 @@ private:
     }
 
     SimulatedBox m_box;
-    ManualProgramClock m_clock;
+    ManualClock m_clock;
     std::unique_ptr<QWidget> m_window;
     FocusStackingView* m_view = nullptr;
 };

@@ -684,7 +684,9 @@ void TestMainWindow::panelCollapse() {
     QVERIFY(finished.wait(5000));
     QVERIFY(!split->isPaneCollapsed(0));
     QCOMPARE(panel->width(), MainWindow::kPanelWidth);
-    QTest::qWait(split->animationDuration() + 50);
+    // A further animation would have started within the end's handling.
+    QVERIFY(!split->isAnimating());
+    QVERIFY(window->animateIsComplete());
     QCOMPARE(finished.count(), 4);
 }
 

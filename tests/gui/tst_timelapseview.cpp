@@ -1,5 +1,6 @@
 // The time-lapse panel with the real widgets against the simulated box: the
 // program's poll waits on a hand-moved clock, the box's job on its own.
+#include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/PreferenceKeys.h"
@@ -50,7 +51,7 @@ private:
     }
 
     SimulatedBox m_box;
-    ManualProgramClock m_clock;
+    ManualClock m_clock;
     std::unique_ptr<QWidget> m_window;
     TimeLapseView* m_view = nullptr;
 };
@@ -88,7 +89,12 @@ TimeLapseView* TestTimeLapseView::makeView() {
 }
 
 QStringList TestTimeLapseView::timeLapseRequests() const {
-    return m_box.loggedRequestsStartingWith(u"101"_s);
+    // 1015 to 1017; 1018, the firmware version, is the link probe.
+    QStringList requests;
+    for (const QString& request : m_box.loggedRequestsStartingWith(u"101"_s))
+        if (request.section(u':', 0, 0) != u"1018"_s)
+            requests << request;
+    return requests;
 }
 
 void TestTimeLapseView::idlePanelShowsTheMenus() {
@@ -126,7 +132,7 @@ void TestTimeLapseView::zeroIntervalAlertsAndSendsNothing() {
     QVERIFY(m_view->customView()->isVisible());
     QVERIFY(!m_view->program().isRunning());
     QVERIFY(saveWithAlert(u"timelapse_error_alert"_s));
-    QTest::qWait(50);
+    QVERIFY(drainLink()); // a request sent by the press has reached the box by now
     QCOMPARE(timeLapseRequests(), QStringList());
 }
 

@@ -193,6 +193,11 @@ private:
     // A whole-file fetch into `sink`, waited for.
     std::shared_ptr<Result> streamInto(const QString& entry, std::shared_ptr<RecordingSink> sink);
     bool waitFor(const std::shared_ptr<Result>& result, int timeoutMs = 10000);
+    // Sends a request that posts no notification and waits for its answer.
+    // The link runs one exchange at a time and posts an exchange's
+    // notifications on its own thread before that exchange's completion, so
+    // by then whatever earlier exchanges posted has reached the spies.
+    bool drainQueue();
 
     SimulatedBox m_box;
     RawCommand m_command;
@@ -219,6 +224,11 @@ TestRequestRunner::exchange(const QString& code, const SocketContent& content, D
 
 bool TestRequestRunner::waitFor(const std::shared_ptr<Result>& result, int timeoutMs) {
     return QTest::qWaitFor([&] { return result->done.load(); }, timeoutMs);
+}
+
+bool TestRequestRunner::drainQueue() {
+    m_box.box()->setRawReply(u"1002"_qs, rawReply("2001,2,0", "ok"));
+    return waitFor(exchange(u"1002"_qs));
 }
 
 void TestRequestRunner::requestFraming_data() {
@@ -358,7 +368,7 @@ void TestRequestRunner::eventNotification() {
     m_box.box()->setRawReply(u"1040"_qs, reply);
     const auto result = exchange(u"1040"_qs);
     QVERIFY(waitFor(result));
-    QTest::qWait(50); // let a queued notification arrive if one was posted
+    QVERIFY(drainQueue());
     QCOMPARE(spy.count(), expected);
 }
 
@@ -389,7 +399,7 @@ void TestRequestRunner::receiveSizeNotification() {
     m_box.box()->setRawReply(u"1013"_qs, reply);
     const auto result = exchange(u"1013"_qs, content);
     QVERIFY(waitFor(result));
-    QTest::qWait(50);
+    QVERIFY(drainQueue());
     if (expected.isEmpty()) {
         QCOMPARE(spy.count(), 0);
     } else {

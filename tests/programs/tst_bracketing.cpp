@@ -331,7 +331,7 @@ void TestBracketing::setCodesAndPreselection() {
 // ---- The program ----------------------------------------------------------------
 
 void TestBracketing::reloadReadsInOrderAndBuildsMenus() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     QCOMPARE(m_box.loggedRequests(),
@@ -358,7 +358,7 @@ void TestBracketing::reloadReadsInOrderAndBuildsMenus() {
 }
 
 void TestBracketing::fiveShotSeriesInOrderWithRestore() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(0);
@@ -391,7 +391,7 @@ void TestBracketing::fiveShotSeriesInOrderWithRestore() {
 }
 
 void TestBracketing::failedSetEndsSeriesAndRestores() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(0);
@@ -418,7 +418,7 @@ void TestBracketing::failedSetEndsSeriesAndRestores() {
 }
 
 void TestBracketing::cancelMidSeriesRestores() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectShot(3); // shutter, 7 shots
@@ -441,7 +441,7 @@ void TestBracketing::cancelMidSeriesRestores() {
 }
 
 void TestBracketing::pressWhileStoppingIsIgnored() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectShot(2);
@@ -470,7 +470,7 @@ void TestBracketing::pressWhileStoppingIsIgnored() {
 }
 
 void TestBracketing::modeChangeMidSeriesDoesNotRedirect() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(0);
@@ -491,7 +491,8 @@ void TestBracketing::modeChangeMidSeriesDoesNotRedirect() {
     QVERIFY(end);
     QCOMPARE(end->kind, ProgramEnd::Kind::Cancelled);
     QCOMPARE(end->done, 2);
-    QVERIFY(loaded.wait(20000));
+    // The reload may have ended while the end was being handled.
+    QVERIFY(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20000));
     const QStringList expected{
         u"1004:aperture=%1"_s.arg(*list.values[planned[0]].number), u"1006:0"_s,
         u"1004:aperture=%1"_s.arg(*list.values[planned[1]].number), u"1006:0"_s,
@@ -504,7 +505,7 @@ void TestBracketing::modeChangeMidSeriesDoesNotRedirect() {
 }
 
 void TestBracketing::modeChangesGiveOneReloadAfterTheLast() {
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     const qsizetype from = m_box.loggedRequests().size();
@@ -534,7 +535,7 @@ void TestBracketing::modeChangesGiveOneReloadAfterTheLast() {
 
 void TestBracketing::wrongModeIgnoresPress() {
     ZUNOGlobal::sharedInstance().setShootingMode(u"Movie"_s);
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QSignalSpy running(&program, &ShootingProgram::runningChanged);
     program.reload();
@@ -562,7 +563,7 @@ void TestBracketing::nikonIsoSeriesKeepsAutomaticIso() {
     QCOMPARE(currentOnBox(40041), u"On"_s);
     m_box.box()->clearRequestLog();
 
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     QCOMPARE(m_box.loggedRequests(),
@@ -614,7 +615,7 @@ void TestBracketing::nikonReloadOvertakenGivesAutomaticIsoBack() {
     }
     m_box.box()->clearRequestLog();
 
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     // The mode changes right after automatic ISO was switched off for the
     // ISO reading, before the box answers: the reload is overtaken there.
@@ -628,16 +629,16 @@ void TestBracketing::nikonReloadOvertakenGivesAutomaticIsoBack() {
             }
         },
         Qt::BlockingQueuedConnection);
+    const QStringList reading{u"1003:f-number"_s,  u"1003:shutterspeed"_s, u"1003:autoiso"_s,
+                              u"1004:autoiso=1"_s, u"1003:iso"_s,          u"1004:autoiso=0"_s};
     program.reload();
     QTRY_VERIFY_WITH_TIMEOUT(overtaken, 20000);
     disconnect(hook);
-    QVERIFY(drainLink());
-    QCoreApplication::processEvents();
+    // The overtaken reading goes on step by step until automatic ISO is back.
+    QVERIFY(QTest::qWaitFor([&] { return since(m_box.loggedRequests(), 0) == reading; }, 20000));
     QSignalSpy loaded(&program, &BracketingProgram::loaded);
     clock.advance(BracketingProgram::kModeChangeDelayMs);
     QVERIFY(loaded.wait(20000));
-    const QStringList reading{u"1003:f-number"_s,  u"1003:shutterspeed"_s, u"1003:autoiso"_s,
-                              u"1004:autoiso=1"_s, u"1003:iso"_s,          u"1004:autoiso=0"_s};
     QCOMPARE(since(m_box.loggedRequests(), 0), reading + reading);
     QCOMPARE(currentOnBox(40041), u"On"_s);
 }
@@ -652,7 +653,7 @@ void TestBracketing::canonAutoIsoIsPutBack() {
     }
     QCOMPARE(currentOnBox(4004), u"Auto"_s);
 
-    ManualProgramClock clock;
+    ManualClock clock;
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(int(program.properties().indexOf(kIso)));

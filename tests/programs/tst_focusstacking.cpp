@@ -53,7 +53,7 @@ private:
     QStringList sent() const;
 
     SimulatedBox m_box;
-    ManualProgramClock m_clock;
+    ManualClock m_clock;
 };
 
 void TestFocusStacking::initTestCase() {

@@ -180,16 +180,21 @@ void TestReadouts::compensationUnderAnotherLabel() {
 }
 
 void TestReadouts::propertyRefreshStartsOneLater() {
-    ReadoutRefresh refresh;
+    ManualClock clock;
+    ReadoutRefresh refresh(nullptr, clock);
     QSignalSpy ended(&refresh, &ReadoutRefresh::refreshEnded);
     refresh.startFollowing(3600000, 20);
     Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
+    clock.advance(19);
     QVERIFY(!refresh.isRefreshing()); // not at once
+    clock.advance(1);
+    QVERIFY(refresh.isRefreshing());
     QVERIFY(ended.wait());
     refresh.stopFollowing();
     Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
+    QCOMPARE(clock.pendingWaits(), 0); // no refresh is on its way
+    clock.advance(20);
     QVERIFY(drainLink());
-    QTest::qWait(100);
     QCOMPARE(ended.size(), 1);
     QVERIFY(!refresh.isRefreshing());
 }

@@ -53,7 +53,7 @@ private:
     bool retryWaiting() const;
 
     SimulatedBox m_box;
-    std::unique_ptr<ManualProgramClock> m_clock;
+    std::unique_ptr<ManualClock> m_clock;
 };
 
 void TestTimedBulb::initTestCase() {
@@ -66,7 +66,7 @@ void TestTimedBulb::init() {
     // A close sent by a program that went away reaches the box before the reset.
     QVERIFY(drainLink());
     m_box.reset();
-    m_clock = std::make_unique<ManualProgramClock>();
+    m_clock = std::make_unique<ManualClock>();
 }
 
 QStringList TestTimedBulb::bulbCodes() const {

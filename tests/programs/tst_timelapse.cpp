@@ -1,3 +1,4 @@
+#include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/AddTimeLapseSocketClient.h"
@@ -56,7 +57,7 @@ private:
     int polls() const { return int(timeLapseRequests().count(u"1017"_s)); }
     // Moves the program's clock to its next wait and waits for the reply of
     // the poll that wait sends.
-    bool nextPoll(ManualProgramClock& clock, QSignalSpy& progress);
+    bool nextPoll(ManualClock& clock, QSignalSpy& progress);
     // Waits for the program's first progress after its start.
     bool running(TimeLapseProgram& program, QSignalSpy& progress, int progressBefore);
     void advanceBox(qint64 ms) { m_box.box()->clock().advance(ms); }
@@ -93,7 +94,7 @@ QStringList TestTimeLapse::timeLapseRequests() const {
     return requests;
 }
 
-bool TestTimeLapse::nextPoll(ManualProgramClock& clock, QSignalSpy& progress) {
+bool TestTimeLapse::nextPoll(ManualClock& clock, QSignalSpy& progress) {
     const int before = polls();
     const qsizetype seen = progress.size();
     if (clock.nextDueMs() < 0)
@@ -155,7 +156,7 @@ void TestTimeLapse::invalidSettingsSendNothing() {
     QFETCH(qint64, frames);
     QFETCH(qint64, delay);
     QFETCH(qint64, interval);
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy runningChanged(&program, &TimeLapseProgram::runningChanged);
     const auto refusal = program.start(settings(frames, delay, interval));
@@ -219,7 +220,7 @@ void TestTimeLapse::progressReply() {
 
 void TestTimeLapse::runPollsEverySecondUntilTheJobEnds() {
     ZUNODefaults::setAFMode(1);
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -263,7 +264,7 @@ void TestTimeLapse::runPollsEverySecondUntilTheJobEnds() {
 
 void TestTimeLapse::failedStartSaysSoAndReturnsToIdle() {
     refuse(m_box.box(), u"1015"_s, "card full");
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
     QSignalSpy runningChanged(&program, &TimeLapseProgram::runningChanged);
@@ -288,7 +289,7 @@ void TestTimeLapse::failedStartSaysSoAndReturnsToIdle() {
 }
 
 void TestTimeLapse::cancelShowsCancellingUntilConfirmed() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -314,13 +315,13 @@ void TestTimeLapse::cancelShowsCancellingUntilConfirmed() {
     // The wait left from before the cancel sends nothing.
     const int pollsBefore = polls();
     clock.advance(10000);
-    QTest::qWait(100);
+    QVERIFY(drainLink()); // a poll sent by that wait has reached the box by now
     QCOMPARE(polls(), pollsBefore);
     QCOMPARE(ended.size(), 1);
 }
 
 void TestTimeLapse::cancelWhileStartingCancelsOnceTaken() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
     QVERIFY(!program.start(settings(10, 0, 5)));
@@ -333,7 +334,7 @@ void TestTimeLapse::cancelWhileStartingCancelsOnceTaken() {
 }
 
 void TestTimeLapse::failedCancelIsReportedAndCanBeRetried() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -361,7 +362,7 @@ void TestTimeLapse::failedCancelIsReportedAndCanBeRetried() {
 }
 
 void TestTimeLapse::failedPollsKeepFollowingTheJob() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -410,7 +411,7 @@ void TestTimeLapse::failedPollsKeepFollowingTheJob() {
 }
 
 void TestTimeLapse::boxRefusingToReportEndsTheFollow() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -435,7 +436,7 @@ void TestTimeLapse::boxRefusingToReportEndsTheFollow() {
 }
 
 void TestTimeLapse::noSecondPollLoopAfterCancelOrRestart() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -463,13 +464,13 @@ void TestTimeLapse::noSecondPollLoopAfterCancelOrRestart() {
         QTRY_VERIFY(progress.size() > before);
         QTRY_COMPARE(polls(), base + i);
     }
-    QTest::qWait(100);
+    QVERIFY(drainLink());
     QCOMPARE(polls(), base + 5);
     QCOMPARE(ended.size(), 1);
 }
 
 void TestTimeLapse::jobEndedOnTheBoxEarlyIsNotCompleted() {
-    ManualProgramClock clock;
+    ManualClock clock;
     TimeLapseProgram program(clock);
     QSignalSpy progress(&program, &TimeLapseProgram::progressChanged);
     QSignalSpy ended(&program, &TimeLapseProgram::ended);
@@ -489,7 +490,7 @@ void TestTimeLapse::jobEndedOnTheBoxEarlyIsNotCompleted() {
 }
 
 void TestTimeLapse::probeFindsARunningJob() {
-    ManualProgramClock clock;
+    ManualClock clock;
     {
         // Nothing runs: the probe says so and the program stays idle.
         TimeLapseProgram idle(clock);

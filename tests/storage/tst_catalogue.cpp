@@ -472,8 +472,17 @@ private slots:
     }
 
     // The writer is killed at random moments; every capture whose save had
-    // returned is still there and the store is intact.
+    // returned is still there and the store is intact. Each kill lands after
+    // a seeded number of confirmed saves, so while the next one is being
+    // written whatever the machine's load; ZUNO_TEST_SEED repeats a run.
     void survivesBeingKilled() {
+        const QByteArray given = qgetenv("ZUNO_TEST_SEED");
+        bool ok = given.isEmpty();
+        const quint32 seed = ok ? QRandomGenerator::system()->generate() : given.toUInt(&ok);
+        QVERIFY2(ok, "ZUNO_TEST_SEED is not a number");
+        qInfo("kill points from ZUNO_TEST_SEED=%u", seed);
+        QRandomGenerator random(seed);
+
         const QString path = freshPath();
         qint64 next = 0;
         QSet<qint64> confirmed;
@@ -481,20 +490,30 @@ private slots:
             QProcess writer;
             writer.start(QStringLiteral(ZUNO_CATALOGUE_WRITER), {path, QString::number(next)});
             QVERIFY(writer.waitForStarted());
-            QTest::qWait(QRandomGenerator::global()->bounded(60, 400));
+            const int saves = random.bounded(2, 8);
+            QList<qint64> seen;
+            QByteArray pending;
+            while (seen.size() < saves) {
+                QVERIFY2(writer.waitForReadyRead(30000), "the writer stopped confirming");
+                pending += writer.readAllStandardOutput();
+                for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
+                    seen << pending.left(end).toLongLong();
+            }
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
-            for (const QByteArray& line : writer.readAllStandardOutput().split('\n')) {
+            pending += writer.readAllStandardOutput();
+            for (const QByteArray& line : pending.split('\n')) {
                 if (!line.isEmpty())
-                    confirmed.insert(line.toLongLong());
+                    seen << line.toLongLong();
             }
-            if (!confirmed.isEmpty())
-                next = *std::max_element(confirmed.begin(), confirmed.end()) + 2;
+            for (qint64 n : seen)
+                confirmed.insert(n);
+            next = *std::max_element(confirmed.begin(), confirmed.end()) + 2;
 
             RawStore raw(path);
             QCOMPARE(raw.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
         }
-        QVERIFY2(confirmed.size() > 12, "the writer never got going");
+        QVERIFY(confirmed.size() >= 24);
         qInfo("%lld captures confirmed across 12 kills", static_cast<long long>(confirmed.size()));
         ZUNODataManager catalogue(path);
         QSet<QString> stored;

@@ -13,5 +13,10 @@ void identifyAs(const QString& name, const QString& model) {
 bool drainLink() {
     Outcome<QString> probe;
     FirmWareVersionSocketClient::sharedClient().firmwareVersion(probe.completion());
-    return probe.wait();
+    if (!probe.wait())
+        return false;
+    // What earlier completions posted to this thread is queued before the
+    // probe's answer was seen: run it too.
+    QCoreApplication::sendPostedEvents();
+    return true;
 }

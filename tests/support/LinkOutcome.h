@@ -35,7 +35,8 @@ template <class T> struct Outcome {
 
 // Sends a request that needs no camera table and waits for its answer: the
 // runner serves one exchange at a time, in order, so every request queued
-// before it has reached the box by then. For showing that nothing was sent.
+// before it has reached the box by then, and what their completions posted
+// to this thread has run. For showing that nothing was sent.
 bool drainLink();
 
 // Makes the link treat the connected camera as this one, as detection would.

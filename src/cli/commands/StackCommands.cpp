@@ -75,7 +75,7 @@ private:
 
     void begin() {
         // Owned by the main-thread object: it ends with the process.
-        m_program = new FocusStackingProgram(ProgramClock::system(), m_context.mainThread);
+        m_program = new FocusStackingProgram(Clock::system(), m_context.mainThread);
         auto self = shared_from_this();
         QObject::connect(m_program, &FocusStackingProgram::pictureTaken, m_program,
                          [self](int number, int planned) { self->taken(number, planned); });

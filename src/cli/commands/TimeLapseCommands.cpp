@@ -91,7 +91,7 @@ public:
 
     void run(const CliContext& context, Done done) override {
         // Ends with the run; its waits and replies are dropped with it.
-        auto* program = new TimeLapseProgram(ProgramClock::system(), context.mainThread);
+        auto* program = new TimeLapseProgram(Clock::system(), context.mainThread);
         auto finished = std::make_shared<bool>(false);
         Done finish = [program, done, finished, context](int exitCode) {
             if (*finished)

@@ -31,7 +31,7 @@ public:
     void run(const CliContext& context, Done done) override {
         const int total = context.options.args[0].toInt();
         // Owned by the main-thread object, so it ends with the run.
-        auto* program = new TimedBulbProgram(ProgramClock::system(), context.mainThread);
+        auto* program = new TimedBulbProgram(Clock::system(), context.mainThread);
         program->setLength(total / 60, total % 60);
 
         struct Run {

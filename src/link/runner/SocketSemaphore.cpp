@@ -61,6 +61,8 @@ void SocketSemaphore::serveNext() {
         m_queue.pop_front();
         m_inFlight = true;
     }
+    if (const int limit = m_silenceLimitMs.load(); limit > 0)
+        m_current.silenceTimeoutMs = limit;
     if (!m_runner) {
         m_runner = new ExchangeRunner(m_worker);
         connect(m_runner, &ExchangeRunner::finished, m_worker, [this] { onRunnerFinished(); });

@@ -5,6 +5,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <atomic>
 #include <deque>
 #include <optional>
 
@@ -29,6 +30,12 @@ public:
     // The thread every box connection lives on.
     QThread* linkThread() const { return m_thread; }
 
+    // Replaces every exchange's own silence limit (0: each keeps its own), so
+    // a test of a silent box need not wait out the real 30 s or more.
+    // zuno-cli takes it from ZUNO_LINK_SILENCE_MS.
+    void setSilenceLimitMs(int ms) { m_silenceLimitMs.store(ms); }
+    int silenceLimitMs() const { return m_silenceLimitMs.load(); }
+
 private:
     SocketSemaphore();
     void serveNext();
@@ -45,6 +52,7 @@ private:
     bool m_busy = false;
     bool m_inFlight = false;
     bool m_starting = false; // link thread only: inside the runner's start()
+    std::atomic<int> m_silenceLimitMs{0};
     Exchange m_current;
     ExchangeRunner* m_runner = nullptr; // made on the link thread, serves every exchange
 };

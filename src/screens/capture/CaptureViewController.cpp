@@ -58,10 +58,11 @@ QRect downward(const QRectF& upward, double height) {
 }
 } // namespace
 
-CaptureViewController::CaptureViewController(QWidget* parent)
+CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     : QWidget(parent)
-    , m_session(new LiveViewSession(this))
-    , m_analysis(new LiveViewAnalysis(this)) {
+    , m_session(new LiveViewSession(this, clock))
+    , m_analysis(new LiveViewAnalysis(this))
+    , m_clock(clock) {
     setObjectName(QStringLiteral("CaptureViewController"));
     setAutoFillBackground(true);
     buildViews();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/RunToken.h"
 #include "capture/FeatureModeTable.h"
 #include "capture/FocusGeometry.h"
@@ -51,7 +52,9 @@ class ZUNOScaleView;
 class CaptureViewController : public QWidget {
     Q_OBJECT
 public:
-    explicit CaptureViewController(QWidget* parent = nullptr);
+    // `clock` times the workspace's timers below the screens (the real one
+    // unless a test moves it by hand).
+    explicit CaptureViewController(QWidget* parent = nullptr, Clock& clock = Clock::system());
     ~CaptureViewController() override;
 
     // The window's workspace, made on first use.
@@ -259,6 +262,7 @@ private:
 
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
+    Clock& m_clock;
     LiveViewAreaView* m_liveView = nullptr;
     PeakingOverlayView* m_peakingView = nullptr;
     PeakingOverlayView* m_clippingView = nullptr;

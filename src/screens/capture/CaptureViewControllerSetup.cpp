@@ -34,7 +34,7 @@ QLabel* makeReadoutLabel(QWidget* parent, const char* name) {
 } // namespace
 
 void CaptureViewController::buildSetupViews(QBoxLayout* layout, QBoxLayout* bar) {
-    m_readoutRefresh = new ReadoutRefresh(this);
+    m_readoutRefresh = new ReadoutRefresh(this, m_clock);
     m_readoutRefresh->setAutoText(ZunoTexts::localized("Auto"));
 
     auto* status = new QHBoxLayout;

@@ -102,8 +102,8 @@ void alert(QWidget* parent, const char* messageKey, const char* firstKey, const 
 } // namespace
 
 void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) {
-    m_shutter = new ShutterControl(this);
-    m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this);
+    m_shutter = new ShutterControl(this, m_clock);
+    m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this, m_clock);
 
     m_triggerButton = new MouseDownUpButton(this);
     m_triggerButton->setObjectName(QStringLiteral("triggerButton"));

@@ -41,9 +41,9 @@ QString settingsKey() {
 } // namespace
 
 BracketingView::BracketingView(QWidget* parent)
-    : BracketingView(ProgramClock::system(), parent) {}
+    : BracketingView(Clock::system(), parent) {}
 
-BracketingView::BracketingView(ProgramClock& clock, QWidget* parent)
+BracketingView::BracketingView(Clock& clock, QWidget* parent)
     : ProgramPanelView(parent)
     , m_program(nullptr, clock) {
     setObjectName(QStringLiteral("bracketingView"));

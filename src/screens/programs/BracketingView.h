@@ -15,7 +15,7 @@ class BracketingView : public ProgramPanelView {
 public:
     explicit BracketingView(QWidget* parent);
     // With the clock the program waits on (tests run the mode-change wait).
-    BracketingView(ProgramClock& clock, QWidget* parent);
+    BracketingView(Clock& clock, QWidget* parent);
 
     BracketingProgram& program() { return m_program; }
     ShootingProgram& shootingProgram() override { return m_program; }

@@ -33,9 +33,9 @@ QComboBox* numberMenu(QWidget* parent, const QString& name, int maximum) {
 } // namespace
 
 BulbView::BulbView(QWidget* parent)
-    : BulbView(parent, ProgramClock::system()) {}
+    : BulbView(parent, Clock::system()) {}
 
-BulbView::BulbView(QWidget* parent, ProgramClock& clock)
+BulbView::BulbView(QWidget* parent, Clock& clock)
     : ProgramPanelView(parent)
     , m_program(clock) {
     setObjectName(QStringLiteral("bulbView"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programs/ProgramClock.h"
+#include "base/Clock.h"
 #include "programs/TimedBulbProgram.h"
 #include "screens/programs/ProgramPanelView.h"
 
@@ -22,7 +22,7 @@ class BulbView : public ProgramPanelView {
 public:
     explicit BulbView(QWidget* parent = nullptr);
     // With another clock for the program and the stopwatch (tests).
-    BulbView(QWidget* parent, ProgramClock& clock);
+    BulbView(QWidget* parent, Clock& clock);
 
     TimedBulbProgram& program() { return m_program; }
     ShootingProgram& shootingProgram() override { return m_program; }

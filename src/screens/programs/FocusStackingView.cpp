@@ -30,9 +30,9 @@ void rememberChoice(QComboBox* menu, const char* key) {
 } // namespace
 
 FocusStackingView::FocusStackingView(QWidget* parent)
-    : FocusStackingView(ProgramClock::system(), parent) {}
+    : FocusStackingView(Clock::system(), parent) {}
 
-FocusStackingView::FocusStackingView(ProgramClock& clock, QWidget* parent)
+FocusStackingView::FocusStackingView(Clock& clock, QWidget* parent)
     : ProgramPanelView(parent)
     , m_program(clock) {
     setObjectName(QStringLiteral("focusStackingView"));

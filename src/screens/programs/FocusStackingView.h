@@ -15,7 +15,7 @@ class FocusStackingView : public ProgramPanelView {
 public:
     explicit FocusStackingView(QWidget* parent);
     // With the clock the program waits on (tests run the pauses by hand).
-    FocusStackingView(ProgramClock& clock, QWidget* parent);
+    FocusStackingView(Clock& clock, QWidget* parent);
 
     FocusStackingProgram& program() { return m_program; }
     ShootingProgram& shootingProgram() override { return m_program; }

@@ -36,9 +36,9 @@ QString settingsKey() {
 } // namespace
 
 TimeLapseView::TimeLapseView(QWidget* parent)
-    : TimeLapseView(ProgramClock::system(), parent) {}
+    : TimeLapseView(Clock::system(), parent) {}
 
-TimeLapseView::TimeLapseView(ProgramClock& clock, QWidget* parent)
+TimeLapseView::TimeLapseView(Clock& clock, QWidget* parent)
     : ProgramPanelView(parent)
     , m_program(clock) {
     setObjectName(QStringLiteral("timeLapseView"));

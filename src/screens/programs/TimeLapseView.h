@@ -15,7 +15,7 @@ class TimeLapseView : public ProgramPanelView {
 public:
     explicit TimeLapseView(QWidget* parent);
     // With the clock the program waits on (tests run the poll waits by hand).
-    TimeLapseView(ProgramClock& clock, QWidget* parent);
+    TimeLapseView(Clock& clock, QWidget* parent);
 
     TimeLapseProgram& program() { return m_program; }
     ShootingProgram& shootingProgram() override { return m_program; }

@@ -1,17 +1,19 @@
-#include "programs/ProgramClock.h"
+#include "base/Clock.h"
 
 #include <QObject>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <memory>
 
-// The hand-moved clock every program test relies on: waits fire in due
+// The hand-moved clock every timer test relies on: waits fire in due
 // order within a step, chained waits inside the step fire too, and a wait
 // whose context is gone never fires.
-class TestProgramClock : public QObject {
+class TestClock : public QObject {
     Q_OBJECT
 private slots:
     void firesInDueOrderWithinTheStep() {
-        ManualProgramClock clock;
+        ManualClock clock;
         QObject context;
         QStringList fired;
         clock.after(3000, &context, [&] { fired << QStringLiteral("b@%1").arg(clock.nowMs()); });
@@ -37,7 +39,7 @@ private slots:
     }
 
     void dropsWaitsOfAGoneContext() {
-        ManualProgramClock clock;
+        ManualClock clock;
         auto context = std::make_unique<QObject>();
         bool fired = false;
         clock.after(100, context.get(), [&] { fired = true; });
@@ -48,14 +50,42 @@ private slots:
         QVERIFY(!fired);
     }
 
+    // A timer on a thread of its own (the mode poll's) fires there, and has
+    // run when the advance returns.
+    void firesOnTheContextsThread() {
+        ManualClock clock;
+        QThread thread;
+        QObject context;
+        context.moveToThread(&thread);
+        thread.start();
+        std::atomic<QThread*> ranOn{nullptr};
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                clock.after(100, &context, [&] {
+                    ranOn = QThread::currentThread();
+                    clock.after(100, &context, [] {}); // re-armed from there
+                });
+            },
+            Qt::BlockingQueuedConnection);
+        QCOMPARE(clock.pendingWaits(), 1);
+        clock.advance(99);
+        QCOMPARE(ranOn.load(), nullptr);
+        clock.advance(1);
+        QCOMPARE(ranOn.load(), &thread);
+        QCOMPARE(clock.nextDueMs(), 200);
+        thread.quit();
+        QVERIFY(thread.wait(5000));
+    }
+
     void systemClockWaitsOnTheEventLoop() {
         QObject context;
         bool fired = false;
-        ProgramClock::system().after(20, &context, [&] { fired = true; });
+        Clock::system().after(20, &context, [&] { fired = true; });
         QVERIFY(!fired);
         QTRY_VERIFY(fired);
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgramClock)
-#include "tst_programclock.moc"
+QTEST_GUILESS_MAIN(TestClock)
+#include "tst_clock.moc"

@@ -1,13 +1,14 @@
-#include "programs/ProgramClock.h"
+#include "base/Clock.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
-class SystemProgramClock : public ProgramClock {
+class SystemClock : public Clock {
 public:
-    SystemProgramClock() { m_elapsed.start(); }
+    SystemClock() { m_elapsed.start(); }
     qint64 nowMs() const override { return m_elapsed.elapsed(); }
     void after(qint64 ms, QObject* context, std::function<void()> work) override {
         QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(ms, 0)), Qt::PreciseTimer,
@@ -19,16 +20,23 @@ private:
 };
 } // namespace
 
-ProgramClock& ProgramClock::system() {
-    static SystemProgramClock clock;
+Clock& Clock::system() {
+    static SystemClock clock;
     return clock;
 }
 
-void ManualProgramClock::after(qint64 ms, QObject* context, std::function<void()> work) {
+qint64 ManualClock::nowMs() const {
+    QMutexLocker lock(&m_mutex);
+    return m_now;
+}
+
+void ManualClock::after(qint64 ms, QObject* context, std::function<void()> work) {
+    QMutexLocker lock(&m_mutex);
     m_waits.append({m_now + std::max<qint64>(ms, 0), m_order++, context, std::move(work)});
 }
 
-void ManualProgramClock::advance(qint64 ms) {
+void ManualClock::advance(qint64 ms) {
+    QMutexLocker lock(&m_mutex);
     const qint64 target = m_now + std::max<qint64>(ms, 0);
     for (;;) {
         auto next =
@@ -40,18 +48,27 @@ void ManualProgramClock::advance(qint64 ms) {
         Wait wait = std::move(*next);
         m_waits.erase(next);
         m_now = std::max(m_now, wait.dueMs);
-        if (wait.context)
-            wait.work();
+        // Unlocked while the wait runs: it may ask for the next one.
+        lock.unlock();
+        if (QObject* context = wait.context.data()) {
+            if (context->thread() == QThread::currentThread())
+                wait.work();
+            else
+                QMetaObject::invokeMethod(context, wait.work, Qt::BlockingQueuedConnection);
+        }
+        lock.relock();
     }
     m_now = target;
 }
 
-int ManualProgramClock::pendingWaits() const {
+int ManualClock::pendingWaits() const {
+    QMutexLocker lock(&m_mutex);
     return int(std::count_if(m_waits.begin(), m_waits.end(),
                              [](const Wait& w) { return !w.context.isNull(); }));
 }
 
-qint64 ManualProgramClock::nextDueMs() const {
+qint64 ManualClock::nextDueMs() const {
+    QMutexLocker lock(&m_mutex);
     qint64 due = -1;
     for (const Wait& w : m_waits)
         if (w.context && (due < 0 || w.dueMs < due))
