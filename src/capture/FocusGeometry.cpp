@@ -163,11 +163,15 @@ std::optional<QString> FocusPosition::positionText(const FocusModel& model,
     for (double scale : {model.scaleWidth(), model.scaleHeight()})
         if (!std::isfinite(scale) || scale <= 0)
             return std::nullopt;
+    // A vast camera space (an exponent in the frame header) gives a coordinate
+    // past any integer, and converting that would be undefined.
     const QPointF org = model.orgConvertPos();
-    if (!std::isfinite(org.x()) || !std::isfinite(org.y()))
+    const double tx = std::trunc(org.x()), ty = std::trunc(org.y());
+    constexpr double kPastInteger = 9223372036854775808.0; // 2^63
+    if (!(std::abs(tx) < kPastInteger) || !(std::abs(ty) < kPastInteger))
         return std::nullopt;
-    const auto x = static_cast<long long>(std::trunc(org.x()));
-    const auto y = static_cast<long long>(std::trunc(org.y()));
+    const auto x = static_cast<long long>(tx);
+    const auto y = static_cast<long long>(ty);
     return brand == FocusGeometry::Brand::Nikon ? QStringLiteral("%1x%2").arg(x).arg(y)
                                                 : QStringLiteral("%1,%2").arg(x).arg(y);
 }

@@ -193,6 +193,11 @@ void TestFocusGeometry::positionText() {
     FocusModel zeroFrame = m;
     zeroFrame.orgViewSize = QSizeF(0, 0);
     QVERIFY(!FocusPosition::positionText(zeroFrame, Brand(brand)));
+    // Nor does a camera space so vast that the coordinate passes any integer.
+    FocusModel vastFrame = m;
+    vastFrame.orgViewSize = QSizeF(1e99, 1e99);
+    vastFrame.appFocusPos = QPointF(100, 50);
+    QVERIFY(!FocusPosition::positionText(vastFrame, Brand(brand)));
 }
 
 void TestFocusGeometry::clickRules() {
