@@ -1078,7 +1078,14 @@ void TestCapture::undecodableFramesSayWhatHappens() {
     shoot(u"frames_undecodable"_s);
     // Good frames again: the message goes with the first of them.
     m_box.box()->clearRawReplies();
-    QVERIFY(waitForFrames(1));
+    // The session pauses between failed frames; its clock is moved by hand.
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            m_clock.advance(LiveViewSession::retryDelayMs(1000));
+            return shown.count() >= 1;
+        },
+        kWait));
     QVERIFY(problem->isHidden());
     QVERIFY(switchOffAndSettle());
     QVERIFY(problem->isHidden());
