@@ -63,7 +63,8 @@ ZUNOFileManager& ZUNOFileManager::sharedInstance() {
 
 ZUNOFileManager::ZUNOFileManager(ZUNODataManager& catalogue)
     : m_catalogue(catalogue)
-    , m_catalogueGuard(std::make_unique<QObject>()) {
+    , m_catalogueGuard(std::make_unique<QObject>())
+    , m_worker(std::make_unique<StorageWorker>()) {
     m_catalogueGuard->moveToThread(catalogue.ownerThread());
 }
 
@@ -247,12 +248,16 @@ std::optional<Photo> ZUNOFileManager::photoWithPhotoID(const QString& entry) {
 
 // --- transfers ---------------------------------------------------------------
 
+ThreadHop ZUNOFileManager::back() const {
+    return ThreadHop::toThreadOf(m_catalogueGuard.get());
+}
+
 void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
                                         const std::optional<Target>& download, bool keepData,
                                         std::function<void(const Fetched&)> done) {
     // Folders and the way back are taken now, on the caller's thread: the
     // link thread touches neither this manager nor the catalogue.
-    const ThreadHop back = ThreadHop::toThreadOf(m_catalogueGuard.get());
+    const ThreadHop back = this->back();
     QList<CameraMediaTransfer::FileTarget> targets{{dirPhotoCache(), entry.photoName()}};
     if (download)
         targets.append({download->folder, download->name});
@@ -285,20 +290,64 @@ void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
     };
     const auto local = localOriginalImagePathWithRemotePath(entry);
     if (!local.ok()) {
-        finish(StorageResult<QByteArray>::failure(*local.error));
+        back().post(
+            [finish, error = *local.error] { finish(StorageResult<QByteArray>::failure(error)); });
         return;
     }
-    if (isCachedFile(*local.value)) {
-        // A cached file too large to hold is refused as a fetched one is (not
-        // fetched again); an unreadable one is fetched again.
-        auto cached = AtomicFile::read(*local.value, ReplyLimit::kFile);
-        if (cached.ok() || QFileInfo(*local.value).size() > ReplyLimit::kFile) {
-            finish(std::move(cached));
-            return;
-        }
+    // Nothing when there is no usable cached copy: then it is fetched.
+    using Cached = std::optional<StorageResult<QByteArray>>;
+    m_worker->run<Cached>(
+        [path = *local.value]() -> Cached {
+            if (!isCachedFile(path))
+                return std::nullopt;
+            // A cached file too large to hold is refused as a fetched one is
+            // (not fetched again); an unreadable one is fetched again.
+            auto cached = AtomicFile::read(path, ReplyLimit::kFile);
+            if (cached.ok() || QFileInfo(path).size() > ReplyLimit::kFile)
+                return cached;
+            return std::nullopt;
+        },
+        back(),
+        [this, entry, finish](Cached cached) {
+            if (cached) {
+                finish(std::move(*cached));
+                return;
+            }
+            fetchToPhotoCache(CardEntry::fromBox(entry), std::nullopt, true,
+                              [finish](const Fetched& fetched) { finish(fetched.data); });
+        });
+}
+
+void ZUNOFileManager::getOriginalMediaSourceWithRemotePath(const QString& entry,
+                                                           SourceCompletion completion) {
+    const auto finish = [completion](StorageResult<MediaSource> source) {
+        if (completion)
+            completion(std::move(source));
+    };
+    const auto local = localOriginalImagePathWithRemotePath(entry);
+    if (!local.ok()) {
+        back().post(
+            [finish, error = *local.error] { finish(StorageResult<MediaSource>::failure(error)); });
+        return;
     }
-    fetchToPhotoCache(CardEntry::fromBox(entry), std::nullopt, true,
-                      [finish](const Fetched& fetched) { finish(fetched.data); });
+    // Only looked at, never read: the reader opens the path itself.
+    m_worker->run<bool>(
+        [path = *local.value] { return isCachedFile(path); }, back(),
+        [this, entry, finish, path = *local.value](bool cached) {
+            if (cached) {
+                finish(StorageResult<MediaSource>::success({path, {}}));
+                return;
+            }
+            fetchToPhotoCache(
+                CardEntry::fromBox(entry), std::nullopt, true, [finish](const Fetched& fetched) {
+                    if (fetched.stored.ok())
+                        finish(StorageResult<MediaSource>::success({*fetched.stored.value, {}}));
+                    else if (fetched.data.ok())
+                        finish(StorageResult<MediaSource>::success({{}, *fetched.data.value}));
+                    else
+                        finish(StorageResult<MediaSource>::failure(*fetched.data.error));
+                });
+        });
 }
 
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
@@ -312,19 +361,26 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
     const auto local = localOriginalImagePathWithRemotePath(entry);
     const auto download = downloadPathWithRemotePath(entry);
     if (!local.ok() || !download.ok()) {
-        finish(local.ok() ? download.error : local.error);
+        back().post([finish, error = local.ok() ? download.error : local.error] { finish(error); });
         return;
     }
     const Target target{dirImageDownload(), downloadName(card)};
-    // Copied a piece at a time; no cache copy (nothing, a link, not a regular
-    // file) or an unreadable one is a ReadFailed error: fetched again.
-    const auto copied = AtomicFile::copy(*local.value, target.folder, target.name);
-    if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
-        finish(copied.error);
-        return;
-    }
-    fetchToPhotoCache(card, target, false,
-                      [finish](const Fetched& fetched) { finish(fetched.saved); });
+    // Copied a piece at a time on the worker; no cache copy (nothing, a link,
+    // not a regular file) or an unreadable one is a ReadFailed error: fetched
+    // again.
+    m_worker->run<OptionalStorageError>(
+        [source = *local.value, target] {
+            return AtomicFile::copy(source, target.folder, target.name).error;
+        },
+        back(),
+        [this, card, target, finish](const OptionalStorageError& error) {
+            if (!error || error->kind != StorageError::Kind::ReadFailed) {
+                finish(error);
+                return;
+            }
+            fetchToPhotoCache(card, target, false,
+                              [finish](const Fetched& fetched) { finish(fetched.saved); });
+        });
 }
 
 void ZUNOFileManager::deleteCameraMediaWithRemotePath(const QString& entry,

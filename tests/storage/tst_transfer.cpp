@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
@@ -170,11 +172,13 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().content, entry.toLatin1());
 
-        // Asked again: from the cache, before the call returns, box untouched.
+        // Asked again: from the cache, read off this thread, box untouched.
         m_box.box()->clearRequestLog();
         Outcome again;
         files().getOriginalMediaDataWithRemotePath(entry, again.mediaCompletion());
-        QVERIFY(again.done);
+        QVERIFY(!again.done);
+        QTRY_VERIFY_WITH_TIMEOUT(again.done, 10000);
+        QVERIFY(again.onMainThread);
         QCOMPARE(again.data, bytes);
         QVERIFY(requestsFor("1013").isEmpty());
     }
@@ -216,12 +220,16 @@ private slots:
         QCOMPARE(readAll(download), bytes);
         QVERIFY(files().photoWithPhotoID(entry));
 
-        // From the cache into a replaced download, at once.
+        // From the cache into a replaced download, copied off this thread.
         QFile::remove(download);
         ZUNODefaults::setAutoRename(false);
+        m_box.box()->clearRequestLog();
         Outcome cached;
         files().saveMediaToMacWithRemotePath(entry, cached.statusCompletion());
-        QVERIFY(cached.done);
+        QVERIFY(!cached.done);
+        QTRY_VERIFY_WITH_TIMEOUT(cached.done, 10000);
+        QVERIFY(cached.onMainThread);
+        QVERIFY(requestsFor("1013").isEmpty());
         QVERIFY(!cached.failed);
         QCOMPARE(readAll(files().dirImageDownload() + QStringLiteral("/IMG_1203.JPG")), bytes);
     }
@@ -357,7 +365,7 @@ private slots:
 
         Outcome cached;
         files().saveMediaToMacWithRemotePath(entry, cached.statusCompletion());
-        QVERIFY(cached.done);
+        QTRY_VERIFY_WITH_TIMEOUT(cached.done, 10000);
         QVERIFY(cached.failed);
         QCOMPARE(cached.error->kind, StorageError::Kind::WriteFailed);
         QVERIFY(QFileInfo(*files().localOriginalImagePathWithRemotePath(entry).value).isFile());
@@ -384,7 +392,7 @@ private slots:
         Outcome outcome;
         files().getOriginalMediaDataWithRemotePath(QStringLiteral("/DCIM/.."),
                                                    outcome.mediaCompletion());
-        QVERIFY(outcome.done);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
         QVERIFY(outcome.failed);
         QCOMPARE(outcome.error->kind, StorageError::Kind::UnsafeName);
         QVERIFY(requestsFor("1013").isEmpty());
@@ -396,10 +404,25 @@ private slots:
         const QString entry = QStringLiteral("1208,/DCIM/100CANON/IMG_1208.JPG");
         m_box.box()->setRawReply("1013", successReply(picture('e')));
         Outcome dropped;
+        // The box holds its reply until the manager is gone: the request
+        // leaves only after the cache was looked at off this thread.
+        QSemaphore managerGone;
+        auto releaseBox = qScopeGuard([&] { managerGone.release(); });
+        const auto hold = connect(
+            m_box.box(), &BoxSimulator::requestReceived, m_box.box(),
+            [&](const QByteArray& header, const QByteArray&) {
+                if (header.startsWith("1013,"))
+                    managerGone.acquire();
+            },
+            Qt::DirectConnection);
         {
             ZUNOFileManager local(catalogue());
             local.getOriginalMediaDataWithRemotePath(entry, dropped.mediaCompletion());
+            QTRY_COMPARE_WITH_TIMEOUT(requestsFor("1013").size(), 1, 10000);
         }
+        releaseBox.dismiss();
+        managerGone.release();
+        disconnect(hold);
         // The link serves one exchange after the other and both hops queue
         // on this thread in that order: once the second completes, the first
         // has had its turn.
