@@ -211,6 +211,18 @@ StorageResult<QString> ZUNOFileManager::storeCameraWithData(const QByteArray& da
     return AtomicFile::write(dirThumbCache(), thumbNameWithPath(entry), data);
 }
 
+void ZUNOFileManager::storeCameraWithData(const QByteArray& data, const QString& entry,
+                                          PathCompletion stored) {
+    m_worker->run<StorageResult<QString>>([folder = dirThumbCache(),
+                                           name = thumbNameWithPath(entry),
+                                           data] { return AtomicFile::write(folder, name, data); },
+                                          back(),
+                                          [stored](StorageResult<QString> path) {
+                                              if (stored)
+                                                  stored(std::move(path));
+                                          });
+}
+
 OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry,
                                                   const QString& photoPath) {
     const auto thumb = AtomicFile::pathIn(dirThumbCache(), entry.photoName());

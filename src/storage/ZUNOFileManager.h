@@ -74,6 +74,10 @@ public:
                                                      const QString& entry);
     // Album thumbnail; no record.
     StorageResult<QString> storeCameraWithData(const QByteArray& data, const QString& entry);
+    // The same written on the worker; `stored` later, on the catalogue's
+    // thread, with the path written.
+    using PathCompletion = std::function<void(StorageResult<QString> path)>;
+    void storeCameraWithData(const QByteArray& data, const QString& entry, PathCompletion stored);
     // Full-size file into the photo cache, recorded as a photo.
     StorageResult<QString> storePhotoWithData(const QByteArray& data, const QString& entry);
     static void deleteCachePhoto(const QString& localPath);
