@@ -189,21 +189,54 @@ StorageResult<QString> ZUNOFileManager::downloadPathWithRemotePath(const QString
 
 // --- storing -----------------------------------------------------------------
 
+namespace {
+// A capture thumbnail's two files: the capture cache's and, unless the
+// album's thumbnail is already there, the thumbnail cache's.
+StorageResult<QString> writeCaptureFiles(const QString& captures, const QString& thumbs,
+                                         const QString& name, const QByteArray& data) {
+    auto written = AtomicFile::write(captures, name, data);
+    if (written.ok())
+        warn(AtomicFile::write(thumbs, name, data, AtomicFile::Existing::Keep).error);
+    return written;
+}
+} // namespace
+
 StorageResult<QString>
 ZUNOFileManager::storeCaptureCacheWithData(const std::optional<QByteArray>& data,
                                            const QString& entry) {
     if (!data)
         return StorageResult<QString>::failure(noData());
     const CardEntry card = CardEntry::fromBox(entry);
-    auto written = AtomicFile::write(dirCaptureCache(), card.photoName(), *data);
+    auto written = writeCaptureFiles(dirCaptureCache(), dirThumbCache(), card.photoName(), *data);
     if (!written.ok())
         return written;
     if (auto error = m_catalogue.increaseCaptureWithCachePath(*written.value, card))
         return StorageResult<QString>::failure(*error);
-    // The album's thumbnail, when there already is one, stays.
-    warn(AtomicFile::write(dirThumbCache(), card.photoName(), *data, AtomicFile::Existing::Keep)
-             .error);
     return written;
+}
+
+void ZUNOFileManager::storeCaptureCacheWithData(const std::optional<QByteArray>& data,
+                                                const QString& entry, PathCompletion stored) {
+    const auto finish = [stored](StorageResult<QString> path) {
+        if (stored)
+            stored(std::move(path));
+    };
+    if (!data) {
+        back().post([finish] { finish(StorageResult<QString>::failure(noData())); });
+        return;
+    }
+    const CardEntry card = CardEntry::fromBox(entry);
+    m_worker->run<StorageResult<QString>>(
+        [captures = dirCaptureCache(), thumbs = dirThumbCache(), name = card.photoName(),
+         data = *data] { return writeCaptureFiles(captures, thumbs, name, data); },
+        back(),
+        [this, card, finish](StorageResult<QString> written) {
+            if (written.ok()) {
+                if (auto error = m_catalogue.increaseCaptureWithCachePath(*written.value, card))
+                    written = StorageResult<QString>::failure(*error);
+            }
+            finish(std::move(written));
+        });
 }
 
 StorageResult<QString> ZUNOFileManager::storeCameraWithData(const QByteArray& data,

@@ -67,16 +67,20 @@ public:
     StorageResult<QString> localOriginalImagePathWithRemotePath(const QString& entry);
     StorageResult<QString> downloadPathWithRemotePath(const QString& entry);
 
-    // Capture thumbnail: written to the capture cache, recorded as a capture
-    // and copied into the thumbnail cache (an existing copy stays). Without
-    // data, or when the file cannot be written, nothing is recorded.
+    // Capture thumbnail: written to the capture cache and copied into the
+    // thumbnail cache (an existing copy stays), then recorded as a capture.
+    // Without data, or when the file cannot be written, nothing is recorded.
     StorageResult<QString> storeCaptureCacheWithData(const std::optional<QByteArray>& data,
                                                      const QString& entry);
+    // The same with both files written (and synced) on the worker, then
+    // recorded; `stored` later, on the catalogue's thread.
+    using PathCompletion = std::function<void(StorageResult<QString> path)>;
+    void storeCaptureCacheWithData(const std::optional<QByteArray>& data, const QString& entry,
+                                   PathCompletion stored);
     // Album thumbnail; no record.
     StorageResult<QString> storeCameraWithData(const QByteArray& data, const QString& entry);
     // The same written on the worker; `stored` later, on the catalogue's
     // thread, with the path written.
-    using PathCompletion = std::function<void(StorageResult<QString> path)>;
     void storeCameraWithData(const QByteArray& data, const QString& entry, PathCompletion stored);
     // Full-size file into the photo cache, recorded as a photo.
     StorageResult<QString> storePhotoWithData(const QByteArray& data, const QString& entry);
