@@ -11,7 +11,7 @@ QImage decode(QImageReader& reader, const PictureReader::Request& request) {
     if (request.orientation == PictureReader::Orientation::Applied)
         reader.setAutoTransform(true);
     QSize size = reader.size();
-    if (size.isValid() && request.fitIn.isValid()) {
+    if (size.isValid() && !request.fitIn.isEmpty()) {
         // The scaled size is the stored picture's; a quarter turn applied
         // after the decode swaps the sides of the box it must fit.
         QSize box = request.fitIn;
