@@ -388,6 +388,50 @@ private slots:
         QVERIFY(fetch.failedTransfer(ZunoErrorCode::BoxError, QStringLiteral("gone")));
     }
 
+    // What a reader of the file is given: the cached file's path (the file
+    // itself is not read), or the fetched bytes when the photo cache cannot
+    // take them; a failed fetch is its error.
+    void sourceIsTheCachedPathOrTheBytes() {
+        const QString entry = QStringLiteral("1210,/DCIM/100CANON/IMG_1210.JPG");
+        const QByteArray bytes = picture('g');
+        m_box.box()->setRawReply("1013", successReply(bytes));
+        std::optional<StorageResult<ZUNOFileManager::MediaSource>> source;
+        const auto ask = [&] {
+            source.reset();
+            files().getOriginalMediaSourceWithRemotePath(
+                entry, [&](StorageResult<ZUNOFileManager::MediaSource> given) { source = given; });
+            return !source && QTest::qWaitFor([&] { return source.has_value(); }, 10000);
+        };
+        QVERIFY(ask());
+        const QString cached = *files().localOriginalImagePathWithRemotePath(entry).value;
+        QVERIFY(source->ok());
+        QCOMPARE(source->value->path, cached);
+        QVERIFY(source->value->data.isEmpty());
+        QCOMPARE(readAll(cached), bytes);
+        QCOMPARE(requestsFor("1013").size(), 1);
+
+        m_box.box()->clearRequestLog();
+        QVERIFY(ask());
+        QCOMPARE(source->value->path, cached);
+        QVERIFY(requestsFor("1013").isEmpty());
+
+        // A folder in the cached file's place: fetched again, handed over whole.
+        QVERIFY(QFile::remove(cached));
+        QVERIFY(QDir().mkpath(cached));
+        QVERIFY(ask());
+        QVERIFY(source->ok());
+        QVERIFY(source->value->path.isEmpty());
+        QCOMPARE(source->value->data, bytes);
+        QVERIFY(QDir(cached).removeRecursively());
+
+        m_box.box()->clearRawReplies();
+        m_box.box()->addFault("1013", FaultPlan::Fault{FaultPlan::Kind::Error, "busy", false});
+        QVERIFY(ask());
+        QVERIFY(!source->ok());
+        QCOMPARE(source->error->kind, StorageError::Kind::TransferFailed);
+        QCOMPARE(source->error->description, QStringLiteral("busy"));
+    }
+
     void unsafeEntryIsNotFetched() {
         Outcome outcome;
         files().getOriginalMediaDataWithRemotePath(QStringLiteral("/DCIM/.."),
