@@ -54,6 +54,14 @@ void warn(const OptionalStorageError& error) {
         qWarning().noquote() << error->description;
 }
 
+// The completion, when one was given; a value that work may carry along.
+template <class Result> auto calling(std::function<void(Result)> completion) {
+    return [completion = std::move(completion)](Result result) {
+        if (completion)
+            completion(std::move(result));
+    };
+}
+
 } // namespace
 
 ZUNOFileManager& ZUNOFileManager::sharedInstance() {
@@ -217,10 +225,7 @@ ZUNOFileManager::storeCaptureCacheWithData(const std::optional<QByteArray>& data
 
 void ZUNOFileManager::storeCaptureCacheWithData(const std::optional<QByteArray>& data,
                                                 const QString& entry, PathCompletion stored) {
-    const auto finish = [stored](StorageResult<QString> path) {
-        if (stored)
-            stored(std::move(path));
-    };
+    const auto finish = calling(std::move(stored));
     if (!data) {
         back().post([finish] { finish(StorageResult<QString>::failure(noData())); });
         return;
@@ -249,11 +254,7 @@ void ZUNOFileManager::storeCameraWithData(const QByteArray& data, const QString&
     m_worker->run<StorageResult<QString>>([folder = dirThumbCache(),
                                            name = thumbNameWithPath(entry),
                                            data] { return AtomicFile::write(folder, name, data); },
-                                          back(),
-                                          [stored](StorageResult<QString> path) {
-                                              if (stored)
-                                                  stored(std::move(path));
-                                          });
+                                          back(), calling(std::move(stored)));
 }
 
 OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry,
@@ -365,10 +366,7 @@ void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
 
 void ZUNOFileManager::getOriginalMediaSourceWithRemotePath(const QString& entry,
                                                            SourceCompletion completion) {
-    const auto finish = [completion](StorageResult<MediaSource> source) {
-        if (completion)
-            completion(std::move(source));
-    };
+    const auto finish = calling(std::move(completion));
     const auto local = localOriginalImagePathWithRemotePath(entry);
     if (!local.ok()) {
         back().post(
