@@ -9,6 +9,7 @@
 // over all steps, and on stderr each step's figures beside those of the same
 // timer with the window idle: the floor the timer itself reaches. The
 // fixtures are made at run time in the process's own temporary home.
+#include "AlbumCells.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
@@ -126,23 +127,6 @@ QByteArray bigJpeg(const CardShot& shot) {
         return plain;
     const int length = (quint8(tagged.at(4)) << 8) | quint8(tagged.at(5));
     return plain.left(2) + tagged.mid(2, 2 + length) + plain.mid(2);
-}
-
-// Every cell in view shows its thumbnail.
-bool visibleCellsHaveThumbnails(QListView* grid) {
-    const QRect view = grid->viewport()->rect();
-    int seen = 0;
-    for (int x = 40; x < view.width(); x += 70) {
-        for (int y = 40; y < view.height(); y += 60) {
-            const QModelIndex index = grid->indexAt(QPoint(x, y));
-            if (!index.isValid())
-                continue;
-            ++seen;
-            if (!index.data(AlbumGridModel::HasThumbnailRole).toBool())
-                return false;
-        }
-    }
-    return seen > 0;
 }
 
 int fail(const char* what) {
