@@ -5,6 +5,7 @@
 //   album files 5000 first-thumbnails SECONDS peak MB
 // (peak: the process's peak resident memory) and the full time on a second
 // line. Run with QT_QPA_PLATFORM=offscreen where there is no display.
+#include "AlbumCells.h"
 #include "TestEnvironment.h"
 #include "library/AlbumThumbnailChain.h"
 #include "screens/album/AlbumGridModel.h"
@@ -58,22 +59,6 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return reached;
 }
 
-// Every cell in view shows its thumbnail.
-bool visibleCellsHaveThumbnails(QListView* grid) {
-    const QRect view = grid->viewport()->rect();
-    int seen = 0;
-    for (int x = 80; x < view.width(); x += 150) {
-        for (int y = 70; y < view.height(); y += 130) {
-            const QModelIndex index = grid->indexAt(QPoint(x, y));
-            if (!index.isValid())
-                continue;
-            ++seen;
-            if (!index.data(AlbumGridModel::HasThumbnailRole).toBool())
-                return false;
-        }
-    }
-    return seen > 0;
-}
 } // namespace
 
 int main(int argc, char* argv[]) {

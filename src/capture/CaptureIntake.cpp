@@ -123,31 +123,48 @@ void CaptureIntake::nextThumbnail(RunToken::Ticket ticket, const QStringList& li
             ThreadHop::postToGui(this, [this, ticket, list, index, data = std::move(data), error] {
                 if (!ticket.isCurrent())
                     return;
-                const QString entry = list.at(index);
                 // A failed or empty fetch records nothing and writes nothing.
-                bool ok = !error && data && !data->isEmpty();
-                if (ok)
-                    ok = m_files.storeCaptureCacheWithData(*data, entry).ok();
-                if (ok) {
-                    emit thumbnailStored(entry);
-                    nextThumbnail(ticket, list, index + 1);
+                if (error || !data || data->isEmpty()) {
+                    thumbnailSettled(ticket, list, index, false);
                     return;
                 }
-                if (index == m_failIndex) {
-                    ++m_failCount;
-                } else {
-                    m_failIndex = index;
-                    m_failCount = 1;
-                }
-                if (m_failCount >= kAttempts) {
-                    m_failCount = 0;
-                    emit thumbnailFailed(entry);
-                    nextThumbnail(ticket, list, index + 1);
-                } else {
-                    nextThumbnail(ticket, list, index);
-                }
+                // Written on the storage worker, then recorded; the way back
+                // is taken here, on this object's thread.
+                const ThreadHop back = ThreadHop::toGuiThread(this);
+                m_files.storeCaptureCacheWithData(
+                    *data, list.at(index),
+                    [this, back, ticket, list, index](StorageResult<QString> stored) {
+                        back.post([this, ticket, list, index, ok = stored.ok()] {
+                            thumbnailSettled(ticket, list, index, ok);
+                        });
+                    });
             });
         });
+}
+
+void CaptureIntake::thumbnailSettled(RunToken::Ticket ticket, const QStringList& list, int index,
+                                     bool stored) {
+    if (!ticket.isCurrent())
+        return;
+    const QString entry = list.at(index);
+    if (stored) {
+        emit thumbnailStored(entry);
+        nextThumbnail(ticket, list, index + 1);
+        return;
+    }
+    if (index == m_failIndex) {
+        ++m_failCount;
+    } else {
+        m_failIndex = index;
+        m_failCount = 1;
+    }
+    if (m_failCount >= kAttempts) {
+        m_failCount = 0;
+        emit thumbnailFailed(entry);
+        nextThumbnail(ticket, list, index + 1);
+    } else {
+        nextThumbnail(ticket, list, index);
+    }
 }
 
 void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& list, int index) {

@@ -66,6 +66,8 @@ signals:
 private:
     void setState(State state);
     void nextThumbnail(RunToken::Ticket ticket, const QStringList& list, int index);
+    // The thumbnail at `index` is stored, or this attempt at it failed.
+    void thumbnailSettled(RunToken::Ticket ticket, const QStringList& list, int index, bool stored);
     void nextFullFile(RunToken::Ticket ticket, const QStringList& list, int index);
     void finish(const QStringList& taken);
 

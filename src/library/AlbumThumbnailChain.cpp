@@ -40,12 +40,24 @@ void AlbumThumbnailChain::step(const RunToken::Ticket& ticket) {
         m_resumeOnArrival = true;
         return;
     }
-    if (QImageReader(*path.value).canRead()) {
-        ++m_position;
-        m_failures = 0;
-        later(ticket, [this, ticket] { step(ticket); });
-        return;
-    }
+    // Whether the cache has it is looked at on the worker: a card of
+    // thousands of files costs this thread no file opens.
+    m_files.worker().run<bool>([path = *path.value] { return QImageReader(path).canRead(); },
+                               ThreadHop::toGuiThread(this),
+                               [this, ticket, entry](bool cached) {
+                                   if (!ticket.isCurrent())
+                                       return;
+                                   if (!cached) {
+                                       fetch(ticket, entry);
+                                       return;
+                                   }
+                                   ++m_position;
+                                   m_failures = 0;
+                                   later(ticket, [this, ticket] { step(ticket); });
+                               });
+}
+
+void AlbumThumbnailChain::fetch(const RunToken::Ticket& ticket, const QString& entry) {
     // Guarded by the chain only, not by the run: a thumbnail that arrives
     // after the run was overtaken is still stored, so the new run finds it
     // on disk instead of asking again.
@@ -61,10 +73,22 @@ void AlbumThumbnailChain::step(const RunToken::Ticket& ticket) {
 
 void AlbumThumbnailChain::received(const RunToken::Ticket& ticket, const QString& entry,
                                    const QByteArray& data, bool failed) {
+    if (failed || data.isEmpty()) {
+        settled(ticket, entry, false);
+        return;
+    }
+    // Written on the worker; the entry stays in flight until it is on disk,
+    // so that a new run waits for it instead of asking again.
+    const ThreadHop hop = ThreadHop::toGuiThread(this);
+    m_files.storeCameraWithData(
+        data, entry, [this, hop, ticket, entry](StorageResult<QString> path) {
+            hop.post([this, ticket, entry, stored = path.ok()] { settled(ticket, entry, stored); });
+        });
+}
+
+void AlbumThumbnailChain::settled(const RunToken::Ticket& ticket, const QString& entry,
+                                  bool stored) {
     m_inFlight.clear();
-    bool stored = false;
-    if (!failed && !data.isEmpty())
-        stored = m_files.storeCameraWithData(data, entry).ok();
     if (!ticket.isCurrent()) {
         if (stored)
             emit thumbnailStored(entry);

@@ -31,13 +31,16 @@ signals:
 
 private:
     void step(const RunToken::Ticket& ticket);
+    void fetch(const RunToken::Ticket& ticket, const QString& entry);
     void received(const RunToken::Ticket& ticket, const QString& entry, const QByteArray& data,
                   bool failed);
+    // The entry's thumbnail is on disk (`stored`) or its attempt failed.
+    void settled(const RunToken::Ticket& ticket, const QString& entry, bool stored);
 
     ZUNOFileManager& m_files;
     QStringList m_entries;
     int m_position = 0;
     int m_failures = 0; // in a row, at m_position
-    QString m_inFlight; // the entry whose thumbnail is being asked for
+    QString m_inFlight; // the entry whose thumbnail is being asked for or stored
     bool m_resumeOnArrival = false;
 };

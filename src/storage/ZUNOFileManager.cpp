@@ -61,6 +61,14 @@ void warn(const OptionalStorageError& error) {
         qWarning().noquote() << error->description;
 }
 
+// The completion, when one was given; a value that work may carry along.
+template <class Result> auto calling(std::function<void(Result)> completion) {
+    return [completion = std::move(completion)](Result result) {
+        if (completion)
+            completion(std::move(result));
+    };
+}
+
 } // namespace
 
 ZUNOFileManager& ZUNOFileManager::sharedInstance() {
@@ -70,7 +78,8 @@ ZUNOFileManager& ZUNOFileManager::sharedInstance() {
 
 ZUNOFileManager::ZUNOFileManager(ZUNODataManager& catalogue)
     : m_catalogue(catalogue)
-    , m_catalogueGuard(std::make_unique<QObject>()) {
+    , m_catalogueGuard(std::make_unique<QObject>())
+    , m_worker(std::make_unique<StorageWorker>()) {
     m_catalogueGuard->moveToThread(catalogue.ownerThread());
 }
 
@@ -195,26 +204,64 @@ StorageResult<QString> ZUNOFileManager::downloadPathWithRemotePath(const QString
 
 // --- storing -----------------------------------------------------------------
 
+namespace {
+// A capture thumbnail's two files: the capture cache's and, unless the
+// album's thumbnail is already there, the thumbnail cache's.
+StorageResult<QString> writeCaptureFiles(const QString& captures, const QString& thumbs,
+                                         const QString& name, const QByteArray& data) {
+    auto written = AtomicFile::write(captures, name, data);
+    if (written.ok())
+        warn(AtomicFile::write(thumbs, name, data, AtomicFile::Existing::Keep).error);
+    return written;
+}
+} // namespace
+
 StorageResult<QString>
 ZUNOFileManager::storeCaptureCacheWithData(const std::optional<QByteArray>& data,
                                            const QString& entry) {
     if (!data)
         return StorageResult<QString>::failure(noData());
     const CardEntry card = CardEntry::fromBox(entry);
-    auto written = AtomicFile::write(dirCaptureCache(), card.photoName(), *data);
+    auto written = writeCaptureFiles(dirCaptureCache(), dirThumbCache(), card.photoName(), *data);
     if (!written.ok())
         return written;
     if (auto error = m_catalogue.increaseCaptureWithCachePath(*written.value, card))
         return StorageResult<QString>::failure(*error);
-    // The album's thumbnail, when there already is one, stays.
-    warn(AtomicFile::write(dirThumbCache(), card.photoName(), *data, AtomicFile::Existing::Keep)
-             .error);
     return written;
+}
+
+void ZUNOFileManager::storeCaptureCacheWithData(const std::optional<QByteArray>& data,
+                                                const QString& entry, PathCompletion stored) {
+    const auto finish = calling(std::move(stored));
+    if (!data) {
+        back().post([finish] { finish(StorageResult<QString>::failure(noData())); });
+        return;
+    }
+    const CardEntry card = CardEntry::fromBox(entry);
+    m_worker->run<StorageResult<QString>>(
+        [captures = dirCaptureCache(), thumbs = dirThumbCache(), name = card.photoName(),
+         data = *data] { return writeCaptureFiles(captures, thumbs, name, data); },
+        back(),
+        [this, card, finish](StorageResult<QString> written) {
+            if (written.ok()) {
+                if (auto error = m_catalogue.increaseCaptureWithCachePath(*written.value, card))
+                    written = StorageResult<QString>::failure(*error);
+            }
+            finish(std::move(written));
+        });
 }
 
 StorageResult<QString> ZUNOFileManager::storeCameraWithData(const QByteArray& data,
                                                             const QString& entry) {
     return AtomicFile::write(dirThumbCache(), thumbNameWithPath(entry), data);
+}
+
+void ZUNOFileManager::storeCameraWithData(const QByteArray& data, const QString& entry,
+                                          PathCompletion stored) {
+    m_worker->run<StorageResult<QString>>([folder = dirThumbCache(),
+                                           name = thumbNameWithPath(entry),
+                                           data] { return AtomicFile::write(folder, name, data); },
+                                          back(), calling(std::move(stored)));
 }
 
 OptionalStorageError ZUNOFileManager::recordPhoto(const CardEntry& entry, const QString& photoPath,
@@ -254,12 +301,16 @@ std::optional<Photo> ZUNOFileManager::photoWithPhotoID(const QString& entry) {
 
 // --- transfers ---------------------------------------------------------------
 
+ThreadHop ZUNOFileManager::back() const {
+    return ThreadHop::toThreadOf(m_catalogueGuard.get());
+}
+
 void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
                                         const std::optional<Target>& download, bool keepData,
                                         std::function<void(const Fetched&)> done) {
     // Folders and the way back are taken now, on the caller's thread: the
     // link thread touches neither this manager nor the catalogue.
-    const ThreadHop back = ThreadHop::toThreadOf(m_catalogueGuard.get());
+    const ThreadHop back = this->back();
     QList<CameraMediaTransfer::FileTarget> targets{{dirPhotoCache(), entry.photoName()}};
     if (download)
         targets.append({download->folder, download->name, AtomicFile::Existing::Unique});
@@ -294,20 +345,61 @@ void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
     };
     const auto local = localOriginalImagePathWithRemotePath(entry);
     if (!local.ok()) {
-        finish(StorageResult<QByteArray>::failure(*local.error));
+        back().post(
+            [finish, error = *local.error] { finish(StorageResult<QByteArray>::failure(error)); });
         return;
     }
-    if (isCachedFile(*local.value)) {
-        // A cached file too large to hold is refused as a fetched one is (not
-        // fetched again); an unreadable one is fetched again.
-        auto cached = AtomicFile::read(*local.value, ReplyLimit::kFile);
-        if (cached.ok() || QFileInfo(*local.value).size() > ReplyLimit::kFile) {
-            finish(std::move(cached));
-            return;
-        }
+    // Nothing when there is no usable cached copy: then it is fetched.
+    using Cached = std::optional<StorageResult<QByteArray>>;
+    m_worker->run<Cached>(
+        [path = *local.value]() -> Cached {
+            if (!isCachedFile(path))
+                return std::nullopt;
+            // A cached file too large to hold is refused as a fetched one is
+            // (not fetched again); an unreadable one is fetched again.
+            auto cached = AtomicFile::read(path, ReplyLimit::kFile);
+            if (cached.ok() || QFileInfo(path).size() > ReplyLimit::kFile)
+                return cached;
+            return std::nullopt;
+        },
+        back(),
+        [this, entry, finish](Cached cached) {
+            if (cached) {
+                finish(std::move(*cached));
+                return;
+            }
+            fetchToPhotoCache(CardEntry::fromBox(entry), std::nullopt, true,
+                              [finish](const Fetched& fetched) { finish(fetched.data); });
+        });
+}
+
+void ZUNOFileManager::getOriginalMediaSourceWithRemotePath(const QString& entry,
+                                                           SourceCompletion completion) {
+    const auto finish = calling(std::move(completion));
+    const auto local = localOriginalImagePathWithRemotePath(entry);
+    if (!local.ok()) {
+        back().post(
+            [finish, error = *local.error] { finish(StorageResult<MediaSource>::failure(error)); });
+        return;
     }
-    fetchToPhotoCache(CardEntry::fromBox(entry), std::nullopt, true,
-                      [finish](const Fetched& fetched) { finish(fetched.data); });
+    // Only looked at, never read: the reader opens the path itself.
+    m_worker->run<bool>(
+        [path = *local.value] { return isCachedFile(path); }, back(),
+        [this, entry, finish, path = *local.value](bool cached) {
+            if (cached) {
+                finish(StorageResult<MediaSource>::success({path, {}}));
+                return;
+            }
+            fetchToPhotoCache(
+                CardEntry::fromBox(entry), std::nullopt, true, [finish](const Fetched& fetched) {
+                    if (fetched.stored.ok())
+                        finish(StorageResult<MediaSource>::success({*fetched.stored.value, {}}));
+                    else if (fetched.data.ok())
+                        finish(StorageResult<MediaSource>::success({{}, *fetched.data.value}));
+                    else
+                        finish(StorageResult<MediaSource>::failure(*fetched.data.error));
+                });
+        });
 }
 
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
@@ -321,22 +413,29 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
     const auto local = localOriginalImagePathWithRemotePath(entry);
     const auto download = downloadPathWithRemotePath(entry);
     if (!local.ok() || !download.ok()) {
-        finish(local.ok() ? download : local);
+        back().post([finish, failed = local.ok() ? download : local] { finish(failed); });
         return;
     }
     const Target target{dirImageDownload(), downloadName(card)};
-    // Copied a piece at a time; no cache copy (nothing, a link, not a regular
-    // file) or an unreadable one is a ReadFailed error: fetched again.
-    const auto copied =
-        AtomicFile::copy(*local.value, target.folder, target.name, AtomicFile::Existing::Unique);
-    if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
-        if (copied.ok())
-            warn(recordPhoto(card, *local.value, *copied.value));
-        finish(copied);
-        return;
-    }
-    fetchToPhotoCache(card, target, false,
-                      [finish](const Fetched& fetched) { finish(fetched.saved); });
+    // Copied a piece at a time on the worker; no cache copy (nothing, a link,
+    // not a regular file) or an unreadable one is a ReadFailed error: fetched
+    // again.
+    m_worker->run<StorageResult<QString>>(
+        [source = *local.value, target] {
+            return AtomicFile::copy(source, target.folder, target.name,
+                                    AtomicFile::Existing::Unique);
+        },
+        back(),
+        [this, card, target, finish, source = *local.value](const StorageResult<QString>& copied) {
+            if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
+                if (copied.ok())
+                    warn(recordPhoto(card, source, *copied.value));
+                finish(copied);
+                return;
+            }
+            fetchToPhotoCache(card, target, false,
+                              [finish](const Fetched& fetched) { finish(fetched.saved); });
+        });
 }
 
 void ZUNOFileManager::deleteCameraMediaWithRemotePath(const QString& entry,

@@ -3,6 +3,7 @@
 #include "storage/CardEntry.h"
 #include "storage/Photo.h"
 #include "storage/StorageError.h"
+#include "storage/StorageWorker.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -28,7 +29,8 @@ class ZUNODataManager;
 //
 // The catalogue is used on the thread that owns it (the GUI thread). Work
 // that finishes after an exchange with the box (fetch, save to the Mac,
-// delete) writes its files on the link thread, then records in the catalogue
+// delete) writes its files on the link thread; copies and reads of cached
+// files run on the manager's worker. Either then records in the catalogue
 // and calls the completion on the catalogue's thread; a manager destroyed in
 // between drops that last step.
 class ZUNOFileManager {
@@ -65,13 +67,21 @@ public:
     StorageResult<QString> localOriginalImagePathWithRemotePath(const QString& entry);
     StorageResult<QString> downloadPathWithRemotePath(const QString& entry);
 
-    // Capture thumbnail: written to the capture cache, recorded as a capture
-    // and copied into the thumbnail cache (an existing copy stays). Without
-    // data, or when the file cannot be written, nothing is recorded.
+    // Capture thumbnail: written to the capture cache and copied into the
+    // thumbnail cache (an existing copy stays), then recorded as a capture.
+    // Without data, or when the file cannot be written, nothing is recorded.
     StorageResult<QString> storeCaptureCacheWithData(const std::optional<QByteArray>& data,
                                                      const QString& entry);
+    // The same with both files written (and synced) on the worker, then
+    // recorded; `stored` later, on the catalogue's thread.
+    using PathCompletion = std::function<void(StorageResult<QString> path)>;
+    void storeCaptureCacheWithData(const std::optional<QByteArray>& data, const QString& entry,
+                                   PathCompletion stored);
     // Album thumbnail; no record.
     StorageResult<QString> storeCameraWithData(const QByteArray& data, const QString& entry);
+    // The same written on the worker; `stored` later, on the catalogue's
+    // thread, with the path written.
+    void storeCameraWithData(const QByteArray& data, const QString& entry, PathCompletion stored);
     // Full-size file into the photo cache, recorded as a photo.
     StorageResult<QString> storePhotoWithData(const QByteArray& data, const QString& entry);
     static void deleteCachePhoto(const QString& localPath);
@@ -87,16 +97,28 @@ public:
     // The path saved into, or why nothing was.
     using SavedCompletion = std::function<void(StorageResult<QString> saved)>;
 
-    // From the photo cache at once (before returning), otherwise from the
-    // card (code 1013): stored, recorded, then the completion on the
-    // catalogue's thread. A transfer error or a cut-short body is a failure
+    // From the photo cache (read on the worker), otherwise from the card
+    // (code 1013): stored, recorded; either way the completion comes later,
+    // on the catalogue's thread. A transfer error or a cut-short body is a failure
     // and stores nothing; fetched data that the photo cache cannot take is
     // still delivered. The file is written as it arrives; the bytes handed
     // back are held only up to ReplyLimit::kFile (a larger file is cached,
     // its data refused).
     void getOriginalMediaDataWithRemotePath(const QString& entry, MediaCompletion completion);
-    // The full-size file into the download folder. Fails when the file could
-    // not be obtained or could not be written there. From the card it is
+    // Where the full-size file is to be had, for work that reads it itself
+    // (a decode, EXIF) and needs no copy in memory: the photo-cache path, or,
+    // for a fetched file the cache could not take, its bytes. From the card
+    // as above when it is not cached; the completion on the catalogue's thread.
+    struct MediaSource {
+        QString path;    // the cached file, when there is one
+        QByteArray data; // otherwise the fetched bytes
+    };
+    using SourceCompletion = std::function<void(StorageResult<MediaSource> source)>;
+    void getOriginalMediaSourceWithRemotePath(const QString& entry, SourceCompletion completion);
+    // The full-size file into the download folder, copied from the photo
+    // cache on the worker or fetched; the completion comes later, on the
+    // catalogue's thread. Fails when the file could not be obtained or could
+    // not be written there. From the card it is
     // written into the photo cache and the download folder as it arrives,
     // never held whole; a cut-short transfer or a full disk leaves both names
     // as they were. Nothing in the download folder is replaced
@@ -135,11 +157,17 @@ public:
     static float folderSizeAtPath(const QString& path);
     static qint64 fileSizeAtPath(const QString& path);
 
+    // Runs this manager's file work and the picture work of its callers.
+    StorageWorker& worker() { return *m_worker; }
+
 private:
     QString cacheRoot();
     QString folder(QString& remembered, const std::function<QString()>& compute);
     OptionalStorageError recordPhoto(const CardEntry& entry, const QString& photoPath,
                                      const QString& downloadPath = {});
+    // The way back to the catalogue's thread, guarded by this manager; taken
+    // on the caller's thread before work is handed to another.
+    ThreadHop back() const;
 
     // A fetch from the card as it ends on the catalogue's thread.
     struct Fetched {
@@ -168,4 +196,6 @@ private:
     QString m_dirPhotoCache;
     QString m_dirCaptureCache;
     QString m_dirImageDownload;
+    // Last: destroyed first, waiting for work under way.
+    std::unique_ptr<StorageWorker> m_worker;
 };

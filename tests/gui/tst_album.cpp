@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void deleteTakesItsOwnCopiesOnly();
     void deleteFailureAndCancel();
     void secondVisitShowsCachedThumbnails();
+    void thumbnailsAreDecodedOffTheModel();
     void connectionNotificationMidRun();
     void exifWindowWithAndWithoutData();
     void refusedListingSaysWhy();
@@ -68,6 +70,16 @@ private:
     void click(const QString& entry);
     QPushButton* button(const char* name) const {
         return m_album->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    // Every shown cell has its thumbnail; asking starts the decodes of the
+    // cells not drawn yet, so this holds once the worker is done with them.
+    bool everyCellHasItsThumbnail() const {
+        const AlbumGridModel* model = m_album->gridModel();
+        for (const QString& entry : model->entries()) {
+            if (!model->indexOfEntry(entry).data(AlbumGridModel::HasThumbnailRole).toBool())
+                return false;
+        }
+        return true;
     }
     QMessageBox* waitForAlert(const QString& name) {
         if (!QTest::qWaitFor(
@@ -188,8 +200,8 @@ void TestAlbumView::filtersWithASelection() {
     for (const QString& entry : m_album->gridModel()->entries()) {
         const QModelIndex index = m_album->gridModel()->indexOfEntry(entry);
         QCOMPARE(index.data(AlbumGridModel::SelectedRole).toBool(), stillSelected.contains(entry));
-        QVERIFY2(index.data(AlbumGridModel::HasThumbnailRole).toBool(), qPrintable(entry));
     }
+    QTRY_VERIFY_WITH_TIMEOUT(everyCellHasItsThumbnail(), kWait);
     QCOMPARE(button("exifButton")->isEnabled(), !stillSelected.contains(kMovie));
     shot(QStringLiteral("filter-") + QTest::currentDataTag());
 }
@@ -395,7 +407,7 @@ void TestAlbumView::secondVisitShowsCachedThumbnails() {
     QVERIFY(m_album->isListing());
     QCOMPARE(m_album->gridModel()->rowCount(), kListed);
     const QModelIndex first = m_album->gridModel()->indexOfEntry(kFirst);
-    QVERIFY(first.data(AlbumGridModel::HasThumbnailRole).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(first.data(AlbumGridModel::HasThumbnailRole).toBool(), kWait);
     QVERIFY(!m_album->findChild<QWidget*>(u"albumSpinner"_qs)->isVisible());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -404,6 +416,38 @@ void TestAlbumView::secondVisitShowsCachedThumbnails() {
                              kWait);
     QCOMPARE(requests("1038").size(), 1);
     QVERIFY(requests("1012").isEmpty());
+}
+
+// The model decodes nothing while asked for data: a cell shows the
+// placeholder until the worker's thumbnail arrives and the cell is changed.
+void TestAlbumView::thumbnailsAreDecodedOffTheModel() {
+    QVERIFY(openAlbum());
+    AlbumGridModel* model = m_album->gridModel();
+    QTRY_VERIFY_WITH_TIMEOUT(everyCellHasItsThumbnail(), kWait); // no decode on its way
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    // A thumbnail stored anew; the second one's file is gone meanwhile.
+    QVERIFY(QFile::remove(*files().thumbImagePathWithRemotePath(kSecond).value));
+    model->thumbnailChanged(kFirst);
+    model->thumbnailChanged(kSecond);
+    changed.clear();
+    for (const QString& entry : {kFirst, kSecond}) {
+        const QModelIndex at = model->indexOfEntry(entry);
+        QVERIFY(!at.data(AlbumGridModel::HasThumbnailRole).toBool());
+        QVERIFY(!at.data(Qt::DecorationRole).value<QPixmap>().isNull()); // the placeholder
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, kWait);
+    QSet<int> rows;
+    for (const QList<QVariant>& change : std::as_const(changed))
+        rows << change.at(0).toModelIndex().row();
+    QCOMPARE(rows,
+             (QSet<int>{model->indexOfEntry(kFirst).row(), model->indexOfEntry(kSecond).row()}));
+    const QModelIndex first = model->indexOfEntry(kFirst);
+    QVERIFY(first.data(AlbumGridModel::HasThumbnailRole).toBool());
+    const QSize shown = first.data(Qt::DecorationRole).value<QPixmap>().size();
+    QVERIFY2(shown.width() == AlbumGridModel::kThumbnailSize.width() ||
+                 shown.height() == AlbumGridModel::kThumbnailSize.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    QVERIFY(!model->indexOfEntry(kSecond).data(AlbumGridModel::HasThumbnailRole).toBool());
 }
 
 void TestAlbumView::connectionNotificationMidRun() {
@@ -435,11 +479,7 @@ void TestAlbumView::connectionNotificationMidRun() {
     QCOMPARE(asked.size(), kListed); // none twice, none skipped
     asked.removeDuplicates();
     QCOMPARE(asked.size(), kListed);
-    for (const QString& entry : m_album->gridModel()->entries())
-        QVERIFY(m_album->gridModel()
-                    ->indexOfEntry(entry)
-                    .data(AlbumGridModel::HasThumbnailRole)
-                    .toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(everyCellHasItsThumbnail(), kWait);
 }
 
 void TestAlbumView::exifWindowWithAndWithoutData() {

@@ -296,7 +296,16 @@ void TestCaptureShutter::reviewShowsPictureHistogramAndTools() {
     QCOMPARE(m_view->reviewedCapture()->remotePath, kFirst);
     QCOMPARE(m_view->captureTitle()->text(), u"IMG_0001.JPG"_s);
     QCOMPARE(requests(u"1013"_s), QStringList{kFirst});
-    QVERIFY(!m_view->liveView()->still().isNull());
+    // Decoded to the size shown, not the card's full size.
+    const QSize still = m_view->liveView()->still().size();
+    const QSize area = m_view->liveView()->size() * m_view->liveView()->devicePixelRatioF();
+    QVERIFY2(!still.isEmpty() && still.width() <= area.width() && still.height() <= area.height() &&
+                 (still.width() == area.width() || still.height() == area.height()),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(still.width())
+                            .arg(still.height())
+                            .arg(area.width())
+                            .arg(area.height())));
     ToolDrawerView* drawer = m_view->toolDraw();
     QVERIFY(drawer->directionButton()->isEnabled());
     QVERIFY(!drawer->button(ToolDrawerView::Exif)->isHidden());
@@ -307,9 +316,9 @@ void TestCaptureShutter::reviewShowsPictureHistogramAndTools() {
     drawer->button(ToolDrawerView::ReviewHistogram)->click();
     QVERIFY(m_view->reviewHistogramView()->isVisible());
     // The EXIF tool shows the details when there are any, and hides them.
-    const bool hasDetail = !m_view->detailLabel()->text().isEmpty();
-    QCOMPARE(m_view->detailLabel()->isVisible(), hasDetail);
-    QCOMPARE(hasDetail, !m_view->imageDetail().isEmpty());
+    QVERIFY2(m_view->imageDetail().contains(u"ISO"_s), qPrintable(m_view->imageDetail()));
+    QCOMPARE(m_view->detailLabel()->text(), m_view->imageDetail());
+    QVERIFY(m_view->detailLabel()->isVisible());
     // The screenshot shows the drawer where its slide ends.
     QVERIFY(QTest::qWaitFor([&] { return drawer->strip()->x() == drawer->stripTargetX(); }, kWait));
     QVERIFY(ScreenTest::saveScreenshot(*m_window, u"capture-review"_s));

@@ -27,6 +27,7 @@ const QString kSecondOther = QStringLiteral("3200,/DCIM/101CANON/IMG_0002.JPG");
 const QString kThird = QStringLiteral("3004,/DCIM/100CANON/IMG_0003.JPG");
 const QString kMovie = QStringLiteral("3007,/DCIM/100CANON/MVI_0004.MOV");
 constexpr int kWait = 20000;
+constexpr QSize kPicture{376, 250};
 
 // Everything queued on the link has been answered, and what the answers
 // posted to this thread has run.
@@ -311,7 +312,7 @@ void TestAlbumChains::exifPageLoads() {
     QFETCH(bool, hasValues);
     if (fault)
         m_box.box()->addFault(u"1013=error:Busy", true);
-    ExifPageLoader loader(files());
+    ExifPageLoader loader(files(), kPicture);
     QSignalSpy loaded(&loader, &ExifPageLoader::loaded);
     loader.load(entry);
     QVERIFY(loaded.wait(kWait));
@@ -320,12 +321,17 @@ void TestAlbumChains::exifPageLoads() {
     QCOMPARE(loader.values().has_value(), hasValues);
     if (hasValues) {
         QVERIFY(loader.values()->device && !loader.values()->device->contains(u"EOS"));
-        QVERIFY(!loader.data().isEmpty());
+        // Decoded to fit the page, not at the card's full size.
+        QVERIFY(!loader.picture().isNull());
+        QVERIFY(loader.picture().width() <= kPicture.width() &&
+                loader.picture().height() <= kPicture.height());
+        QVERIFY(loader.picture().width() == kPicture.width() ||
+                loader.picture().height() == kPicture.height());
     }
 }
 
 void TestAlbumChains::exifPageMovedOnIgnoresTheOldFetch() {
-    ExifPageLoader loader(files());
+    ExifPageLoader loader(files(), kPicture);
     QSignalSpy loaded(&loader, &ExifPageLoader::loaded);
     loader.load(kFirst);
     loader.load(kMovie); // the arrow pressed before the first fetch came back
@@ -336,7 +342,7 @@ void TestAlbumChains::exifPageMovedOnIgnoresTheOldFetch() {
     QVERIFY(!loader.values());
 
     // The window closed: a fetch still on its way changes nothing.
-    auto* closing = new ExifPageLoader(files());
+    auto* closing = new ExifPageLoader(files(), kPicture);
     QSignalSpy closingLoaded(closing, &ExifPageLoader::loaded);
     closing->load(kThird);
     delete closing;

@@ -2,9 +2,12 @@
 #include "library/ExifPageValues.h"
 #include "library/ExifReader.h"
 #include "library/ExifSummary.h"
+#include "library/PictureReader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -245,6 +248,71 @@ private slots:
         // TIFF data alone is not enough for the page.
         QVERIFY(!ExifPageValues::fromFile(picture({{"Exif.Image.Model", "X"}})));
         QVERIFY(!ExifPageValues::fromFile(m_dir.path())); // a folder
+    }
+
+    // Decoded by the reader to the size shown, from a path or from bytes;
+    // with the orientation applied, a quarter turn fits the box turned.
+    void picturesDecodeToTheShownSize_data() {
+        QTest::addColumn<bool>("fromBytes");
+        QTest::addColumn<QString>("orientationTag");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QSize>("fitIn");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("scaled into the box")
+            << false << "1" << false << QSize(300, 300) << QSize(300, 200);
+        QTest::newRow("from bytes") << true << "1" << false << QSize(150, 400) << QSize(150, 100);
+        QTest::newRow("never enlarged")
+            << false << "1" << true << QSize(2000, 2000) << QSize(600, 400);
+        QTest::newRow("no box: full size") << false << "1" << false << QSize() << QSize(600, 400);
+        QTest::newRow("quarter turn applied")
+            << false << "6" << true << QSize(300, 300) << QSize(200, 300);
+        QTest::newRow("quarter turn from bytes")
+            << true << "8" << true << QSize(100, 600) << QSize(100, 150);
+    }
+    void picturesDecodeToTheShownSize() {
+        QFETCH(bool, fromBytes);
+        QFETCH(QString, orientationTag);
+        QFETCH(bool, applied);
+        QFETCH(QSize, fitIn);
+        QFETCH(QSize, shown);
+        QByteArray plain;
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QImage source(600, 400, QImage::Format_RGB32);
+        source.fill(Qt::darkCyan);
+        QVERIFY(source.save(&buffer, "JPEG"));
+        const QString path = picture(
+            Tags(canonTags()) << std::pair{"Exif.Image.Orientation", orientationTag}, plain);
+        QVERIFY(!path.isEmpty());
+        const PictureReader::Request request{fitIn,
+                                             applied ? PictureReader::Orientation::Applied
+                                                     : PictureReader::Orientation::AsDecoderDoes,
+                                             true};
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const PictureReader::Picture read = fromBytes
+                                                ? PictureReader::fromData(file.readAll(), request)
+                                                : PictureReader::fromFile(path, request);
+        QCOMPARE(read.image.size(), shown);
+        QVERIFY(read.properties.exif && read.properties.tiff);
+        QCOMPARE(read.properties.exif->value("FNumber")->toDouble(), 2.8);
+        // Without the request for them, no properties are read.
+        const auto bare = PictureReader::fromFile(path, {fitIn});
+        QVERIFY(!bare.image.isNull() && !bare.properties.exif);
+    }
+
+    // A RAW file no image plugin knows gives properties and no picture; a
+    // missing file gives neither.
+    void rawAndMissingPictures() {
+        const QString raw = picture(canonTags(), tiffBytes(true) + QByteArray(4 << 20, '\0'),
+                                    QStringLiteral("CR2"));
+        QVERIFY(!raw.isEmpty());
+        const auto read = PictureReader::fromFile(raw, {QSize(376, 250), {}, true});
+        QVERIFY(read.properties.exif && read.properties.tiff);
+        QVERIFY(read.image.isNull() || read.image.width() <= 376);
+        const auto missing = PictureReader::fromFile(m_dir.filePath("none.JPG"), {{}, {}, true});
+        QVERIFY(missing.image.isNull() && !missing.properties.exif);
+        QVERIFY(PictureReader::fromData({}, {}).image.isNull());
     }
 
     // Every prefix of a real picture, and mangled copies, are read without

@@ -47,6 +47,27 @@ class FileNamingTest : public QObject {
 private:
     QString home() const { return QDir::homePath(); }
 
+    // A capture thumbnail stored at once, or on the manager's worker with the
+    // outcome reported later on this thread.
+    static StorageResult<QString> storeCapture(ZUNOFileManager& files,
+                                               const std::optional<QByteArray>& data,
+                                               const QString& entry, bool onWorker) {
+        if (!onWorker)
+            return files.storeCaptureCacheWithData(data, entry);
+        std::optional<StorageResult<QString>> outcome;
+        files.storeCaptureCacheWithData(data, entry,
+                                        [&](StorageResult<QString> path) { outcome = path; });
+        if (outcome || !QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
+            return StorageResult<QString>::failure(
+                {StorageError::Kind::WriteFailed, outcome ? "reported at once" : "never reported"});
+        return *outcome;
+    }
+    static void onWorkerOrNot() {
+        QTest::addColumn<bool>("onWorker");
+        QTest::newRow("at once") << false;
+        QTest::newRow("on the worker") << true;
+    }
+
 private slots:
     void initTestCase() {
         isolateUserStores();
@@ -545,14 +566,16 @@ private slots:
         QVERIFY(!catalogue.saveContext());
     }
 
+    void storesCaptures_data() { onWorkerOrNot(); }
     void storesCaptures() {
+        QFETCH(bool, onWorker);
         ZUNOFileManager files(ZUNODataManager::sharedInstance());
         auto& catalogue = ZUNODataManager::sharedInstance();
         const QString entry = QStringLiteral("77,/DCIM/100CANON/IMG_0077.JPG");
         const QString thumb = files.dirThumbCache() + QStringLiteral("/77,IMG_0077.JPG");
         QVERIFY(writeFile(thumb, "album"));
 
-        const auto stored = files.storeCaptureCacheWithData(QByteArray("capture"), entry);
+        const auto stored = storeCapture(files, QByteArray("capture"), entry, onWorker);
         QVERIFY(stored.ok());
         QCOMPARE(*stored.value, files.dirCaptureCache() + QStringLiteral("/77,IMG_0077.JPG"));
         QCOMPARE(readAll(*stored.value), QByteArray("capture"));
@@ -564,7 +587,7 @@ private slots:
 
         // A new one is copied into the thumbnail cache.
         const QString other = QStringLiteral("78,/DCIM/100CANON/IMG_0078.JPG");
-        QVERIFY(files.storeCaptureCacheWithData(QByteArray("second"), other).ok());
+        QVERIFY(storeCapture(files, QByteArray("second"), other, onWorker).ok());
         QCOMPARE(readAll(files.dirThumbCache() + QStringLiteral("/78,IMG_0078.JPG")),
                  QByteArray("second"));
 
@@ -573,12 +596,14 @@ private slots:
         QVERIFY(QFileInfo::exists(*stored.value)); // files stay
     }
 
+    void failedCaptureWriteRecordsNothing_data() { onWorkerOrNot(); }
     void failedCaptureWriteRecordsNothing() {
+        QFETCH(bool, onWorker);
         ZUNOFileManager files(ZUNODataManager::sharedInstance());
         auto& catalogue = ZUNODataManager::sharedInstance();
         const QString entry = QStringLiteral("90,/DCIM/IMG_0090.JPG");
 
-        const auto none = files.storeCaptureCacheWithData(std::nullopt, entry);
+        const auto none = storeCapture(files, std::nullopt, entry, onWorker);
         QVERIFY(!none.ok());
         QVERIFY(!catalogue.captureWithCaptureID(CardEntry::fromBox(entry)));
 
@@ -587,7 +612,7 @@ private slots:
         const QString folder = files.dirCaptureCache();
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(writeFile(folder, "not a folder"));
-        const auto failed = files.storeCaptureCacheWithData(QByteArray("x"), entry);
+        const auto failed = storeCapture(files, QByteArray("x"), entry, onWorker);
         QVERIFY(!failed.ok());
         QCOMPARE(failed.error->kind, StorageError::Kind::WriteFailed);
         QVERIFY(!catalogue.captureWithCaptureID(CardEntry::fromBox(entry)));

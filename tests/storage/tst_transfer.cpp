@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
@@ -182,11 +184,13 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().content, entry.toLatin1());
 
-        // Asked again: from the cache, before the call returns, box untouched.
+        // Asked again: from the cache, read off this thread, box untouched.
         m_box.box()->clearRequestLog();
         Outcome again;
         files().getOriginalMediaDataWithRemotePath(entry, again.mediaCompletion());
-        QVERIFY(again.done);
+        QVERIFY(!again.done);
+        QTRY_VERIFY_WITH_TIMEOUT(again.done, 10000);
+        QVERIFY(again.onMainThread);
         QCOMPARE(again.data, bytes);
         QVERIFY(requestsFor("1013").isEmpty());
     }
@@ -228,12 +232,16 @@ private slots:
         QCOMPARE(readAll(download), bytes);
         QVERIFY(files().photoWithPhotoID(entry));
 
-        // From the cache into a replaced download, at once.
+        // From the cache into a replaced download, copied off this thread.
         QFile::remove(download);
         ZUNODefaults::setAutoRename(false);
+        m_box.box()->clearRequestLog();
         Outcome cached;
         files().saveMediaToMacWithRemotePath(entry, cached.savedCompletion());
-        QVERIFY(cached.done);
+        QVERIFY(!cached.done);
+        QTRY_VERIFY_WITH_TIMEOUT(cached.done, 10000);
+        QVERIFY(cached.onMainThread);
+        QVERIFY(requestsFor("1013").isEmpty());
         QVERIFY(!cached.failed);
         QCOMPARE(readAll(files().dirImageDownload() + QStringLiteral("/IMG_1203.JPG")), bytes);
     }
@@ -260,7 +268,7 @@ private slots:
         // Again, from the cache: the same picture is there already.
         Outcome again;
         files().saveMediaToMacWithRemotePath(entry, again.savedCompletion());
-        QVERIFY(again.done);
+        QTRY_VERIFY_WITH_TIMEOUT(again.done, 10000);
         QCOMPARE(*again.saved, folder.filePath("IMG_1210-2.JPG"));
         // The picture changed on the card meanwhile: a fourth name.
         QFile::remove(*files().localOriginalImagePathWithRemotePath(entry).value);
@@ -409,7 +417,7 @@ private slots:
 
         Outcome cached;
         files().saveMediaToMacWithRemotePath(entry, cached.savedCompletion());
-        QVERIFY(cached.done);
+        QTRY_VERIFY_WITH_TIMEOUT(cached.done, 10000);
         QVERIFY(cached.failed);
         QCOMPARE(cached.error->kind, StorageError::Kind::WriteFailed);
         QVERIFY(QFileInfo(*files().localOriginalImagePathWithRemotePath(entry).value).isFile());
@@ -432,11 +440,55 @@ private slots:
         QVERIFY(fetch.failedTransfer(ZunoErrorCode::BoxError, QStringLiteral("gone")));
     }
 
+    // What a reader of the file is given: the cached file's path (the file
+    // itself is not read), or the fetched bytes when the photo cache cannot
+    // take them; a failed fetch is its error.
+    void sourceIsTheCachedPathOrTheBytes() {
+        const QString entry = QStringLiteral("1210,/DCIM/100CANON/IMG_1210.JPG");
+        const QByteArray bytes = picture('g');
+        m_box.box()->setRawReply("1013", successReply(bytes));
+        std::optional<StorageResult<ZUNOFileManager::MediaSource>> source;
+        const auto ask = [&] {
+            source.reset();
+            files().getOriginalMediaSourceWithRemotePath(
+                entry, [&](StorageResult<ZUNOFileManager::MediaSource> given) { source = given; });
+            return !source && QTest::qWaitFor([&] { return source.has_value(); }, 10000);
+        };
+        QVERIFY(ask());
+        const QString cached = *files().localOriginalImagePathWithRemotePath(entry).value;
+        QVERIFY(source->ok());
+        QCOMPARE(source->value->path, cached);
+        QVERIFY(source->value->data.isEmpty());
+        QCOMPARE(readAll(cached), bytes);
+        QCOMPARE(requestsFor("1013").size(), 1);
+
+        m_box.box()->clearRequestLog();
+        QVERIFY(ask());
+        QCOMPARE(source->value->path, cached);
+        QVERIFY(requestsFor("1013").isEmpty());
+
+        // A folder in the cached file's place: fetched again, handed over whole.
+        QVERIFY(QFile::remove(cached));
+        QVERIFY(QDir().mkpath(cached));
+        QVERIFY(ask());
+        QVERIFY(source->ok());
+        QVERIFY(source->value->path.isEmpty());
+        QCOMPARE(source->value->data, bytes);
+        QVERIFY(QDir(cached).removeRecursively());
+
+        m_box.box()->clearRawReplies();
+        m_box.box()->addFault("1013", FaultPlan::Fault{FaultPlan::Kind::Error, "busy", false});
+        QVERIFY(ask());
+        QVERIFY(!source->ok());
+        QCOMPARE(source->error->kind, StorageError::Kind::TransferFailed);
+        QCOMPARE(source->error->description, QStringLiteral("busy"));
+    }
+
     void unsafeEntryIsNotFetched() {
         Outcome outcome;
         files().getOriginalMediaDataWithRemotePath(QStringLiteral("/DCIM/.."),
                                                    outcome.mediaCompletion());
-        QVERIFY(outcome.done);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000);
         QVERIFY(outcome.failed);
         QCOMPARE(outcome.error->kind, StorageError::Kind::UnsafeName);
         QVERIFY(requestsFor("1013").isEmpty());
@@ -448,10 +500,25 @@ private slots:
         const QString entry = QStringLiteral("1208,/DCIM/100CANON/IMG_1208.JPG");
         m_box.box()->setRawReply("1013", successReply(picture('e')));
         Outcome dropped;
+        // The box holds its reply until the manager is gone: the request
+        // leaves only after the cache was looked at off this thread.
+        QSemaphore managerGone;
+        auto releaseBox = qScopeGuard([&] { managerGone.release(); });
+        const auto hold = connect(
+            m_box.box(), &BoxSimulator::requestReceived, m_box.box(),
+            [&](const QByteArray& header, const QByteArray&) {
+                if (header.startsWith("1013,"))
+                    managerGone.acquire();
+            },
+            Qt::DirectConnection);
         {
             ZUNOFileManager local(catalogue());
             local.getOriginalMediaDataWithRemotePath(entry, dropped.mediaCompletion());
+            QTRY_COMPARE_WITH_TIMEOUT(requestsFor("1013").size(), 1, 10000);
         }
+        releaseBox.dismiss();
+        managerGone.release();
+        disconnect(hold);
         // The link serves one exchange after the other and both hops queue
         // on this thread in that order: once the second completes, the first
         // has had its turn.

@@ -1,10 +1,11 @@
 #include "screens/album/AlbumGridModel.h"
 
+#include "base/ThreadHop.h"
+#include "library/PictureReader.h"
+#include "storage/StorageWorker.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
-
-#include <QImageReader>
 
 namespace {
 // Picture names go through the localization table before they are looked
@@ -15,9 +16,10 @@ QString pictureName(const char* name) {
 } // namespace
 
 AlbumGridModel::AlbumGridModel(std::function<QString(const QString&)> thumbnailPath,
-                               QObject* parent)
+                               StorageWorker& worker, QObject* parent)
     : QAbstractListModel(parent)
     , m_thumbnailPath(std::move(thumbnailPath))
+    , m_worker(worker)
     , m_placeholder(ZunoIcons::pixmap(pictureName("ico_explorer_default"), kThumbnailSize)) {}
 
 void AlbumGridModel::setEntries(const QStringList& entries) {
@@ -48,6 +50,7 @@ void AlbumGridModel::setSelected(const QSet<QString>& selected) {
 void AlbumGridModel::thumbnailChanged(const QString& entry) {
     m_pixmaps.remove(entry);
     m_missing.remove(entry);
+    m_decoding.remove(entry);
     const QModelIndex at = indexOfEntry(entry);
     if (at.isValid())
         emit dataChanged(at, at, {Qt::DecorationRole, HasThumbnailRole});
@@ -79,23 +82,34 @@ QPixmap AlbumGridModel::thumbnail(const QString& entry, bool* found) const {
         return *cached;
     }
     *found = false;
-    if (m_missing.contains(entry))
+    if (m_missing.contains(entry) || m_decoding.contains(entry))
         return m_placeholder;
-    QImageReader reader(m_thumbnailPath(entry));
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(size.scaled(kThumbnailSize, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    const quint64 ticket = ++m_nextTicket;
+    m_decoding.insert(entry, ticket);
+    // Taken here, on the model's thread: a model gone meanwhile drops it.
+    auto* self = const_cast<AlbumGridModel*>(this);
+    m_worker.run<QImage>(
+        [path = m_thumbnailPath(entry)] {
+            return PictureReader::fromFile(path,
+                                           {kThumbnailSize, PictureReader::Orientation::Applied})
+                .image;
+        },
+        ThreadHop::toCurrentThread(this),
+        [self, entry, ticket](const QImage& image) { self->decoded(entry, ticket, image); });
+    return m_placeholder;
+}
+
+void AlbumGridModel::decoded(const QString& entry, quint64 ticket, const QImage& image) {
+    if (m_decoding.value(entry) != ticket)
+        return; // overtaken: a newer file of the entry is on its way or shown
+    m_decoding.remove(entry);
+    if (image.isNull())
         m_missing.insert(entry);
-        return m_placeholder;
-    }
-    *found = true;
-    auto* pixmap = new QPixmap(QPixmap::fromImage(image));
-    const QPixmap copy = *pixmap;
-    m_pixmaps.insert(entry, pixmap);
-    return copy;
+    else
+        m_pixmaps.insert(entry, new QPixmap(QPixmap::fromImage(image)));
+    const QModelIndex at = indexOfEntry(entry);
+    if (at.isValid())
+        emit dataChanged(at, at, {Qt::DecorationRole, HasThumbnailRole});
 }
 
 QVariant AlbumGridModel::data(const QModelIndex& index, int role) const {

@@ -66,7 +66,7 @@ AlbumViewController::AlbumViewController(QWidget* parent)
             const auto path = files->thumbImagePathWithRemotePath(entry);
             return path.value.value_or(QString());
         },
-        this);
+        m_files.worker(), this);
     m_listing = new AlbumListingChain(this);
     m_thumbnails = new AlbumThumbnailChain(m_files, this);
     m_download = new AlbumDownloadChain(m_files, this);

@@ -17,7 +17,7 @@ constexpr int kSpinnerExtent = 150;
 
 ExifView::ExifView(ZUNOFileManager& files, QWidget* parent)
     : QWidget(parent)
-    , m_loader(new ExifPageLoader(files, this)) {
+    , m_loader(new ExifPageLoader(files, kPictureSize, this)) {
     setObjectName(QStringLiteral("exifView"));
     setFixedSize(kPageSize);
     setAutoFillBackground(true);
@@ -106,11 +106,9 @@ void ExifView::clearPage() {
 
 void ExifView::updateViews() {
     clearPage();
-    const QImage picture = QImage::fromData(m_loader->data());
-    if (!picture.isNull()) {
-        m_imageView->setPixmap(QPixmap::fromImage(
-            picture.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    }
+    // Decoded to the page's size on the worker.
+    if (!m_loader->picture().isNull())
+        m_imageView->setPixmap(QPixmap::fromImage(m_loader->picture()));
     const auto& values = m_loader->values();
     const QString noData = ZunoTexts::localized("EXIF No Data");
     const auto show = [&noData](QLabel* label, const std::optional<QString>& value) {

@@ -114,7 +114,8 @@ public:
     void downloadReviewed();
     void deleteReviewed();
     void showCaptureFailAlert();
-    // The EXIF summary of the reviewed capture's full-size file.
+    // The EXIF summary of the reviewed capture's full-size file, read with
+    // its picture; empty until then.
     QString imageDetail() const;
 
     // The quick-menu button: shows or hides the quick menu over live view.
@@ -214,6 +215,10 @@ private:
     void showRecordView();
     void hideRecordView();
     void refreshReviewHistogram();
+    // The reviewed file read on the storage worker: its picture at the size
+    // shown and its EXIF summary (or nothing when it could not be had).
+    void reviewLoaded(const QString& entry, bool loaded, const QImage& picture,
+                      const QString& detail);
     void closeReview();
     void placeReviewViews();
     void buildViews();
@@ -309,6 +314,7 @@ private:
     bool m_shouldShowCapture = false;
     std::optional<Capture> m_capture;
     QImage m_reviewImage;
+    QString m_reviewDetail;
     QMetaObject::Connection m_eventObserver;
     QPointer<ModeMonitor> m_monitor;
 

@@ -11,6 +11,7 @@
 #include "core/FeatureModes.h"
 #include "core/ModeMonitor.h"
 #include "library/ExifSummary.h"
+#include "library/PictureReader.h"
 #include "link/commands/GetCameraBurstNumberClient.h"
 #include "link/table/CameraConfigModel.h"
 #include "screens/capture/HistogramPanelView.h"
@@ -459,6 +460,7 @@ bool CaptureViewController::openReview(const Capture& capture) {
     m_isImageViewing = true;
     m_capture = capture;
     m_reviewImage = QImage();
+    m_reviewDetail.clear();
     m_detailLabel->clear();
     m_detailLabel->hide();
     if (isActivating()) {
@@ -484,41 +486,58 @@ bool CaptureViewController::openReview(const Capture& capture) {
         return true;
     }
     const QString entry = capture.remotePath;
-    ZUNOFileManager::sharedInstance().getOriginalMediaDataWithRemotePath(
-        entry, [this, entry](StorageResult<QByteArray> data) {
-            ThreadHop::postToGui(this, [this, entry, data] {
-                m_userActivity = true;
-                if (!m_isImageViewing || !m_capture || m_capture->remotePath != entry)
-                    return; // the review moved on meanwhile
-                if (data.ok()) {
-                    const QString detail = imageDetail();
-                    if (!detail.isEmpty())
-                        m_detailLabel->setText(detail);
-                    m_detailLabel->adjustSize();
-                    m_detailLabel->setVisible(!detail.isEmpty() &&
-                                              ZUNODefaults::exif().value_or(0) != 0);
-                    QImage full;
-                    if (full.loadFromData(*data.value)) {
-                        m_reviewImage = full;
-                        m_liveView->showStill(full);
-                    }
-                    refreshReviewHistogram();
-                    placeReviewViews();
-                }
-                emit reviewShown(true);
+    // Read, decoded to the size shown and its EXIF summarised on the storage
+    // worker, never here; one hop back with all of it, taken now on this
+    // thread so a view gone meanwhile drops it.
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    const PictureReader::Request request{m_liveView->size() * m_liveView->devicePixelRatioF(),
+                                         PictureReader::Orientation::AsDecoderDoes, true};
+    ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
+    files.getOriginalMediaSourceWithRemotePath(
+        entry,
+        [this, back, entry, request, &files](StorageResult<ZUNOFileManager::MediaSource> source) {
+            if (!source.ok()) {
+                back.post([this, entry] { reviewLoaded(entry, false, {}, {}); });
+                return;
+            }
+            files.worker().start([this, back, entry, request, source = *source.value] {
+                const PictureReader::Picture picture =
+                    source.path.isEmpty() ? PictureReader::fromData(source.data, request)
+                                          : PictureReader::fromFile(source.path, request);
+                const QString detail = picture.properties.exif
+                                           ? ExifSummary::summaryOf(*picture.properties.exif)
+                                           : QString();
+                back.post([this, entry, image = picture.image, detail] {
+                    reviewLoaded(entry, true, image, detail);
+                });
             });
         });
     return true;
 }
 
+void CaptureViewController::reviewLoaded(const QString& entry, bool loaded, const QImage& picture,
+                                         const QString& detail) {
+    m_userActivity = true;
+    if (!m_isImageViewing || !m_capture || m_capture->remotePath != entry)
+        return; // the review moved on meanwhile
+    if (loaded) {
+        m_reviewDetail = detail;
+        if (!detail.isEmpty())
+            m_detailLabel->setText(detail);
+        m_detailLabel->adjustSize();
+        m_detailLabel->setVisible(!detail.isEmpty() && ZUNODefaults::exif().value_or(0) != 0);
+        if (!picture.isNull()) {
+            m_reviewImage = picture;
+            m_liveView->showStill(picture);
+        }
+        refreshReviewHistogram();
+        placeReviewViews();
+    }
+    emit reviewShown(true);
+}
+
 QString CaptureViewController::imageDetail() const {
-    if (!m_capture)
-        return {};
-    const auto path = ZUNOFileManager::sharedInstance().localOriginalImagePathWithRemotePath(
-        m_capture->remotePath);
-    if (!path.ok())
-        return {};
-    return ExifSummary::baseExifStringWithPhotoPath(*path.value).value_or(QString());
+    return m_capture ? m_reviewDetail : QString();
 }
 
 void CaptureViewController::closeReview() {
@@ -526,6 +545,7 @@ void CaptureViewController::closeReview() {
     m_shouldShowCapture = false;
     m_capture.reset();
     m_reviewImage = QImage();
+    m_reviewDetail.clear();
     m_captureTitle->hide();
     m_detailLabel->hide();
     m_reviewHistogram->hide();
