@@ -235,18 +235,19 @@ int main(int argc, char* argv[]) {
 
     bool copied = false;
     OptionalStorageError copyError;
+    QString download;
     if (!measure("copy",
                  [&] {
-                     files.saveMediaToMacWithRemotePath(kMovie,
-                                                        [&](const OptionalStorageError& error) {
-                                                            copyError = error;
-                                                            copied = true;
-                                                        });
+                     files.saveMediaToMacWithRemotePath(
+                         kMovie, [&](const StorageResult<QString>& saved) {
+                             copyError = saved.error;
+                             download = saved.value.value_or(QString());
+                             copied = true;
+                         });
                      return runUntil([&] { return copied; }, kWaitMs);
                  }) ||
         copyError)
         return fail("the movie was not copied");
-    const QString download = *files.downloadPathWithRemotePath(kMovie).value;
     const bool copiedWhole = QFileInfo(download).size() == kMovieBytes;
     QFile::remove(download);
     if (!copiedWhole)
