@@ -444,7 +444,7 @@ private slots:
     // itself is not read), or the fetched bytes when the photo cache cannot
     // take them; a failed fetch is its error.
     void sourceIsTheCachedPathOrTheBytes() {
-        const QString entry = QStringLiteral("1210,/DCIM/100CANON/IMG_1210.JPG");
+        const QString entry = QStringLiteral("1211,/DCIM/100CANON/IMG_1211.JPG");
         const QByteArray bytes = picture('g');
         m_box.box()->setRawReply("1013", successReply(bytes));
         std::optional<StorageResult<ZUNOFileManager::MediaSource>> source;
