@@ -56,23 +56,21 @@ void CaptureIntake::fetchEvents() {
     const RunToken::Ticket ticket = m_token.begin();
     setState(State::Fetching);
     m_fetchLimit.start();
-    GetCameraEventSocketClient::sharedClient().getCameraEvent(
-        [this, ticket](std::optional<QStringList> list, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, list = std::move(list), error] {
-                if (!ticket.isCurrent()) {
-                    // Given up on already: do not hold event flags back.
-                    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
-                    return;
-                }
-                m_fetchLimit.stop();
-                if (error || !list || list->isEmpty()) {
-                    finish({});
-                    return;
-                }
-                setState(State::Idle);
-                take(*list);
-            });
-        });
+    GetCameraEventSocketClient::sharedClient().getCameraEvent(ThreadHop::toGuiThread(this).relay(
+        [this, ticket](const std::optional<QStringList>& list, const OptionalError& error) {
+            if (!ticket.isCurrent()) {
+                // Given up on already: do not hold event flags back.
+                RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+                return;
+            }
+            m_fetchLimit.stop();
+            if (error || !list || list->isEmpty()) {
+                finish({});
+                return;
+            }
+            setState(State::Idle);
+            take(*list);
+        }));
 }
 
 void CaptureIntake::take(const QStringList& entries) {
@@ -120,10 +118,9 @@ void CaptureIntake::nextThumbnail(RunToken::Ticket ticket, const QStringList& li
     // The thumbnail is asked for by the card path, the key left off.
     GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
         GetCameraPhotoSocketClient::kThumbnailCode, CardEntry::fromBox(entry).remotePath(),
-        [this, ticket, list, index](std::optional<QByteArray> data, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, list, index, data = std::move(data), error] {
-                if (!ticket.isCurrent())
-                    return;
+        ThreadHop::toGuiThread(this).relay(
+            ticket, [this, ticket, list, index](const std::optional<QByteArray>& data,
+                                                const OptionalError& error) {
                 const QString entry = list.at(index);
                 // A failed or empty fetch records nothing and writes nothing.
                 bool ok = !error && data && !data->isEmpty();
@@ -147,8 +144,7 @@ void CaptureIntake::nextThumbnail(RunToken::Ticket ticket, const QStringList& li
                 } else {
                     nextThumbnail(ticket, list, index);
                 }
-            });
-        });
+            }));
 }
 
 void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& list, int index) {
@@ -161,15 +157,12 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
     const QString entry = list.at(index);
     // Completes on the catalogue's (GUI) thread; recorded whatever the outcome.
     m_files.saveMediaToMacWithRemotePath(
-        entry, [this, ticket, list, index, entry](OptionalStorageError error) {
-            ThreadHop::postToGui(this, [this, ticket, list, index, entry, ok = !error] {
-                if (!ticket.isCurrent())
-                    return;
-                m_files.photoWithPhotoID(entry);
-                emit fullFileSaved(entry, ok);
-                nextFullFile(ticket, list, index + 1);
-            });
-        });
+        entry, ThreadHop::toGuiThread(this).relay(
+                   ticket, [this, ticket, list, index, entry](const OptionalStorageError& error) {
+                       m_files.photoWithPhotoID(entry);
+                       emit fullFileSaved(entry, !error);
+                       nextFullFile(ticket, list, index + 1);
+                   }));
 }
 
 void CaptureIntake::finish(const QStringList& taken) {

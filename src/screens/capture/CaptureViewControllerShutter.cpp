@@ -485,29 +485,28 @@ bool CaptureViewController::openReview(const Capture& capture) {
     }
     const QString entry = capture.remotePath;
     ZUNOFileManager::sharedInstance().getOriginalMediaDataWithRemotePath(
-        entry, [this, entry](StorageResult<QByteArray> data) {
-            ThreadHop::postToGui(this, [this, entry, data] {
-                m_userActivity = true;
-                if (!m_isImageViewing || !m_capture || m_capture->remotePath != entry)
-                    return; // the review moved on meanwhile
-                if (data.ok()) {
-                    const QString detail = imageDetail();
-                    if (!detail.isEmpty())
-                        m_detailLabel->setText(detail);
-                    m_detailLabel->adjustSize();
-                    m_detailLabel->setVisible(!detail.isEmpty() &&
-                                              ZUNODefaults::exif().value_or(0) != 0);
-                    QImage full;
-                    if (full.loadFromData(*data.value)) {
-                        m_reviewImage = full;
-                        m_liveView->showStill(full);
-                    }
-                    refreshReviewHistogram();
-                    placeReviewViews();
+        entry,
+        ThreadHop::toGuiThread(this).relay([this, entry](const StorageResult<QByteArray>& data) {
+            m_userActivity = true;
+            if (!m_isImageViewing || !m_capture || m_capture->remotePath != entry)
+                return; // the review moved on meanwhile
+            if (data.ok()) {
+                const QString detail = imageDetail();
+                if (!detail.isEmpty())
+                    m_detailLabel->setText(detail);
+                m_detailLabel->adjustSize();
+                m_detailLabel->setVisible(!detail.isEmpty() &&
+                                          ZUNODefaults::exif().value_or(0) != 0);
+                QImage full;
+                if (full.loadFromData(*data.value)) {
+                    m_reviewImage = full;
+                    m_liveView->showStill(full);
                 }
-                emit reviewShown(true);
-            });
-        });
+                refreshReviewHistogram();
+                placeReviewViews();
+            }
+            emit reviewShown(true);
+        }));
     return true;
 }
 
@@ -577,18 +576,17 @@ void CaptureViewController::downloadReviewed() {
     if (!m_isImageViewing || !m_capture)
         return;
     const QString entry = m_capture->remotePath;
-    alert(this, "True download photo", "Delete OK", "Cancel", [this, entry](bool confirmed) {
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    alert(this, "True download photo", "Delete OK", "Cancel", [this, entry, back](bool confirmed) {
         if (!confirmed)
             return;
         ZUNOFileManager::sharedInstance().saveMediaToMacWithRemotePath(
-            entry, [this](OptionalStorageError error) {
-                ThreadHop::postToGui(this, [this, failed = bool(error)] {
-                    if (failed)
-                        alert(this, "Download Failed", "Attention Title", nullptr);
-                    else
-                        alert(this, "Success Down", "Finish", nullptr);
-                });
-            });
+            entry, back.relay([this](const OptionalStorageError& error) {
+                if (error)
+                    alert(this, "Download Failed", "Attention Title", nullptr);
+                else
+                    alert(this, "Success Down", "Finish", nullptr);
+            }));
     });
 }
 
@@ -597,34 +595,31 @@ void CaptureViewController::deleteReviewed() {
     if (!m_isImageViewing || !m_capture || m_thumbView->count() == 0)
         return;
     const QString entry = m_capture->remotePath;
-    alert(this, "True delete photo", "Delete OK", "Cancel", [this, entry](bool confirmed) {
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    alert(this, "True delete photo", "Delete OK", "Cancel", [this, entry, back](bool confirmed) {
         if (!confirmed)
             return;
         ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
-            entry, [this, entry](OptionalStorageError error) {
-                ThreadHop::postToGui(this, [this, entry, failed = bool(error)] {
-                    if (failed) {
-                        alert(this, "Delete Fail", "Finish", nullptr);
-                        return;
-                    }
-                    // The same file on the other card goes as well.
-                    for (const QString& copy : m_intake->duplicatesOf(entry)) {
-                        ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
-                            copy, [this, copy](OptionalStorageError copyError) {
-                                ThreadHop::postToGui(this, [this, copy, bad = bool(copyError)] {
-                                    m_intake->removeFromIgnoreList(copy);
-                                    alert(this, bad ? "Delete Fail" : "Delete True", "Finish",
-                                          nullptr);
-                                    reloadThumbView();
-                                });
-                            });
-                    }
-                    alert(this, "Delete True", "Finish", nullptr);
-                    closeReview();
-                    m_liveView->showPlaceholder();
-                    reloadThumbView();
-                });
-            });
+            entry, back.relay([this, entry, back](const OptionalStorageError& error) {
+                if (error) {
+                    alert(this, "Delete Fail", "Finish", nullptr);
+                    return;
+                }
+                // The same file on the other card goes as well.
+                for (const QString& copy : m_intake->duplicatesOf(entry)) {
+                    ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
+                        copy, back.relay([this, copy](const OptionalStorageError& copyError) {
+                            m_intake->removeFromIgnoreList(copy);
+                            alert(this, copyError ? "Delete Fail" : "Delete True", "Finish",
+                                  nullptr);
+                            reloadThumbView();
+                        }));
+                }
+                alert(this, "Delete True", "Finish", nullptr);
+                closeReview();
+                m_liveView->showPlaceholder();
+                reloadThumbView();
+            }));
     });
 }
 
