@@ -4,7 +4,6 @@
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
-#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
 #include "capture/ShutterControl.h"
@@ -396,12 +395,7 @@ void TestCaptureShutter::closedWhileAFileComes() {
     m_view->viewWillDisappear();
     m_window.reset();
     m_view = nullptr;
-    m_box.box()->releaseHeld();
-    QVERIFY(drainLink());
-    bool flushed = false;
-    ThreadHop::toGuiThread().post([&] { flushed = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(flushed, kWait);
-    QCOMPARE(m_box.box()->heldReplies(), 0);
+    QVERIFY(releaseHeldReply(*m_box.box()));
 }
 
 void TestCaptureShutter::movieButtonRecordsWithBadge() {

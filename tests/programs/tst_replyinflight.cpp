@@ -4,7 +4,6 @@
 // and nothing it would have sent next may go out.
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
-#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "capture/BulbExposure.h"
@@ -218,16 +217,7 @@ void TestReplyInFlight::senderGoneBeforeTheReply() {
     std::unique_ptr<QObject> sender = send();
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->heldReplies(), 1, kWait);
     sender.reset();
-    m_box.box()->releaseHeld();
-
-    // The probe queues behind the held exchange, so the held reply's
-    // completion has run by its answer; a hop then posted to the GUI thread
-    // runs after whatever that completion posted there.
-    QVERIFY(drainLink());
-    bool flushed = false;
-    ThreadHop::toGuiThread().post([&] { flushed = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(flushed, kWait);
-    QCOMPARE(m_box.box()->heldReplies(), 0);
+    QVERIFY(releaseHeldReply(*m_box.box()));
 
     // A gone sender's next step would have been queued by now: only the
     // second probe goes out.

@@ -1,13 +1,26 @@
 #include "LinkOutcome.h"
 
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/FirmWareVersionSocketClient.h"
 #include "link/table/CameraConfigModel.h"
+
+#include <memory>
 
 void identifyAs(const QString& name, const QString& model) {
     ZUNODefaults::setCameraName(name);
     ZUNODefaults::setCameraModel(model);
     CameraConfigModel::sharedClient().cameraConfigWithCameraName(name);
+}
+
+bool releaseHeldReply(BoxSimulator& box) {
+    box.releaseHeld();
+    if (!drainLink())
+        return false;
+    // Shared: a hop that comes after a failed wait must not write to a gone local.
+    const auto flushed = std::make_shared<std::atomic<bool>>(false);
+    ThreadHop::toGuiThread().post([flushed] { *flushed = true; });
+    return QTest::qWaitFor([&] { return flushed->load(); }, 15000) && box.heldReplies() == 0;
 }
 
 bool drainLink() {
