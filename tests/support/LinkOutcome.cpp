@@ -15,16 +15,18 @@ void identifyAs(const QString& name, const QString& model) {
 
 bool releaseHeldReply(BoxSimulator& box) {
     box.releaseHeld();
-    if (!drainLink())
-        return false;
-    // Shared: a hop that comes after a failed wait must not write to a gone local.
-    const auto flushed = std::make_shared<std::atomic<bool>>(false);
-    ThreadHop::toGuiThread().post([flushed] { *flushed = true; });
-    return QTest::qWaitFor([&] { return flushed->load(); }, 15000) && box.heldReplies() == 0;
+    return drainLink() && box.heldReplies() == 0;
 }
 
 bool drainLink() {
     Outcome<QString> probe;
     FirmWareVersionSocketClient::sharedClient().firmwareVersion(probe.completion());
-    return probe.wait();
+    if (!probe.wait())
+        return false;
+    // The earlier completions ran before the probe's, on the link thread; a
+    // hop posted now runs after the work they posted to the GUI thread.
+    // Shared: a hop that comes after a failed wait must not write to a gone local.
+    const auto flushed = std::make_shared<std::atomic<bool>>(false);
+    ThreadHop::toGuiThread().post([flushed] { *flushed = true; });
+    return QTest::qWaitFor([&] { return flushed->load(); }, 15000);
 }
