@@ -14,6 +14,7 @@
 #include "capture/TimeExposure.h"
 #include "core/ConnectionCheck.h"
 #include "core/NetworkSwitch.h"
+#include "core/RouterPoller.h"
 #include "library/AlbumThumbnailChain.h"
 #include "programs/BracketingProgram.h"
 #include "programs/ExposureControl.h"
@@ -83,6 +84,7 @@ void TestReplyInFlight::init() {
     ZUNODefaults::setAutoDownload(false);
     ZUNODefaults::setIgnoreRawThumbnails(true);
     ZUNODefaults::setLiveViewZoom(0);
+    ZUNODefaults::setRouterConnectOpen(false);
     files().cleanCaptureCache();
     files().cleanCache();
 }
@@ -202,6 +204,13 @@ void TestReplyInFlight::senderGoneBeforeTheReply_data() {
         auto check = make<ConnectionCheck>();
         check->start();
         return check;
+    });
+    QTest::newRow("router poller") << u"*"_s << Sender([] {
+        ZUNODefaults::setRouterConnectOpen(true);
+        auto poller = make<RouterPoller>();
+        poller->setIntervalMs(0);
+        poller->addTimer();
+        return poller;
     });
     QTest::newRow("network switch") << u"*"_s << Sender([] {
         auto network = make<NetworkSwitch>();
