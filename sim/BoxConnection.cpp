@@ -68,6 +68,10 @@ void BoxConnection::readRequest() {
 
 void BoxConnection::send(const ReplyPlan& plan) {
     m_plan = plan;
+    if (plan.held) {
+        m_held = true;
+        return;
+    }
     if (plan.ending == ReplyPlan::Ending::Silence)
         return; // the client's leaving ends the exchange
     if (plan.dripDelayMs >= 0 && !plan.bytes.isEmpty()) {
@@ -77,6 +81,15 @@ void BoxConnection::send(const ReplyPlan& plan) {
     m_socket->write(plan.bytes);
     m_dripped = plan.bytes.size();
     endIfWritten();
+}
+
+void BoxConnection::release() {
+    if (!m_held || m_finished)
+        return;
+    m_held = false;
+    ReplyPlan plan = m_plan;
+    plan.held = false;
+    send(plan);
 }
 
 void BoxConnection::dripNextByte() {

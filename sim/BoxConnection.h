@@ -27,6 +27,8 @@ public:
     BoxConnection(QTcpSocket* socket, Responder responder, QObject* parent = nullptr);
 
     void start();
+    // Sends a reply held back by a hold fault; nothing when none is held.
+    void release();
 
 signals:
     void finished();
@@ -48,6 +50,7 @@ private:
     bool m_replying = false;
     bool m_ending = false;
     bool m_finished = false;
+    bool m_held = false;
     ReplyPlan m_plan;
     qsizetype m_dripped = 0;
     qint64 m_generatedSent = 0;

@@ -189,7 +189,10 @@ ReplyPlan BoxSimulator::respond(const QByteArray& headerField, const QByteArray&
         if (faults.reply)
             reply = replacedReply(*faults.reply);
         plan = compose(reply, m_eventFlag || faults.event || eventPending, faults);
+        plan.held = faults.hold;
     }
+    if (plan.held)
+        ++m_held;
     emit requestReceived(headerField, content);
     return plan;
 }
@@ -276,7 +279,21 @@ void BoxSimulator::serveNext() {
     m_connection->start();
 }
 
+void BoxSimulator::releaseHeld() {
+    // The connection belongs to the simulator's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_held = 0;
+            if (m_connection)
+                m_connection->release();
+        },
+        Qt::QueuedConnection);
+}
+
 void BoxSimulator::exchangeEnded() {
+    // A held reply whose client left is no longer held.
+    m_held = 0;
     if (m_connection) {
         m_connection->deleteLater();
         m_connection = nullptr;

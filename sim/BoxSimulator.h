@@ -63,6 +63,11 @@ public:
     // "CODE=KIND[:ARG]"; false with a message for a malformed text.
     bool addFault(QStringView spec, bool once, QString* error = nullptr);
     void clearFaults();
+    // Sends the replies held back by a hold fault (at most the one of the
+    // exchange under way); a reply held later waits for the next call.
+    void releaseHeld();
+    // The replies held back now, for a test to wait on.
+    int heldReplies() const { return m_held.load(); }
 
     // Answers a code with exactly these bytes (reply header field and body)
     // and a clean close, in place of the camera; for checking how a client
@@ -96,6 +101,7 @@ private:
     QTcpServer* m_server;
     BoxConnection* m_connection = nullptr;
     std::atomic<quint16> m_port{0};
+    std::atomic<int> m_held{0};
 
     mutable QMutex m_mutex; // guards everything below
     QString m_personality;

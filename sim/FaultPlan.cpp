@@ -23,6 +23,7 @@ constexpr KindName kKindNames[] = {
     {FaultPlan::Kind::ShortBody, "short-body"},
     {FaultPlan::Kind::Flood, "flood"},
     {FaultPlan::Kind::Event, "event"},
+    {FaultPlan::Kind::Hold, "hold"},
 };
 
 bool setError(QString* error, const QString& text) {
@@ -66,6 +67,7 @@ bool argumentFits(FaultPlan::Kind kind, const QString& argument, QString* error)
     case Kind::Silence:
     case Kind::BlankPadding:
     case Kind::Event:
+    case Kind::Hold:
         if (argument.isEmpty())
             return true;
         return setError(error,
@@ -127,6 +129,8 @@ FaultPlan::Group FaultPlan::groupOf(Kind kind) {
         return Group::Padding;
     case Kind::Event:
         return Group::Event;
+    case Kind::Hold:
+        return Group::Hold;
     case Kind::Silence:
     case Kind::CloseBeforeHeader:
     case Kind::ResetMidBody:
@@ -175,5 +179,6 @@ FaultPlan::Active FaultPlan::take(const QString& code) {
     active.delivery = takeGroup(code, Group::Delivery);
     active.blankPadding = takeGroup(code, Group::Padding).has_value();
     active.event = takeGroup(code, Group::Event).has_value();
+    active.hold = takeGroup(code, Group::Hold).has_value();
     return active;
 }

@@ -6,8 +6,8 @@
 #include <optional>
 
 // Misbehaviour the box shows on demand, per request code ("*" matches every
-// code). Faults fall into three groups that combine: a replaced reply, header
-// flags (blank padding, event flag) and one way of delivering the bytes. A new
+// code). Faults fall into groups that combine: a replaced reply, header flags
+// (blank padding, event flag), one way of delivering the bytes, and a hold. A new
 // fault replaces the earlier one of its group for the same code; a code's own
 // fault wins over a "*" fault of the same group.
 class FaultPlan {
@@ -24,6 +24,7 @@ public:
         ShortBody,         // announce the full size, send N body bytes (as above), close
         Flood,             // after the body N more bytes (none given: endless), close
         Event,             // event flag "1" on the reply
+        Hold,              // the reply waits until the simulator's releaseHeld()
     };
 
     struct Fault {
@@ -38,6 +39,7 @@ public:
         std::optional<Fault> delivery;
         bool blankPadding = false;
         bool event = false;
+        bool hold = false;
     };
 
     // "CODE=KIND[:ARG]" as given on the command line.
@@ -58,7 +60,7 @@ public:
     Active take(const QString& code);
 
 private:
-    enum class Group { Reply, Delivery, Padding, Event };
+    enum class Group { Reply, Delivery, Padding, Event, Hold };
     static Group groupOf(Kind kind);
     std::optional<Fault> takeGroup(const QString& code, Group group);
 

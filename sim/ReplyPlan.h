@@ -20,4 +20,6 @@ struct ReplyPlan {
     // Filler bytes sent after `bytes`, as fast as the client takes them;
     // -1 sends them until the client leaves.
     qint64 floodBytes = 0;
+    // Nothing is sent until the exchange is released (BoxConnection::release).
+    bool held = false;
 };

@@ -48,9 +48,10 @@ constexpr int kBurstLimitMs = 120000;
 // Presses the shutter; `failed` is set when the box refuses.
 void press(QObject* context, bool& failed) {
     TriggerPhotographSocketClient::sharedClient().takePhotographWithMode(
-        0, [context, &failed](std::optional<QString>, OptionalError error) {
-            ThreadHop::postToGui(context, [&failed, error] { failed |= bool(error); });
-        });
+        0, ThreadHop::toGuiThread(context).relay(
+               [&failed](const std::optional<QString>&, const OptionalError& error) {
+                   failed |= bool(error);
+               }));
 }
 
 int fail(const char* what) {

@@ -52,34 +52,33 @@ struct DirectSeries {
             restore();
             return;
         }
+        const ThreadHop back = ThreadHop::toGuiThread(context);
         SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-            kApertureSet, indexes[i], [this, i](std::optional<QString>, OptionalError error) {
-                ThreadHop::postToGui(context, [this, i, error] {
-                    if (error) {
-                        failed = done = true;
-                        return;
-                    }
-                    TakePhotographSocketClient::sharedClient().takePhotographWithMode(
-                        0, [this, i](std::optional<QString>, OptionalError error) {
-                            ThreadHop::postToGui(context, [this, i, error] {
-                                if (error) {
-                                    failed = done = true;
-                                    return;
-                                }
-                                step(i + 1);
-                            });
-                        });
-                });
-            });
+            kApertureSet, indexes[i],
+            back.relay([this, i, back](const std::optional<QString>&, const OptionalError& error) {
+                if (error) {
+                    failed = done = true;
+                    return;
+                }
+                TakePhotographSocketClient::sharedClient().takePhotographWithMode(
+                    0, back.relay(
+                           [this, i](const std::optional<QString>&, const OptionalError& error) {
+                               if (error) {
+                                   failed = done = true;
+                                   return;
+                               }
+                               step(i + 1);
+                           }));
+            }));
     }
     void restore() {
         SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-            kApertureSet, indexes.front(), [this](std::optional<QString>, OptionalError error) {
-                ThreadHop::postToGui(context, [this, error] {
+            kApertureSet, indexes.front(),
+            ThreadHop::toGuiThread(context).relay(
+                [this](const std::optional<QString>&, const OptionalError& error) {
                     failed = error.has_value();
                     done = true;
-                });
-            });
+                }));
     }
 };
 

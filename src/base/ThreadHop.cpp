@@ -12,14 +12,18 @@ std::shared_ptr<QObject> receiverOn(QThread* thread) {
     if (thread && thread != QThread::currentThread())
         receiver->moveToThread(thread);
     return std::shared_ptr<QObject>(receiver, [](QObject* object) {
-        // The last hop may go with a completion destroyed at exit, after the
-        // application (and with it the event loops) is gone: posting then
-        // can block, so the receiver is deleted here when that is safe and
-        // otherwise left to the ending process.
-        if (QCoreApplication::instance())
-            object->deleteLater();
-        else if (object->thread() == QThread::currentThread())
+        // No queued work refers to the receiver any more (each holds it), so
+        // it may go at once where nothing else can reach it: on its own
+        // thread, or when that thread has ended (a deleteLater posted there
+        // would never run). Otherwise its thread deletes it. The last hop may
+        // also go with a completion destroyed at exit, after the application
+        // (and with it the event loops) is gone: posting then can block, so
+        // a receiver on a live thread is then left to the ending process.
+        QThread* home = object->thread();
+        if (home == QThread::currentThread() || !home || !home->isRunning())
             delete object;
+        else if (QCoreApplication::instance())
+            object->deleteLater();
     });
 }
 

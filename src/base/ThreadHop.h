@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RunToken.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -27,7 +29,29 @@ public:
 
     void post(std::function<void()> work) const;
 
-    // Shorthands for a single hop.
+    // The one guarded form of a completion: take the hop on the sender's
+    // thread before the request goes out, and hand the request
+    // `hop.relay(handler)`. Whatever thread calls the completion, and however
+    // late, its arguments are posted through this hop and `handler` runs with
+    // them there, only while the context lives. A guard built inside the
+    // completion instead would be read from an object that may be gone.
+    template <class Handler> auto relay(Handler handler) const {
+        return [hop = *this, handler = std::move(handler)](auto... args) {
+            hop.post(
+                [handler, ... args = std::move(args)]() mutable { handler(std::move(args)...); });
+        };
+    }
+    // The same, and `handler` runs only while `ticket` is current: the reply
+    // of an overtaken or cancelled run changes nothing.
+    template <class Handler> auto relay(const RunToken::Ticket& ticket, Handler handler) const {
+        return relay([ticket, handler = std::move(handler)](auto&&... args) mutable {
+            if (ticket.isCurrent())
+                handler(std::forward<decltype(args)>(args)...);
+        });
+    }
+
+    // Shorthands for a single hop, for work that is not a completion. Built
+    // where they are called: never call them from a completion.
     static void postToGui(const QObject* context, std::function<void()> work) {
         toGuiThread(context).post(std::move(work));
     }

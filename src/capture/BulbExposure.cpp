@@ -28,12 +28,11 @@ bool BulbExposure::press() {
     m_needStopLater = true;
     setState(State::Opening);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        kBulbStart, [this, ticket](std::optional<QByteArray>, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, ok = !error] {
-                if (!ticket.isCurrent())
-                    return;
+        kBulbStart,
+        ThreadHop::toGuiThread(this).relay(
+            ticket, [this, ticket](const std::optional<QByteArray>&, const OptionalError& error) {
                 qInfo("Bulb shoot start");
-                if (!ok) {
+                if (error) {
                     // Nothing was opened: nothing to close later.
                     m_token.cancel();
                     m_needStopLater = false;
@@ -47,8 +46,7 @@ bool BulbExposure::press() {
                     if (ticket.isCurrent())
                         m_needStopLater = false;
                 });
-            });
-        });
+            }));
     return true;
 }
 
@@ -68,15 +66,13 @@ void BulbExposure::close(RunToken::Ticket ticket) {
     if (!ticket.isCurrent())
         return;
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        kBulbStop, [this, ticket](std::optional<QByteArray>, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, ok = !error] {
-                if (!ticket.isCurrent())
-                    return;
+        kBulbStop,
+        ThreadHop::toGuiThread(this).relay(
+            ticket, [this](const std::optional<QByteArray>&, const OptionalError& error) {
                 qInfo("Bulb shoot over.");
                 m_token.cancel();
                 m_needStopLater = false;
                 setState(State::Idle);
-                emit finished(ok);
-            });
-        });
+                emit finished(!error);
+            }));
 }

@@ -56,22 +56,20 @@ void CaptureIntake::fetchEvents() {
         m_token.cancel();
         finish({});
     });
-    GetCameraEventSocketClient::sharedClient().getCameraEvent(
-        [this, ticket](std::optional<QStringList> list, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, list = std::move(list), error] {
-                if (!ticket.isCurrent()) {
-                    // Given up on already: do not hold event flags back.
-                    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
-                    return;
-                }
-                if (error || !list || list->isEmpty()) {
-                    finish({});
-                    return;
-                }
-                setState(State::Idle);
-                take(*list);
-            });
-        });
+    GetCameraEventSocketClient::sharedClient().getCameraEvent(ThreadHop::toGuiThread(this).relay(
+        [this, ticket](const std::optional<QStringList>& list, const OptionalError& error) {
+            if (!ticket.isCurrent()) {
+                // Given up on already: do not hold event flags back.
+                RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+                return;
+            }
+            if (error || !list || list->isEmpty()) {
+                finish({});
+                return;
+            }
+            setState(State::Idle);
+            take(*list);
+        }));
 }
 
 void CaptureIntake::take(const QStringList& entries) {
@@ -116,30 +114,25 @@ void CaptureIntake::nextThumbnail(RunToken::Ticket ticket, const QStringList& li
         nextThumbnail(ticket, list, index + 1);
         return;
     }
-    // The thumbnail is asked for by the card path, the key left off.
+    // The thumbnail is asked for by the card path, the key left off; its
+    // reply and the stored file's both come back through this hop.
+    const ThreadHop back = ThreadHop::toGuiThread(this);
     GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
         GetCameraPhotoSocketClient::kThumbnailCode, CardEntry::fromBox(entry).remotePath(),
-        [this, ticket, list, index](std::optional<QByteArray> data, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, list, index, data = std::move(data), error] {
-                if (!ticket.isCurrent())
-                    return;
-                // A failed or empty fetch records nothing and writes nothing.
-                if (error || !data || data->isEmpty()) {
-                    thumbnailSettled(ticket, list, index, false);
-                    return;
-                }
-                // Written on the storage worker, then recorded; the way back
-                // is taken here, on this object's thread.
-                const ThreadHop back = ThreadHop::toGuiThread(this);
-                m_files.storeCaptureCacheWithData(
-                    *data, list.at(index),
-                    [this, back, ticket, list, index](StorageResult<QString> stored) {
-                        back.post([this, ticket, list, index, ok = stored.ok()] {
-                            thumbnailSettled(ticket, list, index, ok);
-                        });
-                    });
-            });
-        });
+        back.relay(ticket, [this, back, ticket, list, index](const std::optional<QByteArray>& data,
+                                                             const OptionalError& error) {
+            // A failed or empty fetch records nothing and writes nothing.
+            if (error || !data || data->isEmpty()) {
+                thumbnailSettled(ticket, list, index, false);
+                return;
+            }
+            // Written on the storage worker, then recorded back here.
+            m_files.storeCaptureCacheWithData(
+                *data, list.at(index),
+                back.relay([this, ticket, list, index](const StorageResult<QString>& stored) {
+                    thumbnailSettled(ticket, list, index, stored.ok());
+                }));
+        }));
 }
 
 void CaptureIntake::thumbnailSettled(RunToken::Ticket ticket, const QStringList& list, int index,
@@ -177,16 +170,13 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
     const QString entry = list.at(index);
     // Completes on the catalogue's (GUI) thread; recorded whatever the outcome.
     m_files.saveMediaToMacWithRemotePath(
-        entry, [this, ticket, list, index, entry](const StorageResult<QString>& saved) {
-            ThreadHop::postToGui(
-                this, [this, ticket, list, index, entry, path = saved.value.value_or(QString())] {
-                    if (!ticket.isCurrent())
-                        return;
-                    m_files.photoWithPhotoID(entry);
-                    emit fullFileSaved(entry, !path.isEmpty(), path);
-                    nextFullFile(ticket, list, index + 1);
-                });
-        });
+        entry, ThreadHop::toGuiThread(this).relay(
+                   ticket, [this, ticket, list, index, entry](const StorageResult<QString>& saved) {
+                       m_files.photoWithPhotoID(entry);
+                       const QString path = saved.value.value_or(QString());
+                       emit fullFileSaved(entry, !path.isEmpty(), path);
+                       nextFullFile(ticket, list, index + 1);
+                   }));
 }
 
 void CaptureIntake::finish(const QStringList& taken) {

@@ -39,16 +39,13 @@ bool MovieRecorder::start() {
     m_stopPending = false;
     setState(State::Starting);
     SetLiveViewZoomSocketClient::sharedClient().setLiveViewZoom(
-        0, [this, ticket](std::optional<QString>, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, ok = !error] {
-                if (!ticket.isCurrent())
-                    return;
-                if (ok) {
-                    ZUNODefaults::setLiveViewZoom(0);
-                    emit zoomReset();
-                }
-            });
-        });
+        0, ThreadHop::toGuiThread(this).relay(
+               ticket, [this](const std::optional<QString>&, const OptionalError& error) {
+                   if (!error) {
+                       ZUNODefaults::setLiveViewZoom(0);
+                       emit zoomReset();
+                   }
+               }));
     m_clock.after(m_settleMs, this, [this, ticket] { afterSettle(ticket); });
     return true;
 }
@@ -56,54 +53,45 @@ bool MovieRecorder::start() {
 void MovieRecorder::afterSettle(RunToken::Ticket ticket) {
     if (!ticket.isCurrent())
         return;
-    StartLiveViewSocketClient::sharedClient().startLiveView(
-        [this, ticket](std::optional<QString>, OptionalError) {
-            ThreadHop::postToGui(this, [this, ticket] {
-                if (!ticket.isCurrent())
-                    return;
-                VideoRecordStartSocketClient::sharedClient().videoRecordStart(
-                    [this, ticket](std::optional<QString>, OptionalError error) {
-                        ThreadHop::postToGui(this, [this, ticket, ok = !error] {
-                            if (!ticket.isCurrent())
-                                return;
-                            if (!ok) {
-                                m_token.cancel();
-                                m_stopPending = false;
-                                setState(State::Idle);
-                                emit startFailed();
-                                return;
-                            }
-                            setState(State::Recording);
-                            emit recordingStarted();
-                            if (m_stopPending) {
-                                sendStop();
-                                return;
-                            }
-                            requestFrame(ticket);
-                        });
-                    });
-            });
-        });
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    StartLiveViewSocketClient::sharedClient().startLiveView(back.relay(
+        ticket, [this, ticket, back](const std::optional<QString>&, const OptionalError&) {
+            VideoRecordStartSocketClient::sharedClient().videoRecordStart(back.relay(
+                ticket, [this, ticket](const std::optional<QString>&, const OptionalError& error) {
+                    if (error) {
+                        m_token.cancel();
+                        m_stopPending = false;
+                        setState(State::Idle);
+                        emit startFailed();
+                        return;
+                    }
+                    setState(State::Recording);
+                    emit recordingStarted();
+                    if (m_stopPending) {
+                        sendStop();
+                        return;
+                    }
+                    requestFrame(ticket);
+                }));
+        }));
 }
 
 void MovieRecorder::requestFrame(RunToken::Ticket ticket) {
     if (m_frameOut || m_state != State::Recording || !ticket.isCurrent())
         return;
     m_frameOut = true;
-    GetVideoImageSocketClient::sharedClient().getVideoLiveView(
-        [this, ticket](std::optional<QImage> image, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, image = std::move(image), error] {
-                m_frameOut = false;
-                if (ticket.isCurrent()) {
-                    if (image && !error)
-                        emit frameReady(*image);
-                    else
-                        emit frameFailed();
-                }
-                // A later recording's loop may have waited for this request.
-                requestFrame(m_token.current());
-            });
-        });
+    GetVideoImageSocketClient::sharedClient().getVideoLiveView(ThreadHop::toGuiThread(this).relay(
+        [this, ticket](const std::optional<QImage>& image, const OptionalError& error) {
+            m_frameOut = false;
+            if (ticket.isCurrent()) {
+                if (image && !error)
+                    emit frameReady(*image);
+                else
+                    emit frameFailed();
+            }
+            // A later recording's loop may have waited for this request.
+            requestFrame(m_token.current());
+        }));
 }
 
 bool MovieRecorder::stop() {
@@ -126,13 +114,9 @@ void MovieRecorder::sendStop() {
     const RunToken::Ticket ticket = m_token.begin();
     m_stopPending = false;
     setState(State::Stopping);
-    VideoRecordStopSocketClient::sharedClient().videoRecordStop(
-        [this, ticket](std::optional<QString>, OptionalError) {
-            ThreadHop::postToGui(this, [this, ticket] {
-                if (!ticket.isCurrent())
-                    return;
-                setState(State::Idle);
-                emit stopped();
-            });
-        });
+    VideoRecordStopSocketClient::sharedClient().videoRecordStop(ThreadHop::toGuiThread(this).relay(
+        ticket, [this](const std::optional<QString>&, const OptionalError&) {
+            setState(State::Idle);
+            emit stopped();
+        }));
 }

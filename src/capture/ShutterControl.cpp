@@ -33,12 +33,12 @@ void ShutterControl::setEnabled(bool enabled) {
 
 void ShutterControl::sendCode(long code, std::function<void(bool ok)> done) {
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        code, [this, done = std::move(done)](std::optional<QByteArray>, OptionalError error) {
-            ThreadHop::postToGui(this, [done, ok = !error] {
+        code,
+        ThreadHop::toGuiThread(this).relay(
+            [done = std::move(done)](const std::optional<QByteArray>&, const OptionalError& error) {
                 if (done)
-                    done(ok);
-            });
-        });
+                    done(!error);
+            }));
 }
 
 bool ShutterControl::press(const Context& context, ShutterRule::Source source) {
@@ -140,21 +140,20 @@ bool ShutterControl::release(const Context& context, ShutterRule::Source source)
             });
         } else if (context.liveViewOn && context.needStopLiveView) {
             const long afMode = context.afMode;
-            EndLiveViewSocketClient::sharedClient().endLiveView(
-                [this, afMode](std::optional<QString>, OptionalError) {
-                    ThreadHop::postToGui(this, [this, afMode] { takePhotograph(afMode, true); });
-                });
+            EndLiveViewSocketClient::sharedClient().endLiveView(ThreadHop::toGuiThread(this).relay(
+                [this, afMode](const std::optional<QString>&, const OptionalError&) {
+                    takePhotograph(afMode, true);
+                }));
         } else {
             if (context.liveViewZoom > 0) {
                 SetLiveViewZoomSocketClient::sharedClient().setLiveViewZoom(
-                    0, [this](std::optional<QString>, OptionalError error) {
-                        ThreadHop::postToGui(this, [this, ok = !error] {
-                            if (!ok)
-                                return;
-                            ZUNODefaults::setLiveViewZoom(0);
-                            emit zoomReset();
-                        });
-                    });
+                    0, ThreadHop::toGuiThread(this).relay(
+                           [this](const std::optional<QString>&, const OptionalError& error) {
+                               if (error)
+                                   return;
+                               ZUNODefaults::setLiveViewZoom(0);
+                               emit zoomReset();
+                           }));
             }
             takePhotograph(context.afMode, false);
         }
@@ -169,10 +168,9 @@ bool ShutterControl::release(const Context& context, ShutterRule::Source source)
 void ShutterControl::takePhotograph(long afMode, bool restartLiveView) {
     emit singleCaptureSent();
     TriggerPhotographSocketClient::sharedClient().takePhotographWithMode(
-        afMode, [this, restartLiveView](std::optional<QString>, OptionalError) {
-            ThreadHop::postToGui(this, [this, restartLiveView] {
-                if (restartLiveView)
-                    emit restartLiveViewRequested();
-            });
-        });
+        afMode, ThreadHop::toGuiThread(this).relay(
+                    [this, restartLiveView](const std::optional<QString>&, const OptionalError&) {
+                        if (restartLiveView)
+                            emit restartLiveViewRequested();
+                    }));
 }

@@ -58,83 +58,73 @@ void TimeExposure::start() {
     const RunToken::Ticket ticket = m_token.begin();
     setState(State::Starting);
     m_codes = {};
+    // Each step's reply comes back through this hop, taken here on the GUI thread.
+    const ThreadHop back = ThreadHop::toGuiThread(this);
     GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
-        kShutterGet, [this, ticket](std::optional<PropertyModel> shutter, OptionalError error) {
-            ThreadHop::postToGui(this, [this, ticket, shutter = std::move(shutter), error] {
-                if (!ticket.isCurrent())
-                    return;
-                if (error || !shutter) {
-                    setState(State::Idle);
-                    emit failed();
-                    return;
-                }
-                m_codes = codesIn(shutter->choice());
-                if (m_codes.timeCode < 0 || m_codes.bulbCode < 0) {
-                    setState(State::Idle);
-                    emit failed();
-                    return;
-                }
-                SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-                    kShutterSet, m_codes.bulbCode,
-                    [this, ticket](std::optional<QString>, OptionalError setError) {
-                        ThreadHop::postToGui(this, [this, ticket, failedSet = bool(setError)] {
-                            if (!ticket.isCurrent())
-                                return;
-                            if (failedSet) {
-                                m_clock.after(kSettleMs, this, [this, ticket] {
-                                    restoreTime(ticket, State::Idle, true);
-                                });
-                                return;
-                            }
-                            CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-                                kBulbStart,
-                                [this, ticket](std::optional<QByteArray>, OptionalError openError) {
-                                    ThreadHop::postToGui(
-                                        this, [this, ticket, failedOpen = bool(openError)] {
-                                            m_clock.after(kSettleMs, this, [=, this] {
-                                                if (!ticket.isCurrent())
-                                                    return;
-                                                if (failedOpen) {
-                                                    restoreTime(ticket, State::Idle, true);
-                                                    return;
-                                                }
-                                                setState(State::Exposing);
-                                                emit exposureStarted();
-                                            });
-                                        });
-                                });
-                        });
-                    });
-            });
-        });
+        kShutterGet,
+        back.relay(ticket, [this, ticket, back](const std::optional<PropertyModel>& shutter,
+                                                const OptionalError& error) {
+            if (error || !shutter) {
+                setState(State::Idle);
+                emit failed();
+                return;
+            }
+            m_codes = codesIn(shutter->choice());
+            if (m_codes.timeCode < 0 || m_codes.bulbCode < 0) {
+                setState(State::Idle);
+                emit failed();
+                return;
+            }
+            SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+                kShutterSet, m_codes.bulbCode,
+                back.relay(ticket, [this, ticket, back](const std::optional<QString>&,
+                                                        const OptionalError& setError) {
+                    if (setError) {
+                        m_clock.after(kSettleMs, this,
+                                      [this, ticket] { restoreTime(ticket, State::Idle, true); });
+                        return;
+                    }
+                    CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
+                        kBulbStart, back.relay([this, ticket](const std::optional<QByteArray>&,
+                                                              const OptionalError& openError) {
+                            m_clock.after(kSettleMs, this,
+                                          [this, ticket, failedOpen = bool(openError)] {
+                                              if (!ticket.isCurrent())
+                                                  return;
+                                              if (failedOpen) {
+                                                  restoreTime(ticket, State::Idle, true);
+                                                  return;
+                                              }
+                                              setState(State::Exposing);
+                                              emit exposureStarted();
+                                          });
+                        }));
+                }));
+        }));
 }
 
 void TimeExposure::end() {
     const RunToken::Ticket ticket = m_token.begin();
     setState(State::Ending);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        kBulbStop, [this, ticket](std::optional<QByteArray>, OptionalError) {
-            ThreadHop::postToGui(this, [this, ticket] {
-                m_clock.after(kSettleMs, this, [this, ticket] {
-                    if (!ticket.isCurrent())
-                        return;
-                    emit exposureEnded();
-                    restoreTime(ticket, State::Idle, false);
-                });
-            });
-        });
+        kBulbStop, ThreadHop::toGuiThread(this).relay(
+                       [this, ticket](const std::optional<QByteArray>&, const OptionalError&) {
+                           m_clock.after(kSettleMs, this, [this, ticket] {
+                               if (!ticket.isCurrent())
+                                   return;
+                               emit exposureEnded();
+                               restoreTime(ticket, State::Idle, false);
+                           });
+                       }));
 }
 
 void TimeExposure::restoreTime(RunToken::Ticket ticket, State after, bool fail) {
     SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
         kShutterSet, m_codes.timeCode,
-        [this, ticket, after, fail](std::optional<QString>, OptionalError) {
-            ThreadHop::postToGui(this, [this, ticket, after, fail] {
-                if (!ticket.isCurrent())
-                    return;
+        ThreadHop::toGuiThread(this).relay(
+            ticket, [this, after, fail](const std::optional<QString>&, const OptionalError&) {
                 setState(after);
                 if (fail)
                     emit failed();
-            });
-        });
+            }));
 }

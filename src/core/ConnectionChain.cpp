@@ -47,12 +47,12 @@ void ConnectionChain::detectCamera(bool flag) {
             return;
         recordStatus(chain, result.status);
         const long errorCode = result.error ? result.error->code : 0;
-        ThreadHop::postToGui(this, [this, chain, status = result.status, errorCode] {
+        m_toGui.post([this, chain, status = result.status, errorCode] {
             detectionAnswered(chain, status, errorCode);
         });
         switch (result.status) {
         case CameraIdentifier::NoBox:
-            ThreadHop::postToGui(this, [this, chain] { finishWithoutBox(chain); });
+            m_toGui.post([this, chain] { finishWithoutBox(chain); });
             return;
         case CameraIdentifier::CameraReady:
             setCameraSaveToSDCard(chain, result.status);
@@ -123,7 +123,7 @@ void ConnectionChain::setFirmwareVersion(RunToken::Ticket chain, long status) {
         [this, chain, status](std::optional<QString> version, OptionalError error) {
             if (!error && version && chain.isCurrent())
                 ZUNODefaults::setFirmWareVersion(*version);
-            ThreadHop::postToGui(this, [this, chain, status] { finish(chain, status); });
+            m_toGui.post([this, chain, status] { finish(chain, status); });
         });
 }
 

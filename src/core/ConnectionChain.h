@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RunToken.h"
+#include "base/ThreadHop.h"
 
 #include <QObject>
 #include <QString>
@@ -79,6 +80,8 @@ private:
     void markFinished(long status);
 
     RunToken m_runs;
+    // The way from the link-thread steps to the GUI thread, taken once here.
+    const ThreadHop m_toGui = ThreadHop::toGuiThread(this);
     std::atomic<bool> m_running{false};
     // GUI thread only.
     bool m_identifying = false;

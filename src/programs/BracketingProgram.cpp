@@ -104,8 +104,8 @@ void BracketingProgram::reload() {
 void BracketingProgram::read(long code, const RunToken::Ticket& ticket,
                              std::function<void(std::optional<PropertyModel>)> then) {
     GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
-        code, onHome<PropertyModel>(ticket, [then](const std::optional<PropertyModel>& reply,
-                                                   const OptionalError& error) {
+        code, m_home.relay(ticket, [then](const std::optional<PropertyModel>& reply,
+                                          const OptionalError& error) {
             then(error ? std::nullopt : reply);
         }));
 }
@@ -114,7 +114,7 @@ void BracketingProgram::send(long code, long index, const RunToken::Ticket& tick
                              std::function<void(OptionalError)> then) {
     SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
         code, index,
-        onHome<QString>(ticket, [then](const std::optional<QString>&, const OptionalError& error) {
+        m_home.relay(ticket, [then](const std::optional<QString>&, const OptionalError& error) {
             then(error);
         }));
 }
@@ -360,8 +360,8 @@ void BracketingProgram::shoot(const RunToken::Ticket& ticket) {
              }
              TakePhotographSocketClient::sharedClient().takePhotographWithMode(
                  kReleaseMode,
-                 onHome<QString>(ticket, [this, ticket, shot](const std::optional<QString>&,
-                                                              const OptionalError& error) {
+                 m_home.relay(ticket, [this, ticket, shot](const std::optional<QString>&,
+                                                           const OptionalError& error) {
                      if (error) {
                          finish(ProgramEnd::Kind::Failed, shot + error->description, ticket);
                          return;

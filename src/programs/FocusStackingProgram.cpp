@@ -68,8 +68,9 @@ bool FocusStackingProgram::start(int shots, int step) {
     setState(State::StartingLiveView);
     // The reply is not examined: a camera already in live view may refuse.
     StartLiveViewSocketClient::sharedClient().startLiveView(
-        onHome<QString>(ticket, [this, ticket](const std::optional<QString>&,
-                                               const OptionalError&) { nextStep(ticket); }));
+        m_home.relay(ticket, [this, ticket](const std::optional<QString>&, const OptionalError&) {
+            nextStep(ticket);
+        }));
     return true;
 }
 
@@ -117,8 +118,8 @@ void FocusStackingProgram::drive(const RunToken::Ticket& ticket, int picture) {
     setState(State::Driving);
     SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
         CommandNumber::ManualFocusDrive, driveValue(m_step, m_nikon),
-        onHome<QString>(ticket, [this, ticket, picture](const std::optional<QString>&,
-                                                        const OptionalError& error) {
+        m_home.relay(ticket, [this, ticket, picture](const std::optional<QString>&,
+                                                     const OptionalError& error) {
             if (error) {
                 finish(ticket, ProgramEnd::Kind::Failed,
                        QStringLiteral("Focus drive before picture %1: %2")
@@ -140,8 +141,8 @@ void FocusStackingProgram::takePicture(const RunToken::Ticket& ticket) {
     setState(State::Shooting);
     const int picture = m_currentShoot;
     TakePhotographSocketClient::sharedClient().takePhotographWithMode(
-        kPictureMode, onHome<QString>(ticket, [this, ticket, picture](const std::optional<QString>&,
-                                                                      const OptionalError& error) {
+        kPictureMode, m_home.relay(ticket, [this, ticket, picture](const std::optional<QString>&,
+                                                                   const OptionalError& error) {
             if (error) {
                 finish(ticket, ProgramEnd::Kind::Failed,
                        QStringLiteral("Picture %1 of %2: %3")
@@ -166,7 +167,7 @@ void FocusStackingProgram::finish(const RunToken::Ticket& ticket, ProgramEnd::Ki
     setState(State::Finishing);
     const ProgramEnd end{kind, reason, m_taken, m_planned};
     // Live view is ended after every series, failed ones included.
-    EndLiveViewSocketClient::sharedClient().endLiveView(onHome<QString>(
+    EndLiveViewSocketClient::sharedClient().endLiveView(m_home.relay(
         ticket, [this, told = end](const std::optional<QString>&, const OptionalError& error) {
             ProgramEnd end = told;
             m_liveViewEndError = error;

@@ -2,7 +2,6 @@
 
 #include "base/RunToken.h"
 #include "base/ThreadHop.h"
-#include "link/runner/Completion.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -52,20 +51,6 @@ signals:
     void stopFailed(const QString& reason);
 
 protected:
-    // A link request's completion: the reply is moved to this program's
-    // thread, and `then(reply, error)` runs there only while `ticket` is
-    // current (an overtaken or cancelled run's reply changes nothing).
-    template <class T, class Then>
-    Completion<T> onHome(const RunToken::Ticket& ticket, Then then) const {
-        return [hop = m_home, ticket, then = std::move(then)](std::optional<T> reply,
-                                                              OptionalError error) {
-            hop.post([ticket, then, reply = std::move(reply), error = std::move(error)] {
-                if (ticket.isCurrent())
-                    then(reply, error);
-            });
-        };
-    }
-
     // Emits runningChanged when isRunning() differs from the last time it was
     // told; each program calls it at the end of its state change.
     void noteRunning() {
@@ -76,7 +61,8 @@ protected:
         Q_EMIT runningChanged(running);
     }
 
-    // The thread the program lives on; its replies are handled there.
+    // The thread the program lives on; its replies are handled there
+    // (m_home.relay(ticket, handler) for a request of the run `ticket`).
     const ThreadHop m_home;
 
 private:

@@ -95,10 +95,9 @@ std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::start(const Settings&
     const QString param = parameterText(settings, ZUNODefaults::afMode() ? 1 : 0);
     AddTimeLapseSocketClient::sharedClient().addTimeLapse(
         RequestCode::AddTimeLapse, param,
-        onHome<QString>(run,
-                        [this, run](const std::optional<QString>&, const OptionalError& error) {
-                            onStartReply(run, error);
-                        }));
+        m_home.relay(run, [this, run](const std::optional<QString>&, const OptionalError& error) {
+            onStartReply(run, error);
+        }));
     return std::nullopt;
 }
 
@@ -149,7 +148,7 @@ void TimeLapseProgram::startPolling(qint64 firstWaitMs) {
 }
 
 void TimeLapseProgram::poll(const RunToken::Ticket& polls) {
-    GetTimeLapseSocketClient::sharedClient().getTimeLapse(onHome<QString>(
+    GetTimeLapseSocketClient::sharedClient().getTimeLapse(m_home.relay(
         polls, [this, polls](const std::optional<QString>& reply, const OptionalError& error) {
             onPollReply(polls, reply, error);
         }));
@@ -258,7 +257,7 @@ void TimeLapseProgram::sendCancel(const RunToken::Ticket& run) {
     m_cancelWanted = false;
     setState(State::Cancelling);
     DeleteTimeLapseSocketClient::sharedClient().deleteTimeLapse(
-        onHome<QString>(run, [this](const std::optional<QString>&, const OptionalError& error) {
+        m_home.relay(run, [this](const std::optional<QString>&, const OptionalError& error) {
             if (error) {
                 // Still running on the box: follow it again so that the
                 // user can try once more.
@@ -278,7 +277,7 @@ void TimeLapseProgram::probe() {
     if (m_state != State::Idle)
         return;
     const RunToken::Ticket probe = m_probes.begin();
-    GetTimeLapseSocketClient::sharedClient().getTimeLapse(onHome<QString>(
+    GetTimeLapseSocketClient::sharedClient().getTimeLapse(m_home.relay(
         probe, [this](const std::optional<QString>& reply, const OptionalError& error) {
             if (m_state != State::Idle)
                 return;

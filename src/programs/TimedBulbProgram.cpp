@@ -97,11 +97,10 @@ void TimedBulbProgram::enterProgram() {
     setState(State::Idle);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
         RequestCode::BulbProgramOn,
-        onHome<QByteArray>(ticket,
-                           [this](const std::optional<QByteArray>&, const OptionalError& error) {
-                               m_lastError = error;
-                               emit programEntered(!error);
-                           }));
+        m_home.relay(ticket, [this](const std::optional<QByteArray>&, const OptionalError& error) {
+            m_lastError = error;
+            emit programEntered(!error);
+        }));
 }
 
 void TimedBulbProgram::leaveProgram() {
@@ -131,12 +130,11 @@ void TimedBulbProgram::sendLeave() {
     setState(State::Leaving);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
         RequestCode::BulbProgramOff,
-        onHome<QByteArray>(ticket,
-                           [this](const std::optional<QByteArray>&, const OptionalError& error) {
-                               m_lastError = error;
-                               setState(State::Outside);
-                               emit programLeft(!error);
-                           }));
+        m_home.relay(ticket, [this](const std::optional<QByteArray>&, const OptionalError& error) {
+            m_lastError = error;
+            setState(State::Outside);
+            emit programLeft(!error);
+        }));
 }
 
 bool TimedBulbProgram::start() {
@@ -162,10 +160,10 @@ bool TimedBulbProgram::start() {
     m_lastError.reset();
     setState(State::Opening);
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        RequestCode::BulbOpen,
-        onHome<QByteArray>(ticket,
-                           [this, ticket](const std::optional<QByteArray>&,
-                                          const OptionalError& error) { opened(ticket, error); }));
+        RequestCode::BulbOpen, m_home.relay(ticket, [this, ticket](const std::optional<QByteArray>&,
+                                                                   const OptionalError& error) {
+            opened(ticket, error);
+        }));
     return true;
 }
 
@@ -217,8 +215,8 @@ void TimedBulbProgram::sendClose(RunToken::Ticket ticket, int attempt) {
     const bool refused = m_openError && m_openError->isBoxReply();
     const int attempts = refused ? 1 : kCloseAttempts;
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
-        RequestCode::BulbClose, onHome<QByteArray>(ticket, [this, ticket, attempt, attempts](
-                                                               const std::optional<QByteArray>&,
+        RequestCode::BulbClose,
+        m_home.relay(ticket, [this, ticket, attempt, attempts](const std::optional<QByteArray>&,
                                                                const OptionalError& error) {
             if (error && attempt < attempts) {
                 qCWarning(lcBulb) << "bulb close attempt" << attempt

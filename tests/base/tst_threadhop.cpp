@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 class TestThreadHop : public QObject {
@@ -13,6 +15,8 @@ private slots:
     void runsOnTheTargetThread_data();
     void runsOnTheTargetThread();
     void droppedWhenTheContextIsGone();
+    void relayCarriesTheReplyWhileWanted_data();
+    void relayCarriesTheReplyWhileWanted();
     void postsFromManyThreadsAllArrive();
     void laterRunsOvertakeEarlierOnes();
 };
@@ -56,6 +60,43 @@ void TestThreadHop::droppedWhenTheContextIsGone() {
     ThreadHop::toGuiThread().post([&] { later = true; });
     QTRY_VERIFY(later);
     QVERIFY(!ran);
+}
+
+void TestThreadHop::relayCarriesTheReplyWhileWanted_data() {
+    QTest::addColumn<bool>("contextGone");
+    QTest::addColumn<bool>("overtaken");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("wanted") << false << false << true;
+    QTest::newRow("context gone") << true << false << false;
+    QTest::newRow("run overtaken") << false << true << false;
+}
+
+void TestThreadHop::relayCarriesTheReplyWhileWanted() {
+    QFETCH(bool, contextGone);
+    QFETCH(bool, overtaken);
+    QFETCH(bool, runs);
+    auto context = std::make_unique<QObject>();
+    RunToken token;
+    QThread* ranOn = nullptr;
+    QString got;
+    // Taken here, before the "request" goes out, as every sender does.
+    const std::function<void(QString, int)> completion =
+        ThreadHop::toGuiThread(context.get())
+            .relay(token.begin(), [&](const QString& reply, int code) {
+                ranOn = QThread::currentThread();
+                got = reply + QString::number(code);
+            });
+    if (contextGone)
+        context.reset();
+    if (overtaken)
+        token.begin();
+    // Called on another thread, as the link calls a completion.
+    std::thread([&] { completion(QStringLiteral("reply "), 7); }).join();
+    bool later = false;
+    ThreadHop::toGuiThread().post([&] { later = true; });
+    QTRY_VERIFY(later);
+    QCOMPARE(got, runs ? QStringLiteral("reply 7") : QString());
+    QCOMPARE(ranOn, runs ? QThread::currentThread() : nullptr);
 }
 
 void TestThreadHop::postsFromManyThreadsAllArrive() {

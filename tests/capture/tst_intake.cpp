@@ -223,12 +223,15 @@ void TestIntake::eventFlagBringsTheCaptureIn() {
     QVERIFY(shot.wait());
     QVERIFY(!shot.error);
     // The file is on the card once the exposure is over; each fetch before
-    // that finds nothing and gives the strip back.
+    // that finds nothing and gives the strip back. No fetch is started once
+    // the capture is in, so none is left in flight.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
+            if (!finished.isEmpty() && !finished.last().first().toStringList().isEmpty())
+                return true;
             if (intake.state() == CaptureIntake::State::Idle)
                 intake.fetchEvents();
-            return !finished.isEmpty() && !finished.last().first().toStringList().isEmpty();
+            return false;
         }(),
         kWait);
     const QStringList taken = finished.last().first().toStringList();

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void reviewShowsPictureHistogramAndTools();
     void deleteTakesTheDuplicateToo();
     void deleteNeedsAReview();
+    void closedWhileAFileComes_data();
+    void closedWhileAFileComes();
     void movieButtonRecordsWithBadge();
     void timeExposureShowsTheBadge();
     void failedMovieStartGivesTheSwitchBack();
@@ -369,6 +371,42 @@ void TestCaptureShutter::deleteNeedsAReview() {
     QVERIFY(drainLink());
     QVERIFY(!m_view->findChild<QMessageBox*>(u"captureAlert"_s));
     QCOMPARE(requests(u"1014"_s), QStringList{});
+}
+
+void TestCaptureShutter::closedWhileAFileComes_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("code"); // the request whose reply is held back
+    QTest::newRow("review") << u"review"_s << u"1013"_s;
+    QTest::newRow("download") << u"download"_s << u"1013"_s;
+    QTest::newRow("delete") << u"delete"_s << u"1014"_s;
+}
+
+void TestCaptureShutter::closedWhileAFileComes() {
+    QFETCH(QString, action);
+    QFETCH(QString, code);
+    useCard(u"album"_s);
+    QVERIFY(takeIn({kFirst}));
+    const Capture capture =
+        *ZUNODataManager::sharedInstance().captureWithCaptureID(CardEntry::fromBox(kFirst));
+    if (action != u"review") {
+        QVERIFY(m_view->openReview(capture));
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->userActivity(), kWait);
+        // Not in the cache: the download fetches the file again.
+        ZUNOFileManager::sharedInstance().cleanCache();
+    }
+    QVERIFY(m_box.box()->addFault(code + u"=hold"_s, true));
+    if (action == u"review") {
+        QVERIFY(m_view->openReview(capture));
+    } else {
+        action == u"download" ? m_view->downloadReviewed() : m_view->deleteReviewed();
+        QVERIFY(answerAlert(m_view, true));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->heldReplies(), 1, kWait);
+    // The window goes while the box still holds the reply.
+    m_view->viewWillDisappear();
+    m_window.reset();
+    m_view = nullptr;
+    QVERIFY(releaseHeldReply(*m_box.box()));
 }
 
 void TestCaptureShutter::movieButtonRecordsWithBadge() {

@@ -66,6 +66,7 @@ private slots:
     void onceAndAlways();
     void anyCodeAndOwnCode();
     void silence();
+    void holdUntilReleased();
     void closeBeforeHeader_data();
     void closeBeforeHeader();
     void resetMidBody();
@@ -158,6 +159,27 @@ void TestFaults::silence() {
     // The box is free again once the client gives up.
     client.disconnect();
     QCOMPARE(getIso().code(), QStringLiteral("2001"));
+}
+
+void TestFaults::holdUntilReleased() {
+    const QByteArray whole = getIso().bytes;
+    addFault(QStringLiteral("1003=hold"), true);
+    addFault(QStringLiteral("1003=event"), true);
+    RawBoxClient client(m_box.port());
+    QVERIFY(client.connectToBox());
+    client.send(RawBoxClient::request("1003", "iso"));
+    QTRY_COMPARE(m_box.box()->heldReplies(), 1);
+    QCOMPARE(m_box.box()->requestLog().size(), 2);
+    m_box.box()->releaseHeld();
+    // Sent whole once released, with the faults of the other groups.
+    const RawReply reply = client.readReply();
+    QVERIFY(reply.closedByBox);
+    QCOMPARE(reply.body(), whole.mid(20));
+    QCOMPARE(reply.code(), QStringLiteral("2001"));
+    QCOMPARE(reply.event(), QStringLiteral("1"));
+    QCOMPARE(m_box.box()->heldReplies(), 0);
+    // Used up: the next request is answered at once.
+    QCOMPARE(getIso().bytes, whole);
 }
 
 void TestFaults::closeBeforeHeader_data() {
@@ -334,6 +356,12 @@ void TestFaults::specSyntax_data() {
     QTest::newRow("drip") << "1001=drip:50" << true << "1001"
                           << "drip"
                           << "50";
+    QTest::newRow("hold") << "1001=hold" << true << "1001"
+                          << "hold"
+                          << "";
+    QTest::newRow("hold takes no argument") << "1001=hold:5" << false << ""
+                                            << ""
+                                            << "";
     QTest::newRow("close-header 20") << "1001=close-header:20" << false << ""
                                      << ""
                                      << "";

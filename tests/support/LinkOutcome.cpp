@@ -1,8 +1,11 @@
 #include "LinkOutcome.h"
 
+#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/FirmWareVersionSocketClient.h"
 #include "link/table/CameraConfigModel.h"
+
+#include <memory>
 
 void identifyAs(const QString& name, const QString& model) {
     ZUNODefaults::setCameraName(name);
@@ -10,13 +13,20 @@ void identifyAs(const QString& name, const QString& model) {
     CameraConfigModel::sharedClient().cameraConfigWithCameraName(name);
 }
 
+bool releaseHeldReply(BoxSimulator& box) {
+    box.releaseHeld();
+    return drainLink() && box.heldReplies() == 0;
+}
+
 bool drainLink() {
     Outcome<QString> probe;
     FirmWareVersionSocketClient::sharedClient().firmwareVersion(probe.completion());
     if (!probe.wait())
         return false;
-    // What earlier completions posted to this thread is queued before the
-    // probe's answer was seen: run it too.
-    QCoreApplication::sendPostedEvents();
-    return true;
+    // The earlier completions ran before the probe's, on the link thread; a
+    // hop posted now runs after the work they posted to the GUI thread.
+    // Shared: a hop that comes after a failed wait must not write to a gone local.
+    const auto flushed = std::make_shared<std::atomic<bool>>(false);
+    ThreadHop::toGuiThread().post([flushed] { *flushed = true; });
+    return QTest::qWaitFor([&] { return flushed->load(); }, 15000);
 }

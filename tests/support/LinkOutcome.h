@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/runner/Completion.h"
+#include "sim/BoxSimulator.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -36,8 +37,13 @@ template <class T> struct Outcome {
 // Sends a request that needs no camera table and waits for its answer: the
 // runner serves one exchange at a time, in order, so every request queued
 // before it has reached the box by then, and what their completions posted
-// to this thread has run. For showing that nothing was sent.
+// to the GUI thread has run. For showing that nothing was sent.
 bool drainLink();
+
+// Lets the reply the simulator holds back go (a hold fault), and waits until
+// its completion has run and so has whatever that posted to the GUI thread
+// (drainLink() queues behind it). False if the reply stays.
+bool releaseHeldReply(BoxSimulator& box);
 
 // Makes the link treat the connected camera as this one, as detection would.
 void identifyAs(const QString& name, const QString& model);

@@ -597,18 +597,17 @@ void CaptureViewController::downloadReviewed() {
     if (!m_isImageViewing || !m_capture)
         return;
     const QString entry = m_capture->remotePath;
-    alert(this, "True download photo", "Delete OK", "Cancel", [this, entry](bool confirmed) {
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    alert(this, "True download photo", "Delete OK", "Cancel", [this, entry, back](bool confirmed) {
         if (!confirmed)
             return;
         ZUNOFileManager::sharedInstance().saveMediaToMacWithRemotePath(
-            entry, [this](const StorageResult<QString>& saved) {
-                ThreadHop::postToGui(this, [this, failed = !saved.ok()] {
-                    if (failed)
-                        alert(this, "Download Failed", "Attention Title", nullptr);
-                    else
-                        alert(this, "Success Down", "Finish", nullptr);
-                });
-            });
+            entry, back.relay([this](const StorageResult<QString>& saved) {
+                if (!saved.ok())
+                    alert(this, "Download Failed", "Attention Title", nullptr);
+                else
+                    alert(this, "Success Down", "Finish", nullptr);
+            }));
     });
 }
 
@@ -617,34 +616,31 @@ void CaptureViewController::deleteReviewed() {
     if (!m_isImageViewing || !m_capture || m_thumbView->count() == 0)
         return;
     const QString entry = m_capture->remotePath;
-    alert(this, "True delete photo", "Delete OK", "Cancel", [this, entry](bool confirmed) {
+    const ThreadHop back = ThreadHop::toGuiThread(this);
+    alert(this, "True delete photo", "Delete OK", "Cancel", [this, entry, back](bool confirmed) {
         if (!confirmed)
             return;
         ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
-            entry, [this, entry](OptionalStorageError error) {
-                ThreadHop::postToGui(this, [this, entry, failed = bool(error)] {
-                    if (failed) {
-                        alert(this, "Delete Fail", "Finish", nullptr);
-                        return;
-                    }
-                    // The same file on the other card goes as well.
-                    for (const QString& copy : m_intake->duplicatesOf(entry)) {
-                        ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
-                            copy, [this, copy](OptionalStorageError copyError) {
-                                ThreadHop::postToGui(this, [this, copy, bad = bool(copyError)] {
-                                    m_intake->removeFromIgnoreList(copy);
-                                    alert(this, bad ? "Delete Fail" : "Delete True", "Finish",
-                                          nullptr);
-                                    reloadThumbView();
-                                });
-                            });
-                    }
-                    alert(this, "Delete True", "Finish", nullptr);
-                    closeReview();
-                    m_liveView->showPlaceholder();
-                    reloadThumbView();
-                });
-            });
+            entry, back.relay([this, entry, back](const OptionalStorageError& error) {
+                if (error) {
+                    alert(this, "Delete Fail", "Finish", nullptr);
+                    return;
+                }
+                // The same file on the other card goes as well.
+                for (const QString& copy : m_intake->duplicatesOf(entry)) {
+                    ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
+                        copy, back.relay([this, copy](const OptionalStorageError& copyError) {
+                            m_intake->removeFromIgnoreList(copy);
+                            alert(this, copyError ? "Delete Fail" : "Delete True", "Finish",
+                                  nullptr);
+                            reloadThumbView();
+                        }));
+                }
+                alert(this, "Delete True", "Finish", nullptr);
+                closeReview();
+                m_liveView->showPlaceholder();
+                reloadThumbView();
+            }));
     });
 }
 
