@@ -10,8 +10,7 @@ ExifPageLoader::ExifPageLoader(ZUNOFileManager& files, QSize pictureSize, QObjec
 
 void ExifPageLoader::load(const QString& entry) {
     const Post post = poster(beginRun());
-    const PictureReader::Request request{m_pictureSize, PictureReader::Orientation::AsDecoderDoes,
-                                         true};
+    const PictureReader::Request request{m_pictureSize, true};
     // The completion and the worker may run after this loader is gone: they
     // hold the manager (which guards its own completion) and the poster, and
     // touch the loader only in a posted step, which the poster then drops.

@@ -8,8 +8,7 @@
 namespace {
 
 QImage decode(QImageReader& reader, const PictureReader::Request& request) {
-    if (request.orientation == PictureReader::Orientation::Applied)
-        reader.setAutoTransform(true);
+    reader.setAutoTransform(true);
     QSize size = reader.size();
     if (size.isValid() && !request.fitIn.isEmpty()) {
         // The scaled size is the stored picture's; a quarter turn applied

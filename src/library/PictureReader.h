@@ -19,13 +19,10 @@ public:
         QImage image; // null when the file does not decode
         ImageProperties properties;
     };
-    enum class Orientation {
-        AsDecoderDoes, // whatever the image plugin applies by default
-        Applied,       // the file's orientation tag applied
-    };
+    // The file's orientation tag is always applied, so a portrait shot
+    // stands upright; the file itself is never changed.
     struct Request {
         QSize fitIn; // shown within this size, aspect kept; never enlarged
-        Orientation orientation = Orientation::AsDecoderDoes;
         bool withProperties = false;
     };
 

@@ -251,28 +251,23 @@ private slots:
     }
 
     // Decoded by the reader to the size shown, from a path or from bytes;
-    // with the orientation applied, a quarter turn fits the box turned.
+    // a quarter turn fits the box turned.
     void picturesDecodeToTheShownSize_data() {
         QTest::addColumn<bool>("fromBytes");
         QTest::addColumn<QString>("orientationTag");
-        QTest::addColumn<bool>("applied");
         QTest::addColumn<QSize>("fitIn");
         QTest::addColumn<QSize>("shown");
-        QTest::newRow("scaled into the box")
-            << false << "1" << false << QSize(300, 300) << QSize(300, 200);
-        QTest::newRow("from bytes") << true << "1" << false << QSize(150, 400) << QSize(150, 100);
-        QTest::newRow("never enlarged")
-            << false << "1" << true << QSize(2000, 2000) << QSize(600, 400);
-        QTest::newRow("no box: full size") << false << "1" << false << QSize() << QSize(600, 400);
-        QTest::newRow("quarter turn applied")
-            << false << "6" << true << QSize(300, 300) << QSize(200, 300);
+        QTest::newRow("scaled into the box") << false << "1" << QSize(300, 300) << QSize(300, 200);
+        QTest::newRow("from bytes") << true << "1" << QSize(150, 400) << QSize(150, 100);
+        QTest::newRow("never enlarged") << false << "1" << QSize(2000, 2000) << QSize(600, 400);
+        QTest::newRow("no box: full size") << false << "1" << QSize() << QSize(600, 400);
+        QTest::newRow("quarter turn") << false << "6" << QSize(300, 300) << QSize(200, 300);
         QTest::newRow("quarter turn from bytes")
-            << true << "8" << true << QSize(100, 600) << QSize(100, 150);
+            << true << "8" << QSize(100, 600) << QSize(100, 150);
     }
     void picturesDecodeToTheShownSize() {
         QFETCH(bool, fromBytes);
         QFETCH(QString, orientationTag);
-        QFETCH(bool, applied);
         QFETCH(QSize, fitIn);
         QFETCH(QSize, shown);
         QByteArray plain;
@@ -284,10 +279,7 @@ private slots:
         const QString path = picture(
             Tags(canonTags()) << std::pair{"Exif.Image.Orientation", orientationTag}, plain);
         QVERIFY(!path.isEmpty());
-        const PictureReader::Request request{fitIn,
-                                             applied ? PictureReader::Orientation::Applied
-                                                     : PictureReader::Orientation::AsDecoderDoes,
-                                             true};
+        const PictureReader::Request request{fitIn, true};
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const PictureReader::Picture read = fromBytes
@@ -301,16 +293,65 @@ private slots:
         QVERIFY(!bare.image.isNull() && !bare.properties.exif);
     }
 
+    // A picture stands as it was taken, whatever its orientation tag: the
+    // corner stored top left is shown where the tag says. A TIFF Orientation
+    // without any EXIF dictionary counts as well; the file is never changed.
+    void picturesStandUpright_data() {
+        QTest::addColumn<QString>("orientationTag");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QPointF>("corner"); // where the marked corner lands, as a fraction
+
+        QTest::newRow("as stored") << "1" << QSize(600, 400) << QPointF(0.1, 0.1);
+        QTest::newRow("mirrored") << "2" << QSize(600, 400) << QPointF(0.9, 0.1);
+        QTest::newRow("upside down") << "3" << QSize(600, 400) << QPointF(0.9, 0.9);
+        QTest::newRow("portrait, turned right") << "6" << QSize(400, 600) << QPointF(0.9, 0.1);
+        QTest::newRow("portrait, turned left") << "8" << QSize(400, 600) << QPointF(0.1, 0.9);
+    }
+    void picturesStandUpright() {
+        QFETCH(QString, orientationTag);
+        QFETCH(QSize, shown);
+        QFETCH(QPointF, corner);
+        QImage source(600, 400, QImage::Format_RGB32);
+        source.fill(Qt::darkCyan);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 150; ++x)
+                source.setPixelColor(x, y, Qt::red);
+        QByteArray plain;
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(source.save(&buffer, "JPEG", 95));
+        const QString path = picture({{"Exif.Image.Orientation", orientationTag}}, plain);
+        QVERIFY(!path.isEmpty());
+        const QByteArray stored = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        const QImage shownImage = PictureReader::fromFile(path, {}).image;
+        QCOMPARE(shownImage.size(), shown);
+        const QPoint at(int(corner.x() * shown.width()), int(corner.y() * shown.height()));
+        const QColor colour = shownImage.pixelColor(at);
+        QVERIFY2(
+            colour.red() > 200 && colour.green() < 80,
+            qPrintable(QStringLiteral("%1 at %2,%3").arg(colour.name()).arg(at.x()).arg(at.y())));
+        QCOMPARE(PictureReader::fromData(stored, {}).image.size(), shown);
+        // No EXIF dictionary: the page has nothing to show, the picture still stands.
+        QVERIFY(!ExifPageValues::fromFile(path));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), stored);
+    }
+
     // A RAW file no image plugin knows gives properties and no picture; a
     // missing file gives neither.
     void rawAndMissingPictures() {
         const QString raw = picture(canonTags(), tiffBytes(true) + QByteArray(4 << 20, '\0'),
                                     QStringLiteral("CR2"));
         QVERIFY(!raw.isEmpty());
-        const auto read = PictureReader::fromFile(raw, {QSize(376, 250), {}, true});
+        const auto read = PictureReader::fromFile(raw, {QSize(376, 250), true});
         QVERIFY(read.properties.exif && read.properties.tiff);
         QVERIFY(read.image.isNull() || read.image.width() <= 376);
-        const auto missing = PictureReader::fromFile(m_dir.filePath("none.JPG"), {{}, {}, true});
+        const auto missing = PictureReader::fromFile(m_dir.filePath("none.JPG"), {{}, true});
         QVERIFY(missing.image.isNull() && !missing.properties.exif);
         QVERIFY(PictureReader::fromData({}, {}).image.isNull());
     }

@@ -90,9 +90,7 @@ QPixmap AlbumGridModel::thumbnail(const QString& entry, bool* found) const {
     auto* self = const_cast<AlbumGridModel*>(this);
     m_worker.run<QImage>(
         [path = m_thumbnailPath(entry)] {
-            return PictureReader::fromFile(path,
-                                           {kThumbnailSize, PictureReader::Orientation::Applied})
-                .image;
+            return PictureReader::fromFile(path, {kThumbnailSize}).image;
         },
         ThreadHop::toCurrentThread(this),
         [self, entry, ticket](const QImage& image) { self->decoded(entry, ticket, image); });

@@ -48,12 +48,14 @@ constexpr QSize kRecordViewSize(180, 92);
 constexpr int kRecordViewTop = 30;
 constexpr int kReviewHistogramInset = 30;
 
+// Upright, whatever the file's orientation tag says.
 QImage pictureAt(const QString& path) {
-    QImage image(path);
+    QImage image = PictureReader::fromFile(path, {}).image;
     if (image.isNull()) {
+        // A name whose suffix misleads the reader: decided by the content.
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
-            image.loadFromData(file.readAll());
+            image = PictureReader::fromData(file.readAll(), {}).image;
     }
     return image;
 }
@@ -491,7 +493,7 @@ bool CaptureViewController::openReview(const Capture& capture) {
     // thread so a view gone meanwhile drops it.
     const ThreadHop back = ThreadHop::toGuiThread(this);
     const PictureReader::Request request{m_liveView->size() * m_liveView->devicePixelRatioF(),
-                                         PictureReader::Orientation::AsDecoderDoes, true};
+                                         true};
     ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
     files.getOriginalMediaSourceWithRemotePath(
         entry,

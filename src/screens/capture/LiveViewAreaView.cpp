@@ -1,5 +1,7 @@
 #include "screens/capture/LiveViewAreaView.h"
 
+#include "library/PictureReader.h"
+
 #include "capture/LiveViewLayout.h"
 #include "widgets/ZunoIcons.h"
 
@@ -20,7 +22,7 @@ void LiveViewAreaView::setFrame(const QImage& frame, quint64 number) {
 
 void LiveViewAreaView::showPlaceholder(const QString& localPath) {
     m_frame = QImage();
-    m_still = localPath.isEmpty() ? QImage() : QImage(localPath);
+    m_still = localPath.isEmpty() ? QImage() : PictureReader::fromFile(localPath, {}).image;
     update();
 }
 
