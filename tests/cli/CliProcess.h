@@ -30,6 +30,9 @@ public:
     Run run(const QStringList& arguments, const QByteArray& input = {}) const;
     // The same with --json against the box on this loopback port.
     Run runJsonAgainst(quint16 port, const QStringList& arguments) const;
+    // A one-frame time-lapse job started on that box and followed until
+    // the box reports it ended; false when either step fails.
+    bool runOneFrameJob(quint16 port) const;
     // Several runs at the same time, each given `input` on stdin, which is
     // then closed; results in the same order. This thread's event loop runs
     // meanwhile, so a server on it accepts.
