@@ -1099,6 +1099,10 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <translation>Let the Box Go On</translation>
     </message>
     <message>
+        <source>Bracketing Start Outside List</source>
+        <translation>The camera is set to %1, which is not in this list, so the series starts from the middle of the list.</translation>
+    </message>
+    <message>
         <source>Bracketing Wrong Mode</source>
         <translation>Nothing can be bracketed in this shooting mode. Choose a mode in which the exposure can be set (P, A/Av, S/Tv or M).</translation>
     </message>
