@@ -197,7 +197,7 @@
     </message>
     <message>
         <source>TimeLapse Error Message</source>
-        <translation>Choose at least one frame and an interval longer than zero.</translation>
+        <translation>Choose from 1 to 100000 frames and an interval longer than zero.</translation>
     </message>
     <message>
         <source>Default</source>
