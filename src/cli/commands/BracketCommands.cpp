@@ -85,12 +85,8 @@ struct BracketArguments {
                 } else if (arg == u"--start") {
                     result.start = value.trimmed();
                 } else if (arg == u"--wait") {
-                    bool ok = false;
-                    result.waitSeconds = value.toInt(&ok);
-                    if (!ok || result.waitSeconds < 1)
-                        return QStringLiteral("--wait must be a number of seconds, not %1")
-                            .arg(value);
                     result.haveWait = true;
+                    return ShotFiles::readWait(value, result.waitSeconds);
                 } else {
                     if (value.isEmpty())
                         return QStringLiteral("--download needs a folder");

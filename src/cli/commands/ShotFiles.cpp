@@ -20,6 +20,14 @@ QString pictureName(const QString& entry) {
 
 } // namespace
 
+QString ShotFiles::readWait(const QString& value, int& seconds) {
+    bool ok = false;
+    seconds = value.toInt(&ok);
+    if (!ok || seconds < 1)
+        return QStringLiteral("--wait must be a number of seconds, not %1").arg(value);
+    return {};
+}
+
 std::shared_ptr<ShotFiles> ShotFiles::create(const CliContext& context, const QString& folder,
                                              int waitSeconds) {
     return std::shared_ptr<ShotFiles>(new ShotFiles(context, folder, waitSeconds));

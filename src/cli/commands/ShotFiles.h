@@ -32,6 +32,10 @@ public:
     };
     using Saved = std::function<void(const Shot& shot)>;
 
+    // The value of "--wait S" (whole seconds, at least one) into `seconds`;
+    // what is wrong with it, or nothing.
+    static QString readWait(const QString& value, int& seconds);
+
     static std::shared_ptr<ShotFiles> create(const CliContext& context, const QString& folder,
                                              int waitSeconds);
 

@@ -47,12 +47,8 @@ struct StackArguments {
                     result.step = *step;
                     haveStep = true;
                 } else if (arg == u"--wait") {
-                    bool ok = false;
-                    result.waitSeconds = value.toInt(&ok);
-                    if (!ok || result.waitSeconds < 1)
-                        return QStringLiteral("--wait must be a number of seconds, not %1")
-                            .arg(value);
                     result.haveWait = true;
+                    return ShotFiles::readWait(value, result.waitSeconds);
                 } else {
                     if (value.isEmpty())
                         return QStringLiteral("--download needs a folder");
