@@ -24,6 +24,7 @@ private slots:
     void failedDownloadDoesNotStopTheRest();
     void downloadTakesOnlyTheSeriesFiles();
     void shotWithoutPictureFails();
+    void cameraValueOutsideTheListStartsInTheMiddle();
     void badValuesSendNothing_data();
     void badValuesSendNothing();
     void valuesTheCameraDoesNotOfferSetNothing_data();
@@ -191,6 +192,21 @@ void TestBracketCli::shotWithoutPictureFails() {
     QCOMPARE(run.out.count("\nsaved "), 2);
     QVERIFY2(!run.out.contains("downloads failed"), run.out.constData());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestBracketCli::cameraValueOutsideTheListStartsInTheMiddle() {
+    // Shutter on "bulb" (entry 0), which no series can step from.
+    QCOMPARE(m_cli.run(box() + QStringList{u"set"_s, u"5003"_s, u"0"_s}).exitCode, 0);
+    const CliProcess::Run run = m_cli.run(
+        box() + QStringList{u"bracket"_s, u"shutter"_s, u"--step"_s, u"1"_s, u"--shots"_s, u"3"_s});
+    QVERIFY2(run.exitCode == 0, run.out + run.err);
+    const QList<QByteArray> lines = run.out.split('\n');
+    QVERIFY2(lines[0].startsWith("the camera's shutter bulb is not in the list: the series "
+                                 "starts from its middle, "),
+             run.out.constData());
+    const QByteArray middle = lines[0].mid(lines[0].lastIndexOf(' ') + 1);
+    QVERIFY2(lines[1].startsWith("shot 1 of 3: " + middle + " "), run.out.constData());
+    QVERIFY2(run.out.contains("completed: 3 of 3 shots taken\n"), run.out.constData());
 }
 
 void TestBracketCli::badValuesSendNothing_data() {

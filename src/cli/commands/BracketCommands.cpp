@@ -192,6 +192,13 @@ private:
                 return;
             }
             p.selectStart(int(at));
+        } else if (const QString outside = p.startOutsideList();
+                   !outside.isEmpty() && !m_context.output.json()) {
+            m_context.output.printResult(
+                {}, QStringLiteral("the camera's %1 %2 is not in the list: the series starts "
+                                   "from its middle, %3")
+                        .arg(m_context.options.args.value(0), CliOutput::shown(outside),
+                             CliOutput::shown(p.startValues().value(p.selectedStart()).trimmed())));
         }
         const auto step = p.stepLabels().indexOf(QStringLiteral("±") + m_arguments.step);
         if (step < 0) {
