@@ -171,8 +171,10 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave, LeaveCause ca
     m_stopQuestion = box;
     // Live while open; a program that ends meanwhile takes the question
     // with it, so that its own end alert is the only dialog.
-    const auto refresh = [box, program] {
-        const QString text = program->progressText();
+    QPointer<ShootingProgram> guarded(program);
+    const auto refresh = [box, guarded] {
+        const QString text = guarded ? guarded->progressText() : QString();
+        // An empty text would rebuild the box's layout and lose its width.
         if (!text.isEmpty())
             box->setInformativeText(text);
     };
@@ -185,7 +187,6 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave, LeaveCause ca
         if (box->isVisible() && !box->clickedButton())
             box->close();
     });
-    QPointer<ShootingProgram> guarded(program);
     connect(box, &QMessageBox::finished, this,
             [this, box, stop, leaveRunning, guarded, leave, decided] {
                 m_stopQuestion = nullptr;
