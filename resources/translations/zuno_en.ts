@@ -197,7 +197,7 @@
     </message>
     <message>
         <source>TimeLapse Error Message</source>
-        <translation>Choose at least one frame and an interval longer than zero.</translation>
+        <translation>Choose from 1 to 100000 frames and an interval longer than zero.</translation>
     </message>
     <message>
         <source>Default</source>
@@ -1043,12 +1043,36 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <translation>Stop the running program first? It ends as its own stop does: the shutter is closed and the camera is put back as it was.</translation>
     </message>
     <message>
-        <source>Stop Program</source>
-        <translation>Stop Program</translation>
+        <source>Program Running Quit Message</source>
+        <translation>Stop the running program before quitting? It ends as its own stop does: the shutter is closed and the camera is put back as it was.</translation>
     </message>
     <message>
-        <source>Keep Running</source>
-        <translation>Keep Running</translation>
+        <source>Program On Box Message</source>
+        <translation>The box runs this time-lapse by itself: it can go on without this application, or be cancelled now.</translation>
+    </message>
+    <message>
+        <source>Stop Program</source>
+        <translation>Stop the Program</translation>
+    </message>
+    <message>
+        <source>Stop And Quit</source>
+        <translation>Stop It and Quit</translation>
+    </message>
+    <message>
+        <source>Quit Leaving Job On Box</source>
+        <translation>Quit and Leave It to the Box</translation>
+    </message>
+    <message>
+        <source>Do Not Quit</source>
+        <translation>Don’t Quit</translation>
+    </message>
+    <message>
+        <source>Stay On Page</source>
+        <translation>Stay on This Page</translation>
+    </message>
+    <message>
+        <source>Keep This Program</source>
+        <translation>Keep This Program</translation>
     </message>
     <message>
         <source>Focus Stacking Failed</source>
@@ -1096,7 +1120,11 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
     </message>
     <message>
         <source>Leave Running On Box</source>
-        <translation>Let the Box Go On</translation>
+        <translation>Leave It to the Box</translation>
+    </message>
+    <message>
+        <source>Bracketing Start Outside List</source>
+        <translation>The camera is set to %1, which is not in this list, so the series starts from the middle of the list.</translation>
     </message>
     <message>
         <source>Bracketing Wrong Mode</source>

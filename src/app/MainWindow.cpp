@@ -238,6 +238,7 @@ void MainWindow::changeSegmentedControl(int segment) {
         // Leaving the page while a series runs asks first.
         m_segments->setSelectedSegment(m_segmentSelectedIndex);
         workspace->confirmProgramStop(CaptureViewController::ProgramLeave::Immediately,
+                                      CaptureViewController::LeaveCause::OtherPage,
                                       [this, segment](bool stopped) {
                                           if (!stopped)
                                               return;
@@ -528,6 +529,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // The camera is put back before the window (and the application) goes.
         event->ignore();
         workspace->confirmProgramStop(CaptureViewController::ProgramLeave::WaitForEnd,
+                                      CaptureViewController::LeaveCause::Quitting,
                                       [this](bool stopped) {
                                           if (!stopped)
                                               return;

@@ -54,6 +54,7 @@ void BracketingProgram::clearMenus() {
     m_lists.clear();
     m_current.clear();
     m_leftOut.clear();
+    m_outside.clear();
     m_stepLabels.clear();
     m_shotLabels.clear();
     m_selectedProperty = 0;
@@ -142,8 +143,15 @@ void BracketingProgram::releaseAutoIso(const Step& then) {
 void BracketingProgram::stored(const QString& property, const std::optional<PropertyModel>& reply) {
     const ValueList list = valuesFor(property, reply.value_or(PropertyModel()), m_canon);
     m_lists.insert(property, list);
-    m_current.insert(property, BracketingRules::currentPosition(
-                                   list.texts(), reply ? reply->current() : QString()));
+    const QString current = reply ? reply->current() : QString();
+    const std::optional<int> position = BracketingRules::currentPosition(list.texts(), current);
+    // A value the list leaves out ("bulb", automatic ISO) starts in the middle,
+    // where a series of several shots fits.
+    m_current.insert(property, position.value_or(int(list.values.size()) / 2));
+    if (!position && !current.isEmpty() && !list.values.isEmpty())
+        m_outside.insert(property, current);
+    else
+        m_outside.remove(property);
     const std::optional<Value> leftOut =
         reply ? leftOutCurrent(property, m_canon, reply->choice(), list, reply->current())
               : std::nullopt;
@@ -242,6 +250,7 @@ void BracketingProgram::selectStart(int position) {
     if (m_state != State::Idle || position < 0 || position >= startValues().size())
         return;
     m_selectedStart = position;
+    m_outside.remove(selectedPropertyName());
     buildShots();
     Q_EMIT menusChanged();
 }
@@ -415,6 +424,7 @@ void BracketingProgram::restored() {
     m_runs.cancel();
     if (m_lists.contains(m_series.property))
         m_current.insert(m_series.property, m_series.positions.front());
+    m_outside.remove(m_series.property);
     // The camera stayed on the start value: nothing of its own to put back.
     if (m_series.ownIndex && !m_series.ownPutBack)
         m_leftOut.remove(m_series.property);

@@ -55,6 +55,10 @@ public:
     int selectedStart() const { return m_selectedStart; }
     int selectedStep() const { return m_selectedStep; }
     int selectedShot() const { return m_selectedShot; }
+    // The camera's value of the selected property when the list leaves it
+    // out and the start was put in the list's middle for it; empty once a
+    // start is chosen or a series has run.
+    QString startOutsideList() const { return m_outside.value(selectedPropertyName()); }
     QString selectedPropertyName() const { return m_properties.value(m_selectedProperty); }
     // The value list read for a property (empty when it was not read).
     BracketingRules::ValueList valueList(const QString& property) const {
@@ -156,6 +160,7 @@ private:
     QHash<QString, int> m_current;
     // Properties whose camera value the list leaves out: that entry.
     QHash<QString, BracketingRules::Value> m_leftOut;
+    QHash<QString, QString> m_outside;
     QStringList m_stepLabels;
     QStringList m_shotLabels;
     int m_selectedProperty = 0;

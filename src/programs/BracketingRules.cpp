@@ -152,11 +152,11 @@ ValueList valuesFor(const QString& property, const PropertyModel& reply, bool ca
     return numberStripped(reply.choice());
 }
 
-int currentPosition(const QStringList& values, const QString& current) {
+std::optional<int> currentPosition(const QStringList& values, const QString& current) {
     for (qsizetype i = 0; i < values.size(); ++i)
         if (values[i].trimmed() == current)
             return int(i);
-    return 0;
+    return std::nullopt;
 }
 
 std::optional<Value> leftOutCurrent(const QString& property, bool canon, const QStringList& choice,

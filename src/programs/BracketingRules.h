@@ -48,8 +48,8 @@ ValueList canonIsoValues(const QStringList& choice);
 // The list a reply of `property` gives; Nikon ISO is read as the aperture.
 ValueList valuesFor(const QString& property, const PropertyModel& reply, bool canon);
 
-// The first value that, trimmed, equals `current`; 0 when none does.
-int currentPosition(const QStringList& values, const QString& current);
+// The first value that, trimmed, equals `current`; nothing when none does.
+std::optional<int> currentPosition(const QStringList& values, const QString& current);
 // The camera's own entry of `current` when `list` leaves it out (Canon's
 // automatic ISO): its text and entry number, or its choice position where the
 // offset rule makes that the camera's index. Nothing when the list holds the

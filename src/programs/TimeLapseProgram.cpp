@@ -39,10 +39,11 @@ TimeLapseProgram::TimeLapseProgram(Clock& clock, QObject* parent)
     , m_clock(clock) {}
 
 std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::validate(const Settings& settings) {
-    if (settings.frames < 1 || settings.intervalTotal() <= 0)
+    if (settings.frames < 1 || settings.frames > kMaxFrames || settings.intervalTotal() <= 0)
         return Refusal{QStringLiteral("TimeLapse Error Message"),
-                       QStringLiteral("a time-lapse needs at least one frame and an interval "
-                                      "longer than zero")};
+                       QStringLiteral("a time-lapse needs 1 to %1 frames and an interval "
+                                      "longer than zero")
+                           .arg(kMaxFrames)};
     return std::nullopt;
 }
 

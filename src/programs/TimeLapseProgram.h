@@ -52,6 +52,8 @@ public:
     // Failed polls in a row before the program says it lost contact.
     static constexpr int kLostContactAfter = 3;
     static constexpr qint64 kMaxPollWaitMs = 8000;
+    // The box refuses a job of more frames (docs/box-protocol.md).
+    static constexpr qint64 kMaxFrames = 100000;
 
     explicit TimeLapseProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
 

@@ -1,7 +1,23 @@
 #include "widgets/SheetAlert.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+
+void SheetAlert::fitTitle(QMessageBox* alert) {
+    auto* grid = qobject_cast<QGridLayout*>(alert->layout());
+    if (!grid)
+        return;
+    // The font Qt itself measures a message box's title with.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = metrics.horizontalAdvance(alert->windowTitle()) + kTitleBarRoom;
+    // A row of its own below the buttons: the box's own sizing keeps it.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 QMessageBox* SheetAlert::open(QWidget* parent, const QObject* context, const QString& title,
                               const QString& text, const QString& informative,
@@ -22,6 +38,7 @@ QMessageBox* SheetAlert::open(QWidget* parent, const QObject* context, const QSt
         alert->setEscapeButton(reject);
     }
     alert->setDefaultButton(accept);
+    fitTitle(alert);
     QObject::connect(alert, &QMessageBox::finished, context ? context : alert,
                      [alert, accept, answered = std::move(answered)] {
                          if (answered)

@@ -13,7 +13,14 @@ class QWidget;
 // button ended it (accept true), while `context` still exists. Escape takes
 // the second button when there is one.
 namespace SheetAlert {
+// Room a window manager takes from a title bar beside its title: the icon
+// and the buttons.
+constexpr int kTitleBarRoom = 180;
+// Widens `alert` so that its title is shown whole in the title bar, where
+// a short text would make it too narrow.
+void fitTitle(QMessageBox* alert);
+
 QMessageBox* open(QWidget* parent, const QObject* context, const QString& title,
                   const QString& text, const QString& informative, const QString& acceptTitle,
                   const QString& rejectTitle, std::function<void(bool accepted)> answered);
-}
+} // namespace SheetAlert

@@ -64,6 +64,22 @@ CliProcess::Run CliProcess::runJsonLimited(quint16 port, const QStringList& argu
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+bool CliProcess::runOneFrameJob(quint16 port) const {
+    const QStringList add{QStringLiteral("timelapse"),  QStringLiteral("add"),
+                          QStringLiteral("--delay"),    QStringLiteral("0"),
+                          QStringLiteral("--frames"),   QStringLiteral("1"),
+                          QStringLiteral("--interval"), QStringLiteral("1")};
+    if (runJsonAgainst(port, add).exitCode != 0)
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            const Run status =
+                runJsonAgainst(port, {QStringLiteral("timelapse"), QStringLiteral("status")});
+            return status.exitCode == 0 && !status.json().value(QStringLiteral("running")).toBool();
+        },
+        10000);
+}
+
 std::unique_ptr<QProcess> CliProcess::start(const QStringList& arguments) const {
     auto process = std::make_unique<QProcess>();
     prepare(*process);

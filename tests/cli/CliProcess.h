@@ -34,6 +34,9 @@ public:
     // That run with a file-size limit (RLIMIT_FSIZE) of `bytes`, as
     // `prlimit --fsize` sets one.
     Run runJsonLimited(quint16 port, const QStringList& arguments, qint64 bytes) const;
+    // A one-frame time-lapse job started on that box and followed until
+    // the box reports it ended; false when either step fails.
+    bool runOneFrameJob(quint16 port) const;
     // Several runs at the same time, each given `input` on stdin, which is
     // then closed; results in the same order. This thread's event loop runs
     // meanwhile, so a server on it accepts.

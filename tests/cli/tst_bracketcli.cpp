@@ -22,6 +22,9 @@ private slots:
     void jsonSeriesOnNikonIso();
     void downloadSavesEveryShot();
     void failedDownloadDoesNotStopTheRest();
+    void downloadTakesOnlyTheSeriesFiles();
+    void shotWithoutPictureFails();
+    void cameraValueOutsideTheListStartsInTheMiddle();
     void badValuesSendNothing_data();
     void badValuesSendNothing();
     void valuesTheCameraDoesNotOfferSetNothing_data();
@@ -137,6 +140,75 @@ void TestBracketCli::failedDownloadDoesNotStopTheRest() {
         QVERIFY(file.size() > 0);
 }
 
+void TestBracketCli::downloadTakesOnlyTheSeriesFiles() {
+    // A job the box just reported ended; its frame waits on the card.
+    QVERIFY(m_cli.runOneFrameJob(m_box.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_box.filesWaiting(), 10000);
+    const QStringList before = m_box.loggedRequests();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const CliProcess::Run run =
+        m_cli.runJsonAgainst(m_box.port(), {u"bracket"_s, u"aperture"_s, u"--step"_s, u"1"_s,
+                                            u"--shots"_s, u"3"_s, u"--download"_s, folder.path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QJsonObject json = run.json();
+    QCOMPARE(json.value(u"ended"_s).toString(), u"completed"_s);
+    QCOMPARE(json.value(u"taken"_s).toInt(), 3);
+    // Each shot has its own picture, in shooting order; the job's frame
+    // (the card's fourth picture) is none of them.
+    const QJsonArray shots = json.value(u"shots"_s).toArray();
+    QCOMPARE(shots.size(), 3);
+    QStringList names;
+    for (const QJsonValue& shot : shots) {
+        const QJsonArray files = shot.toObject().value(u"files"_s).toArray();
+        QCOMPARE(files.size(), 1);
+        names << QFileInfo(files[0].toString().section(u',', -1)).fileName();
+    }
+    QCOMPARE(names, (QStringList{u"IMG_0005.JPG"_s, u"IMG_0006.JPG"_s, u"IMG_0007.JPG"_s}));
+    QStringList saved;
+    for (const QJsonValue& path : json.value(u"saved"_s).toArray())
+        saved << QFileInfo(path.toString()).fileName();
+    QCOMPARE(saved, names);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), names);
+    // The announcements are fetched (and set aside) before the first release.
+    const QStringList log = m_box.loggedRequests().mid(before.size());
+    const auto firstRelease = log.indexOf(u"1006:0"_s);
+    QVERIFY(firstRelease > 0);
+    QVERIFY(log.first(firstRelease).contains(u"1027"_s));
+}
+
+void TestBracketCli::shotWithoutPictureFails() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // The camera takes the third release but writes nothing.
+    m_box.dropFilesOfRelease(3);
+    const CliProcess::Run run = m_cli.run(
+        box() + QStringList{u"bracket"_s, u"aperture"_s, u"--step"_s, u"1"_s, u"--shots"_s, u"3"_s,
+                            u"--download"_s, folder.path(), u"--wait"_s, u"2"_s});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains("failed: 2 of 3 shots taken\n"
+                              "no picture came from the camera for shot 3 of 3 within 2 s\n"),
+             run.out.constData());
+    QCOMPARE(run.out.count("\nsaved "), 2);
+    QVERIFY2(!run.out.contains("downloads failed"), run.out.constData());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestBracketCli::cameraValueOutsideTheListStartsInTheMiddle() {
+    // Shutter on "bulb" (entry 0), which no series can step from.
+    QCOMPARE(m_cli.run(box() + QStringList{u"set"_s, u"5003"_s, u"0"_s}).exitCode, 0);
+    const CliProcess::Run run = m_cli.run(
+        box() + QStringList{u"bracket"_s, u"shutter"_s, u"--step"_s, u"1"_s, u"--shots"_s, u"3"_s});
+    QVERIFY2(run.exitCode == 0, run.out + run.err);
+    const QList<QByteArray> lines = run.out.split('\n');
+    QVERIFY2(lines[0].startsWith("the camera's shutter bulb is not in the list: the series "
+                                 "starts from its middle, "),
+             run.out.constData());
+    const QByteArray middle = lines[0].mid(lines[0].lastIndexOf(' ') + 1);
+    QVERIFY2(lines[1].startsWith("shot 1 of 3: " + middle + " "), run.out.constData());
+    QVERIFY2(run.out.contains("completed: 3 of 3 shots taken\n"), run.out.constData());
+}
+
 void TestBracketCli::badValuesSendNothing_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("reason");
@@ -154,6 +226,13 @@ void TestBracketCli::badValuesSendNothing_data() {
         << u"aperture, shutter, iso or exposure"_s;
     QTest::newRow("no shots") << QStringList{u"iso"_s, u"--step"_s, u"1"_s}
                               << u"needs --step STEP and --shots N"_s;
+    QTest::newRow("wait without download")
+        << QStringList{u"iso"_s, u"--step"_s, u"1"_s, u"--shots"_s, u"3"_s, u"--wait"_s, u"5"_s}
+        << u"--wait goes with --download DIR"_s;
+    QTest::newRow("wait of no time")
+        << QStringList{u"iso"_s,        u"--step"_s, u"1"_s,      u"--shots"_s, u"3"_s,
+                       u"--download"_s, u"/tmp"_s,   u"--wait"_s, u"0"_s}
+        << u"--wait must be a number of seconds"_s;
 }
 
 void TestBracketCli::badValuesSendNothing() {

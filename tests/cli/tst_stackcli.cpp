@@ -5,7 +5,9 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 
@@ -18,6 +20,7 @@ private slots:
     void init();
     void twoShotStack();
     void downloadsEachPicture();
+    void downloadTakesItsOwnPicturesPastAFailure();
     void badValuesSendNothing_data();
     void badValuesSendNothing();
     void interruptStopsAndEndsLiveView();
@@ -82,6 +85,33 @@ void TestStackCli::downloadsEachPicture() {
     }
     QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), paths.size());
     QCOMPARE(series().last(), u"1008"_s);
+}
+
+void TestStackCli::downloadTakesItsOwnPicturesPastAFailure() {
+    // A job the box just reported ended; its frame waits on the card.
+    QVERIFY(m_cli.runOneFrameJob(m_box.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_box.filesWaiting(), 10000);
+    // The box refuses the first picture's file once.
+    QVERIFY(m_box.box()->addFault(u"1013=error:Busy"_s, true));
+    QTemporaryDir target;
+    QVERIFY(target.isValid());
+    const CliProcess::Run run =
+        m_cli.run(box() + QStringList{u"--json"_s, u"stack"_s, u"--shots"_s, u"2"_s, u"--step"_s,
+                                      u"+1"_s, u"--download"_s, target.path()});
+    QVERIFY2(run.exitCode == 4, run.out + run.err);
+    QVERIFY2(run.err.contains("error 2002: Busy"), run.err.constData());
+    // The error's line first, then the report's.
+    const QJsonObject json = QJsonDocument::fromJson(run.out.trimmed().split('\n').last()).object();
+    QCOMPARE(json.value(u"ended"_s).toString(), u"completed"_s);
+    QCOMPARE(json.value(u"taken"_s).toInt(), 2);
+    // The job's frame is the card's fourth picture; the stack's are the next two.
+    const QJsonArray notSaved = json.value(u"notSaved"_s).toArray();
+    QCOMPARE(notSaved.size(), 1);
+    QVERIFY2(notSaved[0].toString().endsWith(u"/IMG_0005.JPG"_s), run.out.constData());
+    const QJsonArray saved = json.value(u"saved"_s).toArray();
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(QFileInfo(saved[0].toString()).fileName(), u"IMG_0006.JPG"_s);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{u"IMG_0006.JPG"_s});
 }
 
 void TestStackCli::badValuesSendNothing_data() {

@@ -5,6 +5,7 @@
 #include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
+#include "link/commands/SetCameraPropertySocketClient.h"
 #include "screens/programs/BracketingView.h"
 
 #include <QComboBox>
@@ -27,6 +28,7 @@ private slots:
     void runningShowsProgressThenEndAlert();
     void lastSettingsComeBack();
     void wrongModeMenusEmptyAndPressDoesNothing();
+    void startOutsideTheListIsTheMiddle();
     void modeChangeNotificationEmptiesMenusThenReloads();
 
 private:
@@ -182,6 +184,34 @@ void TestBracketingView::wrongModeMenusEmptyAndPressDoesNothing() {
     QVERIFY(!view.program().isRunning());
     QVERIFY(!view.alert());
     QVERIFY(ScreenTest::saveScreenshot(view, u"bracketing_wrongmode"_s));
+}
+
+void TestBracketingView::startOutsideTheListIsTheMiddle() {
+    {
+        Outcome<QString> bulb; // the shutter on "bulb", entry 0 of the camera
+        SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
+            5003, 0, bulb.completion());
+        QVERIFY(bulb.wait());
+        QVERIFY(!bulb.error);
+    }
+    BracketingView view(nullptr);
+    view.show();
+    QVERIFY(load(view));
+    QCOMPARE(view.propertyButton()->currentText(), ZunoTexts::localized("Shutter"));
+    // Bulb is not a step of the list: the start is its middle, a series of
+    // several shots fits, and the panel says why.
+    QCOMPARE(view.startButton()->currentIndex(), view.startButton()->count() / 2);
+    QVERIFY(view.shootButton()->count() > 1);
+    QVERIFY(view.startNoteLabel()->isVisible());
+    QCOMPARE(view.startNoteLabel()->text(),
+             ZunoTexts::localized("Bracketing Start Outside List", {u"bulb"_s}));
+    QVERIFY(ScreenTest::saveScreenshot(view, u"bracketing_start_outside_list"_s));
+    // A start the user picks needs no note.
+    view.startButton()->activated(2);
+    QVERIFY(!view.startNoteLabel()->isVisible());
+    // A value in the list needs none either.
+    view.propertyButton()->activated(0);
+    QVERIFY(!view.startNoteLabel()->isVisible());
 }
 
 void TestBracketingView::modeChangeNotificationEmptiesMenusThenReloads() {

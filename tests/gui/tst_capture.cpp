@@ -817,7 +817,7 @@ QMessageBox* stopQuestion(QWidget* window) {
         [&] {
             for (QMessageBox* box : window->findChildren<QMessageBox*>())
                 if (box->isVisible() &&
-                    box->text() == ZunoTexts::localized("Program Running Message"))
+                    box->objectName() == QLatin1String(CaptureViewController::kStopQuestionName))
                     found = box;
             return found != nullptr;
         },
@@ -854,7 +854,10 @@ void TestCapture::leavingARunningProgramAsksFirst() {
     QMessageBox* question = stopQuestion(m_view.get());
     QVERIFY(question);
     QVERIFY(ScreenTest::saveScreenshot(*question, u"workspace-program-stop-question"_s));
-    answer(question, "Keep Running");
+    // The box's job goes on whatever is chosen: leaving it is the default.
+    QCOMPARE(question->defaultButton()->text(), ZunoTexts::localized("Leave Running On Box"));
+    QCOMPARE(question->text(), ZunoTexts::localized("Program On Box Message"));
+    answer(question, "Keep This Program");
     QCOMPARE(restored.size(), 1);
     QCOMPARE(restored.first().first().toLongLong(), 106LL);
     QCOMPARE(m_view->tempView(), static_cast<QWidget*>(panel));

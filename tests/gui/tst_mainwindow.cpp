@@ -21,6 +21,7 @@
 #include "screens/capture/CaptureViewController.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/MasterViewController.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
 #include "widgets/ZunoStyle.h"
@@ -28,10 +29,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,14 +73,13 @@ private Q_SLOTS:
     void closingTheMainWindow();
     void closingAsksWhileAProgramRuns();
     void stopSignalClosesWithoutAsking();
+    void quitQuestionStaysLiveThenGivesWay();
     // Last: its successful polls leave the mode command's reply code at 2001,
     // which would make the next run's first (table-less) failure look like a
     // repeat of a success and start no chain.
     void settingsListReload();
 
 private:
-    // Shows the window, chooses the bulb program and opens its shutter.
-    void exposeBulb(MainWindow* window, BulbView*& bulb);
     // Only the first poll of a run goes out within a test: it starts the chain.
     static constexpr int kQuietTickMs = 60000;
     // Launches with these options and a mode monitor ticking every `tickMs`.
@@ -88,6 +91,9 @@ private:
     }
     void waitForQuiet();
     void screenshot(QWidget* widget, const QString& name);
+    // The window, shown against the box, with the bulb program exposing for
+    // `seconds`; nothing when a step did not come about.
+    BulbView* exposingBulb(MainWindow* window, int seconds);
 
     SimulatedBox m_box;
     std::unique_ptr<AppDelegate> m_app;
@@ -756,60 +762,90 @@ void TestMainWindow::closingTheMainWindow() {
     QVERIFY(!ZUNODefaults::objectForKey(QString::fromLatin1(ZUNODefaults::kCutKey)).isValid());
 }
 
-void TestMainWindow::exposeBulb(MainWindow* window, BulbView*& bulb) {
+BulbView* TestMainWindow::exposingBulb(MainWindow* window, int seconds) {
     window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
-    // The chain of this launch enables the picker (the status may be left from before).
-    QTRY_VERIFY_WITH_TIMEOUT(window->featureButton()->isEnabled(), 10000);
+    if (!QTest::qWaitFor([] { return RunFlags::sharedInstance().currConnStatus() == 2; }, 10000) ||
+        // The chain of this launch enables the picker (the status may be left from before).
+        !QTest::qWaitFor([window] { return window->featureButton()->isEnabled(); }, 10000))
+        return nullptr;
     // The window's workspace (made with the capture page), then the bulb
     // program as the picker chooses it.
     CaptureViewController* workspace = CaptureViewController::workspaceFor(window);
     QTest::mouseClick(window->featureButton(), Qt::LeftButton);
     window->featureModeDidChanged(FeatureModes::kBulb);
     window->popover()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BulbView*>(workspace->tempView()), 10000);
-    bulb = qobject_cast<BulbView*>(workspace->tempView());
-    QTRY_VERIFY_WITH_TIMEOUT(bulb->shootButton()->isEnabled(), 10000);
-    bulb->minutesMenu()->setCurrentIndex(1);
-    bulb->minutesMenu()->activated(1);
+    BulbView* bulb = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (bulb = qobject_cast<BulbView*>(workspace->tempView())) != nullptr; },
+            10000) ||
+        !QTest::qWaitFor([bulb] { return bulb->shootButton()->isEnabled(); }, 10000))
+        return nullptr;
+    const int minutes = seconds / 60;
+    bulb->minutesMenu()->setCurrentIndex(minutes);
+    bulb->minutesMenu()->activated(minutes);
+    bulb->secondsMenu()->setCurrentIndex(seconds % 60);
+    bulb->secondsMenu()->activated(seconds % 60);
     bulb->shootButtonTouchDown();
-    QTRY_VERIFY_WITH_TIMEOUT(bulb->program().state() == TimedBulbProgram::State::Exposing, 10000);
+    if (!QTest::qWaitFor(
+            [bulb] { return bulb->program().state() == TimedBulbProgram::State::Exposing; }, 10000))
+        return nullptr;
+    return bulb;
 }
+
+namespace {
+// The visible dialogs of the window.
+QList<QMessageBox*> openDialogs(const QWidget* window) {
+    QList<QMessageBox*> open;
+    for (QMessageBox* box : window->findChildren<QMessageBox*>())
+        if (box->isVisible())
+            open << box;
+    return open;
+}
+
+// The question asked before a running program is left, once it is open.
+QMessageBox* stopQuestion(const QWidget* window) {
+    QMessageBox* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QMessageBox* box : openDialogs(window))
+                if (box->objectName() == QLatin1String(CaptureViewController::kStopQuestionName))
+                    found = box;
+            return found != nullptr;
+        },
+        10000);
+    return found;
+}
+
+void answer(QMessageBox* box, const char* key) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == ZunoTexts::localized(key))
+            button->click();
+}
+
+// The whole title fits beside the window manager's own buttons.
+bool titleFits(const QMessageBox* box) {
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return box->width() >=
+           metrics.horizontalAdvance(box->windowTitle()) + SheetAlert::kTitleBarRoom;
+}
+} // namespace
 
 void TestMainWindow::closingAsksWhileAProgramRuns() {
     MainWindow* window = launchAgainstBox()->mainWindow();
-    BulbView* bulb = nullptr;
-    exposeBulb(window, bulb);
-    if (QTest::currentTestFailed())
-        return;
-
-    const auto question = [window]() -> QMessageBox* {
-        QMessageBox* found = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (QMessageBox* box : window->findChildren<QMessageBox*>())
-                    if (box->isVisible() &&
-                        box->text() == ZunoTexts::localized("Program Running Message"))
-                        found = box;
-                return found != nullptr;
-            },
-            10000);
-        return found;
-    };
-    const auto answer = [](QMessageBox* box, const char* key) {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == ZunoTexts::localized(key))
-                button->click();
-    };
+    BulbView* bulb = exposingBulb(window, 60);
+    QVERIFY(bulb);
     const auto closes = [this] {
         return m_box.loggedRequestsStartingWith(QStringLiteral("1033")).size();
     };
 
-    // Keep running: the window stays, the shutter stays open.
+    // Staying: the window stays, the shutter stays open.
     QVERIFY(!window->close());
-    QMessageBox* box = question();
+    QMessageBox* box = stopQuestion(window);
     QVERIFY(box);
-    answer(box, "Keep Running");
+    QCOMPARE(box->text(), ZunoTexts::localized("Program Running Quit Message"));
+    QCOMPARE(box->defaultButton()->text(), ZunoTexts::localized("Do Not Quit"));
+    QVERIFY(titleFits(box));
+    answer(box, "Do Not Quit");
     QVERIFY(window->isVisible());
     QVERIFY(bulb->program().isBulbing());
     QCOMPARE(closes(), 0);
@@ -817,9 +853,9 @@ void TestMainWindow::closingAsksWhileAProgramRuns() {
     // Stop: the shutter is closed, then the window goes.
     QSignalSpy willClose(window, &MainWindow::windowWillClose);
     QVERIFY(!window->close());
-    box = question();
+    box = stopQuestion(window);
     QVERIFY(box);
-    answer(box, "Stop Program");
+    answer(box, "Stop And Quit");
     QTRY_COMPARE_WITH_TIMEOUT(willClose.size(), 1, 10000);
     QCOMPARE(closes(), 1);
     QVERIFY(!bulb->program().isBulbing());
@@ -828,10 +864,8 @@ void TestMainWindow::closingAsksWhileAProgramRuns() {
 
 void TestMainWindow::stopSignalClosesWithoutAsking() {
     MainWindow* window = launchAgainstBox()->mainWindow();
-    BulbView* bulb = nullptr;
-    exposeBulb(window, bulb);
-    if (QTest::currentTestFailed())
-        return;
+    BulbView* bulb = exposingBulb(window, 60);
+    QVERIFY(bulb);
     // Nobody can answer a question: the shutter is closed, then the window
     // goes without asking.
     QSignalSpy willClose(window, &MainWindow::windowWillClose);
@@ -840,9 +874,44 @@ void TestMainWindow::stopSignalClosesWithoutAsking() {
     QCOMPARE(m_box.loggedRequestsStartingWith(QStringLiteral("1033")).size(), 1);
     QVERIFY(!bulb->program().isBulbing());
     QVERIFY(!window->isVisible());
-    for (QMessageBox* box : window->findChildren<QMessageBox*>())
-        QVERIFY2(box->text() != ZunoTexts::localized("Program Running Message"),
+    for (QMessageBox* box : openDialogs(window))
+        QVERIFY2(box->objectName() != QLatin1String(CaptureViewController::kStopQuestionName),
                  qPrintable(box->text()));
+}
+
+void TestMainWindow::quitQuestionStaysLiveThenGivesWay() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    BulbView* bulb = exposingBulb(window, 3);
+    QVERIFY(bulb);
+    QVERIFY(!window->close());
+    const QPointer<QMessageBox> question(stopQuestion(window));
+    QVERIFY(question);
+    QCOMPARE(openDialogs(window).size(), 1);
+
+    // The progress text follows the program while the question is open.
+    const QString first = question->informativeText();
+    QVERIFY(!first.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!question || question->informativeText() != first, 10000);
+    QVERIFY(question);
+    QCOMPARE(question->informativeText(), bulb->program().progressText());
+    screenshot(question, QStringLiteral("mainwindow-quit-question"));
+
+    // The program ends by itself: its end alert takes the question's place,
+    // and the window stays.
+    QTRY_VERIFY_WITH_TIMEOUT(bulb->endAlert() && bulb->endAlert()->isVisible(), 10000);
+    QTRY_VERIFY(!question || !question->isVisible());
+    const QList<QMessageBox*> open = openDialogs(window);
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.first(), bulb->endAlert());
+    QVERIFY(titleFits(bulb->endAlert()));
+    screenshot(bulb->endAlert(), QStringLiteral("mainwindow-quit-program-done"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_box.loggedRequestsStartingWith(QStringLiteral("1033")).size(), 1);
+
+    // Nothing runs any more: the next close goes without a question.
+    QSignalSpy willClose(window, &MainWindow::windowWillClose);
+    QVERIFY(window->close());
+    QCOMPARE(willClose.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
 #include <QSignalSpy>
@@ -32,6 +33,9 @@ private Q_SLOTS:
     void failedStartAlertsAndReturnsToSettings();
     void probeShowsAJobAlreadyRunning();
     void settingsAreRemembered();
+    void typedFrameCounts_data();
+    void typedFrameCounts();
+    void typedCountIsSent();
 
 private:
     TimeLapseView* makeView();
@@ -236,6 +240,47 @@ void TestTimeLapseView::settingsAreRemembered() {
     QCOMPARE(s.delayTotal(), 2 * 3600 + 7);
     QCOMPARE(s.intervalTotal(), 180);
     QCOMPARE(s.frames, 150);
+}
+
+void TestTimeLapseView::typedFrameCounts_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("between the menu's steps") << u"1234"_s << u"1234"_s;
+    QTest::newRow("past the menu's last") << u"5000"_s << u"5000"_s;
+    QTest::newRow("the box's most") << u"100000"_s << u"100000"_s;
+    QTest::newRow("more than the box takes") << u"100001"_s << u"10000"_s;
+    QTest::newRow("letters") << u"12ab"_s << u"12"_s;
+    QTest::newRow("a sign") << u"-5"_s << u"5"_s;
+}
+
+void TestTimeLapseView::typedFrameCounts() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QLineEdit* field = m_view->numberButton()->lineEdit();
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(m_view->numberButton()->currentText(), shown);
+    QCOMPARE(m_view->settings().frames, shown.toLongLong());
+    // The menu keeps its own items; the typed count is remembered.
+    QCOMPARE(m_view->numberButton()->count(), 73);
+    m_view = makeView();
+    QCOMPARE(m_view->numberButton()->currentText(), shown);
+}
+
+void TestTimeLapseView::typedCountIsSent() {
+    QLineEdit* field = m_view->numberButton()->lineEdit();
+    field->selectAll();
+    QTest::keyClicks(field, u"1234"_s);
+    choose(m_view->intervalSecButton(), u"10"_s);
+    m_view->shootButtonOnClick();
+    QTRY_COMPARE(timeLapseRequests().value(0),
+                 u"1015:--wait-event=0 --frames=1234 --interval=10 --af=0"_s);
+    QTRY_VERIFY2(m_view->shootLabel()->text().endsWith(u"/1234"_s),
+                 qPrintable(m_view->shootLabel()->text()));
+    QSignalSpy ended(&m_view->program(), &TimeLapseProgram::ended);
+    m_view->shootButtonOnClick();
+    QVERIFY(ended.wait());
 }
 
 QTEST_MAIN(TestTimeLapseView)

@@ -657,8 +657,9 @@ void TestBracketing::canonAutoIsoIsPutBack() {
     BracketingProgram program(nullptr, clock);
     QVERIFY(load(program));
     program.selectProperty(int(program.properties().indexOf(kIso)));
-    // Auto is not in the list: the start falls on its first value.
-    QCOMPARE(program.selectedStart(), 0);
+    // Auto is not in the list: the start falls in its middle.
+    QCOMPARE(program.selectedStart(), int(program.startValues().size()) / 2);
+    QCOMPARE(program.startOutsideList(), u"Auto"_s);
     program.selectStart(3);
     program.selectShot(1);
     const ValueList list = program.valueList(kIso);

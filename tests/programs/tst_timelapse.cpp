@@ -129,6 +129,9 @@ void TestTimeLapse::parameterText_data() {
     QTest::newRow("hours add up") << qint64(1000) << qint64(23 * 3600 + 59 * 60 + 59)
                                   << qint64(3600 + 2 * 60 + 3) << qint64(0)
                                   << u"--wait-event=86399 --frames=1000 --interval=3723 --af=0"_s;
+    QTest::newRow("the most frames the box takes")
+        << TimeLapseProgram::kMaxFrames << qint64(0) << qint64(1) << qint64(0)
+        << u"--wait-event=0 --frames=100000 --interval=1 --af=0"_s;
 }
 
 void TestTimeLapse::parameterText() {
@@ -150,6 +153,8 @@ void TestTimeLapse::invalidSettingsSendNothing_data() {
     QTest::newRow("zero interval after a delay") << qint64(50) << qint64(3600) << qint64(0);
     QTest::newRow("no frames") << qint64(0) << qint64(0) << qint64(10);
     QTest::newRow("negative frames") << qint64(-3) << qint64(0) << qint64(10);
+    QTest::newRow("more frames than the box takes")
+        << TimeLapseProgram::kMaxFrames + 1 << qint64(0) << qint64(10);
 }
 
 void TestTimeLapse::invalidSettingsSendNothing() {

@@ -1,7 +1,11 @@
 #include "TestEnvironment.h"
 
 #include "base/ZUNODefaults.h"
+#include "sim/CardStore.h"
 #include "wire/WireFormat.h"
+
+#include <limits>
+#include <memory>
 
 bool SimulatedBox::start(const QString& personality) {
     if (m_host.start(QHostAddress(QHostAddress::LocalHost), 0, personality) == 0)
@@ -11,6 +15,7 @@ bool SimulatedBox::start(const QString& personality) {
 }
 
 void SimulatedBox::reset(const QString& personality) {
+    QObject::disconnect(m_dropping);
     box()->resetTo(personality);
     ZUNODefaults::setIPAddress(address());
 }
@@ -50,4 +55,32 @@ void SimulatedBox::refuse(const QString& code, const QByteArray& message) {
     box()->setRawReply(
         code, WireFormat::encodeHeaderField("2002," + QByteArray::number(message.size()) + ",0") +
                   message);
+}
+
+bool SimulatedBox::filesWaiting() const {
+    const auto card = CardStore::existing(box()->camera());
+    return card && card->hasNewEntries(box()->clock().nowMs());
+}
+
+void SimulatedBox::dropFilesOfRelease(int release) {
+    // On the box's thread, after the release has put its files on the card
+    // (not yet visible) and before its reply goes out.
+    auto seen = std::make_shared<std::pair<int, qsizetype>>(0, 0);
+    QObject::disconnect(m_dropping);
+    m_dropping = QObject::connect(
+        box(), &BoxSimulator::requestReceived, box(),
+        [this, release, seen](const QByteArray& header, const QByteArray&) {
+            const QByteArray code = header.left(header.indexOf(',')).trimmed();
+            if (code != "1006" && code != "1036")
+                return;
+            const auto card = CardStore::existing(box()->camera());
+            if (!card)
+                return;
+            const QStringList all = card->entries(std::numeric_limits<qint64>::max());
+            if (++seen->first == release)
+                for (const QString& entry : all.mid(seen->second))
+                    card->remove(entry, std::numeric_limits<qint64>::max());
+            seen->second = all.size();
+        },
+        Qt::DirectConnection);
 }

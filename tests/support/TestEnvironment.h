@@ -25,7 +25,13 @@ public:
     QStringList loggedRequestsStartingWith(const QString& prefix) const;
     // The box answers `code` with error 2002 and `message`, and does nothing.
     void refuse(const QString& code, const QByteArray& message);
+    // The card holds files the event fetch has not reported yet.
+    bool filesWaiting() const;
+    // Takes every file of the card's next release off it as the release is
+    // answered: the box accepted the shot, but no picture reaches the card.
+    void dropFilesOfRelease(int release);
 
 private:
     BoxSimulatorHost m_host;
+    QMetaObject::Connection m_dropping;
 };

@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
 #include "cli/commands/ProgramRun.h"
+#include "cli/commands/ShotFiles.h"
 #include "link/commands/GetCameraModeSocketClient.h"
 #include "programs/BracketingProgram.h"
 
@@ -14,11 +15,12 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "bracket aperture|shutter|iso|exposure --step STEP --shots N [--start VALUE]\n"
-    "        [--download DIR]\n"
+    "        [--download DIR [--wait S]]\n"
     "                    exposure bracketing: N shots (odd) stepping the property by\n"
     "                    STEP (1/3, 2/3, 1, 1 1/3, ..., 1/2, 1 1/2, ..., 3) around\n"
     "                    VALUE (default: the camera's current value), then the start\n"
-    "                    value set back; --download saves the new files into DIR;\n"
+    "                    value set back; --download saves each shot's files into DIR,\n"
+    "                    waiting up to S seconds (default 60) for each to reach the card;\n"
     "                    Ctrl+C (or SIGTERM, SIGHUP, SIGQUIT) stops after the shot\n"
     "                    under way");
 
@@ -51,6 +53,8 @@ struct BracketArguments {
     int shots = 0;
     std::optional<QString> start;
     QString download;
+    int waitSeconds = ShotFiles::kDefaultWaitSeconds;
+    bool haveWait = false;
     QString error;
 
     static BracketArguments parse(const QStringList& args) {
@@ -64,7 +68,7 @@ struct BracketArguments {
         result.error = takeOptions(
             args, 1,
             {QStringLiteral("--step"), QStringLiteral("--shots"), QStringLiteral("--start"),
-             QStringLiteral("--download")},
+             QStringLiteral("--download"), QStringLiteral("--wait")},
             [&](const QString& arg, const QString& value) -> QString {
                 if (arg == u"--step") {
                     if (!stepTexts().contains(value.trimmed()))
@@ -81,6 +85,9 @@ struct BracketArguments {
                     haveShots = true;
                 } else if (arg == u"--start") {
                     result.start = value.trimmed();
+                } else if (arg == u"--wait") {
+                    result.haveWait = true;
+                    return ShotFiles::readWait(value, result.waitSeconds);
                 } else {
                     if (value.isEmpty())
                         return QStringLiteral("--download needs a folder");
@@ -92,6 +99,8 @@ struct BracketArguments {
             return result;
         if (result.step.isEmpty() || !haveShots)
             result.error = QStringLiteral("bracket needs --step STEP and --shots N");
+        else if (result.haveWait && result.download.isEmpty())
+            result.error = QStringLiteral("--wait goes with --download DIR");
         return result;
     }
 };
@@ -184,6 +193,13 @@ private:
                 return;
             }
             p.selectStart(int(at));
+        } else if (const QString outside = p.startOutsideList();
+                   !outside.isEmpty() && !m_context.output.json()) {
+            m_context.output.printResult(
+                {}, QStringLiteral("the camera's %1 %2 is not in the list: the series starts "
+                                   "from its middle, %3")
+                        .arg(m_context.options.args.value(0), CliOutput::shown(outside),
+                             CliOutput::shown(p.startValues().value(p.selectedStart()).trimmed())));
         }
         const auto step = p.stepLabels().indexOf(QStringLiteral("±") + m_arguments.step);
         if (step < 0) {
@@ -212,6 +228,8 @@ private:
         }
         p.selectShot(int(shots));
         auto self = shared_from_this();
+        if (!m_arguments.download.isEmpty())
+            m_files = ShotFiles::create(m_context, m_arguments.download, m_arguments.waitSeconds);
         stopProgramOnInterrupt(m_context, m_program, [self] { self->m_interrupted = true; });
         p.start();
         if (!p.isRunning())
@@ -219,6 +237,9 @@ private:
     }
 
     void shot(int number, int planned, const QString& value, long index) {
+        // Told before the shot's requests are sent.
+        if (number == 1 && m_files)
+            m_files->setAside();
         m_shots.append(QJsonObject{{QStringLiteral("shot"), number},
                                    {QStringLiteral("value"), value.trimmed()},
                                    {QStringLiteral("index"), qint64(index)}});
@@ -238,19 +259,34 @@ private:
             return;
         }
         // After the series, so the downloads never delay a shot.
+        saveShot();
+    }
+
+    void saveShot() {
         auto self = shared_from_this();
-        saveNewCardFiles(m_context, m_arguments.download, false,
-                         [self](int exitCode, const QStringList& saved, const QStringList& failed) {
-                             self->m_downloadFailed = exitCode != CliOutput::Success;
-                             self->m_downloadExitCode = exitCode;
-                             self->m_saved = saved;
-                             self->m_notSaved = failed;
-                             self->report();
-                         });
+        m_files->saveNext([self](const ShotFiles::Shot& shot) {
+            self->m_saved << shot.saved;
+            self->m_notSaved << shot.notSaved;
+            if (shot.missing)
+                self->m_missing << shot.number;
+            if (shot.exitCode != CliOutput::Success && !self->m_downloadFailed) {
+                self->m_downloadFailed = true;
+                self->m_downloadExitCode = shot.exitCode;
+            }
+            const auto at = shot.number - 1;
+            QJsonObject object = self->m_shots[at].toObject();
+            object.insert(QStringLiteral("files"), QJsonArray::fromStringList(shot.entries));
+            self->m_shots[at] = object;
+            if (shot.number < self->m_end->done)
+                self->saveShot();
+            else
+                self->report();
+        });
     }
 
     void report() {
-        const ProgramEnd& end = *m_end;
+        const ProgramEnd end =
+            m_files ? m_files->endWithout(*m_end, m_missing, QStringLiteral("shot")) : *m_end;
         const BracketingProgram::Series& series = m_program->series();
         const QString startValue = CliOutput::shown(series.texts.value(0).trimmed());
         const bool restored = !series.restoreError;
@@ -305,6 +341,8 @@ private:
     BracketArguments m_arguments;
     CliCommand::Done m_done;
     BracketingProgram* m_program = nullptr;
+    std::shared_ptr<ShotFiles> m_files;
+    QList<int> m_missing;
     QJsonArray m_shots;
     QStringList m_saved;
     QStringList m_notSaved;

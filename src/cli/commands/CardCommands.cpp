@@ -847,13 +847,9 @@ private:
 
 } // namespace
 
-void saveNewCardFiles(const CliContext& context, const QString& folder, bool force,
-                      CardFilesSaved finished) {
-    EventWait::start(
-        context, [finished](int exitCode) { finished(exitCode, {}, {}); },
-        [context, folder, force, finished](const QStringList& entries) {
-            CardDownload::start(context, entries, folder, force, finished);
-        });
+void saveCardFiles(const CliContext& context, const QStringList& entries, const QString& folder,
+                   bool force, CardFilesSaved finished) {
+    CardDownload::start(context, entries, folder, force, std::move(finished));
 }
 
 void addCardCommands(CliCommandList& list) {

@@ -5,13 +5,12 @@
 #include <QStringList>
 #include <functional>
 
-// What `capture --download DIR` does after its release, for the commands
-// that release the shutter themselves: waits for the new files on the card
-// and saves them into `folder` (an existing name is kept unless `force`).
-// `finished` runs once on the main thread with the exit code (each error
-// already printed), the paths saved and the card entries that could not be
-// saved; a file that fails does not keep the others from being fetched.
+// Saves full card files into `folder` one after the other (an existing name
+// is kept unless `force`). `finished` runs once on the main thread with the
+// exit code of the first file that failed (each error already printed), the
+// paths saved and the entries that could not be saved; a file that fails
+// does not keep the others from being fetched.
 using CardFilesSaved =
     std::function<void(int exitCode, const QStringList& saved, const QStringList& failed)>;
-void saveNewCardFiles(const CliContext& context, const QString& folder, bool force,
-                      CardFilesSaved finished);
+void saveCardFiles(const CliContext& context, const QStringList& entries, const QString& folder,
+                   bool force, CardFilesSaved finished);

@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
 #include "cli/commands/ProgramRun.h"
+#include "cli/commands/ShotFiles.h"
 #include "programs/FocusStackingProgram.h"
 
 #include <QJsonArray>
@@ -14,6 +15,8 @@ struct StackArguments {
     int shots = 0;
     int step = 0;
     QString download;
+    int waitSeconds = ShotFiles::kDefaultWaitSeconds;
+    bool haveWait = false;
     QString error;
 
     static StackArguments parse(const QStringList& args) {
@@ -22,7 +25,8 @@ struct StackArguments {
         bool haveStep = false;
         result.error = takeOptions(
             args, 0,
-            {QStringLiteral("--shots"), QStringLiteral("--step"), QStringLiteral("--download")},
+            {QStringLiteral("--shots"), QStringLiteral("--step"), QStringLiteral("--download"),
+             QStringLiteral("--wait")},
             [&](const QString& arg, const QString& value) -> QString {
                 if (arg == u"--shots") {
                     bool ok = false;
@@ -42,6 +46,9 @@ struct StackArguments {
                                  value);
                     result.step = *step;
                     haveStep = true;
+                } else if (arg == u"--wait") {
+                    result.haveWait = true;
+                    return ShotFiles::readWait(value, result.waitSeconds);
                 } else {
                     if (value.isEmpty())
                         return QStringLiteral("--download needs a folder");
@@ -53,6 +60,8 @@ struct StackArguments {
             return result;
         if (!haveShots || !haveStep)
             result.error = QStringLiteral("stack needs --shots N and --step STEP");
+        else if (result.haveWait && result.download.isEmpty())
+            result.error = QStringLiteral("--wait goes with --download DIR");
         return result;
     }
 };
@@ -81,6 +90,16 @@ private:
                          [self](int number, int planned) { self->taken(number, planned); });
         QObject::connect(m_program, &ShootingProgram::ended, m_program,
                          [self](const ProgramEnd& end) { self->ended(end); });
+        if (!m_arguments.download.isEmpty()) {
+            m_files = ShotFiles::create(m_context, m_arguments.download, m_arguments.waitSeconds);
+            // The first picture is asked for right after the program starts
+            // shooting.
+            QObject::connect(m_program, &FocusStackingProgram::stateChanged, m_program,
+                             [self](FocusStackingProgram::State state) {
+                                 if (state == FocusStackingProgram::State::Shooting)
+                                     self->m_files->setAside();
+                             });
+        }
         stopProgramOnInterrupt(m_context, m_program, [self] { self->m_interrupted = true; });
         m_program->start(m_arguments.shots, m_arguments.step);
     }
@@ -103,23 +122,33 @@ private:
             return;
         }
         m_downloading = true;
-        const int number = m_queued.takeFirst();
+        m_queued.removeFirst();
         auto self = shared_from_this();
-        saveNewCardFiles(
-            m_context, m_arguments.download, false,
-            [self, number](int exitCode, const QStringList& saved, const QStringList&) {
-                if (exitCode != CliOutput::Success)
-                    self->m_downloadFailed = true;
-                for (const QString& path : saved) {
-                    self->m_saved << path;
-                    if (!self->m_context.output.json())
-                        self->m_context.output.printResult({},
-                                                           QStringLiteral("picture %1 saved: %2")
-                                                               .arg(number)
+        m_files->saveNext([self](const ShotFiles::Shot& shot) {
+            // A picture that failed does not keep the others from being saved.
+            if (shot.exitCode != CliOutput::Success && !self->m_downloadFailed) {
+                self->m_downloadFailed = true;
+                self->m_downloadExitCode = shot.exitCode;
+            }
+            self->m_notSaved << shot.notSaved;
+            if (shot.missing)
+                self->m_missing << shot.number;
+            const bool text = !self->m_context.output.json();
+            for (const QString& path : shot.saved) {
+                self->m_saved << path;
+                if (text)
+                    self->m_context.output.printResult({}, QStringLiteral("picture %1 saved: %2")
+                                                               .arg(shot.number)
                                                                .arg(CliOutput::shown(path)));
-                }
-                self->downloadNext();
-            });
+            }
+            if (text)
+                for (const QString& entry : shot.notSaved)
+                    self->m_context.output.printResult({},
+                                                       QStringLiteral("picture %1 not saved: %2")
+                                                           .arg(shot.number)
+                                                           .arg(CliOutput::shown(entry)));
+            self->downloadNext();
+        });
     }
 
     void ended(const ProgramEnd& end) {
@@ -137,7 +166,8 @@ private:
         if (!m_end || m_reported)
             return;
         m_reported = true;
-        const ProgramEnd& end = *m_end;
+        const ProgramEnd end =
+            m_files ? m_files->endWithout(*m_end, m_missing, QStringLiteral("picture")) : *m_end;
         const bool liveViewEnded = !m_program->liveViewEndError().has_value();
         const QString text = programEndText(end, QStringLiteral("pictures"),
                                             m_interrupted ? stoppedByNote() : QString());
@@ -145,9 +175,18 @@ private:
         object.insert(QStringLiteral("liveViewEnded"), liveViewEnded);
         if (m_interrupted)
             object.insert(QStringLiteral("stoppedBy"), stoppedBy());
-        if (!m_arguments.download.isEmpty())
+        if (!m_arguments.download.isEmpty()) {
             object.insert(QStringLiteral("saved"), QJsonArray::fromStringList(m_saved));
+            object.insert(QStringLiteral("notSaved"), QJsonArray::fromStringList(m_notSaved));
+        }
         m_context.output.printResult(object, text);
+        // Pictures all taken but a file lost: the download's own status (4:
+        // the box refused it), as bracket does.
+        if (m_downloadFailed && end.kind == ProgramEnd::Kind::Completed &&
+            end.done == end.planned && liveViewEnded && !m_interrupted) {
+            m_done(m_downloadExitCode);
+            return;
+        }
         m_done(programExitCode(end, liveViewEnded && end.done == end.planned && !m_downloadFailed &&
                                         !m_interrupted));
     }
@@ -156,7 +195,11 @@ private:
     StackArguments m_arguments;
     CliCommand::Done m_done;
     FocusStackingProgram* m_program = nullptr;
+    std::shared_ptr<ShotFiles> m_files;
     QList<int> m_queued;
+    QList<int> m_missing;
+    QStringList m_notSaved;
+    int m_downloadExitCode = CliOutput::Success;
     bool m_downloading = false;
     bool m_downloadFailed = false;
     bool m_interrupted = false;
@@ -169,14 +212,16 @@ class StackCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("stack"); }
     QString usageLine() const override {
-        return QStringLiteral("stack --shots N --step STEP [--download DIR]\n"
+        return QStringLiteral("stack --shots N --step STEP [--download DIR [--wait S]]\n"
                               "                    focus stacking: N pictures (1-9) with the "
                               "focus driven by\n"
                               "                    STEP (+1..+3, -1..-3) between them; "
                               "--download saves each\n"
-                              "                    picture's new files into DIR; Ctrl+C stops "
-                              "after the picture\n"
-                              "                    under way");
+                              "                    picture's files into DIR, waiting up to S "
+                              "seconds (--wait,\n"
+                              "                    default 60) for each to reach the card; "
+                              "Ctrl+C stops after\n"
+                              "                    the picture under way");
     }
     QString checkArguments(const QStringList& args) const override {
         return StackArguments::parse(args).error;

@@ -144,10 +144,14 @@ public:
     // Stops a running program without asking; false when none runs.
     bool stopRunningProgram();
     enum class ProgramLeave { Immediately, WaitForEnd };
+    // What the user is about to do, which the question's buttons name.
+    enum class LeaveCause { Quitting, OtherPage, OtherProgram };
     // Asks before a running program is left: `decided(true)` once it is
     // stopped (at once, or when it has ended) or when none runs, false when
-    // the user keeps it running.
-    void confirmProgramStop(ProgramLeave leave, std::function<void(bool stopped)> decided);
+    // the user keeps it running or it ends by itself while asked.
+    void confirmProgramStop(ProgramLeave leave, LeaveCause cause,
+                            std::function<void(bool stopped)> decided);
+    static constexpr const char* kStopQuestionName = "programStopQuestion";
     // A program's place over live view, made on first use.
     QWidget* programPanel(FeatureModeTable::Panel panel);
 

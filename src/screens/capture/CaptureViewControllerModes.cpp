@@ -49,14 +49,15 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     // A running program is stopped, with the user's consent, before its
     // panel goes; otherwise the picker goes back to it.
     if (!programLeft && runningProgram()) {
-        confirmProgramStop(ProgramLeave::WaitForEnd, [this, previous](bool stopped) {
-            if (!stopped) {
-                emit featureModeRestored(previous);
-                return;
-            }
-            m_programLeft = true;
-            featureModeDidChanged(AppState::sharedInstance().featureMode());
-        });
+        confirmProgramStop(ProgramLeave::WaitForEnd, LeaveCause::OtherProgram,
+                           [this, previous](bool stopped) {
+                               if (!stopped) {
+                                   emit featureModeRestored(previous);
+                                   return;
+                               }
+                               m_programLeft = true;
+                               featureModeDidChanged(AppState::sharedInstance().featureMode());
+                           });
         return;
     }
     const RunToken::Ticket run = m_modeRuns.begin();

@@ -14,10 +14,12 @@
 #include "screens/programs/FocusStackingView.h"
 #include "screens/programs/ProgramPanelView.h"
 #include "screens/programs/TimeLapseView.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 template <class View> View* makePanel(QWidget* parent, const char* name) {
@@ -119,7 +121,7 @@ bool CaptureViewController::stopRunningProgram() {
     return program;
 }
 
-void CaptureViewController::confirmProgramStop(ProgramLeave leave,
+void CaptureViewController::confirmProgramStop(ProgramLeave leave, LeaveCause cause,
                                                std::function<void(bool stopped)> decided) {
     ShootingProgram* program = runningProgram();
     if (!program) {
@@ -131,25 +133,60 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave,
         decided(false);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, ZunoTexts::localized("Program Running Title"),
-                                ZunoTexts::localized("Program Running Message"),
-                                QMessageBox::NoButton, window());
+    // One dialog at a time: an alert the panel still shows gives way.
+    if (auto* panel = qobject_cast<ProgramPanelView*>(m_tempView))
+        panel->closeEndAlert();
+    const bool quitting = cause == LeaveCause::Quitting;
+    const bool onBox = program->continuesOnBox();
+    auto* box =
+        new QMessageBox(QMessageBox::Question, ZunoTexts::localized("Program Running Title"),
+                        ZunoTexts::localized(onBox      ? "Program On Box Message"
+                                             : quitting ? "Program Running Quit Message"
+                                                        : "Program Running Message"),
+                        QMessageBox::NoButton, window());
+    box->setObjectName(QString::fromLatin1(kStopQuestionName));
+    box->setTextFormat(Qt::PlainText);
     box->setInformativeText(program->progressText());
     QPushButton* stop =
-        box->addButton(ZunoTexts::localized("Stop Program"), QMessageBox::DestructiveRole);
-    QPushButton* keep =
-        box->addButton(ZunoTexts::localized("Keep Running"), QMessageBox::RejectRole);
+        box->addButton(ZunoTexts::localized(quitting ? "Stop And Quit" : "Stop Program"),
+                       QMessageBox::DestructiveRole);
     // A job the box runs by itself may be left to it.
     QPushButton* leaveRunning =
-        program->continuesOnBox()
-            ? box->addButton(ZunoTexts::localized("Leave Running On Box"), QMessageBox::AcceptRole)
-            : nullptr;
-    box->setDefaultButton(keep);
+        onBox ? box->addButton(ZunoTexts::localized(quitting ? "Quit Leaving Job On Box"
+                                                             : "Leave Running On Box"),
+                               QMessageBox::AcceptRole)
+              : nullptr;
+    QPushButton* keep =
+        box->addButton(ZunoTexts::localized(quitting                         ? "Do Not Quit"
+                                            : cause == LeaveCause::OtherPage ? "Stay On Page"
+                                                                             : "Keep This Program"),
+                       QMessageBox::RejectRole);
+    // The choice that ends nothing: the box's job goes on either way, any
+    // other program only when the user stays.
+    box->setDefaultButton(leaveRunning ? leaveRunning : keep);
     box->setEscapeButton(keep);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    SheetAlert::fitTitle(box);
     m_stopQuestion = box;
+    // Live while open; a program that ends meanwhile takes the question
+    // with it, so that its own end alert is the only dialog.
     QPointer<ShootingProgram> guarded(program);
+    const auto refresh = [box, guarded] {
+        const QString text = guarded ? guarded->progressText() : QString();
+        // An empty text would rebuild the box's layout and lose its width.
+        if (!text.isEmpty())
+            box->setInformativeText(text);
+    };
+    connect(program, &ShootingProgram::progressChanged, box, refresh);
+    // Texts that count time (a bulb's seconds) change without a signal.
+    auto* tick = new QTimer(box);
+    connect(tick, &QTimer::timeout, box, refresh);
+    tick->start(1000);
+    connect(program, &ShootingProgram::ended, box, [box] {
+        if (box->isVisible() && !box->clickedButton())
+            box->close();
+    });
     connect(box, &QMessageBox::finished, this,
             [this, box, stop, leaveRunning, guarded, leave, decided] {
                 m_stopQuestion = nullptr;

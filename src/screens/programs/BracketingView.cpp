@@ -70,6 +70,16 @@ BracketingView::BracketingView(Clock& clock, QWidget* parent)
         grid->addWidget(whiteLabel(ZunoTexts::localized(rows[row].first), m_customView), row, 0);
         grid->addWidget(rows[row].second, row, 1);
     }
+    // Why the start is where it is, when the camera's value is not listed.
+    m_startNoteLabel = whiteLabel(QString(), m_customView);
+    m_startNoteLabel->setObjectName(QStringLiteral("startNoteLabel"));
+    m_startNoteLabel->setWordWrap(true);
+    m_startNoteLabel->setTextFormat(Qt::PlainText);
+    QFont noteFont = m_startNoteLabel->font();
+    noteFont.setPointSizeF(noteFont.pointSizeF() * 0.9);
+    m_startNoteLabel->setFont(noteFont);
+    m_startNoteLabel->hide();
+    grid->addWidget(m_startNoteLabel, int(rows.size()), 0, 1, 2);
     layout->addWidget(m_customView);
     // Why the menus are empty, while they are.
     m_wrongModeLabel = whiteLabel(ZunoTexts::localized("Bracketing Wrong Mode"), this);
@@ -128,6 +138,11 @@ void BracketingView::refreshMenus() {
     fill(m_stepButton, m_program.stepLabels(), m_program.selectedStep(), enabled);
     fill(m_shootButton, m_program.shotLabels(), m_program.selectedShot(), enabled);
     m_wrongModeLabel->setVisible(m_program.state() == BracketingProgram::State::WrongMode);
+    const QString outside = m_program.startOutsideList();
+    m_startNoteLabel->setText(
+        outside.isEmpty() ? QString()
+                          : ZunoTexts::localized("Bracketing Start Outside List", {outside}));
+    m_startNoteLabel->setVisible(enabled && !outside.isEmpty());
 }
 
 void BracketingView::refreshProgress() {

@@ -28,6 +28,7 @@ public:
     QWidget* countView() const { return m_countView; }
     QLabel* countViewLabel() const { return m_countViewLabel; }
     QLabel* wrongModeLabel() const { return m_wrongModeLabel; }
+    QLabel* startNoteLabel() const { return m_startNoteLabel; }
     // The end alert while it is open.
     QMessageBox* alert() const;
 
@@ -56,4 +57,5 @@ private:
     QComboBox* m_shootButton = nullptr;
     QLabel* m_countViewLabel = nullptr;
     QLabel* m_wrongModeLabel = nullptr;
+    QLabel* m_startNoteLabel = nullptr;
 };

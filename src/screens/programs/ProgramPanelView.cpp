@@ -49,5 +49,11 @@ QMessageBox* ProgramPanelView::openEndAlert(const char* name, const QString& tit
     QMessageBox* box = SheetAlert::open(window(), this, title, text, informative,
                                         ZunoTexts::localized("Confirm"), QString(), {});
     box->setObjectName(QString::fromLatin1(name));
+    m_endAlert = box;
     return box;
+}
+
+void ProgramPanelView::closeEndAlert() {
+    if (m_endAlert)
+        m_endAlert->close();
 }

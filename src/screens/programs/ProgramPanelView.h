@@ -2,6 +2,8 @@
 
 #include "widgets/LayerView.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QLabel;
 class QMessageBox;
@@ -25,6 +27,8 @@ public:
     static QLabel* whiteLabel(const QString& text, QWidget* parent);
     // Selects the menu item titled `text`; nothing when there is none.
     static void selectItem(QComboBox* menu, const QString& text);
+    // Closes the end alert (or stop failure) still open, if any.
+    void closeEndAlert();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -34,4 +38,7 @@ protected:
     // Confirm button in its place.
     QMessageBox* openEndAlert(const char* name, const QString& title, const QString& text,
                               const QString& informative);
+
+private:
+    QPointer<QMessageBox> m_endAlert;
 };

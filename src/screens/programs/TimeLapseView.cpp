@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <QVariantMap>
@@ -24,6 +26,18 @@ QComboBox* rangeMenu(int last, const QString& name, QWidget* parent) {
     menu->setMinimumWidth(64);
     return menu;
 }
+
+// QIntValidator lets a number above its top through as unfinished; a count
+// can only grow as it is typed, so it is refused at once.
+class CountValidator : public QIntValidator {
+public:
+    CountValidator(int top, QObject* parent)
+        : QIntValidator(1, top, parent) {}
+    State validate(QString& input, int& pos) const override {
+        const State state = QIntValidator::validate(input, pos);
+        return state == Intermediate && input.toLongLong() > top() ? Invalid : state;
+    }
+};
 
 void select(QComboBox* menu, qint64 value) {
     ProgramPanelView::selectItem(menu, QString::number(value));
@@ -52,6 +66,11 @@ TimeLapseView::TimeLapseView(Clock& clock, QWidget* parent)
     m_numberButton = new QComboBox(m_customView);
     m_numberButton->setObjectName(QStringLiteral("numberButton"));
     m_numberButton->addItems(frameCountTitles());
+    // The menu's counts are a choice; any count the box takes may be typed.
+    m_numberButton->setEditable(true);
+    m_numberButton->setInsertPolicy(QComboBox::NoInsert);
+    m_numberButton->lineEdit()->setValidator(
+        new CountValidator(int(TimeLapseProgram::kMaxFrames), m_numberButton));
     m_numberButton->setMinimumWidth(100);
     grid->addWidget(whiteLabel(ZunoTexts::localized("Number"), m_customView), 0, 0);
     grid->addWidget(m_numberButton, 0, 1, 1, 2);
@@ -101,8 +120,9 @@ TimeLapseView::TimeLapseView(Clock& clock, QWidget* parent)
     layout->addStretch(1);
 
     restoreSettings();
-    for (QComboBox* menu : {m_numberButton, m_start[0], m_start[1], m_start[2], m_interval[0],
-                            m_interval[1], m_interval[2]})
+    connect(m_numberButton, &QComboBox::currentTextChanged, this, [this] { rememberSettings(); });
+    for (QComboBox* menu :
+         {m_start[0], m_start[1], m_start[2], m_interval[0], m_interval[1], m_interval[2]})
         connect(menu, &QComboBox::currentIndexChanged, this, [this] { rememberSettings(); });
 
     connect(&m_program, &TimeLapseProgram::stateChanged, this, [this] { refresh(); });
@@ -141,7 +161,9 @@ void TimeLapseView::restoreSettings() {
     const QVariantMap stored = ZUNODefaults::objectForKey(settingsKey()).toMap();
     if (stored.isEmpty())
         return;
-    select(m_numberButton, stored.value(QStringLiteral("frames")).toLongLong());
+    const qint64 frames = stored.value(QStringLiteral("frames")).toLongLong();
+    if (frames >= 1 && frames <= TimeLapseProgram::kMaxFrames)
+        m_numberButton->setCurrentText(QString::number(frames));
     qint64 parts[3];
     TimeLapseProgram::Settings::split(stored.value(QStringLiteral("delay")).toLongLong(), parts[0],
                                       parts[1], parts[2]);
