@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +59,15 @@ MiniBox::~MiniBox() {
     ::shutdown(m_listener, SHUT_RDWR);
     ::close(m_listener);
     m_thread.join();
+}
+
+double MiniBox::cpuSeconds() const {
+    clockid_t clock;
+    timespec used{};
+    if (pthread_getcpuclockid(const_cast<std::thread&>(m_thread).native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &used) != 0)
+        return -1;
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 void MiniBox::serve() {

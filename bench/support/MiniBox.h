@@ -25,6 +25,9 @@ public:
     MiniBox& operator=(const MiniBox&) = delete;
 
     quint16 port() const { return m_port; }
+    // The CPU time the box's own thread has used, so that a figure for the
+    // whole process can leave it out; -1 where unknown.
+    double cpuSeconds() const;
 
 private:
     void serve();
