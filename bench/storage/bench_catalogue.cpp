@@ -2,7 +2,8 @@
 // doing the same work. At each size a fresh store gets its rows in one
 // transaction, the thumbnail list is loaded (as the capture workspace holds
 // it), then, in alternating batches:
-//   record: ours = increaseCaptureWithCachePath of a new entry; reference =
+//   record (after a batch each to warm up): ours = increaseCaptureWithCachePath
+//     of a new entry; reference =
 //     the sqlite3 C API with statements prepared once, WAL with
 //     synchronous = NORMAL, an indexed SELECT of the key and an INSERT, each
 //     insert its own transaction, into a twin store of the same size;
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr int kBatch = 100;
-constexpr int kRecordBatches = 4; // per side and size
+constexpr int kRecordBatches = 8; // per side and size, after one to warm up
 constexpr int kLookupBatches = 10;
 
 CardEntry entry(int n) {
@@ -180,9 +181,17 @@ SizeResult measure(int rows) {
     // Alternating batches, so the machine's load reaches both alike.
     std::vector<double> ours, theirs;
     int next = rows;
-    for (int b = 0; b < kRecordBatches; ++b) {
+    for (int b = 0; b <= kRecordBatches; ++b) {
         const int from = next;
         next += kBatch;
+        if (b == 0) { // first touches of the new rows' pages, on both sides
+            for (int i = 0; i < kBatch; ++i) {
+                catalogue.increaseCaptureWithCachePath(QStringLiteral("/cache/%1").arg(from + i),
+                                                       entry(from + i));
+                plain.record(from + i);
+            }
+            continue;
+        }
         ours.push_back(microsPer(kBatch, [&](int i) {
             if (catalogue.increaseCaptureWithCachePath(QStringLiteral("/cache/%1").arg(from + i),
                                                        entry(from + i)))
