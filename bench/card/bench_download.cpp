@@ -13,8 +13,8 @@
 // run (alternating, two each): blocking socket with the runner's options,
 // one 256 KiB buffer (the runner's chunk) read into straight from recv and
 // written to two files as it arrives (the two copies the application keeps),
-// both fsynced at the end. Prints `ratio download-1GB R` (ours / plain, by
-// throughput).
+// their room allocated from the announced size, both fsynced at the end. Prints `ratio download-1GB
+// R` (ours / plain, by throughput).
 
 #include "PeakMemory.h"
 #include "TestSandbox.h"
@@ -110,7 +110,24 @@ double plainDownload(const QByteArray& hostPort, const QString& entry, const QSt
               ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
               ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) ==
                   ssize_t(request.size());
-    qint64 header = WireFormat::kHeaderSize;
+    // The header first, so that both files get their room at once
+    // (posix_fallocate), sparing the file system growing them piece by piece.
+    qint64 header = 0;
+    while (ok && header < WireFormat::kHeaderSize) {
+        const ssize_t n =
+            ::recv(fd, buffer.data() + header, size_t(WireFormat::kHeaderSize - header), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        header += ok ? n : 0;
+    }
+    if (ok) {
+        const qint64 announced = WireFormat::announcedSize(
+            WireFormat::parseReplyHeader({buffer.data(), WireFormat::kHeaderSize}).size);
+        if (announced > 0)
+            ok = ::posix_fallocate(out1, 0, announced) == 0 &&
+                 ::posix_fallocate(out2, 0, announced) == 0;
+    }
     while (ok) {
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n < 0 && errno == EINTR)
@@ -119,10 +136,7 @@ double plainDownload(const QByteArray& hostPort, const QString& entry, const QSt
             ok = n == 0;
             break;
         }
-        const qint64 skip = std::min<qint64>(header, n); // the reply header is not the file
-        header -= skip;
-        ok = writeAll(out1, buffer.data() + skip, size_t(n - skip)) &&
-             writeAll(out2, buffer.data() + skip, size_t(n - skip));
+        ok = writeAll(out1, buffer.data(), size_t(n)) && writeAll(out2, buffer.data(), size_t(n));
     }
     ok = ok && ::fsync(out1) == 0 && ::fsync(out2) == 0;
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
