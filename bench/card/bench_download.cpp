@@ -16,6 +16,7 @@
 // their room allocated from the announced size, both fsynced at the end. Prints `ratio download-1GB
 // R` (ours / plain, by throughput).
 
+#include "MiniBox.h"
 #include "PeakMemory.h"
 #include "TestSandbox.h"
 #include "base/ZUNODefaults.h"
@@ -71,19 +72,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     std::exit(1);
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // The plain client's whole-file fetch into two files; seconds, or -1.
 double plainDownload(const QByteArray& hostPort, const QString& entry, const QString& folder) {
     const QList<QByteArray> parts = hostPort.split(':');
@@ -112,15 +100,7 @@ double plainDownload(const QByteArray& hostPort, const QString& entry, const QSt
                   ssize_t(request.size());
     // The header first, so that both files get their room at once
     // (posix_fallocate), sparing the file system growing them piece by piece.
-    qint64 header = 0;
-    while (ok && header < WireFormat::kHeaderSize) {
-        const ssize_t n =
-            ::recv(fd, buffer.data() + header, size_t(WireFormat::kHeaderSize - header), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        header += ok ? n : 0;
-    }
+    ok = ok && recvExactly(fd, buffer.data(), WireFormat::kHeaderSize);
     if (ok) {
         const qint64 announced = WireFormat::announcedSize(
             WireFormat::parseReplyHeader({buffer.data(), WireFormat::kHeaderSize}).size);

@@ -11,9 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-bool sendAll(int fd, const char* data, size_t size) {
+namespace {
+// Repeats `put` (a send or a write) until every byte is out.
+template <typename Put> bool putAll(Put put, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = put(data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -22,6 +24,16 @@ bool sendAll(int fd, const char* data, size_t size) {
         size -= size_t(n);
     }
     return true;
+}
+} // namespace
+
+bool sendAll(int fd, const char* data, size_t size) {
+    return putAll([fd](const char* p, size_t n) { return ::send(fd, p, n, MSG_NOSIGNAL); }, data,
+                  size);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    return putAll([fd](const char* p, size_t n) { return ::write(fd, p, n); }, data, size);
 }
 
 bool recvExactly(int fd, char* into, size_t size) {

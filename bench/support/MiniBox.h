@@ -10,6 +10,8 @@
 
 // Plain blocking socket helpers for the benchmarks' own peers and clients.
 bool sendAll(int fd, const char* data, size_t size);
+bool writeAll(int fd, const char* data, size_t size); // to a file
+
 bool recvExactly(int fd, char* into, size_t size);
 
 // The benchmarks' minimal box: one connection per exchange; it reads the

@@ -146,6 +146,16 @@ QSqlQuery& ZUNODataManager::prepared(const QString& statement) {
     return m_statements->kept.emplace(statement, std::move(query)).first->second;
 }
 
+OptionalStorageError ZUNODataManager::endRead(QSqlQuery& query) const {
+    const QSqlError error = query.lastError();
+    // Ends the read, so that a kept statement holds no snapshot of the store.
+    query.finish();
+    if (!error.isValid())
+        return std::nullopt;
+    return failure(StorageError::Kind::StoreFailed, error.text(),
+                   QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+}
+
 OptionalStorageError ZUNODataManager::open() {
     if (QThread::currentThread() != m_thread) {
         return failure(StorageError::Kind::WrongThread,
@@ -304,14 +314,8 @@ ZUNODataManager::selectFrom(const QString& entity, const std::optional<Predicate
             record.insert(attributes->at(i), query.value(i + 1));
         records << record;
     }
-    const QSqlError error = query.lastError();
-    // Ends the read, so that a kept statement holds no snapshot of the store.
-    query.finish();
-    if (error.isValid()) {
-        failure(StorageError::Kind::StoreFailed, error.text(),
-                QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    if (endRead(query))
         return std::nullopt;
-    }
     return records;
 }
 
@@ -330,13 +334,8 @@ std::optional<Capture> ZUNODataManager::captureWithCaptureID(const CardEntry& en
         capture = Capture{query.value(0).toLongLong(), query.value(1).toString(),
                           query.value(2).toString(), query.value(3).toString(),
                           query.value(4).toString()};
-    const QSqlError error = query.lastError();
-    query.finish();
-    if (error.isValid()) {
-        failure(StorageError::Kind::StoreFailed, error.text(),
-                QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    if (endRead(query))
         return std::nullopt;
-    }
     return capture;
 }
 

@@ -102,6 +102,9 @@ private:
     // Runs body inside one transaction together with the pending changes.
     OptionalStorageError transaction(const std::function<OptionalStorageError()>& body);
     OptionalStorageError exec(QSqlQuery& query) const;
+    // The end of a SELECT's rows: the statement reset, an error while reading
+    // reported.
+    OptionalStorageError endRead(QSqlQuery& query) const;
     // The statement prepared on first use and kept for the connection's
     // life: SQLite compiles each text once, not on every call.
     QSqlQuery& prepared(const QString& statement);
