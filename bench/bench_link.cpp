@@ -1,6 +1,7 @@
 // Request runner against a plain socket client: both run the same exchange
 // with a minimal box on loopback, in alternating rounds, and the program
-// prints the runner's rate as a fraction of the plain client's.
+// prints the runner's rate as a fraction of the plain client's, which keeps
+// one buffer across exchanges as a careful C client would.
 //
 //   bench_link [seconds per case (default 3)] [case: 0B, 100KB, 1MB or 25MB; default all]
 
@@ -153,45 +154,55 @@ private:
     std::atomic<const QByteArray*> m_reply{nullptr};
 };
 
-// The baseline: the same exchange with blocking calls and nothing else.
-// Returns the body size, or -1 when the exchange failed.
-qint64 rawExchange(quint16 port, const QByteArray& request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    qint64 used = -1;
-    char header[WireFormat::kHeaderSize];
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        sendAll(fd, request.constData(), request.size()) &&
-        recvExactly(fd, header, sizeof header)) {
-        const qint64 announced =
-            WireFormat::announcedSize(WireFormat::parseReplyHeader({header, sizeof header}).size);
-        QByteArray body;
-        body.resize(std::max<qint64>(announced, 0) + 1);
-        used = 0;
+// The baseline: the same exchange with blocking calls and nothing else, as a
+// plain C client would write it. The socket has the runner's options
+// (TCP_NODELAY, close-on-exec); one buffer, kept across exchanges and grown
+// only when a reply needs more, takes the header and body straight from
+// recv(). Returns the body size, or -1 when the exchange failed.
+class RawClient {
+public:
+    qint64 exchange(quint16 port, const QByteArray& request) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        qint64 used = -1;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            sendAll(fd, request.constData(), request.size()))
+            used = readReply(fd);
+        ::close(fd);
+        if (used < WireFormat::kHeaderSize)
+            return -1;
+        const qint64 announced = WireFormat::announcedSize(
+            WireFormat::parseReplyHeader({m_buffer.data(), WireFormat::kHeaderSize}).size);
+        const qint64 body = used - WireFormat::kHeaderSize;
+        return announced >= 0 && body != announced ? -1 : body;
+    }
+
+private:
+    // Reads until the box closes; the bytes read, or -1.
+    qint64 readReply(int fd) {
+        qint64 used = 0;
         for (;;) {
-            if (used == body.size())
-                body.resize(body.size() * 2);
-            const ssize_t n = ::recv(fd, body.data() + used, size_t(body.size() - used), 0);
-            if (n > 0) {
+            if (used == qint64(m_buffer.size()))
+                m_buffer.resize(std::max<size_t>(m_buffer.size() * 2, 4096));
+            const ssize_t n = ::recv(fd, m_buffer.data() + used, m_buffer.size() - size_t(used), 0);
+            if (n > 0)
                 used += n;
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                used = -1;
-                break;
-            }
+            else if (n == 0)
+                return used;
+            else if (errno != EINTR)
+                return -1;
         }
     }
-    ::close(fd);
-    return used;
-}
+
+    std::vector<char> m_buffer;
+};
 
 // The runner's side: a command whose every exchange asks for the same reply.
 class BenchCommand : public BaseSocketClient {
@@ -216,14 +227,14 @@ struct Round {
     double rate() const { return seconds > 0 ? double(exchanges) / seconds : 0; }
 };
 
-Round rawRound(quint16 port, qint64 bodySize, double seconds) {
+Round rawRound(RawClient& client, quint16 port, qint64 bodySize, double seconds) {
     const QByteArray request = WireFormat::buildRequest("1001,0", {});
     Round round;
     const Clock::time_point begin = Clock::now();
     const Clock::time_point end = begin + toDuration(seconds);
     Clock::time_point now;
     do {
-        if (rawExchange(port, request) != bodySize) {
+        if (client.exchange(port, request) != bodySize) {
             round.failed = true;
             break;
         }
@@ -336,8 +347,10 @@ CaseResult measure(RawBox& box, const Case& c, double secondsPerCase) {
     const double roundSeconds = secondsPerCase / (2 * kRoundsPerSide);
     const bool trackMemory = c.throughput;
 
-    // Warm up both paths (connection setup, allocator, caches).
-    rawRound(box.port(), c.bodySize, roundSeconds / 4);
+    // Warm up both paths (connection setup, allocator, caches); the plain
+    // client's buffer reaches its size here, as the runner's allocator warms.
+    RawClient client;
+    rawRound(client, box.port(), c.bodySize, roundSeconds / 4);
     RunnerChain::run(c.bodySize, roundSeconds / 4);
 
     CaseResult result;
@@ -346,7 +359,7 @@ CaseResult measure(RawBox& box, const Case& c, double secondsPerCase) {
         const bool tracked = trackMemory && MemoryProbe::resetPeak();
         const qint64 baseline = tracked ? statusKiB("VmRSS") : -1;
         const Round round = runnerTurn ? RunnerChain::run(c.bodySize, roundSeconds)
-                                       : rawRound(box.port(), c.bodySize, roundSeconds);
+                                       : rawRound(client, box.port(), c.bodySize, roundSeconds);
         if (tracked) {
             Peak& peak = runnerTurn ? result.runnerPeak : result.rawPeak;
             peak.note(baseline, statusKiB("VmHWM"));
@@ -456,8 +469,11 @@ int main(int argc, char** argv) {
         printPeak("25MB runner", r.runnerPeak, c->bodySize);
         printPeak("25MB raw", r.rawPeak, c->bodySize);
     }
+    std::printf("ratio link SIZE = runner exchanges/s over the plain blocking client's (one "
+                "buffer reused across exchanges, read into straight from recv, TCP_NODELAY as "
+                "the runner), same box, same run\n");
     for (const auto& [c, r] : results)
-        std::printf("ratio %s %.3f\n", c->name, median(r.runner) / median(r.raw));
+        std::printf("ratio link %s %.3f\n", c->name, median(r.runner) / median(r.raw));
     for (const auto& [c, r] : results) {
         if (c->throughput && r.runnerPeak.peakKiB >= 0)
             std::printf("peak %s %.1f\n", c->name, double(r.runnerPeak.peakKiB) / 1024.0);

@@ -1,6 +1,9 @@
 // One live-view frame through the analysis (five histogram drawings and the
-// peaking overlay) against the bare OpenCV sequence for the same work: four
-// calcHist + normalise + draw, grey + Sobel + threshold.
+// peaking overlay) against OpenCV written for the same work by hand: one
+// counting pass, the same drawings, grey + Sobel + threshold into buffers
+// kept across frames. OpenCV runs on one thread for both, so the figure
+// compares the work, not the machine's cores (the analysis has its own
+// thread beside the frame loop).
 #include "BenchMeasure.h"
 #include "capture/Histogram.h"
 
@@ -12,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -33,41 +37,74 @@ QImage frame() {
     return image;
 }
 
-double bareOpenCv(const QImage& image) {
-    const auto start = Clock::now();
-    cv::Mat mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
-                image.bytesPerLine());
-    std::vector<cv::Mat> planes;
-    cv::split(mat, planes);
-    cv::Mat grey;
-    cv::cvtColor(mat, grey, cv::COLOR_BGRA2GRAY);
-    const cv::Mat channels[4] = {planes[2], planes[1], planes[0], grey};
-    const int bins = 255;
-    const float range[] = {0, 255};
-    const float* ranges = range;
-    cv::Mat drawings[5];
-    for (cv::Mat& d : drawings)
-        d = cv::Mat(50, 256, CV_8UC4, cv::Scalar::all(0));
-    for (int pass = 0; pass < 2; ++pass)
-        for (int c = 0; c < 4; ++c) {
-            cv::Mat hist;
-            cv::calcHist(&channels[c], 1, nullptr, cv::Mat(), hist, 1, &bins, &ranges);
-            cv::normalize(hist, hist, 0, 50, cv::NORM_MINMAX);
-            cv::Mat& d = drawings[pass == 0 ? c : 4];
-            for (int i = 1; i < bins; ++i) {
-                const cv::Point bar[4] = {{i - 1, 50},
-                                          {i - 1, 50 - cvRound(hist.at<float>(i - 1))},
-                                          {i, 50 - cvRound(hist.at<float>(i))},
-                                          {i, 50}};
-                cv::fillConvexPoly(d, bar, 4, cv::Scalar(255, 255, 255, 255));
+// The same work as OpenCV's experts would write it for one thread: grey by
+// cvtColor, the red, green, blue and grey histograms counted in one pass over
+// the pixels, each normalised and drawn as the product draws it (four strips
+// and their combination), Sobel (dx = dy = 1) of the grey and the edges at or
+// above the threshold marked in an overlay with a 5-pixel unmarked border.
+// Every buffer lives across frames: nothing is allocated once warm.
+class Reference {
+public:
+    double run(const QImage& image) {
+        const auto start = Clock::now();
+        const cv::Mat bgra(image.height(), image.width(), CV_8UC4,
+                           const_cast<uchar*>(image.constBits()), image.bytesPerLine());
+        cv::cvtColor(bgra, m_grey, cv::COLOR_BGRA2GRAY);
+
+        std::array<std::array<uint32_t, 256>, 4> tally{};
+        for (int y = 0; y < bgra.rows; ++y) {
+            const uchar* p = bgra.ptr<uchar>(y);
+            const uchar* g = m_grey.ptr<uchar>(y);
+            for (int x = 0; x < bgra.cols; ++x, p += 4) {
+                ++tally[0][p[2]];
+                ++tally[1][p[1]];
+                ++tally[2][p[0]];
+                ++tally[3][g[x]];
             }
         }
-    cv::Mat edges;
-    cv::Sobel(grey, edges, CV_8U, 1, 1, 3);
-    cv::Mat overlay(mat.size(), CV_8UC4, cv::Scalar::all(0));
-    overlay.setTo(cv::Scalar(255, 0, 0, 255), edges >= 20);
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+        for (cv::Mat& d : m_drawings) {
+            d.create(Histogram::kHistHeight, Histogram::kHistWidth, CV_8UC4);
+            d.setTo(cv::Scalar::all(0));
+        }
+        for (int c = 0; c < 4; ++c) {
+            draw(tally[c], m_drawings[c], kColours[c]);
+            draw(tally[c], m_drawings[4], kColours[c]);
+        }
+
+        cv::Sobel(m_grey, m_edges, CV_8U, 1, 1, 3);
+        cv::compare(m_edges, Histogram::peakingThreshold(1), m_mask, cv::CMP_GE);
+        constexpr int b = Histogram::kPeakingBorder;
+        m_mask.rowRange(0, b).setTo(0);
+        m_mask.rowRange(m_mask.rows - b, m_mask.rows).setTo(0);
+        m_mask.colRange(0, b).setTo(0);
+        m_mask.colRange(m_mask.cols - b, m_mask.cols).setTo(0);
+        m_overlay.create(bgra.size(), CV_8UC4);
+        m_overlay.setTo(cv::Scalar::all(0));
+        m_overlay.setTo(cv::Scalar(255, 0, 0, 255), m_mask);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+private:
+    static void draw(const std::array<uint32_t, 256>& counts, cv::Mat& d,
+                     const cv::Scalar& colour) {
+        constexpr int bins = Histogram::kBins;
+        const auto [low, high] = std::minmax_element(counts.begin(), counts.begin() + bins);
+        const double scale = *high > *low ? double(d.rows) / double(*high - *low) : 0;
+        const auto height = [&](int i) { return cvRound(double(counts[i] - *low) * scale); };
+        for (int i = 1; i < bins; ++i) {
+            const cv::Point bar[4] = {{i - 1, d.rows},
+                                      {i - 1, d.rows - height(i - 1)},
+                                      {i, d.rows - height(i)},
+                                      {i, d.rows}};
+            cv::fillConvexPoly(d, bar, 4, colour);
+        }
+    }
+
+    static inline const cv::Scalar kColours[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    cv::Mat m_grey, m_edges, m_mask, m_overlay;
+    cv::Mat m_drawings[5];
+};
 
 double ours(const QImage& image) {
     const auto start = Clock::now();
@@ -81,18 +118,23 @@ double ours(const QImage& image) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    cv::setNumThreads(1);
     const QImage image = frame();
+    Reference reference;
     constexpr int kRounds = 60;
     std::vector<double> oursTimes, bareTimes;
     for (int i = 0; i < kRounds; ++i) {
         // Interleaved, so both see the same machine load.
         oursTimes.push_back(ours(image));
-        bareTimes.push_back(bareOpenCv(image));
+        bareTimes.push_back(reference.run(image));
     }
     const double a = median(oursTimes), b = median(bareTimes);
-    std::printf("analysis 1056x704: ours %.2f ms, bare OpenCV %.2f ms (median of %d)\n", a * 1e3,
-                b * 1e3, kRounds);
+    std::printf("analysis 1056x704: ours %.2f ms, single-threaded OpenCV reference (one counting "
+                "pass, reused buffers) %.2f ms (median of %d, interleaved)\n",
+                a * 1e3, b * 1e3, kRounds);
     std::printf("ratio analysis %.3f\n", a / b);
     return 0;
 }

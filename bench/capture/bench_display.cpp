@@ -1,7 +1,9 @@
 // Live view shown in the real workspace (offscreen, grid, histogram and
 // peaking on, mirror and a quarter turn) against the frame command's own
 // rate alone, both served by a minimal box on loopback in the same run; the
-// GUI thread's time per shown frame and the frame age at paint.
+// GUI thread's time per shown frame, the whole process's CPU time per shown
+// frame (every thread but the minimal box's own), how many shown frames the
+// analysis (histogram + peaking) took, and the frame age at paint.
 //
 //   bench_display [seconds per case (default 3)]
 
@@ -46,6 +48,12 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double threadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -62,6 +70,7 @@ struct DisplayResult {
     double paintedPerSecond = 0; // paints (several frames may share one)
     int delivered = 0;
     double guiMsPerFrame = 0;
+    double cpuMs = 0; // every thread but the box's, over the round
     int painted = 0;
     qint64 ageMedian = 0;
     qint64 age95 = 0;
@@ -69,7 +78,7 @@ struct DisplayResult {
 };
 
 // The workspace with live view on for `seconds`: frames painted per second.
-DisplayResult displayRate(CaptureViewController& view, double seconds) {
+DisplayResult displayRate(CaptureViewController& view, const MiniBox& box, double seconds) {
     QPushButton* button = view.activeButton();
     button->click();
     // The start command first (it resets the counts); measure from the first
@@ -83,11 +92,13 @@ DisplayResult displayRate(CaptureViewController& view, double seconds) {
     const int paintedBefore = view.frameStats().frameCount();
     const quint64 analysedBefore = view.analysedFrames();
     const double cpuBefore = threadCpuSeconds();
+    const double processBefore = processCpuSeconds() - box.cpuSeconds();
     const Clock::time_point start = Clock::now();
     while (secondsSince(start) < seconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     DisplayResult result;
     const double elapsed = secondsSince(start);
+    result.cpuMs = (processCpuSeconds() - box.cpuSeconds() - processBefore) * 1000;
     QObject::disconnect(counting);
     result.painted = view.frameStats().frameCount() - paintedBefore;
     result.delivered = delivered;
@@ -140,11 +151,12 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
         command += commandRate(seconds / kRounds);
-        const DisplayResult r = displayRate(view, seconds / kRounds);
+        const DisplayResult r = displayRate(view, box, seconds / kRounds);
         shown.framesPerSecond += r.framesPerSecond;
         shown.paintedPerSecond += r.paintedPerSecond;
         shown.delivered += r.delivered;
         shown.guiMsPerFrame += r.guiMsPerFrame;
+        shown.cpuMs += r.cpuMs;
         shown.painted += r.painted;
         shown.analysed += r.analysed;
         shown.ageMedian = r.ageMedian; // over every frame since the last start
@@ -159,6 +171,16 @@ int main(int argc, char** argv) {
                 command, shown.framesPerSecond, shown.delivered, shown.paintedPerSecond,
                 static_cast<unsigned long long>(shown.analysed));
     std::printf("gui-thread %.2f ms/frame\n", shown.guiMsPerFrame);
+    std::printf("ratio liveview-display = frames shown per second in the workspace over the frame "
+                "command's own rate, same box, alternating rounds; cpu-ms = CPU of every thread "
+                "but the box's per shown frame; analysed-per-shown = frames analysed over frames "
+                "shown\n");
+    std::printf("liveview cpu-ms per frame %.3f\n",
+                shown.delivered ? shown.cpuMs / shown.delivered : 0.0);
+    std::printf("analysed %.1f frames/s (the analysis starts at most every 30 ms)\n",
+                double(shown.analysed) / seconds);
+    std::printf("analysed-per-shown %.3f\n",
+                shown.delivered ? double(shown.analysed) / shown.delivered : 0.0);
     std::printf("frame age at paint: median %lld ms, 95th percentile %lld ms (last round)\n",
                 static_cast<long long>(shown.ageMedian), static_cast<long long>(shown.age95));
     std::printf("ratio liveview-display %.3f\n", shown.framesPerSecond / command);

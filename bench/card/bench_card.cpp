@@ -10,8 +10,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
-#include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -28,9 +29,21 @@ double millisecondsPer(int iterations, const std::function<void(int)>& work) {
     return double(timer.nsecsElapsed()) / 1e6 / iterations;
 }
 
-// The completion writes into the caller's frame: never leave before it ran.
-void waitOrQuit(const std::function<bool()>& done) {
-    if (!QTest::qWaitFor(done, 30000)) {
+// Runs this thread's event loop until `start`'s completion calls the given
+// quit (from whichever thread it runs on); a wait on the completion itself,
+// so the figure holds no polling step. The completion writes into the
+// caller's frame: never leave before it ran.
+void waitFor(const std::function<void(std::function<void()> quit)>& start) {
+    QEventLoop loop;
+    std::atomic<bool> finished{false};
+    start([&] {
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (!finished)
+        loop.exec();
+    if (!finished) {
         std::fprintf(stderr, "the box did not answer\n");
         std::exit(1);
     }
@@ -38,15 +51,15 @@ void waitOrQuit(const std::function<bool()>& done) {
 
 // One full-file fetch, waited for; the number of bytes, or -1.
 qint64 fetch(const QString& entry) {
-    std::atomic<bool> done{false};
     qint64 size = -1;
-    GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
-        GetCameraPhotoSocketClient::kFullFileCode, entry,
-        [&](std::optional<QByteArray> bytes, OptionalError error) {
-            size = error || !bytes ? -1 : bytes->size();
-            done = true;
-        });
-    waitOrQuit([&] { return done.load(); });
+    waitFor([&](std::function<void()> quit) {
+        GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
+            GetCameraPhotoSocketClient::kFullFileCode, entry,
+            [&size, quit](std::optional<QByteArray> bytes, OptionalError error) {
+                size = error || !bytes ? -1 : bytes->size();
+                quit();
+            });
+    });
     return size;
 }
 
@@ -79,14 +92,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start the simulated box\n");
         return 1;
     }
-    std::atomic<bool> listed{false};
     QString entry;
-    GetCameraListSocketClient::sharedClient().getCameraList(
-        [&](std::optional<QStringList> files, OptionalError) {
-            entry = files && !files->isEmpty() ? files->first() : QString();
-            listed = true;
-        });
-    waitOrQuit([&] { return listed.load(); });
+    waitFor([&](std::function<void()> quit) {
+        GetCameraListSocketClient::sharedClient().getCameraList(
+            [&entry, quit](std::optional<QStringList> files, OptionalError) {
+                entry = files && !files->isEmpty() ? files->first() : QString();
+                quit();
+            });
+    });
     if (entry.isEmpty()) {
         std::fprintf(stderr, "the card is empty\n");
         return 1;

@@ -49,53 +49,62 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The plain client: one exchange, then tjDecompress2 into a 32-bit buffer.
-bool plainFrame(quint16 port, tjhandle decompressor, std::vector<unsigned char>& pixels) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+// The plain client: one exchange with the runner's socket options, read
+// straight into a buffer kept across frames, then tjDecompress2 into a
+// 32-bit buffer also kept across frames.
+struct PlainClient {
+    tjhandle decompressor = tjInitDecompress();
+    std::vector<char> reply = std::vector<char>(256 * 1024);
+    std::vector<unsigned char> pixels;
+    ~PlainClient() { tjDestroy(decompressor); }
+
+    bool frame(quint16 port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return false;
+        }
+        char request[20] = "1021,0";
+        sendAll(fd, request, 20);
+        size_t used = 0;
+        for (;;) {
+            if (used == reply.size())
+                reply.resize(reply.size() * 2);
+            const ssize_t n = ::recv(fd, reply.data() + used, reply.size() - used, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            used += size_t(n);
+        }
         ::close(fd);
-        return false;
+        const size_t offset = 20 + AfFrameHeader::kSize;
+        if (used <= offset)
+            return false;
+        const auto* jpeg = reinterpret_cast<const unsigned char*>(reply.data() + offset);
+        const unsigned long size = static_cast<unsigned long>(used - offset);
+        int width = 0, height = 0, subsampling = 0, colorspace = 0;
+        if (tjDecompressHeader3(decompressor, jpeg, size, &width, &height, &subsampling,
+                                &colorspace) != 0)
+            return false;
+        pixels.resize(size_t(width) * height * 4);
+        return tjDecompress2(decompressor, jpeg, size, pixels.data(), width, width * 4, height,
+                             TJPF_BGRX, 0) == 0;
     }
-    char request[20] = "1021,0";
-    sendAll(fd, request, 20);
-    std::vector<char> reply;
-    reply.reserve(256 * 1024);
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        reply.insert(reply.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    const size_t offset = 20 + AfFrameHeader::kSize;
-    if (reply.size() <= offset)
-        return false;
-    const auto* jpeg = reinterpret_cast<const unsigned char*>(reply.data() + offset);
-    const unsigned long size = static_cast<unsigned long>(reply.size() - offset);
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(decompressor, jpeg, size, &width, &height, &subsampling, &colorspace) !=
-        0)
-        return false;
-    pixels.resize(size_t(width) * height * 4);
-    return tjDecompress2(decompressor, jpeg, size, pixels.data(), width, width * 4, height,
-                         TJPF_BGRX, 0) == 0;
-}
+};
 
 double plainRate(quint16 port, double seconds) {
-    tjhandle decompressor = tjInitDecompress();
-    std::vector<unsigned char> pixels;
+    PlainClient client;
     int frames = 0;
     const Clock::time_point start = Clock::now();
     while (secondsSince(start) < seconds)
-        frames += plainFrame(port, decompressor, pixels);
-    tjDestroy(decompressor);
+        frames += client.frame(port);
     return frames / secondsSince(start);
 }
 
@@ -242,6 +251,8 @@ int main(int argc, char** argv) {
     ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(box.port()));
     liveViewCase("liveview-plain", false, 0, box.port(), seconds, replies);
     // The headline: rotation and mirror on.
+    std::printf("ratio liveview = frame command frames/s with mirror + quarter turn over the plain "
+                "client's (buffer reused, same socket options, tjDecompress2, no orientation)\n");
     liveViewCase("liveview", true, 1, box.port(), seconds, replies);
     ycbcrCase(seconds);
     return 0;

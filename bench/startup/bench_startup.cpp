@@ -1,9 +1,17 @@
-// Time from launch to camera ready: the per-run reset, then the mode
-// monitor's first poll (which fails without a command table) starts the
-// connection chain; the clock stops when the chain reports status 2. Runs
-// against the in-process simulated box; prints the median per camera.
+// Time from launch to camera ready, two ways.
 //
-//   bench_startup [runs (default 21)]
+// From outside: `zuno-remote --demo` is spawned (offscreen, its user stores
+// in a sandbox) and timed from just before the spawn to the line it logs when
+// its first connection chain ends with the camera ready (status 2); this is
+// what a user waits for, process start, Qt, the window and the demo box
+// included. Prints `startup process-to-connected MS` (median).
+//
+// In process: the per-run reset, then the mode monitor's first poll (which
+// fails without a command table) starts the connection chain; the clock
+// stops when the chain reports status 2, against the in-process simulated
+// box; prints the median per camera.
+//
+//   bench_startup [runs (default 11)]
 
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
@@ -21,9 +29,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -74,6 +94,73 @@ double launchToReady(SimulatedBox& box, const QString& personality) {
     return ms;
 }
 
+// The line zuno-remote logs when its first connection chain has ended.
+constexpr char kChainEnded[] = "first connection chain ended with status ";
+
+struct ProcessLaunch {
+    double toConnectedMs = -1; // spawn to the line, -1 without it
+    long status = -1;
+    double insideMs = -1; // what the program itself counted since its launch
+};
+
+// One spawn of the application, timed until it says it is connected.
+ProcessLaunch launchProcess(const char* program) {
+    ProcessLaunch launch;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return launch;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* const argv[] = {const_cast<char*>(program), const_cast<char*>("--demo"), nullptr};
+    pid_t pid = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = ::posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+        ::close(pipeFds[0]);
+        return launch;
+    }
+    std::string seen;
+    const auto deadline = start + std::chrono::seconds(30);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
+            break;
+        char chunk[4096];
+        const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        seen.append(chunk, size_t(n));
+        const size_t at = seen.find(kChainEnded);
+        if (at != std::string::npos && seen.find('\n', at) != std::string::npos) {
+            launch.toConnectedMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            const char* rest = seen.c_str() + at + sizeof kChainEnded - 1;
+            char* end = nullptr;
+            launch.status = std::strtol(rest, &end, 10);
+            if (end && std::strncmp(end, ", ", 2) == 0)
+                launch.insideMs = std::strtod(end + 2, nullptr);
+            break;
+        }
+    }
+    ::kill(pid, SIGTERM);
+    ::close(pipeFds[0]);
+    int exitStatus = 0;
+    ::waitpid(pid, &exitStatus, 0);
+    if (launch.toConnectedMs < 0)
+        std::fprintf(stderr, "zuno-remote said:\n%s\n", seen.c_str());
+    return launch;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
@@ -86,7 +173,32 @@ int main(int argc, char** argv) {
     isolateUserStores();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false"));
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+
+    // The child inherits the sandboxed user stores set up above.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "zuno.*.info=false;zuno.app.info=true");
+    std::vector<double> outside, inside;
+    for (int i = 0; i < runs + 1; ++i) {
+        const ProcessLaunch launch = launchProcess(ZUNO_REMOTE_PROGRAM);
+        if (launch.toConnectedMs < 0 || launch.status != 2) {
+            std::fprintf(stderr, "zuno-remote --demo did not connect (status %ld)\n",
+                         launch.status);
+            return 1;
+        }
+        if (i == 0)
+            continue; // the first run fills the file caches and makes the preferences
+        outside.push_back(launch.toConnectedMs);
+        inside.push_back(launch.insideMs);
+    }
+    std::printf("process start to connected: spawn of zuno-remote --demo (offscreen) to its "
+                "log line of the first chain ending with status 2; median of %d; the program "
+                "itself counts %.1f ms of it from its own launch\n",
+                runs, median(inside));
+    std::printf("startup process-to-connected %.1f\n", median(outside));
+    std::fflush(stdout);
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("QT_LOGGING_RULES");
 
     SimulatedBox box;
     if (!box.start()) {

@@ -5,13 +5,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-bool sendAll(int fd, const char* data, size_t size) {
+namespace {
+// Repeats `put` (a send or a write) until every byte is out.
+template <typename Put> bool putAll(Put put, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = put(data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -20,6 +24,16 @@ bool sendAll(int fd, const char* data, size_t size) {
         size -= size_t(n);
     }
     return true;
+}
+} // namespace
+
+bool sendAll(int fd, const char* data, size_t size) {
+    return putAll([fd](const char* p, size_t n) { return ::send(fd, p, n, MSG_NOSIGNAL); }, data,
+                  size);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    return putAll([fd](const char* p, size_t n) { return ::write(fd, p, n); }, data, size);
 }
 
 bool recvExactly(int fd, char* into, size_t size) {
@@ -57,6 +71,15 @@ MiniBox::~MiniBox() {
     ::shutdown(m_listener, SHUT_RDWR);
     ::close(m_listener);
     m_thread.join();
+}
+
+double MiniBox::cpuSeconds() const {
+    clockid_t clock;
+    timespec used{};
+    if (pthread_getcpuclockid(const_cast<std::thread&>(m_thread).native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &used) != 0)
+        return -1;
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 void MiniBox::serve() {

@@ -10,6 +10,8 @@
 
 // Plain blocking socket helpers for the benchmarks' own peers and clients.
 bool sendAll(int fd, const char* data, size_t size);
+bool writeAll(int fd, const char* data, size_t size); // to a file
+
 bool recvExactly(int fd, char* into, size_t size);
 
 // The benchmarks' minimal box: one connection per exchange; it reads the
@@ -25,6 +27,9 @@ public:
     MiniBox& operator=(const MiniBox&) = delete;
 
     quint16 port() const { return m_port; }
+    // The CPU time the box's own thread has used, so that a figure for the
+    // whole process can leave it out; -1 where unknown.
+    double cpuSeconds() const;
 
 private:
     void serve();

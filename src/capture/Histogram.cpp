@@ -2,17 +2,43 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 const cv::Scalar kChannelColours[4] = {
     {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
 
-// An RGBA matrix as a picture of its own (the matrix may go away).
-QImage toImage(const cv::Mat& rgba) {
-    return QImage(rgba.data, rgba.cols, rgba.rows, static_cast<qsizetype>(rgba.step),
-                  QImage::Format_RGBA8888)
-        .copy();
+// A matrix over a picture's own pixels, so that OpenCV draws straight into it.
+cv::Mat wrap(QImage& image) {
+    return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(),
+                   static_cast<size_t>(image.bytesPerLine()));
+}
+
+// Live view analyses a frame after another on one thread: each thread keeps
+// its working buffers and result pictures across frames instead of
+// allocating megabytes per frame. A buffer still shared with an earlier
+// result (a caller kept it) is let go and made afresh, so nothing handed out
+// is ever written again.
+cv::Mat& threadMat(cv::Mat& kept) {
+    if (kept.u && kept.u->refcount > 1)
+        kept.release();
+    return kept;
+}
+
+QImage& threadImage(QImage& kept, const QSize& size) {
+    if (kept.size() != size || kept.format() != QImage::Format_RGBA8888 || !kept.isDetached())
+        kept = QImage(size, QImage::Format_RGBA8888);
+    return kept;
+}
+
+// RGBA bytes as one 32-bit value, in memory order.
+uint32_t pixelValue(const uchar (&rgba)[4]) {
+    uint32_t value;
+    std::memcpy(&value, rgba, sizeof value);
+    return value;
 }
 
 bool isThirtyTwoBitXrgb(QImage::Format format) {
@@ -45,8 +71,11 @@ Histogram::Histogram(const QImage& image, bool drawHistograms)
         return;
 
     cv::Mat drawings[5];
-    for (cv::Mat& drawing : drawings)
-        drawing = cv::Mat(kHistHeight, kHistWidth, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+    for (int i = 0; i < 5; ++i) {
+        m_hist[i] = QImage(kHistWidth, kHistHeight, QImage::Format_RGBA8888);
+        m_hist[i].fill(Qt::transparent);
+        drawings[i] = wrap(m_hist[i]);
+    }
     if (!m_pixels.empty()) {
         const Counts all = counts();
         for (int channel = 0; channel < 4; ++channel)
@@ -55,12 +84,12 @@ Histogram::Histogram(const QImage& image, bool drawHistograms)
         for (int channel = 0; channel < 4; ++channel)
             drawChannel(all.bins[channel], drawings[4], kChannelColours[channel]);
     }
-    for (int i = 0; i < 5; ++i)
-        m_hist[i] = toImage(drawings[i]);
 }
 
 const cv::Mat& Histogram::luma() const {
     if (m_luma.empty() && !m_pixels.empty()) {
+        thread_local cv::Mat kept;
+        m_luma = threadMat(kept);
         // OpenCV's grey conversion (0.299 R + 0.587 G + 0.114 B, fixed point).
         const bool bgr = m_red == 2 && m_blue == 0;
         if (bgr || (m_red == 0 && m_blue == 2)) {
@@ -84,16 +113,29 @@ Histogram::Counts Histogram::counts() const {
     const cv::Mat& grey = luma();
     // Integer counts over all 256 values; 255 is dropped afterwards.
     std::array<std::array<uint32_t, 256>, 4> tally{};
-    for (int y = 0; y < m_pixels.rows; ++y) {
-        const uchar* pixel = m_pixels.ptr<uchar>(y);
-        const uchar* lumaRow = grey.ptr<uchar>(y);
-        for (int x = 0; x < m_pixels.cols; ++x, pixel += 4) {
-            ++tally[0][pixel[m_red]];
-            ++tally[1][pixel[m_green]];
-            ++tally[2][pixel[m_blue]];
-            ++tally[3][lumaRow[x]];
+    // The byte order fixed at compile time for the usual layouts: indexing
+    // through the members would cost the loop a third of its speed.
+    const auto count = [&](auto red, auto green, auto blue) {
+        for (int y = 0; y < m_pixels.rows; ++y) {
+            const uchar* pixel = m_pixels.ptr<uchar>(y);
+            const uchar* lumaRow = grey.ptr<uchar>(y);
+            for (int x = 0; x < m_pixels.cols; ++x, pixel += 4) {
+                ++tally[0][pixel[red]];
+                ++tally[1][pixel[green]];
+                ++tally[2][pixel[blue]];
+                ++tally[3][lumaRow[x]];
+            }
         }
-    }
+    };
+    using C = std::integral_constant<int, 0>;
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    if (m_red == 2 && m_green == 1 && m_blue == 0)
+        count(Two{}, One{}, C{});
+    else if (m_red == 0 && m_green == 1 && m_blue == 2)
+        count(C{}, One{}, Two{});
+    else
+        count(m_red, m_green, m_blue);
     for (int channel = 0; channel < 4; ++channel)
         for (int value = 0; value < kBins; ++value)
             result.bins[channel][value] = static_cast<float>(tally[channel][value]);
@@ -131,43 +173,53 @@ int Histogram::peakingThreshold(int peakingLevel) {
 QImage Histogram::peakingFocusImage(int peakingLevel, int peakingColor) const {
     if (m_pixels.empty())
         return {};
-    cv::Mat overlay(m_pixels.size(), CV_8UC4, cv::Scalar(0, 0, 0, 0));
-    if (m_pixels.rows > 2 * kPeakingBorder && m_pixels.cols > 2 * kPeakingBorder) {
-        cv::Mat edges;
-        cv::Sobel(luma(), edges, CV_8U, 1, 1, 3, 1, 0, cv::BORDER_DEFAULT);
-        cv::Mat marked = edges >= peakingThreshold(peakingLevel);
-        // The border is never marked.
-        const cv::Rect inner(kPeakingBorder, kPeakingBorder, m_pixels.cols - 2 * kPeakingBorder,
-                             m_pixels.rows - 2 * kPeakingBorder);
-        cv::Mat mask = cv::Mat::zeros(marked.size(), CV_8U);
-        marked(inner).copyTo(mask(inner));
-        cv::Scalar colour(0, 0, 0, 255);
-        if (peakingColor >= 0 && peakingColor <= 2)
-            colour[peakingColor] = 255;
-        overlay.setTo(colour, mask);
+    thread_local QImage keptOverlay;
+    QImage& overlay = threadImage(keptOverlay, QSize(m_pixels.cols, m_pixels.rows));
+    const int rows = m_pixels.rows, cols = m_pixels.cols;
+    constexpr int b = kPeakingBorder;
+    if (rows <= 2 * b || cols <= 2 * b) {
+        overlay.fill(Qt::transparent);
+        return overlay;
     }
-    return toImage(overlay);
+    thread_local cv::Mat edges;
+    cv::Sobel(luma(), edges, CV_8U, 1, 1, 3, 1, 0, cv::BORDER_DEFAULT);
+    uchar colourBytes[4] = {0, 0, 0, 255};
+    if (peakingColor >= 0 && peakingColor <= 2)
+        colourBytes[peakingColor] = 255;
+    const uint32_t mark = pixelValue(colourBytes);
+    const int threshold = peakingThreshold(peakingLevel);
+    // Threshold, border and colour in one pass that writes every pixel.
+    for (int y = 0; y < rows; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(overlay.scanLine(y));
+        if (y < b || y >= rows - b) {
+            std::fill(out, out + cols, 0u);
+            continue;
+        }
+        const uchar* edge = edges.ptr<uchar>(y);
+        std::fill(out, out + b, 0u);
+        for (int x = b; x < cols - b; ++x)
+            out[x] = edge[x] >= threshold ? mark : 0u;
+        std::fill(out + cols - b, out + cols, 0u);
+    }
+    return overlay;
 }
 
 QImage Histogram::clippingImage() const {
     if (m_pixels.empty())
         return {};
-    cv::Mat overlay(m_pixels.size(), CV_8UC4, cv::Scalar(0, 0, 0, 0));
+    thread_local QImage keptOverlay;
+    QImage& overlay = threadImage(keptOverlay, QSize(m_pixels.cols, m_pixels.rows));
+    const uint32_t stripe = pixelValue({255, 0, 64, 255});
     // Diagonal stripes, 4 pixels wide, alternating red and transparent.
     constexpr int kStripe = 4;
     for (int y = 0; y < m_pixels.rows; ++y) {
         const uchar* pixel = m_pixels.ptr<uchar>(y);
-        uchar* out = overlay.ptr<uchar>(y);
-        for (int x = 0; x < m_pixels.cols; ++x, pixel += 4, out += 4) {
+        auto* out = reinterpret_cast<uint32_t*>(overlay.scanLine(y));
+        for (int x = 0; x < m_pixels.cols; ++x, pixel += 4) {
             const bool clipped =
                 pixel[m_red] == 255 || pixel[m_green] == 255 || pixel[m_blue] == 255;
-            if (clipped && ((x + y) / kStripe) % 2 == 0) {
-                out[0] = 255;
-                out[1] = 0;
-                out[2] = 64;
-                out[3] = 255;
-            }
+            out[x] = clipped && ((x + y) / kStripe) % 2 == 0 ? stripe : 0u;
         }
     }
-    return toImage(overlay);
+    return overlay;
 }

@@ -3,6 +3,9 @@
 #include "frames/FrameBufferPool.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -40,6 +43,42 @@ void copyRows(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32* 
     }
 }
 
+// One destination pixel at a time over [x0, x1) x [y0, y1).
+void copyPixels(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32* dst,
+                qsizetype dstStride, int x0, int x1, int y0, int y1) {
+    for (int dy = y0; dy < y1; ++dy) {
+        const quint32* s = origin + dy * stepY;
+        quint32* d = dst + dy * dstStride;
+        for (int dx = x0; dx < x1; ++dx)
+            d[dx] = s[dx * stepX];
+    }
+}
+
+#ifdef __SSE2__
+// A quarter turn moves one pixel along a source row (stepY = +-1) per
+// destination row: four source rows of four pixels, transposed in registers,
+// are four destination rows of four.
+void copyBlock(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32* dst,
+               qsizetype dstStride, int dx, int dy) {
+    const quint32* s = origin + dx * stepX + dy * stepY;
+    const auto load = [&](qsizetype row) {
+        const quint32* p = s + row * stepX;
+        if (stepY == 1)
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 3)),
+                                 _MM_SHUFFLE(0, 1, 2, 3));
+    };
+    const __m128i r0 = load(0), r1 = load(1), r2 = load(2), r3 = load(3);
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+    quint32* d = dst + dy * dstStride + dx;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi64(t0, t1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + dstStride), _mm_unpackhi_epi64(t0, t1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * dstStride), _mm_unpacklo_epi64(t2, t3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * dstStride), _mm_unpackhi_epi64(t2, t3));
+}
+#endif
+
 // Quarter turns read the source down its columns; tiles keep both sides in
 // the cache.
 void copyTiles(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32* dst,
@@ -49,12 +88,19 @@ void copyTiles(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32*
         const int yEnd = std::min(height, ty + kTile);
         for (int tx = 0; tx < width; tx += kTile) {
             const int xEnd = std::min(width, tx + kTile);
-            for (int dy = ty; dy < yEnd; ++dy) {
-                const quint32* s = origin + dy * stepY;
-                quint32* d = dst + dy * dstStride;
-                for (int dx = tx; dx < xEnd; ++dx)
-                    d[dx] = s[dx * stepX];
+#ifdef __SSE2__
+            if (stepY == 1 || stepY == -1) {
+                const int xBlocks = tx + (xEnd - tx) / 4 * 4;
+                const int yBlocks = ty + (yEnd - ty) / 4 * 4;
+                for (int dy = ty; dy < yBlocks; dy += 4)
+                    for (int dx = tx; dx < xBlocks; dx += 4)
+                        copyBlock(origin, stepX, stepY, dst, dstStride, dx, dy);
+                copyPixels(origin, stepX, stepY, dst, dstStride, xBlocks, xEnd, ty, yBlocks);
+                copyPixels(origin, stepX, stepY, dst, dstStride, tx, xEnd, yBlocks, yEnd);
+                continue;
             }
+#endif
+            copyPixels(origin, stepX, stepY, dst, dstStride, tx, xEnd, ty, yEnd);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QtDebug>
 #include <atomic>
+#include <map>
 
 namespace {
 
@@ -106,6 +107,8 @@ ZUNODataManager::ZUNODataManager(const QString& storePath)
 }
 
 ZUNODataManager::~ZUNODataManager() {
+    // Statements go before their connection.
+    m_statements.reset();
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -124,6 +127,38 @@ OptionalStorageError ZUNODataManager::exec(QSqlQuery& query) const {
     return failure(
         StorageError::Kind::StoreFailed, query.lastError().text(),
         QStringLiteral("{statement = \"%1\"; store = \"%2\"}").arg(query.lastQuery(), m_storePath));
+}
+
+struct ZUNODataManager::Statements {
+    // A map, so that a statement in use stays where it is while another is
+    // prepared.
+    std::map<QString, QSqlQuery> kept;
+    QSqlQuery unprepared; // the last that failed to prepare
+};
+
+QSqlQuery& ZUNODataManager::prepared(const QString& statement) {
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>();
+    if (const auto found = m_statements->kept.find(statement); found != m_statements->kept.end())
+        return found->second;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    // Not kept: prepared again next time, its error reported when it is run.
+    if (!query.prepare(statement)) {
+        m_statements->unprepared = std::move(query);
+        return m_statements->unprepared;
+    }
+    return m_statements->kept.emplace(statement, std::move(query)).first->second;
+}
+
+OptionalStorageError ZUNODataManager::endRead(QSqlQuery& query) const {
+    const QSqlError error = query.lastError();
+    // Ends the read, so that a kept statement holds no snapshot of the store.
+    query.finish();
+    if (!error.isValid())
+        return std::nullopt;
+    return failure(StorageError::Kind::StoreFailed, error.text(),
+                   QStringLiteral("{store = \"%1\"}").arg(m_storePath));
 }
 
 OptionalStorageError ZUNODataManager::open() {
@@ -150,8 +185,12 @@ OptionalStorageError ZUNODataManager::open() {
         return unavailable(db.lastError().text());
 
     QSqlQuery query(db);
-    for (const char* pragma :
-         {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+    // WAL with synchronous = NORMAL: a commit is durable against a crash of
+    // the program (what a capture must survive); only a power cut may lose
+    // the last commits, never the store's consistency. FULL would add a
+    // flush to the disk on every capture.
+    for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL",
+                               "PRAGMA synchronous = NORMAL"}) {
         query.prepare(QString::fromLatin1(pragma));
         if (auto error = exec(query)) {
             db.close();
@@ -216,25 +255,24 @@ OptionalStorageError
 ZUNODataManager::transaction(const std::function<OptionalStorageError()>& body) {
     if (auto error = usable())
         return error;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return failure(StorageError::Kind::StoreFailed, db.lastError().text(),
-                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    // Kept statements rather than QSqlDatabase::transaction(), which
+    // compiles "BEGIN" and "COMMIT" afresh on every call.
+    const auto rollback = [this] { prepared(QStringLiteral("ROLLBACK")).exec(); };
+    if (auto error = exec(prepared(QStringLiteral("BEGIN"))))
+        return error;
     for (const Photo& photo : std::as_const(m_pendingPhotos)) {
         if (auto error = writePhoto(photo)) {
-            db.rollback();
+            rollback();
             return error;
         }
     }
     if (auto error = body()) {
-        db.rollback();
+        rollback();
         return error;
     }
-    if (!db.commit()) {
-        const QString text = db.lastError().text();
-        db.rollback();
-        return failure(StorageError::Kind::StoreFailed, text,
-                       QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    if (auto error = exec(prepared(QStringLiteral("COMMIT")))) {
+        rollback();
+        return error;
     }
     m_pendingPhotos.clear();
     return std::nullopt;
@@ -268,9 +306,7 @@ ZUNODataManager::selectFrom(const QString& entity, const std::optional<Predicate
     order << QStringLiteral("rowid ASC");
     statement += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    query.prepare(statement);
+    QSqlQuery& query = prepared(statement);
     if (where)
         query.addBindValue(where->value);
     if (exec(query))
@@ -283,20 +319,29 @@ ZUNODataManager::selectFrom(const QString& entity, const std::optional<Predicate
             record.insert(attributes->at(i), query.value(i + 1));
         records << record;
     }
-    if (query.lastError().isValid()) {
-        failure(StorageError::Kind::StoreFailed, query.lastError().text(),
-                QStringLiteral("{store = \"%1\"}").arg(m_storePath));
+    if (endRead(query))
         return std::nullopt;
-    }
     return records;
 }
 
 std::optional<Capture> ZUNODataManager::captureWithCaptureID(const CardEntry& entry) {
-    const auto records = selectFrom(QStringLiteral("Capture"),
-                                    Predicate{QStringLiteral("captureID"), entry.entry()});
-    if (!records || records->isEmpty())
+    if (usable())
         return std::nullopt;
-    return captureFromRecord(records->first());
+    // The first stored, as selectFrom orders equal keys; read by the index.
+    QSqlQuery& query = prepared(
+        QStringLiteral("SELECT rowid, captureID, captureName, localPath, remotePath FROM Capture "
+                       "WHERE captureID = ? ORDER BY rowid ASC LIMIT 1"));
+    query.addBindValue(textValue(entry.entry()));
+    if (exec(query))
+        return std::nullopt;
+    std::optional<Capture> capture;
+    if (query.next())
+        capture = Capture{query.value(0).toLongLong(), query.value(1).toString(),
+                          query.value(2).toString(), query.value(3).toString(),
+                          query.value(4).toString()};
+    if (endRead(query))
+        return std::nullopt;
+    return capture;
 }
 
 QList<Capture> ZUNODataManager::allCapture() {
@@ -311,8 +356,11 @@ QList<Capture> ZUNODataManager::allCapture() {
 }
 
 const QList<Capture>& ZUNODataManager::allThumbArray() {
-    if (!m_thumbs && !usable())
+    if (!m_thumbs && !usable()) {
         m_thumbs = allCapture();
+        m_thumbIndex.reset();
+        thumbPosition(QString()); // the index with the list, not on the next capture
+    }
     static const QList<Capture> none;
     return m_thumbs ? *m_thumbs : none;
 }
@@ -323,15 +371,7 @@ OptionalStorageError ZUNODataManager::increaseCaptureWithCachePath(const QString
         return error;
     const QString& remotePath = entry.entry();
     Capture capture = captureWithCaptureID(entry).value_or(Capture{});
-    qsizetype position = -1;
-    if (m_thumbs && !cachePath.isEmpty()) {
-        for (qsizetype i = 0; i < m_thumbs->size(); ++i) {
-            if (m_thumbs->at(i).remotePath == remotePath) {
-                position = i;
-                break;
-            }
-        }
-    }
+    const qsizetype position = m_thumbs && !cachePath.isEmpty() ? thumbPosition(remotePath) : -1;
     capture.captureID = remotePath;
     capture.captureName = entry.fileName();
     capture.localPath = cachePath;
@@ -351,20 +391,39 @@ OptionalStorageError ZUNODataManager::increaseCaptureWithCachePath(const QString
     if (error)
         return error;
     if (m_thumbs) {
-        if (position >= 0)
+        if (position >= 0) {
             (*m_thumbs)[position] = capture;
-        else
+        } else {
             m_thumbs->prepend(capture);
+            if (m_thumbIndex) {
+                --m_thumbFront;
+                // The new one is now the first with its path.
+                m_thumbIndex->insert(remotePath, m_thumbFront);
+            }
+        }
     }
     return std::nullopt;
+}
+
+qsizetype ZUNODataManager::thumbPosition(const QString& remotePath) {
+    if (!m_thumbIndex) {
+        m_thumbIndex.emplace();
+        m_thumbIndex->reserve(m_thumbs->size());
+        m_thumbFront = 0;
+        // Back to front, so that the first of equal paths is the one kept.
+        for (qsizetype i = m_thumbs->size() - 1; i >= 0; --i)
+            m_thumbIndex->insert(m_thumbs->at(i).remotePath, i);
+    }
+    const auto found = m_thumbIndex->constFind(remotePath);
+    return found == m_thumbIndex->constEnd() ? -1 : qsizetype(*found - m_thumbFront);
 }
 
 OptionalStorageError ZUNODataManager::deleteCapture(const Capture& capture) {
     auto error = deleteRows(QStringLiteral("Capture"), capture.rowId);
     if (error)
         return error;
-    if (m_thumbs)
-        m_thumbs->removeIf([&](const Capture& c) { return c.rowId == capture.rowId; });
+    if (m_thumbs && m_thumbs->removeIf([&](const Capture& c) { return c.rowId == capture.rowId; }))
+        m_thumbIndex.reset();
     return std::nullopt;
 }
 
@@ -374,6 +433,7 @@ OptionalStorageError ZUNODataManager::cleanAllCapture() {
         return error;
     if (m_thumbs)
         m_thumbs->clear();
+    m_thumbIndex.reset();
     return std::nullopt;
 }
 
@@ -402,16 +462,17 @@ StorageResult<qint64> ZUNODataManager::writeRow(const QString& entity, qint64 ro
                                                 const QStringList& columns,
                                                 const QVariantList& values) {
     // Entity and column names are the catalogue's own constants.
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QString statement;
     if (rowId != 0) {
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                          .arg(entity, columns.join(QStringLiteral(" = ?, "))));
+        statement = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                        .arg(entity, columns.join(QStringLiteral(" = ?, ")));
     } else {
         const QStringList marks(columns.size(), QStringLiteral("?"));
-        query.prepare(
+        statement =
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(entity, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                .arg(entity, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     }
+    QSqlQuery& query = prepared(statement);
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (rowId != 0)
@@ -435,9 +496,8 @@ OptionalStorageError ZUNODataManager::writePhoto(const Photo& photo) {
 OptionalStorageError ZUNODataManager::deleteRows(const QString& entity,
                                                  std::optional<qint64> rowId) {
     return transaction([&]() -> OptionalStorageError {
-        QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        query.prepare(QStringLiteral("DELETE FROM %1").arg(entity) +
-                      (rowId ? QStringLiteral(" WHERE rowid = ?") : QString()));
+        QSqlQuery& query = prepared(QStringLiteral("DELETE FROM %1").arg(entity) +
+                                    (rowId ? QStringLiteral(" WHERE rowid = ?") : QString()));
         if (rowId)
             query.addBindValue(*rowId);
         return exec(query);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSqlQuery;
@@ -103,6 +104,14 @@ private:
     // Runs body inside one transaction together with the pending changes.
     OptionalStorageError transaction(const std::function<OptionalStorageError()>& body);
     OptionalStorageError exec(QSqlQuery& query) const;
+    // The end of a SELECT's rows: the statement reset, an error while reading
+    // reported.
+    OptionalStorageError endRead(QSqlQuery& query) const;
+    // The statement prepared on first use and kept for the connection's
+    // life: SQLite compiles each text once, not on every call.
+    QSqlQuery& prepared(const QString& statement);
+    // Where the entry's capture is in the thumbnail list, or -1.
+    qsizetype thumbPosition(const QString& remotePath);
     // Updates the row (or inserts one when rowId is 0); the row's id.
     StorageResult<qint64> writeRow(const QString& entity, qint64 rowId, const QStringList& columns,
                                    const QVariantList& values);
@@ -117,5 +126,12 @@ private:
     QThread* m_thread = nullptr;
     bool m_open = false;
     std::optional<QList<Capture>> m_thumbs;
+    // remotePath -> position key of the first thumbnail with it; a key less
+    // m_thumbFront is the position. Prepending moves only the front; a removal
+    // drops the index, rebuilt on the next lookup.
+    std::optional<QHash<QString, qint64>> m_thumbIndex;
+    qint64 m_thumbFront = 0;
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
     QHash<qint64, Photo> m_pendingPhotos;
 };

@@ -76,7 +76,7 @@ QImage distinctPixels(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(40 * x, 60 * y, 200));
+            image.setPixel(x, y, qRgb(x, y, 200)); // distinct up to 256 x 256
     return image;
 }
 
@@ -180,24 +180,28 @@ void TestLiveViewCommands::orientation() {
     QFETCH(int, rotate);
     QFETCH(QList<int>, m);
 
-    const int w = 5;
-    const int h = 3;
-    const QImage source = distinctPixels(w, h);
-    const QImage out = FrameOrientation::orient(source, mirror, rotate);
-    const QSize expected = rotate % 2 ? QSize(h, w) : QSize(w, h);
-    QCOMPARE(out.size(), expected);
-    const double tx = m[4] * w + m[5] * h;
-    const double ty = m[6] * w + m[7] * h;
-    for (int row = 0; row < h; ++row) {
-        for (int column = 0; column < w; ++column) {
-            // Pixel centres, in coordinates with the origin at the lower left.
-            const double x = column + 0.5;
-            const double y = h - row - 0.5;
-            const double x2 = m[0] * x + m[2] * y + tx;
-            const double y2 = m[1] * x + m[3] * y + ty;
-            const int column2 = int(x2 - 0.5);
-            const int row2 = int(expected.height() - y2 - 0.5);
-            QCOMPARE(out.pixel(column2, row2), source.pixel(column, row));
+    // Small, and large enough for whole blocks of the vector path plus ragged
+    // edges on every side.
+    for (const QSize size : {QSize(5, 3), QSize(70, 67)}) {
+        const int w = size.width();
+        const int h = size.height();
+        const QImage source = distinctPixels(w, h);
+        const QImage out = FrameOrientation::orient(source, mirror, rotate);
+        const QSize expected = rotate % 2 ? QSize(h, w) : QSize(w, h);
+        QCOMPARE(out.size(), expected);
+        const double tx = m[4] * w + m[5] * h;
+        const double ty = m[6] * w + m[7] * h;
+        for (int row = 0; row < h; ++row) {
+            for (int column = 0; column < w; ++column) {
+                // Pixel centres, in coordinates with the origin at the lower left.
+                const double x = column + 0.5;
+                const double y = h - row - 0.5;
+                const double x2 = m[0] * x + m[2] * y + tx;
+                const double y2 = m[1] * x + m[3] * y + ty;
+                const int column2 = int(x2 - 0.5);
+                const int row2 = int(expected.height() - y2 - 0.5);
+                QCOMPARE(out.pixel(column2, row2), source.pixel(column, row));
+            }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -321,6 +322,23 @@ void TestRequestRunner::largeBodyArrivesWhole() {
     QVERIFY(!result->error);
     QVERIFY(result->body);
     QCOMPARE(result->body->size(), body.size());
+    QVERIFY(*result->body == body);
+
+    // Bodies follow one another in reused buffers: one still held is never
+    // written by the next reply, and one let go serves the next intact.
+    QByteArray other = body;
+    std::reverse(other.begin(), other.end());
+    m_box.box()->setRawReply(u"1013"_qs,
+                             rawReply("2001," + QByteArray::number(other.size()) + ",0", other));
+    const auto second = exchange(u"1013"_qs, SocketContent(u"/DCIM/IMG_0001.JPG"_qs));
+    QVERIFY(waitFor(second));
+    QVERIFY(second->body && *second->body == other);
+    QVERIFY(*result->body == body);
+    second->body.reset();
+    m_box.box()->setRawReply(u"1013"_qs, rawReply("2001,5,0", "short"));
+    const auto third = exchange(u"1013"_qs, SocketContent(u"/DCIM/IMG_0001.JPG"_qs));
+    QVERIFY(waitFor(third));
+    QCOMPARE(third->body.value_or(QByteArray()), QByteArray("short"));
     QVERIFY(*result->body == body);
 }
 

@@ -190,6 +190,11 @@ private slots:
         QVERIFY(!catalogue.captureWithCaptureID(card(2)));
         QCOMPARE(remotePaths(catalogue.allThumbArray()),
                  (QStringList{entry(0), entry(3), entry(1)}));
+        // Still replaced in place once a removal has shifted the others.
+        QVERIFY(!catalogue.increaseCaptureWithCachePath("/c/1b", card(1)));
+        QCOMPARE(remotePaths(catalogue.allThumbArray()),
+                 (QStringList{entry(0), entry(3), entry(1)}));
+        QCOMPARE(catalogue.allThumbArray().at(2).localPath, QStringLiteral("/c/1b"));
 
         QVERIFY(!catalogue.cleanAllCapture());
         QVERIFY(catalogue.allThumbArray().isEmpty());

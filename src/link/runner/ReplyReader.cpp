@@ -5,6 +5,23 @@
 
 static constexpr qint64 kMinGrowth = qint64(64) << 10;
 
+namespace {
+// A thread reads one reply after another (the link thread). The buffer of
+// the last body held in memory is kept and taken again for the next reply
+// once its receiver has let it go: a large body then costs no fresh pages,
+// which the kernel would otherwise fault in and zero on every exchange. A
+// body still held elsewhere is never written; larger ones are not kept.
+constexpr qint64 kMaxSpare = qint64(32) << 20;
+thread_local QByteArray t_spare;
+
+QByteArray bufferFor(qint64 size) {
+    if (t_spare.isDetached() && t_spare.capacity() >= size)
+        return std::move(t_spare);
+    t_spare = QByteArray(); // held elsewhere or too small: let it go
+    return QByteArray();
+}
+} // namespace
+
 ReplyReader::ReplyReader(qint64 maxReplyBytes, ReplySink* sink)
     : m_maxReplyBytes(std::max<qint64>(maxReplyBytes, 0))
     , m_limit(m_maxReplyBytes)
@@ -85,8 +102,11 @@ ReplyReader::Step ReplyReader::onHeader() {
         m_body.resize(ReplyLimit::kStreamChunk);
         return Step::HeaderDone;
     }
-    if (m_announced >= 0)
-        m_body.resize(std::min(m_announced, ReplyLimit::kMaxInitialReservation) + 1);
+    if (m_announced >= 0) {
+        const qint64 size = std::min(m_announced, ReplyLimit::kMaxInitialReservation) + 1;
+        m_body = bufferFor(size);
+        m_body.resize(size);
+    }
     return Step::HeaderDone;
 }
 
@@ -160,10 +180,13 @@ void ReplyReader::closed(bool reset) {
         m_outcome = ExchangeOutcome{std::nullopt, m_sink->commit(m_bodyUsed)};
         return;
     }
-    if (m_body.isEmpty())
+    if (m_body.isEmpty()) {
         m_outcome = ExchangeOutcome{std::nullopt, std::nullopt};
-    else
-        m_outcome = ExchangeOutcome{std::move(m_body), std::nullopt};
+        return;
+    }
+    if (m_body.capacity() <= kMaxSpare)
+        t_spare = m_body; // shared until the receiver lets it go
+    m_outcome = ExchangeOutcome{std::move(m_body), std::nullopt};
 }
 
 ExchangeOutcome ReplyReader::takeOutcome() {
