@@ -96,11 +96,7 @@ CustomView* TestNetworkView::row(RouterContentVC& screen, const QString& name) {
 }
 
 QStringList TestNetworkView::joinRequests() const {
-    QStringList joins;
-    for (const QString& request : m_box.loggedRequests())
-        if (request.startsWith(u"1102"_qs))
-            joins << request;
-    return joins;
+    return m_box.loggedRequestsStartingWith(u"1102"_qs);
 }
 
 bool TestNetworkView::saveNetwork(const QString& name, int security, const QString& password) {
