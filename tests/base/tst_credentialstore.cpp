@@ -3,9 +3,7 @@
 #include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -349,9 +347,7 @@ void TestCredentialStore::legacyPasswordMovesIntoStore() {
 void TestCredentialStore::passwordOfAFormerFileMovesIntoStore() {
     const QString fixture = QFINDTESTDATA("data/preferences-before-table.conf");
     QVERIFY(!fixture.isEmpty());
-    QVERIFY(QFile::remove(m_settingsPath) || !QFile::exists(m_settingsPath));
-    QVERIFY(QDir().mkpath(QFileInfo(m_settingsPath).absolutePath()));
-    QVERIFY(QFile::copy(fixture, m_settingsPath));
+    QVERIFY(placeCopy(fixture, m_settingsPath));
     // The fixture's network names are its own: forgotten at the end like ours.
     m_accounts.insert(QStringLiteral("Attic"));
     const QString passwordKey = QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey);

@@ -54,6 +54,17 @@ QString describe(const QList<QVariantMap>& list) {
     return items.join(QLatin1Char(' '));
 }
 
+// Stores the records of `layout`, the first keeping `password` in the
+// record as older builds did.
+bool storeWithLegacyPassword(const QString& layout, const QString& password) {
+    QVariantList list = records(layout);
+    QVariantMap legacy = list.at(0).toMap();
+    legacy.insert(QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey), password);
+    list[0] = legacy;
+    return ZUNODefaults::setAndSyncObject(list,
+                                          QString::fromLatin1(SavedNetworks::kAddNewRouterKey));
+}
+
 bool mentions(const QVariant& value, const QString& secret) {
     switch (value.typeId()) {
     case QMetaType::QVariantList:
@@ -276,13 +287,7 @@ void TestSavedNetworks::passwordNeverInSettingsWithoutStore() {
 }
 
 void TestSavedNetworks::legacyPasswordIsReadAndKeptWithoutStore() {
-    QVariantList list = records(QStringLiteral("Old:3:y"));
-    QVariantMap legacy = list.at(0).toMap();
-    legacy.insert(QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey),
-                  QStringLiteral("old-secret"));
-    list[0] = legacy;
-    QVERIFY(
-        ZUNODefaults::setAndSyncObject(list, QString::fromLatin1(SavedNetworks::kAddNewRouterKey)));
+    QVERIFY(storeWithLegacyPassword(QStringLiteral("Old:3:y"), QStringLiteral("old-secret")));
     QFile file(m_settingsPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -350,13 +355,8 @@ void TestSavedNetworks::completionsComeBackToTheCaller_data() {
 // not once the context given has gone.
 void TestSavedNetworks::completionsComeBackToTheCaller() {
     QFETCH(Operation, operation);
-    QVariantList list = records(QStringLiteral("Old:3:y New:3:y"));
-    QVariantMap legacy = list.at(0).toMap();
-    legacy.insert(QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey),
-                  QStringLiteral("old-secret"));
-    list[0] = legacy;
     QVERIFY(
-        ZUNODefaults::setAndSyncObject(list, QString::fromLatin1(SavedNetworks::kAddNewRouterKey)));
+        storeWithLegacyPassword(QStringLiteral("Old:3:y New:3:y"), QStringLiteral("old-secret")));
 
     // Asked on a worker thread with its own event loop: answered there, later.
     // The anchor goes after the thread has ended, also when a check fails.

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -356,9 +355,7 @@ void TestZunoDefaults::storedValueIsToldFromTheAbsentOne() {
 void TestZunoDefaults::readsAFileOfTheFormerStore() {
     const QString fixture = QFINDTESTDATA("data/preferences-before-table.conf");
     QVERIFY(!fixture.isEmpty());
-    QVERIFY(QFile::remove(m_settingsPath) || !QFile::exists(m_settingsPath));
-    QVERIFY(QDir().mkpath(QFileInfo(m_settingsPath).absolutePath()));
-    QVERIFY(QFile::copy(fixture, m_settingsPath));
+    QVERIFY(placeCopy(fixture, m_settingsPath));
     // Drops what the store keeps in memory, as a new process would start.
     ZUNODefaults::setStoreName(QString::fromLatin1(ZUNODefaults::kApplicationName));
 
