@@ -1,13 +1,16 @@
 #pragma once
 
-// The preference keys that more than one class of this folder needs: the keys
-// of a network record, one element of the stored list of Wi-Fi networks the
-// box has been given. The preference store reads and writes that list and
-// RouterList edits it; the keys live here so that neither includes the other
-// for them.
+// The preference keys stored by something other than a typed setting of
+// ZUNODefaults' table: the list of Wi-Fi networks the box has been given and
+// the keys of its records (SavedNetworks keeps the list, RouterList edits
+// it), and the settings that the program panels store as texts and maps of
+// their own. The keys live here, below all of their users, so that none
+// includes another for them.
 struct PreferenceKeys {
     PreferenceKeys() = delete;
 
+    // The network list, and the keys of one of its records.
+    static constexpr const char* kAddNewRouterKey = "ZUNOAddNewRouter";
     static constexpr const char* kSaveRouterSSIDKey = "ZUNOSaveRouterSSID";
     static constexpr const char* kSaveRouterEncryptionenKey = "ZUNOSaveRouterEncryptionen";
     static constexpr const char* kSaveRouterSaveKey = "ZUNOSaveRouterSave";

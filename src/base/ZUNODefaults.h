@@ -1,15 +1,80 @@
 #pragma once
 
-#include "base/CredentialStore.h"
-#include "base/PreferenceKeys.h"
+#include "base/Setting.h"
 
-#include <QList>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <optional>
 
-class QObject;
+// Every typed setting of the preference store, one row each:
+//   S(type, getter, setter, key constant, stored key, value while absent)
+// gives ZUNODefaults::Settings::getter (a Setting<type>), the key constant,
+// `static type getter()` and `static bool setter(const QVariant&)`.
+// C rows give the descriptor and the key constant only: their getter and
+// setter are written below the table, because they do more than read and
+// write the key. The stored keys are those of existing preference files and
+// must never change.
+#define ZUNO_DEFAULTS_SETTINGS(S, C)                                                               \
+    /* Camera identity and box. */                                                                 \
+    S(QString, cameraName, setCameraName, kCameraNameKey, "ZUNOCameraNameKey", QString())          \
+    S(QString, cameraModel, setCameraModel, kCameraModelKey, "ZUNOCameraModelKey", QString())      \
+    C(bool, toolbarStatus, setToobarStatus, kCameraToobarKey, "kZUNOCameraToobarKey", true)        \
+    C(QString, ipAddress, setIPAddress, kCameraIPAddressKey, "ZUNOCameraIPAddress", QString())     \
+    S(double, cameraLatitude, setCameraLatitude, kCameraLatitudeKey, "ZUNOCameraLatitudeKey", 0.0) \
+    S(double, cameraLongitude, setCameraLongitude, kCameraLongitudeKey, "ZUNOCameraLongitudeKey",  \
+      0.0)                                                                                         \
+    S(QString, firmWareVersion, setFirmWareVersion, kVersionKey, "ZUNOVersion", QString())         \
+    S(bool, modeSettable, setModeSettable, kModeSettableKey, "ZUNOModeSettableKey", false)         \
+    S(qint64, propertyStatus, setPropertyStatus, kPropertyStatusKey, "ZUNOPropertyStatus", 0)      \
+    S(qint64, functionStatus, setFunctionStatus, kFunctionStatusKey, "ZUNOFunctionStatus", 0)      \
+    /* Capture review and download. */                                                             \
+    C(bool, autoAlbum, setAutoAlbum, kAutoAlbumKey, "ZUNOAutoAlbumKey", false)                     \
+    C(bool, autoDownload, setAutoDownload, kAutoDownloadKey, "ZUNOAutoDownloadKey", false)         \
+    S(bool, autoRename, setAutoRename, kAutoRenameKey, "ZUNOAutoRenameKey", false)                 \
+    S(bool, autoThumbnails, setAutoThumbnails, kAutoThumbnailsKey, "ZUNOAutoThumbnailsKey", true)  \
+    S(bool, ignoreRawThumbnails, setIgnoreRawThumbnails, kIgnoreRawThumbnailKey,                   \
+      "ZUNOIgnoreRawThumbnailKey", true)                                                           \
+    S(bool, addGPS, setAddGPS, kAddGPSKey, "ZUNOAddGPSKey", false)                                 \
+    S(qint64, descend, setDescend, kDescendKey, "ZUNODescendKey", 1)                               \
+    S(QString, imageDownloadPosition, setImageDownloadPosition, kImageDownloadPositionKey,         \
+      "ZUNOImageDownloadPositionKey", QString())                                                   \
+    /* Shooting. */                                                                                \
+    S(bool, bulb, setBulb, kBulbKey, "ZUNOBulbKey", false)                                         \
+    S(bool, cut, setCut, kCutKey, "ZUNOCutKey", false)                                             \
+    S(bool, afMode, setAFMode, kAFModeKey, "ZUNOAFMode", false)                                    \
+    S(std::optional<qint64>, burstNumber, setBurstNumber, kBurstNumberKey, "ZUNOBurstNumber",      \
+      std::nullopt)                                                                                \
+    S(std::optional<qint64>, burstTop, setBurstTop, kBurstTopKey, "ZUNOBurstTop", std::nullopt)    \
+    S(std::optional<qint64>, burstBottom, setBurstBottom, kBurstBottomKey, "ZUNOBurstBottom",      \
+      std::nullopt)                                                                                \
+    /* Live view and focus. */                                                                     \
+    S(qint64, focusStepSize, setFocusStepSize, kFocusStepSizeKey, "ZUNOFocusStepSizeKey", 2)       \
+    S(QString, focusStepSizeName, setFocusStepSizeName, kFocusStepSizeNameKey,                     \
+      "ZUNOFocusStepSizeNameKey", QString())                                                       \
+    S(bool, focusPeaking, setFocusPeaking, kFocusPeakingKey, "ZUNOFocusPeakingKey", false)         \
+    S(qint64, peakingColor, setPeakingColor, kPeakingColorKey, "ZUNOPeakingColorKey", 0)           \
+    S(qint64, peakingLevel, setPeakingLevel, kPeakingLevelKey, "ZUNOPeakingLevelKey", 0)           \
+    S(bool, mirror, setMirror, kMirrorKey, "ZUNOMirrorKey", false)                                 \
+    S(qint64, rotate, setRotate, kRotateKey, "ZUNORotateKey", 0)                                   \
+    S(bool, grid, setGrid, kGridKey, "ZUNOGridKey", false)                                         \
+    S(qint64, gridColor, setGridColor, kGridColorKey, "ZUNOGridColorKey", 0)                       \
+    S(qint64, colorSpace, setColorSpace, kColorSpaceKey, "ZUNOColorSpaceKey", 0)                   \
+    S(bool, histogram, setHistogram, kHistogramKey, "ZUNOHistogramKey", false)                     \
+    S(std::optional<qint64>, exif, setExif, kExifKey, "ZUNOExifKey", std::nullopt)                 \
+    S(bool, liveviewAtStartup, setLiveviewAtStartup, kLiveviewAtStartupKey,                        \
+      "ZUNOLiveviewAtStartupKey", false)                                                           \
+    S(bool, keepLiveview, setKeepLiveview, kKeepLiveviewKey, "ZUNOKeepLiveviewKey", false)         \
+    S(qint64, liveViewZoom, setLiveViewZoom, kLiveViewZoomKey, "ZUNOLiveViewZoom", 0)              \
+    /* Highlight-clipping stripes over live view. */                                               \
+    S(bool, clipping, setClipping, kClippingKey, "ZUNOClippingKey", false)                         \
+    /* The frames-per-second and frame-age readout. */                                             \
+    S(bool, liveViewReadout, setLiveViewReadout, kLiveViewReadoutKey, "ZUNOLiveViewReadoutKey",    \
+      false)                                                                                       \
+    /* Box network. */                                                                             \
+    S(QString, currentRouter, setCurrentRouter, kRouterCurrentSSIDKey, "ZUNORouterCurrentSSID",    \
+      QString())                                                                                   \
+    C(bool, getRouterConnectOpen, setRouterConnectOpen, kToRouterNeedOpenKey,                      \
+      "ZUNOToRouterNeedOpen", false)
 
 // The per-user preference store: persistent settings and the few values that
 // other parts share at run time (box address, identified camera, capability
@@ -17,12 +82,12 @@ class QObject;
 //
 // Every write is flushed to disk at once and returns whether the flush
 // succeeded; writing an invalid QVariant removes the key. Getters never fail:
-// a missing key gives the key's absent value, a value of another kind is read
-// through its number or boolean reading (see PreferenceValue). Safe to call
-// from any thread.
+// a missing key gives the setting's absent value, a value of another kind is
+// read through its number or boolean reading (see PreferenceValue). Safe to
+// call from any thread.
 //
-// Wi-Fi passwords never go into this store: they live in the credential store
-// (CredentialStore) under the network name.
+// The saved networks are SavedNetworks'; their passwords never go into this
+// store but into the credential store (CredentialStore).
 class ZUNODefaults {
 public:
     ZUNODefaults() = delete;
@@ -30,205 +95,64 @@ public:
     static constexpr const char* kOrganizationName = "ZUNO";
     static constexpr const char* kApplicationName = "ZUNO Remote";
 
-    // Keys.
-    static constexpr const char* kCameraNameKey = "ZUNOCameraNameKey";
-    static constexpr const char* kCameraModelKey = "ZUNOCameraModelKey";
-    static constexpr const char* kCameraToobarKey = "kZUNOCameraToobarKey";
-    static constexpr const char* kCameraIPAddressKey = "ZUNOCameraIPAddress";
-    static constexpr const char* kCameraLatitudeKey = "ZUNOCameraLatitudeKey";
-    static constexpr const char* kCameraLongitudeKey = "ZUNOCameraLongitudeKey";
-    static constexpr const char* kAutoAlbumKey = "ZUNOAutoAlbumKey";
-    static constexpr const char* kAutoDownloadKey = "ZUNOAutoDownloadKey";
-    static constexpr const char* kAutoRenameKey = "ZUNOAutoRenameKey";
-    static constexpr const char* kAutoThumbnailsKey = "ZUNOAutoThumbnailsKey";
-    static constexpr const char* kIgnoreRawThumbnailKey = "ZUNOIgnoreRawThumbnailKey";
-    static constexpr const char* kAddGPSKey = "ZUNOAddGPSKey";
-    static constexpr const char* kDescendKey = "ZUNODescendKey";
-    static constexpr const char* kBulbKey = "ZUNOBulbKey";
-    static constexpr const char* kFocusStepSizeKey = "ZUNOFocusStepSizeKey";
-    static constexpr const char* kFocusStepSizeNameKey = "ZUNOFocusStepSizeNameKey";
-    static constexpr const char* kFocusPeakingKey = "ZUNOFocusPeakingKey";
-    static constexpr const char* kPeakingColorKey = "ZUNOPeakingColorKey";
-    static constexpr const char* kPeakingLevelKey = "ZUNOPeakingLevelKey";
-    static constexpr const char* kMirrorKey = "ZUNOMirrorKey";
-    static constexpr const char* kRotateKey = "ZUNORotateKey";
-    static constexpr const char* kCutKey = "ZUNOCutKey";
-    static constexpr const char* kGridKey = "ZUNOGridKey";
-    static constexpr const char* kGridColorKey = "ZUNOGridColorKey";
-    static constexpr const char* kColorSpaceKey = "ZUNOColorSpaceKey";
-    static constexpr const char* kHistogramKey = "ZUNOHistogramKey";
-    static constexpr const char* kExifKey = "ZUNOExifKey";
-    static constexpr const char* kAFModeKey = "ZUNOAFMode";
-    static constexpr const char* kVersionKey = "ZUNOVersion";
-    static constexpr const char* kLiveviewAtStartupKey = "ZUNOLiveviewAtStartupKey";
-    static constexpr const char* kKeepLiveviewKey = "ZUNOKeepLiveviewKey";
-    static constexpr const char* kLiveViewZoomKey = "ZUNOLiveViewZoom";
-    static constexpr const char* kPropertyStatusKey = "ZUNOPropertyStatus";
-    static constexpr const char* kFunctionStatusKey = "ZUNOFunctionStatus";
-    static constexpr const char* kBurstNumberKey = "ZUNOBurstNumber";
-    static constexpr const char* kBurstTopKey = "ZUNOBurstTop";
-    static constexpr const char* kBurstBottomKey = "ZUNOBurstBottom";
-    static constexpr const char* kRouterCurrentSSIDKey = "ZUNORouterCurrentSSID";
-    static constexpr const char* kAddNewRouterKey = "ZUNOAddNewRouter";
-    static constexpr const char* kToRouterNeedOpenKey = "ZUNOToRouterNeedOpen";
-    static constexpr const char* kImageDownloadPositionKey = "ZUNOImageDownloadPositionKey";
-    static constexpr const char* kModeSettableKey = "ZUNOModeSettableKey";
-    static constexpr const char* kClippingKey = "ZUNOClippingKey";
-    static constexpr const char* kLiveViewReadoutKey = "ZUNOLiveViewReadoutKey";
-
-    // Keys of a network record (one element of the kAddNewRouterKey list).
-    static constexpr const char* kSaveRouterSSIDKey = PreferenceKeys::kSaveRouterSSIDKey;
-    static constexpr const char* kSaveRouterEncryptionenKey =
-        PreferenceKeys::kSaveRouterEncryptionenKey;
-    static constexpr const char* kSaveRouterSaveKey = PreferenceKeys::kSaveRouterSaveKey;
-    static constexpr const char* kSaveRouterPasswordKey = PreferenceKeys::kSaveRouterPasswordKey;
-
-    // Plain read: the stored value, or an invalid QVariant.
     // Chooses another store of the same organisation, e.g. "ZUNO Remote CLI"
     // for the command-line tool. Call once, before the first read or write.
     static void setStoreName(const QString& applicationName);
 
+    // Plain read: the stored value, or an invalid QVariant.
     static QVariant objectForKey(const QString& key);
     // Stores the value (removes the key for an invalid QVariant) and flushes.
     static bool setAndSyncObject(const QVariant& value, const QString& key);
 
-    // Camera identity and box.
-    static QString cameraName();
-    static bool setCameraName(const QVariant& value);
-    static QString cameraModel();
-    static bool setCameraModel(const QVariant& value);
-    static bool toolbarStatus(); // true when absent
+    // The table's descriptors, e.g. Settings::focusStepSize.
+    struct Settings {
+        Settings() = delete;
+#define ZUNO_SETTING_DESCRIPTOR(Type, getter, setter, keyConstant, key, absent)                    \
+    static inline const Setting<Type> getter{key, absent};
+        ZUNO_DEFAULTS_SETTINGS(ZUNO_SETTING_DESCRIPTOR, ZUNO_SETTING_DESCRIPTOR)
+#undef ZUNO_SETTING_DESCRIPTOR
+    };
+
+    // Any setting of the table: its value (the absent one while nothing is
+    // stored), whether a value is stored at all, and a write.
+    template <typename T> static T value(const Setting<T>& setting) {
+        return setting.read(objectForKey(QString::fromLatin1(setting.key)));
+    }
+    template <typename T> static bool isStored(const Setting<T>& setting) {
+        return objectForKey(QString::fromLatin1(setting.key)).isValid();
+    }
+    template <typename T> static bool setValue(const Setting<T>& setting, const QVariant& stored) {
+        return setAndSyncObject(stored, QString::fromLatin1(setting.key));
+    }
+
+#define ZUNO_SETTING_KEY(Type, getter, setter, keyConstant, key, absent)                           \
+    static constexpr const char* keyConstant = key;
+#define ZUNO_SETTING_ACCESSORS(Type, getter, setter, keyConstant, key, absent)                     \
+    static constexpr const char* keyConstant = key;                                                \
+    static Type getter() {                                                                         \
+        return value(Settings::getter);                                                            \
+    }                                                                                              \
+    static bool setter(const QVariant& stored) {                                                   \
+        return setValue(Settings::getter, stored);                                                 \
+    }
+    ZUNO_DEFAULTS_SETTINGS(ZUNO_SETTING_ACCESSORS, ZUNO_SETTING_KEY)
+#undef ZUNO_SETTING_ACCESSORS
+#undef ZUNO_SETTING_KEY
+
+    // The C rows.
+    static bool toolbarStatus();
     static bool setToobarStatus(bool value);
+    // Read for every exchange with the box, so kept in memory between writes.
     static QString ipAddress();
     static bool setIPAddress(const QVariant& value);
-    static double cameraLatitude();
-    static bool setCameraLatitude(const QVariant& value);
-    static double cameraLongitude();
-    static bool setCameraLongitude(const QVariant& value);
-    static QString firmWareVersion();
-    static bool setFirmWareVersion(const QVariant& value);
-    static bool modeSettable();
-    static bool setModeSettable(const QVariant& value);
-    static qint64 propertyStatus();
-    static bool setPropertyStatus(const QVariant& value);
-    static qint64 functionStatus();
-    static bool setFunctionStatus(const QVariant& value);
-
-    // Capture review and download.
-    static bool autoAlbum(); // stored, autoDownload() and autoThumbnails() together
+    // The stored flag, and autoDownload() and autoThumbnails() together.
+    static bool autoAlbum();
     static bool setAutoAlbum(const QVariant& value);
-    static bool autoDownload(); // stored and autoThumbnails() together
+    // The stored flag and autoThumbnails() together.
+    static bool autoDownload();
     static bool setAutoDownload(const QVariant& value);
-    static bool autoRename();
-    static bool setAutoRename(const QVariant& value);
-    static bool autoThumbnails(); // true when absent
-    static bool setAutoThumbnails(const QVariant& value);
-    static bool ignoreRawThumbnails(); // true when absent
-    static bool setIgnoreRawThumbnails(const QVariant& value);
-    static bool addGPS();
-    static bool setAddGPS(const QVariant& value);
-    static qint64 descend(); // 1 when absent
-    static bool setDescend(const QVariant& value);
-    static QString imageDownloadPosition();
-    static bool setImageDownloadPosition(const QVariant& value);
-    static bool removeImageDownloadPosition();
-
-    // Shooting.
-    static bool bulb();
-    static bool setBulb(const QVariant& value);
-    static bool cut();
-    static bool setCut(const QVariant& value);
-    static bool afMode(); // stored number, 0 when absent
-    static bool setAFMode(const QVariant& value);
-    static std::optional<qint64> burstNumber();
-    static bool setBurstNumber(const QVariant& value);
-    static std::optional<qint64> burstTop();
-    static bool setBurstTop(const QVariant& value);
-    static std::optional<qint64> burstBottom();
-    static bool setBurstBottom(const QVariant& value);
-
-    // Live view and focus.
-    static qint64 focusStepSize(); // 2 when absent
-    static bool setFocusStepSize(const QVariant& value);
-    static QString focusStepSizeName();
-    static bool setFocusStepSizeName(const QVariant& value);
-    static bool focusPeaking();
-    static bool setFocusPeaking(const QVariant& value);
-    static qint64 peakingColor();
-    static bool setPeakingColor(const QVariant& value);
-    static qint64 peakingLevel();
-    static bool setPeakingLevel(const QVariant& value);
-    static bool mirror();
-    static bool setMirror(const QVariant& value);
-    static qint64 rotate();
-    static bool setRotate(const QVariant& value);
-    static bool grid();
-    static bool setGrid(const QVariant& value);
-    static qint64 gridColor();
-    static bool setGridColor(const QVariant& value);
-    static qint64 colorSpace();
-    static bool setColorSpace(const QVariant& value);
-    static bool histogram();
-    static bool setHistogram(const QVariant& value);
-    static std::optional<qint64> exif();
-    static bool setExif(const QVariant& value);
-    static bool liveviewAtStartup();
-    static bool setLiveviewAtStartup(const QVariant& value);
-    static bool keepLiveview();
-    static bool setKeepLiveview(const QVariant& value);
-    static qint64 liveViewZoom();
-    static bool setLiveViewZoom(const QVariant& value);
-    // Highlight-clipping stripes over live view; false when absent.
-    static bool clipping();
-    static bool setClipping(const QVariant& value);
-    // The frames-per-second and frame-age readout; false when absent.
-    static bool liveViewReadout();
-    static bool setLiveViewReadout(const QVariant& value);
-
-    // Box network.
-    static QString currentRouter();
-    static bool setCurrentRouter(const QVariant& value);
-    static bool getRouterConnectOpen(); // false when absent
+    static bool getRouterConnectOpen();
     static bool setRouterConnectOpen(bool value);
 
-    // The list of networks the box has been given. Each operation reads the
-    // whole list, edits a copy and writes it back, serialised process-wide so
-    // that no change is lost; each returns the flush result.
-    //
-    // The record is written without the password; a non-empty password goes
-    // to the credential store under the network name, and `done` (optional,
-    // on the calling thread) tells how that went, e.g. storeUnavailable for
-    // "no credential store". Without a password `done` reports ok.
-    static bool addNewRouter(const QString& name, qint64 encryptionen, const QString& password,
-                             CredentialStore::Completion done = {},
-                             const QObject* context = nullptr);
-    static bool saveRouter(const QString& name);
-    // Removing the last record of a name also deletes its saved password.
-    static bool removeRouter(const QString& name);
-    static bool removeAllWrongRouter();
-    // Records in stored order (empty when nothing is stored). Records of
-    // older builds still carry kSaveRouterPasswordKey until migrated.
-    static QList<QVariantMap> getRouterList();
-    static std::optional<QVariantMap> getRouterInfoWithSSID(const QString& name);
-    // The confirmed flag of the first record with this name.
-    static bool savedPassword(const QString& name);
-    // The password for a network: the one still kept in its record by an
-    // older build, otherwise the credential store's.
-    static void routerPassword(const QString& name, CredentialStore::Completion done,
-                               const QObject* context = nullptr);
-
-    struct MigrationResult {
-        int migrated = 0; // passwords moved into the credential store
-        int failed = 0;   // passwords left in the preference file
-        bool storeUnavailable = false;
-        QString errorText;
-    };
-    using MigrationCompletion = std::function<void(const MigrationResult&)>;
-    // Moves passwords that older builds kept in network records into the
-    // credential store. A password leaves the preference file only after the
-    // credential store has taken it; when the store is unavailable the file
-    // stays as it is and the result says so. Call from a thread with an event
-    // loop (the GUI thread at launch); `done` comes back there.
-    static void migrateLegacyPasswords(MigrationCompletion done = {},
-                                       const QObject* context = nullptr);
+    static bool removeImageDownloadPosition();
 };

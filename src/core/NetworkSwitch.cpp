@@ -1,7 +1,7 @@
 #include "core/NetworkSwitch.h"
 
+#include "base/SavedNetworks.h"
 #include "base/ThreadHop.h"
-#include "base/ZUNODefaults.h"
 #include "link/commands/JoinRouterSocketClient.h"
 #include "link/commands/RemoveRouterSocketClient.h"
 
@@ -35,7 +35,7 @@ void NetworkSwitch::joinRouter(const RouterModel& network) {
                     Q_EMIT joinFailed(ssid, *error);
                     return;
                 }
-                ZUNODefaults::addNewRouter(
+                SavedNetworks::addNewRouter(
                     ssid, code, password,
                     [this, ssid](const CredentialResult& result) {
                         if (!result.ok)

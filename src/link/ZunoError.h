@@ -6,8 +6,15 @@
 // A device-link error: an integer code and a description in the domain
 // "ZUNOSocket". Errors are values; nothing is thrown across the link.
 struct ZunoError {
+    // What produced the error, where its code alone cannot tell.
+    enum class Kind {
+        Reported,  // the link, the box or a caller
+        TableMiss, // the brand table lacks the command's number
+    };
+
     long code = 0;
     QString description;
+    Kind kind = Kind::Reported;
 
     static constexpr const char* domain = "ZUNOSocket";
 
@@ -26,9 +33,13 @@ struct ZunoError {
     }
 
     // A table-driven command whose number the brand table lacks; nothing was
-    // sent. Its code is the command's kept reply code, so only the text tells.
+    // sent. Its code is the command's kept reply code, which a box reply can
+    // carry too, so the kind tells them apart.
     static constexpr const char* kNotSupportedText = "Not Suppert";
-    bool isTableMiss() const { return description == QLatin1String(kNotSupportedText); }
+    static ZunoError tableMiss(long code) {
+        return ZunoError{code, QString::fromLatin1(kNotSupportedText), Kind::TableMiss};
+    }
+    bool isTableMiss() const { return kind == Kind::TableMiss; }
 
     bool operator==(const ZunoError&) const = default;
 };

@@ -37,13 +37,13 @@ void PropertyLoadChain::loadRow(const RunToken::Ticket& ticket) {
         return;
     }
     m_state = State::Loading;
-    const quint64 serial = ++m_serial;
+    const RunToken::Ticket request = m_requests.begin();
     const ThreadHop here = ThreadHop::toCurrentThread(this);
-    m_loadRow(m_cursor, [this, here, ticket, serial](OptionalError error) {
+    m_loadRow(m_cursor, [this, here, ticket, request](OptionalError error) {
         // A row's completion may come on any thread, and more than once from
         // a faulty loader: only the first for the row being loaded counts.
-        here.post([this, ticket, serial, error] {
-            if (serial == m_serial)
+        here.post([this, ticket, request, error] {
+            if (request.isCurrent())
                 rowDone(ticket, error);
         });
     });
@@ -52,7 +52,7 @@ void PropertyLoadChain::loadRow(const RunToken::Ticket& ticket) {
 void PropertyLoadChain::rowDone(const RunToken::Ticket& ticket, OptionalError error) {
     if (!ticket.isCurrent() || m_state != State::Loading)
         return;
-    ++m_serial;
+    m_requests.cancel();
     if (error && !error->isTableMiss() && m_tries < m_retries) {
         ++m_tries;
         m_state = State::Pausing;

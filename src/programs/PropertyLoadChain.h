@@ -48,7 +48,8 @@ private:
     State m_state = State::Idle;
     int m_cursor = 0;
     int m_tries = 0;
-    quint64 m_serial = 0;
     QSet<int> m_failed;
     RunToken m_passes;
+    // The request of the row being loaded: its first answer ends it.
+    RunToken m_requests;
 };

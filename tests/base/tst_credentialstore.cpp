@@ -1,5 +1,6 @@
 #include "TestSandbox.h"
 #include "base/CredentialStore.h"
+#include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ std::optional<CredentialResult> readStored(const QString& account) {
 
 std::optional<CredentialResult> readRouterPassword(const QString& name) {
     return await<CredentialResult>(
-        [&](CredentialStore::Completion done) { ZUNODefaults::routerPassword(name, done); });
+        [&](CredentialStore::Completion done) { SavedNetworks::routerPassword(name, done); });
 }
 
 // The password read, or what went wrong instead, for readable comparisons.
@@ -49,24 +50,25 @@ QString outcome(const std::optional<CredentialResult>& result) {
     return QStringLiteral("<error: %1>").arg(result->errorText);
 }
 
-std::optional<ZUNODefaults::MigrationResult> migrate() {
-    return await<ZUNODefaults::MigrationResult>(
-        [](ZUNODefaults::MigrationCompletion done) { ZUNODefaults::migrateLegacyPasswords(done); });
+std::optional<SavedNetworks::MigrationResult> migrate() {
+    return await<SavedNetworks::MigrationResult>([](SavedNetworks::MigrationCompletion done) {
+        SavedNetworks::migrateLegacyPasswords(done);
+    });
 }
 
 QVariantMap record(const QString& name, qint64 encryptionen, bool confirmed,
                    const std::optional<QString>& legacyPassword = std::nullopt) {
-    QVariantMap map{{QString::fromLatin1(ZUNODefaults::kSaveRouterSSIDKey), name},
-                    {QString::fromLatin1(ZUNODefaults::kSaveRouterEncryptionenKey), encryptionen},
-                    {QString::fromLatin1(ZUNODefaults::kSaveRouterSaveKey), confirmed}};
+    QVariantMap map{{QString::fromLatin1(SavedNetworks::kSaveRouterSSIDKey), name},
+                    {QString::fromLatin1(SavedNetworks::kSaveRouterEncryptionenKey), encryptionen},
+                    {QString::fromLatin1(SavedNetworks::kSaveRouterSaveKey), confirmed}};
     if (legacyPassword)
-        map.insert(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey), *legacyPassword);
+        map.insert(QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey), *legacyPassword);
     return map;
 }
 
 bool storeList(const QVariantList& list) {
     return ZUNODefaults::setAndSyncObject(list,
-                                          QString::fromLatin1(ZUNODefaults::kAddNewRouterKey));
+                                          QString::fromLatin1(SavedNetworks::kAddNewRouterKey));
 }
 
 } // namespace
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void removingLastRecordForgetsPassword();
     void legacyPasswordMovesIntoStore();
     void newPasswordSupersedesLegacy();
+    void passwordOfAFormerFileMovesIntoStore();
     void concurrentAddsKeepEveryPassword();
 
 private:
@@ -166,7 +169,7 @@ void TestCredentialStore::initTestCase() {
 
 void TestCredentialStore::init() {
     QVERIFY(ZUNODefaults::setAndSyncObject(QVariant(),
-                                           QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
+                                           QString::fromLatin1(SavedNetworks::kAddNewRouterKey)));
 }
 
 void TestCredentialStore::cleanupTestCase() {
@@ -272,7 +275,7 @@ void TestCredentialStore::addNewRouterKeepsPasswordOutOfSettings() {
     const QString secret = QStringLiteral("Quiet-Morning-Pony-42");
     bool flushed = false;
     const auto stored = await<CredentialResult>([&](CredentialStore::Completion done) {
-        flushed = ZUNODefaults::addNewRouter(name, 3, secret, done);
+        flushed = SavedNetworks::addNewRouter(name, 3, secret, done);
     });
     QVERIFY(flushed);
     QVERIFY(stored.has_value());
@@ -280,9 +283,9 @@ void TestCredentialStore::addNewRouterKeepsPasswordOutOfSettings() {
 
     QVERIFY(settingsText().contains(name.toUtf8()));
     QVERIFY(!settingsText().contains(secret.toUtf8()));
-    const auto recordRead = ZUNODefaults::getRouterInfoWithSSID(name);
+    const auto recordRead = SavedNetworks::getRouterInfoWithSSID(name);
     QVERIFY(recordRead.has_value());
-    QVERIFY(!recordRead->contains(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey)));
+    QVERIFY(!recordRead->contains(QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey)));
 
     QCOMPARE(outcome(readStored(name)), secret);
     QCOMPARE(outcome(readRouterPassword(name)), secret);
@@ -294,16 +297,16 @@ void TestCredentialStore::removingLastRecordForgetsPassword() {
     const QString right = account(QStringLiteral("Right"));
     QVERIFY(storeList({record(twice, 1, true), record(twice, 1, false), record(wrong, 2, false),
                        record(right, 2, true)}));
-    ZUNODefaults::addNewRouter(twice, 1, QStringLiteral("pw-twice"));
-    ZUNODefaults::addNewRouter(wrong, 2, QStringLiteral("pw-wrong"));
-    ZUNODefaults::addNewRouter(right, 2, QStringLiteral("pw-right"));
+    SavedNetworks::addNewRouter(twice, 1, QStringLiteral("pw-twice"));
+    SavedNetworks::addNewRouter(wrong, 2, QStringLiteral("pw-wrong"));
+    SavedNetworks::addNewRouter(right, 2, QStringLiteral("pw-right"));
 
-    QVERIFY(ZUNODefaults::removeRouter(twice));
+    QVERIFY(SavedNetworks::removeRouter(twice));
     QCOMPARE(outcome(readStored(twice)), QStringLiteral("pw-twice")); // one record left
-    QVERIFY(ZUNODefaults::removeRouter(twice));
+    QVERIFY(SavedNetworks::removeRouter(twice));
     QCOMPARE(outcome(readStored(twice)), QStringLiteral("<not found>"));
 
-    QVERIFY(ZUNODefaults::removeAllWrongRouter());
+    QVERIFY(SavedNetworks::removeAllWrongRouter());
     QCOMPARE(outcome(readStored(wrong)), QStringLiteral("<not found>"));
     QCOMPARE(outcome(readStored(right)), QStringLiteral("pw-right"));
 }
@@ -318,14 +321,14 @@ void TestCredentialStore::legacyPasswordMovesIntoStore() {
     // The check below can see a password kept in a record.
     QVERIFY(settingsText().contains(secret.toUtf8()));
 
-    const QString passwordKey = QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey);
-    QCOMPARE(ZUNODefaults::getRouterInfoWithSSID(old)->value(passwordKey).toString(), secret);
-    QCOMPARE(ZUNODefaults::getRouterList().at(0).value(passwordKey).toString(), secret);
+    const QString passwordKey = QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey);
+    QCOMPARE(SavedNetworks::getRouterInfoWithSSID(old)->value(passwordKey).toString(), secret);
+    QCOMPARE(SavedNetworks::getRouterList().at(0).value(passwordKey).toString(), secret);
     QCOMPARE(outcome(readRouterPassword(old)), secret);
 
     // Reading it moved it into the store and out of the file.
     QTRY_VERIFY(!settingsText().contains(secret.toUtf8()));
-    const QList<QVariantMap> list = ZUNODefaults::getRouterList();
+    const QList<QVariantMap> list = SavedNetworks::getRouterList();
     QCOMPARE(list.size(), 3);
     for (const QVariantMap& r : list)
         QVERIFY(!r.contains(passwordKey));
@@ -339,12 +342,42 @@ void TestCredentialStore::legacyPasswordMovesIntoStore() {
     QCOMPARE(again->failed, 0);
 }
 
+// The fixture is a preference file as the store wrote it before its settings
+// became one table, with a record of an older build that keeps its password.
+void TestCredentialStore::passwordOfAFormerFileMovesIntoStore() {
+    const QString fixture = QFINDTESTDATA("data/preferences-before-table.conf");
+    QVERIFY(!fixture.isEmpty());
+    QVERIFY(placeCopy(fixture, m_settingsPath));
+    // The fixture's network names are its own: forgotten at the end like ours.
+    m_accounts.insert(QStringLiteral("Attic"));
+    const QString passwordKey = QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey);
+    const QString secret = QStringLiteral("attic-fixture-password");
+    QCOMPARE(SavedNetworks::getRouterInfoWithSSID(QStringLiteral("Attic"))
+                 ->value(passwordKey)
+                 .toString(),
+             secret);
+
+    const auto result = migrate();
+    QVERIFY(result.has_value());
+    QCOMPARE(result->migrated, 1);
+    QCOMPARE(result->failed, 0);
+    QCOMPARE(outcome(readStored(QStringLiteral("Attic"))), secret);
+    const QList<QVariantMap> list = SavedNetworks::getRouterList();
+    QCOMPARE(list.size(), 3);
+    for (const QVariantMap& r : list)
+        QVERIFY(!r.contains(passwordKey));
+    QCOMPARE(list.at(2), record(QStringLiteral("Attic"), 2, true));
+    // Nothing else of the file changed.
+    QVERIFY(ZUNODefaults::mirror());
+    QCOMPARE(ZUNODefaults::focusStepSize(), qint64(3));
+}
+
 void TestCredentialStore::newPasswordSupersedesLegacy() {
     const QString name = account(QStringLiteral("Changed"));
     const QString oldSecret = QStringLiteral("Old-Tusk-Hull");
     QVERIFY(storeList({record(name, 1, true, oldSecret)}));
     const auto stored = await<CredentialResult>([&](CredentialStore::Completion done) {
-        ZUNODefaults::addNewRouter(name, 2, QStringLiteral("New-Tusk-Hull"), done);
+        SavedNetworks::addNewRouter(name, 2, QStringLiteral("New-Tusk-Hull"), done);
     });
     QVERIFY(stored.has_value() && stored->ok);
     QVERIFY(!settingsText().contains(oldSecret.toUtf8()));
@@ -368,14 +401,14 @@ void TestCredentialStore::concurrentAddsKeepEveryPassword() {
         const QStringList mine = names.mid(t * perThread, perThread);
         workers.emplace_back(QThread::create([mine, passwordOf] {
             for (const QString& name : mine)
-                ZUNODefaults::addNewRouter(name, 3, passwordOf(name));
+                SavedNetworks::addNewRouter(name, 3, passwordOf(name));
         }));
         workers.back()->start();
     }
     for (auto& worker : workers)
         QVERIFY(worker->wait(answerTimeoutMs));
 
-    QCOMPARE(ZUNODefaults::getRouterList().size(), names.size());
+    QCOMPARE(SavedNetworks::getRouterList().size(), names.size());
     const QByteArray text = settingsText();
     for (const QString& name : std::as_const(names)) {
         QVERIFY(!text.contains(passwordOf(name).toUtf8()));

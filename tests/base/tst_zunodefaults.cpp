@@ -1,8 +1,10 @@
 #include "TestSandbox.h"
+#include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 using Getter = std::function<QVariant()>;
 using Setter = std::function<bool(const QVariant&)>;
@@ -33,58 +37,6 @@ std::unique_ptr<QSettings> openStore() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        QString::fromLatin1(ZUNODefaults::kOrganizationName),
                                        QString::fromLatin1(ZUNODefaults::kApplicationName));
-}
-
-// Compact network lists: "A:1:y B:0:n C:2:-" is name, security type and
-// confirmed flag (y, n, or - for a record without the flag).
-QVariantList records(const QString& layout) {
-    QVariantList list;
-    for (const QString& item : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList parts = item.split(QLatin1Char(':'));
-        QVariantMap record{{QString::fromLatin1(ZUNODefaults::kSaveRouterSSIDKey), parts.at(0)},
-                           {QString::fromLatin1(ZUNODefaults::kSaveRouterEncryptionenKey),
-                            parts.at(1).toLongLong()}};
-        if (parts.at(2) != QLatin1String("-"))
-            record.insert(QString::fromLatin1(ZUNODefaults::kSaveRouterSaveKey),
-                          parts.at(2) == QLatin1String("y"));
-        list.append(record);
-    }
-    return list;
-}
-
-QString describe(const QList<QVariantMap>& list) {
-    QStringList items;
-    for (const QVariantMap& record : list) {
-        const QVariant save = record.value(QString::fromLatin1(ZUNODefaults::kSaveRouterSaveKey));
-        items << QStringLiteral("%1:%2:%3")
-                     .arg(record.value(QString::fromLatin1(ZUNODefaults::kSaveRouterSSIDKey))
-                              .toString())
-                     .arg(
-                         record.value(QString::fromLatin1(ZUNODefaults::kSaveRouterEncryptionenKey))
-                             .toLongLong())
-                     .arg(save.isValid() ? (save.toBool() ? "y" : "n") : "-");
-    }
-    return items.join(QLatin1Char(' '));
-}
-
-bool mentions(const QVariant& value, const QString& secret) {
-    switch (value.typeId()) {
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        for (const QVariant& element : value.toList())
-            if (mentions(element, secret))
-                return true;
-        return false;
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            if (it.key().contains(secret) || mentions(it.value(), secret))
-                return true;
-        return false;
-    }
-    default:
-        return value.toString().contains(secret);
-    }
 }
 
 } // namespace
@@ -109,17 +61,8 @@ private Q_SLOTS:
     void autoDownloadAndAutoAlbum_data();
     void autoDownloadAndAutoAlbum();
     void failedFlushIsReported();
-
-    void networkList_data();
-    void networkList();
-    void emptiedListStaysStored();
-    void routerLookups();
-    void concurrentEditsLoseNothing();
-
-    void passwordNeverInSettingsWithoutStore();
-    void legacyPasswordIsReadAndKeptWithoutStore();
-    void completionsComeBackToTheCaller_data();
-    void completionsComeBackToTheCaller();
+    void storedValueIsToldFromTheAbsentOne();
+    void readsAFileOfTheFormerStore();
 
 private:
     QString m_settingsPath;
@@ -216,7 +159,7 @@ void TestZunoDefaults::absentValues_data() {
     row(
         "cameraLatitude", [] { return QVariant(ZUNODefaults::cameraLatitude()); }, 0.0);
     row(
-        "getRouterList", [] { return QVariant(ZUNODefaults::getRouterList().size()); },
+        "getRouterList", [] { return QVariant(SavedNetworks::getRouterList().size()); },
         qsizetype(0));
 }
 
@@ -387,290 +330,127 @@ void TestZunoDefaults::failedFlushIsReported() {
     QVERIFY(QFile::remove(m_settingsPath) || !QFile::exists(m_settingsPath));
     QVERIFY(QDir().mkpath(m_settingsPath));
     const bool flushed = ZUNODefaults::setRotate(1);
-    const bool listFlushed = ZUNODefaults::addNewRouter(QStringLiteral("Home"), 0, QString());
+    const bool listFlushed = SavedNetworks::addNewRouter(QStringLiteral("Home"), 0, QString());
     QVERIFY(QDir(m_settingsPath).removeRecursively());
     QVERIFY(!flushed);
     QVERIFY(!listFlushed);
     QVERIFY(ZUNODefaults::setRotate(2));
 }
 
-void TestZunoDefaults::networkList_data() {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("after");
-
-    QTest::newRow("add to empty list") << ""
-                                       << "add Home 3"
-                                       << "Home:3:n";
-    QTest::newRow("add new name appends") << "A:1:y"
-                                          << "add B 2"
-                                          << "A:1:y B:2:n";
-    QTest::newRow("add known name moves it last, keeps confirmed") << "A:1:y B:0:n C:2:n"
-                                                                   << "add A 4"
-                                                                   << "B:0:n C:2:n A:4:y";
-    QTest::newRow("add known unconfirmed name") << "A:1:n B:0:y"
-                                                << "add A 0"
-                                                << "B:0:y A:0:n";
-    QTest::newRow("add gives a missing flag false") << "A:1:- B:0:y"
-                                                    << "add A 1"
-                                                    << "B:0:y A:1:n";
-    QTest::newRow("add moves every record of the name") << "A:1:y B:0:n A:2:n"
-                                                        << "add A 5"
-                                                        << "B:0:n A:5:y A:5:n";
-    QTest::newRow("save confirms and moves last") << "A:1:n B:0:n"
-                                                  << "save A"
-                                                  << "B:0:n A:1:y";
-    QTest::newRow("save unknown name changes nothing") << "A:1:n"
-                                                       << "save Z"
-                                                       << "A:1:n";
-    QTest::newRow("remove takes the first only") << "A:1:y B:0:n A:2:n"
-                                                 << "remove A"
-                                                 << "B:0:n A:2:n";
-    QTest::newRow("remove unknown name") << "A:1:y"
-                                         << "remove Z"
-                                         << "A:1:y";
-    QTest::newRow("remove wrong keeps confirmed in order") << "A:1:y B:0:n C:2:y D:0:-"
-                                                           << "removeWrong"
-                                                           << "A:1:y C:2:y";
-    QTest::newRow("remove wrong on all unconfirmed") << "A:1:n B:0:n"
-                                                     << "removeWrong"
-                                                     << "";
+void TestZunoDefaults::storedValueIsToldFromTheAbsentOne() {
+    const auto& step = ZUNODefaults::Settings::focusStepSize;
+    QVERIFY(!ZUNODefaults::isStored(step));
+    QCOMPARE(ZUNODefaults::focusStepSize(), step.absent);
+    // The absent value written out is a stored value like any other.
+    QVERIFY(ZUNODefaults::setFocusStepSize(step.absent));
+    QVERIFY(ZUNODefaults::isStored(step));
+    QVERIFY(ZUNODefaults::setValue(step, QVariant()));
+    QVERIFY(!ZUNODefaults::isStored(step));
 }
 
-void TestZunoDefaults::networkList() {
-    QFETCH(QString, before);
-    QFETCH(QString, operation);
-    QFETCH(QString, after);
+// The fixture was written by the store as it was before its settings became
+// one table (every setting set to a value other than its absent one, a record
+// of an older build that keeps its password, and the program panels' own
+// values); the store must read it unchanged.
+void TestZunoDefaults::readsAFileOfTheFormerStore() {
+    const QString fixture = QFINDTESTDATA("data/preferences-before-table.conf");
+    QVERIFY(!fixture.isEmpty());
+    QVERIFY(placeCopy(fixture, m_settingsPath));
+    // Drops what the store keeps in memory, as a new process would start.
+    ZUNODefaults::setStoreName(QString::fromLatin1(ZUNODefaults::kApplicationName));
 
-    QVERIFY(ZUNODefaults::setAndSyncObject(records(before),
-                                           QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
-    const QStringList words = operation.split(QLatin1Char(' '));
-    bool flushed = false;
-    if (words.at(0) == QLatin1String("add"))
-        flushed = ZUNODefaults::addNewRouter(words.at(1), words.at(2).toLongLong(), QString());
-    else if (words.at(0) == QLatin1String("save"))
-        flushed = ZUNODefaults::saveRouter(words.at(1));
-    else if (words.at(0) == QLatin1String("remove"))
-        flushed = ZUNODefaults::removeRouter(words.at(1));
-    else
-        flushed = ZUNODefaults::removeAllWrongRouter();
-    QVERIFY(flushed);
-    QCOMPARE(describe(ZUNODefaults::getRouterList()), after);
-}
+    // Every row's key is in the file, once: a renamed or doubled key fails.
+    QSet<QString> keys;
+    int rows = 0;
+#define ZUNO_CHECK_STORED(Type, getter, setter, keyConstant, key, absent)                          \
+    QVERIFY2(ZUNODefaults::isStored(ZUNODefaults::Settings::getter), key);                         \
+    keys.insert(QString::fromLatin1(ZUNODefaults::keyConstant));                                   \
+    ++rows;
+    ZUNO_DEFAULTS_SETTINGS(ZUNO_CHECK_STORED, ZUNO_CHECK_STORED)
+#undef ZUNO_CHECK_STORED
+    QCOMPARE(keys.size(), rows);
 
-void TestZunoDefaults::emptiedListStaysStored() {
-    QVERIFY(ZUNODefaults::setAndSyncObject(records(QStringLiteral("A:1:n B:0:n")),
-                                           QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
-    QVERIFY(ZUNODefaults::removeAllWrongRouter());
-    QVERIFY(openStore()->contains(QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
-    QVERIFY(ZUNODefaults::getRouterList().isEmpty());
-}
+    using D = ZUNODefaults;
+    QCOMPARE(D::cameraName(), u"Canon EOS 80D"_s);
+    QCOMPARE(D::cameraModel(), u"Canon EOS 80D"_s);
+    QCOMPARE(D::toolbarStatus(), false);
+    QCOMPARE(D::ipAddress(), u"192.168.1.77"_s);
+    QCOMPARE(D::cameraLatitude(), 48.8566);
+    QCOMPARE(D::cameraLongitude(), -2.3522);
+    QCOMPARE(D::firmWareVersion(), u"2.1.7"_s);
+    QCOMPARE(D::modeSettable(), true);
+    QCOMPARE(D::propertyStatus(), (qint64(1) << 40) + 5);
+    QCOMPARE(D::functionStatus(), qint64(12345));
+    // Stored on, but without thumbnails neither download nor album is on.
+    QCOMPARE(D::value(D::Settings::autoAlbum), true);
+    QCOMPARE(D::value(D::Settings::autoDownload), true);
+    QCOMPARE(D::autoThumbnails(), false);
+    QCOMPARE(D::autoDownload(), false);
+    QCOMPARE(D::autoAlbum(), false);
+    QCOMPARE(D::autoRename(), true);
+    QCOMPARE(D::ignoreRawThumbnails(), false);
+    QCOMPARE(D::addGPS(), true);
+    QCOMPARE(D::descend(), qint64(0));
+    QCOMPARE(D::imageDownloadPosition(), u"/home/user/Pictures/ZUNO downloads"_s);
+    QCOMPARE(D::bulb(), true);
+    QCOMPARE(D::cut(), true);
+    QCOMPARE(D::afMode(), true);
+    QCOMPARE(D::burstNumber(), std::optional<qint64>(7));
+    QCOMPARE(D::burstTop(), std::optional<qint64>(3));
+    QCOMPARE(D::burstBottom(), std::optional<qint64>(1));
+    QCOMPARE(D::focusStepSize(), qint64(3));
+    QCOMPARE(D::focusStepSizeName(), u"Large"_s);
+    QCOMPARE(D::focusPeaking(), true);
+    QCOMPARE(D::peakingColor(), qint64(2));
+    QCOMPARE(D::peakingLevel(), qint64(1));
+    QCOMPARE(D::mirror(), true);
+    QCOMPARE(D::rotate(), qint64(2));
+    QCOMPARE(D::grid(), true);
+    QCOMPARE(D::gridColor(), qint64(3));
+    QCOMPARE(D::colorSpace(), qint64(1));
+    QCOMPARE(D::histogram(), true);
+    QCOMPARE(D::exif(), std::optional<qint64>(1));
+    QCOMPARE(D::liveviewAtStartup(), true);
+    QCOMPARE(D::keepLiveview(), true);
+    QCOMPARE(D::liveViewZoom(), qint64(5));
+    QCOMPARE(D::clipping(), true);
+    QCOMPARE(D::liveViewReadout(), true);
+    QCOMPARE(D::currentRouter(), u"Home Wi-Fi"_s);
+    QCOMPARE(D::getRouterConnectOpen(), true);
 
-void TestZunoDefaults::routerLookups() {
-    QVariantList list = records(QStringLiteral("A:1:n B:3:y A:2:y"));
-    QVariantMap textFlag = records(QStringLiteral("C:0:-")).at(0).toMap();
-    textFlag.insert(QString::fromLatin1(ZUNODefaults::kSaveRouterSaveKey), QStringLiteral("1"));
-    list.append(textFlag);
-    list.append(QStringLiteral("not a record"));
-    QVERIFY(
-        ZUNODefaults::setAndSyncObject(list, QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
-
-    const std::optional<QVariantMap> a = ZUNODefaults::getRouterInfoWithSSID(QStringLiteral("A"));
-    QVERIFY(a.has_value());
-    QCOMPARE(a->value(QString::fromLatin1(ZUNODefaults::kSaveRouterEncryptionenKey)).toInt(), 1);
-    QVERIFY(!ZUNODefaults::getRouterInfoWithSSID(QStringLiteral("Z")).has_value());
-
-    QVERIFY(!ZUNODefaults::savedPassword(QStringLiteral("A"))); // the first record counts
-    QVERIFY(ZUNODefaults::savedPassword(QStringLiteral("B")));
-    QVERIFY(ZUNODefaults::savedPassword(QStringLiteral("C")));
-    QVERIFY(!ZUNODefaults::savedPassword(QStringLiteral("Z")));
-    QCOMPARE(ZUNODefaults::getRouterList().size(), 4);
-
-    // An edit carries what it does not understand along.
-    QVERIFY(ZUNODefaults::saveRouter(QStringLiteral("B")));
-    QVERIFY(ZUNODefaults::objectForKey(QString::fromLatin1(ZUNODefaults::kAddNewRouterKey))
-                .toList()
-                .contains(QStringLiteral("not a record")));
-}
-
-void TestZunoDefaults::concurrentEditsLoseNothing() {
-    constexpr int threads = 8;
-    constexpr int perThread = 25;
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back(QThread::create([t] {
-            for (int i = 0; i < perThread; ++i) {
-                const QString name = QStringLiteral("net-%1-%2").arg(t).arg(i);
-                ZUNODefaults::addNewRouter(name, i % 4, QString());
-                if (i % 2 == 0)
-                    ZUNODefaults::saveRouter(name);
-            }
-        }));
-        workers.back()->start();
-    }
-    for (auto& worker : workers)
-        QVERIFY(worker->wait(60000));
-
-    const QList<QVariantMap> list = ZUNODefaults::getRouterList();
-    QCOMPARE(list.size(), threads * perThread);
-    for (int t = 0; t < threads; ++t) {
-        for (int i = 0; i < perThread; ++i) {
-            const QString name = QStringLiteral("net-%1-%2").arg(t).arg(i);
-            const std::optional<QVariantMap> record = ZUNODefaults::getRouterInfoWithSSID(name);
-            QVERIFY2(record.has_value(), qPrintable(name));
-            QCOMPARE(ZUNODefaults::savedPassword(name), i % 2 == 0);
-        }
-    }
-}
-
-void TestZunoDefaults::passwordNeverInSettingsWithoutStore() {
-    const QString secret = QStringLiteral("Snowy-Hull-Pony-Tusk");
-    std::optional<CredentialResult> outcome;
-    bool calledAtOnce = true;
-    QVERIFY(ZUNODefaults::addNewRouter(QStringLiteral("Cafe"), 3, secret,
-                                       [&](const CredentialResult& r) { outcome = r; }));
-    calledAtOnce = outcome.has_value();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30000);
-    QVERIFY(!calledAtOnce);
-    QVERIFY(!outcome->ok);
-    QVERIFY(outcome->storeUnavailable);
-    QVERIFY(!outcome->errorText.contains(secret));
-
-    QVERIFY(ZUNODefaults::getRouterInfoWithSSID(QStringLiteral("Cafe")).has_value());
-    QVERIFY(!ZUNODefaults::getRouterInfoWithSSID(QStringLiteral("Cafe"))
-                 ->contains(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey)));
-    auto settings = openStore();
-    for (const QString& key : settings->allKeys())
-        QVERIFY2(!mentions(settings->value(key), secret), qPrintable(key));
-    QFile file(m_settingsPath);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!file.readAll().contains(secret.toUtf8()));
-
-    std::optional<CredentialResult> readBack;
-    ZUNODefaults::routerPassword(QStringLiteral("Cafe"),
-                                 [&](const CredentialResult& r) { readBack = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(readBack.has_value(), 30000);
-    QVERIFY(!readBack->ok);
-    QVERIFY(readBack->storeUnavailable);
-    QVERIFY(readBack->password.isEmpty());
-}
-
-void TestZunoDefaults::legacyPasswordIsReadAndKeptWithoutStore() {
-    QVariantList list = records(QStringLiteral("Old:3:y"));
-    QVariantMap legacy = list.at(0).toMap();
-    legacy.insert(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey),
-                  QStringLiteral("old-secret"));
-    list[0] = legacy;
-    QVERIFY(
-        ZUNODefaults::setAndSyncObject(list, QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
-    QFile file(m_settingsPath);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
-
-    const std::optional<QVariantMap> record =
-        ZUNODefaults::getRouterInfoWithSSID(QStringLiteral("Old"));
-    QVERIFY(record.has_value());
-    QCOMPARE(record->value(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey)).toString(),
-             QStringLiteral("old-secret"));
-
-    std::optional<CredentialResult> password;
-    ZUNODefaults::routerPassword(QStringLiteral("Old"),
-                                 [&](const CredentialResult& r) { password = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(password.has_value(), 30000);
-    QVERIFY(password->ok);
-    QCOMPARE(password->password, QStringLiteral("old-secret"));
-
-    std::optional<ZUNODefaults::MigrationResult> migration;
-    ZUNODefaults::migrateLegacyPasswords(
-        [&](const ZUNODefaults::MigrationResult& r) { migration = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(migration.has_value(), 30000);
-    QCOMPARE(migration->migrated, 0);
-    QCOMPARE(migration->failed, 1);
-    QVERIFY(migration->storeUnavailable);
-
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
-    QCOMPARE(ZUNODefaults::getRouterInfoWithSSID(QStringLiteral("Old"))
-                 ->value(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey))
+    // The saved networks, the older build's record with its password still
+    // in it (moving it needs the credential store, which is away here).
+    QStringList networks;
+    for (const QVariantMap& record : SavedNetworks::getRouterList())
+        networks << u"%1:%2:%3"_s.arg(
+            record.value(QString::fromLatin1(SavedNetworks::kSaveRouterSSIDKey)).toString(),
+            record.value(QString::fromLatin1(SavedNetworks::kSaveRouterEncryptionenKey)).toString(),
+            record.value(QString::fromLatin1(SavedNetworks::kSaveRouterSaveKey)).toString());
+    QCOMPARE(networks, (QStringList{u"Office:3:true"_s, u"Cafe:0:false"_s, u"Attic:2:true"_s}));
+    QCOMPARE(SavedNetworks::getRouterInfoWithSSID(u"Attic"_s)
+                 ->value(QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey))
                  .toString(),
-             QStringLiteral("old-secret"));
-}
+             u"attic-fixture-password"_s);
+    QVERIFY(SavedNetworks::savedPassword(u"Office"_s));
+    QVERIFY(!SavedNetworks::savedPassword(u"Cafe"_s));
 
-using Operation = std::function<void(std::function<void()> done, const QObject* context)>;
-Q_DECLARE_METATYPE(Operation)
-
-void TestZunoDefaults::completionsComeBackToTheCaller_data() {
-    QTest::addColumn<Operation>("operation");
-
-    QTest::newRow("network added without password")
-        << Operation([](std::function<void()> done, const QObject* context) {
-               ZUNODefaults::addNewRouter(
-                   QStringLiteral("Open"), 0, QString(),
-                   [done](const CredentialResult&) { done(); }, context);
-           });
-    QTest::newRow("password kept in the record")
-        << Operation([](std::function<void()> done, const QObject* context) {
-               ZUNODefaults::routerPassword(
-                   QStringLiteral("Old"), [done](const CredentialResult&) { done(); }, context);
-           });
-    QTest::newRow("password from the credential store")
-        << Operation([](std::function<void()> done, const QObject* context) {
-               ZUNODefaults::routerPassword(
-                   QStringLiteral("New"), [done](const CredentialResult&) { done(); }, context);
-           });
-    QTest::newRow("migration") << Operation([](std::function<void()> done, const QObject* context) {
-        ZUNODefaults::migrateLegacyPasswords(
-            [done](const ZUNODefaults::MigrationResult&) { done(); }, context);
-    });
-}
-
-// Each path back (at once for a password kept in the record, after the
-// credential store's job otherwise) comes back on the thread that asked, and
-// not once the context given has gone.
-void TestZunoDefaults::completionsComeBackToTheCaller() {
-    QFETCH(Operation, operation);
-    QVariantList list = records(QStringLiteral("Old:3:y New:3:y"));
-    QVariantMap legacy = list.at(0).toMap();
-    legacy.insert(QString::fromLatin1(ZUNODefaults::kSaveRouterPasswordKey),
-                  QStringLiteral("old-secret"));
-    list[0] = legacy;
-    QVERIFY(
-        ZUNODefaults::setAndSyncObject(list, QString::fromLatin1(ZUNODefaults::kAddNewRouterKey)));
-
-    // Asked on a worker thread with its own event loop: answered there, later.
-    // The anchor goes after the thread has ended, also when a check fails.
-    auto anchorObject = std::make_unique<QObject>();
-    QObject* anchor = anchorObject.get();
-    struct Worker : QThread {
-        ~Worker() override {
-            quit();
-            wait();
-        }
-    } worker;
-    worker.start();
-    anchor->moveToThread(&worker);
-    auto answeredOn = std::make_shared<std::atomic<QThread*>>(nullptr);
-    auto duringTheCall = std::make_shared<std::atomic<bool>>(true);
-    QMetaObject::invokeMethod(anchor, [operation, anchor, answeredOn, duringTheCall] {
-        operation([answeredOn] { answeredOn->store(QThread::currentThread()); }, anchor);
-        duringTheCall->store(answeredOn->load() != nullptr);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(answeredOn->load() != nullptr, 30000);
-    QCOMPARE(answeredOn->load(), &worker);
-    QVERIFY(!duringTheCall->load());
-
-    // Asked with a context that goes before the answer: dropped. Answers to
-    // one thread come back in the order asked, so once a second answer is in,
-    // the first has been delivered or dropped.
-    auto dropped = std::make_shared<bool>(true);
-    auto* context = new QObject;
-    operation([dropped] { *dropped = false; }, context);
-    delete context;
-    auto second = std::make_shared<bool>(false);
-    operation([second] { *second = true; }, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(*second, 30000);
-    QVERIFY(*dropped);
+    // The program panels' values, which they read as plain values.
+    const auto raw = [](const char* key) { return D::objectForKey(QString::fromLatin1(key)); };
+    QCOMPARE(raw(PreferenceKeys::kFocusStackNumberKey).toString(), u"10"_s);
+    QCOMPARE(raw(PreferenceKeys::kFocusStackStepKey).toString(), u"5"_s);
+    QCOMPARE(raw(PreferenceKeys::kBulbMinutesKey).toInt(), 2);
+    QCOMPARE(raw(PreferenceKeys::kBulbSecondsKey).toInt(), 30);
+    QCOMPARE(raw(PreferenceKeys::kTimeLapseSettingsKey).toMap(),
+             (QVariantMap{{u"frames"_s, qint64(120)},
+                          {u"delay"_s, qint64(65)},
+                          {u"interval"_s, qint64(30)}}));
+    QCOMPARE(raw(PreferenceKeys::kTimeLapseLastJobKey).toMap(),
+             (QVariantMap{{u"box"_s, u"192.168.1.77"_s},
+                          {u"frames"_s, qint64(120)},
+                          {u"interval"_s, qint64(30)}}));
+    QCOMPARE(raw(PreferenceKeys::kBracketingSettingsKey).toMap(),
+             (QVariantMap{
+                 {u"property"_s, u"Shutter Speed"_s}, {u"step"_s, u"1"_s}, {u"shots"_s, u"5"_s}}));
 }
 
 QTEST_GUILESS_MAIN(TestZunoDefaults)

@@ -34,13 +34,7 @@ private slots:
 private:
     QStringList box() const { return {u"--box"_s, u"127.0.0.1:%1"_s.arg(m_box.port())}; }
     // The set and release requests, in order.
-    QStringList series() const {
-        QStringList requests;
-        for (const QString& request : m_box.loggedRequests())
-            if (request.startsWith(u"1004"_s) || request.startsWith(u"1006"_s))
-                requests << request;
-        return requests;
-    }
+    QStringList series() const { return m_box.loggedRequestsWithCodes({u"1004"_s, u"1006"_s}); }
     QString currentAperture() const {
         const CliProcess::Run read = m_cli.runJsonAgainst(m_box.port(), {u"get"_s, u"4002"_s});
         return read.json().value(u"current"_s).toString();

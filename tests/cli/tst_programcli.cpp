@@ -49,11 +49,7 @@ void TestProgramCli::init() {
 }
 
 QStringList TestProgramCli::sets() const {
-    QStringList sets;
-    for (const QString& request : m_box.loggedRequests())
-        if (request.startsWith(u"1004"_s))
-            sets << request;
-    return sets;
+    return m_box.loggedRequestsStartingWith(u"1004"_s);
 }
 
 QString TestProgramCli::write(const QString& name, const QByteArray& data) const {

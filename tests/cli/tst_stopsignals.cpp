@@ -89,11 +89,7 @@ void TestStopSignals::init() {
 }
 
 QStringList TestStopSignals::logged(const QStringList& codes) const {
-    QStringList found;
-    for (const QString& request : m_box.loggedRequests())
-        if (codes.contains(request.section(u':', 0, 0)))
-            found << request;
-    return found;
+    return m_box.loggedRequestsWithCodes(codes);
 }
 
 void TestStopSignals::cameraIsPutBack_data() {

@@ -28,7 +28,6 @@ private Q_SLOTS:
 private:
     // Waits until every chain and every exchange has ended.
     void waitForQuiet();
-    QStringList loggedRequests() const;
 
     SimulatedBox m_box;
 };
@@ -53,18 +52,6 @@ void TestConnectionChain::waitForQuiet() {
                    SocketSemaphore::sharedInstance()->pendingCount() == 0;
         },
         10000));
-}
-
-// "code" or "code:content" per request, in arrival order.
-QStringList TestConnectionChain::loggedRequests() const {
-    QStringList requests;
-    for (const auto& request : m_box.box()->requestLog()) {
-        QString entry = QString::fromLatin1(request.header).section(u',', 0, 0).trimmed();
-        if (!request.content.isEmpty())
-            entry += u':' + QString::fromLatin1(request.content);
-        requests << entry;
-    }
-    return requests;
 }
 
 void TestConnectionChain::branches_data() {
@@ -137,7 +124,7 @@ void TestConnectionChain::branches() {
     waitForQuiet();
     disconnect(watch);
 
-    QCOMPARE(loggedRequests(), requests);
+    QCOMPARE(m_box.loggedRequests(), requests);
     QCOMPARE(crowdedArrivals.load(), 0);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().value<long>(), status);
@@ -173,7 +160,7 @@ void TestConnectionChain::unreachableBoxEndsAtOnce() {
     QVERIFY(finished.wait(10000));
     waitForQuiet();
 
-    QCOMPARE(loggedRequests(), QStringList{u"1001:0"_qs});
+    QCOMPARE(m_box.loggedRequests(), QStringList{u"1001:0"_qs});
     QCOMPARE(finished.first().first().value<long>(), 0L);
     QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 0L);
     QCOMPARE(panel.count(), 1);
@@ -198,7 +185,7 @@ void TestConnectionChain::requestDuringDetectionJoinsIt() {
     chain->detectCamera(false);
     QVERIFY(finished.wait(10000));
     waitForQuiet();
-    QCOMPARE(loggedRequests(),
+    QCOMPARE(m_box.loggedRequests(),
              (QStringList{u"1001:0"_qs, u"1004:capturetarget=card"_qs, u"1104"_qs, u"1018"_qs}));
     QCOMPARE(started.count(), 1);
     QCOMPARE(finished.count(), 1);
@@ -228,7 +215,7 @@ void TestConnectionChain::laterChainWins() {
 
     // Both chains ran their course (their exchanges interleave as they
     // queue); only the later one recorded and reported its outcome.
-    QStringList requests = loggedRequests();
+    QStringList requests = m_box.loggedRequests();
     requests.sort();
     QCOMPARE(requests, (QStringList{u"1001:0"_qs, u"1001:0"_qs, u"1004:capturetarget=card"_qs,
                                     u"1018"_qs, u"1018"_qs, u"1104"_qs, u"1104"_qs}));
@@ -255,7 +242,7 @@ void TestConnectionChain::cancelledChainRecordsNothing() {
     waitForQuiet();
     QCoreApplication::processEvents();
     // The detection had gone out; its answer is dropped with the chain.
-    QCOMPARE(loggedRequests(), QStringList{u"1001:0"_qs});
+    QCOMPARE(m_box.loggedRequests(), QStringList{u"1001:0"_qs});
     QCOMPARE(finished.count(), 0);
     QCOMPARE(panel.count(), 0);
     QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 1L);

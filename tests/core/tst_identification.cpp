@@ -188,10 +188,7 @@ void TestIdentification::identify() {
     QCOMPARE(ZUNODefaults::cameraModel(), cameraModel);
     QCOMPARE(result.cameraModel, cameraModel);
 
-    bool summaryAsked = false;
-    for (const auto& request : m_box.box()->requestLog())
-        summaryAsked |= request.header.startsWith("1002,");
-    QCOMPARE(summaryAsked, asksSummary);
+    QCOMPARE(!m_box.loggedRequestsWithCodes({u"1002"_qs}).isEmpty(), asksSummary);
 
     // An identified camera brings its brand's table (Canon has no 40042).
     if (status == 2) {

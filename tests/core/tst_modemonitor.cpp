@@ -116,10 +116,7 @@ void TestModeMonitor::identifyCanon() {
 }
 
 int TestModeMonitor::detectionsWithContent(const QByteArray& content) const {
-    int count = 0;
-    for (const auto& request : m_box.box()->requestLog())
-        count += request.header.startsWith("1001,") && request.content == content;
-    return count;
+    return int(m_box.loggedRequestsAmong({u"1001:"_qs + QString::fromLatin1(content)}).size());
 }
 
 void TestModeMonitor::derive_data() {
@@ -479,10 +476,7 @@ void TestModeMonitor::answerAfterTheMonitorIsGoneIsDropped() {
     // on its way.
     m_box.box()->addFault(u"1040"_qs, {FaultPlan::Kind::Drip, u"10"_qs, true});
     const auto pollReachedTheBox = [&] {
-        for (const QString& request : m_box.loggedRequests())
-            if (request.startsWith(u"1040"))
-                return true;
-        return false;
+        return !m_box.loggedRequestsStartingWith(u"1040"_qs).isEmpty();
     };
     QVERIFY(m_monitor->startModeMonitor());
     QVERIFY(QTest::qWaitFor(pollReachedTheBox, 10000));

@@ -42,7 +42,6 @@ private:
     QString closedAddress();
     QString text(const ConnectViewController& view, const char* name) const;
     QColor color(const ConnectViewController& view, const char* name) const;
-    QStringList loggedCodes() const;
 
     SimulatedBox m_box;
 };
@@ -92,17 +91,6 @@ QString TestConnectView::text(const ConnectViewController& view, const char* nam
 QColor TestConnectView::color(const ConnectViewController& view, const char* name) const {
     auto* label = view.findChild<QLabel*>(QLatin1String(name));
     return label ? label->palette().color(QPalette::WindowText) : QColor();
-}
-
-QStringList TestConnectView::loggedCodes() const {
-    QStringList codes;
-    for (const auto& request : m_box.box()->requestLog()) {
-        QString code = QString::fromLatin1(request.header).section(u',', 0, 0).trimmed();
-        if (!request.content.isEmpty())
-            code += u':' + QString::fromLatin1(request.content);
-        codes << code;
-    }
-    return codes;
 }
 
 void TestConnectView::styles_data() {
@@ -192,7 +180,7 @@ void TestConnectView::styles() {
     QVERIFY(showAndWait(view));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(view.connectStyle(), style);
-    QCOMPARE(loggedCodes(), requests);
+    QCOMPARE(m_box.loggedRequests(), requests);
 
     const bool connected = style == ConnectViewController::CameraConnected;
     QCOMPARE(text(view, "cameraModelLabel"), model);
@@ -251,7 +239,7 @@ void TestConnectView::unreadableFirmwareOffersNoUpdate() {
     // What the box said before is kept, not replaced by an empty version.
     QCOMPARE(ZUNODefaults::firmWareVersion(), u"2.600"_qs);
     // The chain still goes on to the network.
-    QCOMPARE(loggedCodes(), (QStringList{u"1001:0"_qs, u"1018"_qs, u"1104"_qs}));
+    QCOMPARE(m_box.loggedRequests(), (QStringList{u"1001:0"_qs, u"1018"_qs, u"1104"_qs}));
 }
 
 void TestConnectView::refreshKeepsAnExplicitBox() {

@@ -5,6 +5,7 @@
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/CredentialStore.h"
+#include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 #include "link/runner/SocketSemaphore.h"
 #include "screens/network/CustomView.h"
@@ -61,7 +62,8 @@ void TestNetworkView::initTestCase() {
 
 void TestNetworkView::init() {
     m_box.reset(u"nocamera"_qs);
-    ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(ZUNODefaults::kAddNewRouterKey));
+    ZUNODefaults::setAndSyncObject(QVariant(),
+                                   QString::fromLatin1(SavedNetworks::kAddNewRouterKey));
     ZUNODefaults::setRouterConnectOpen(true);
     ZUNODefaults::setCurrentRouter(u"HomeNet"_qs);
     m_quits = 0;
@@ -94,21 +96,17 @@ CustomView* TestNetworkView::row(RouterContentVC& screen, const QString& name) {
 }
 
 QStringList TestNetworkView::joinRequests() const {
-    QStringList joins;
-    for (const QString& request : m_box.loggedRequests())
-        if (request.startsWith(u"1102"_qs))
-            joins << request;
-    return joins;
+    return m_box.loggedRequestsStartingWith(u"1102"_qs);
 }
 
 bool TestNetworkView::saveNetwork(const QString& name, int security, const QString& password) {
     bool done = false;
     bool ok = false;
-    ZUNODefaults::addNewRouter(name, security, password, [&](const CredentialResult& result) {
+    SavedNetworks::addNewRouter(name, security, password, [&](const CredentialResult& result) {
         ok = result.ok;
         done = true;
     });
-    ZUNODefaults::saveRouter(name);
+    SavedNetworks::saveRouter(name);
     return QTest::qWaitFor([&] { return done; }, 10000) && ok;
 }
 
@@ -176,7 +174,7 @@ void TestNetworkView::joinWithPasswordSheet() {
                  u"1102:Caf\u00c3\u00a9 Stra\u00c3\u009fe,3,gr\u00c3\u00bc\u00c3\u009fe,2024"_qs});
     QVERIFY(ScreenTest::saveScreenshot(screen, u"network-countdown"_qs));
     // Recorded once the box accepted it.
-    QVERIFY(ZUNODefaults::getRouterInfoWithSSID(u"Café Straße"_qs).has_value());
+    QVERIFY(SavedNetworks::getRouterInfoWithSSID(u"Café Straße"_qs).has_value());
     QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr && !screen.isCountingDown(); }));
     QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
     QCOMPARE(screen.alert()->text(), ZunoTexts::localized("Restart APP"));
@@ -200,7 +198,7 @@ void TestNetworkView::refusedJoinOffersToTryAgain() {
     QVERIFY(!screen.isCountingDown());
     QCOMPARE(screen.alert()->informativeText(), u"Wrong password"_qs);
     QVERIFY(!screen.alert()->text().contains(u"wrong"_qs));
-    QVERIFY(!ZUNODefaults::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
+    QVERIFY(!SavedNetworks::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
     QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-join-failed"_qs));
     answer(screen.alert(), true); // "Try Again": the sheet comes back
     QVERIFY(QTest::qWaitFor([&] { return screen.passwordSheet() != nullptr; }));
@@ -228,7 +226,7 @@ void TestNetworkView::hiddenNetworkSheet() {
     QCOMPARE(screen.secondsLeft() <= RouterContentVC::kHiddenJoinCountdownSeconds, true);
     QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr; }));
     QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
-    QVERIFY(ZUNODefaults::getRouterInfoWithSSID(u"Hidden Lab"_qs).has_value());
+    QVERIFY(SavedNetworks::getRouterInfoWithSSID(u"Hidden Lab"_qs).has_value());
 }
 
 void TestNetworkView::sheetsRefuseWhatTheBoxCannotCarry_data() {
@@ -316,7 +314,7 @@ void TestNetworkView::forgetDeletesTheStoredPassword() {
     row(screen, u"Studio 5G"_qs)->deleteButton()->click();
     QVERIFY(screen.alert());
     answer(screen.alert(), true);
-    QVERIFY(!ZUNODefaults::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
+    QVERIFY(!SavedNetworks::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
     std::optional<CredentialResult> read;
     CredentialStore::readPassword(u"Studio 5G"_qs, [&](const CredentialResult& r) { read = r; });
     QVERIFY(QTest::qWaitFor([&] { return read.has_value(); }, 10000));

@@ -57,11 +57,7 @@ void TestPropertyPanel::init() {
 }
 
 QStringList TestPropertyPanel::sets() const {
-    QStringList sets;
-    for (const QString& request : m_box.loggedRequests())
-        if (request.startsWith(u"1004"_s))
-            sets << request;
-    return sets;
+    return m_box.loggedRequestsStartingWith(u"1004"_s);
 }
 
 bool TestPropertyPanel::load(MasterViewController& panel) {

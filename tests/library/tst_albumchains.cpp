@@ -65,14 +65,7 @@ private:
         CardStore::setLayoutForNewCards(layout);
         m_box.reset();
     }
-    QStringList requests(const QString& code) const {
-        QStringList found;
-        for (const QString& request : m_box.loggedRequests()) {
-            if (request.section(u':', 0, 0) == code)
-                found << request.section(u':', 1);
-        }
-        return found;
-    }
+    QStringList requests(const QString& code) const { return m_box.loggedContentsOf(code); }
     QStringList cardLines() {
         AlbumListingChain listing;
         QSignalSpy listed(&listing, &AlbumListingChain::listed);

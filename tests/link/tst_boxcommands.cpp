@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
+#include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/DeviceVersionSocketClient.h"
 #include "link/commands/FirmWareMD5CheckSocketClient.h"
@@ -65,9 +66,9 @@ QStringList describe(const QList<RouterModel>& routers) {
 
 QStringList savedRouters() {
     QStringList names;
-    for (const QVariantMap& record : ZUNODefaults::getRouterList())
-        names << record.value(QString::fromLatin1(ZUNODefaults::kSaveRouterSSIDKey)).toString() +
-                     (record.value(QString::fromLatin1(ZUNODefaults::kSaveRouterSaveKey)).toBool()
+    for (const QVariantMap& record : SavedNetworks::getRouterList())
+        names << record.value(QString::fromLatin1(SavedNetworks::kSaveRouterSSIDKey)).toString() +
+                     (record.value(QString::fromLatin1(SavedNetworks::kSaveRouterSaveKey)).toBool()
                           ? QStringLiteral("+")
                           : QStringLiteral("-"));
     return names;
@@ -112,7 +113,8 @@ void TestBoxCommands::initTestCase() {
 
 void TestBoxCommands::init() {
     m_box.reset();
-    ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(ZUNODefaults::kAddNewRouterKey));
+    ZUNODefaults::setAndSyncObject(QVariant(),
+                                   QString::fromLatin1(SavedNetworks::kAddNewRouterKey));
     ZUNODefaults::setAndSyncObject(QVariant(),
                                    QString::fromLatin1(ZUNODefaults::kToRouterNeedOpenKey));
 }
@@ -247,7 +249,7 @@ void TestBoxCommands::joinStoresNothing() {
     QVERIFY(!received.get<1>());
     QCOMPARE(m_box.box()->requestLog().at(0).content, QByteArray("Office,0,none"));
     // Recording the network is the caller's business, after the answer.
-    QVERIFY(ZUNODefaults::getRouterList().isEmpty());
+    QVERIFY(SavedNetworks::getRouterList().isEmpty());
     QVERIFY(!ZUNODefaults::getRouterConnectOpen());
 }
 
@@ -297,10 +299,10 @@ void TestBoxCommands::status() {
     QFETCH(QStringList, saved);
     QFETCH(bool, open);
 
-    ZUNODefaults::addNewRouter(u"HomeNet"_qs, 3, QString());
-    ZUNODefaults::addNewRouter(u"Studio"_qs, 2, QString());
-    ZUNODefaults::addNewRouter(u"Office"_qs, 0, QString());
-    ZUNODefaults::saveRouter(u"Office"_qs);
+    SavedNetworks::addNewRouter(u"HomeNet"_qs, 3, QString());
+    SavedNetworks::addNewRouter(u"Studio"_qs, 2, QString());
+    SavedNetworks::addNewRouter(u"Office"_qs, 0, QString());
+    SavedNetworks::saveRouter(u"Office"_qs);
     const qsizetype headerEnd = reply.indexOf(',', reply.indexOf(',') + 1) + 2;
     m_box.box()->setRawReply(u"1104"_qs, WireFormat::encodeHeaderField(reply.left(headerEnd)) +
                                              reply.mid(headerEnd));
@@ -315,7 +317,7 @@ void TestBoxCommands::status() {
 }
 
 void TestBoxCommands::statusAfterJoin() {
-    ZUNODefaults::addNewRouter(u"Office"_qs, 0, QString());
+    SavedNetworks::addNewRouter(u"Office"_qs, 0, QString());
     Result<QByteArray> joined;
     JoinRouterSocketClient::sharedClient().joinNewRouterWithSSID(u"Office"_qs, 0, QString(),
                                                                  joined.callback());

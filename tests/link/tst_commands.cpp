@@ -38,6 +38,7 @@ private Q_SLOTS:
     void summaryIsText();
     void tableMissFailsWithoutTraffic_data();
     void tableMissFailsWithoutTraffic();
+    void boxReplyWithTheSameTextIsNoTableMiss();
     void getterBrandFixups_data();
     void getterBrandFixups();
     void eos1dNamesTheModeDial();
@@ -200,9 +201,24 @@ void TestCommands::tableMissFailsWithoutTraffic() {
     QVERIFY(calledAtOnce);
     QVERIFY(error);
     QCOMPARE(error->description, u"Not Suppert"_qs);
+    QVERIFY(error->isTableMiss());
     // Only the probe reached the box.
     QVERIFY(drainLink());
     QCOMPARE(m_box.box()->requestLog().size(), 1);
+}
+
+void TestCommands::boxReplyWithTheSameTextIsNoTableMiss() {
+    // The kept reply code of a table miss is also a box's error code: the
+    // kind, not the text, tells the two apart.
+    QVERIFY(m_box.box()->addFault(u"1003=error:Not Suppert"_qs, true));
+    Outcome<PropertyModel> outcome;
+    GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
+        4002, outcome.completion());
+    QVERIFY(outcome.wait());
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->code, ZunoErrorCode::BoxError);
+    QCOMPARE(outcome.error->description, u"Not Suppert"_qs);
+    QVERIFY(!outcome.error->isTableMiss());
 }
 
 void TestCommands::getterBrandFixups_data() {

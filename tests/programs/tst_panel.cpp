@@ -322,7 +322,7 @@ void TestPanel::failingRowRetriedThenSkipped() {
         if (row == 1)
             done(ZunoError{ZunoErrorCode::BoxUnknownError, u"Unknown Error"_s});
         else if (row == 2)
-            done(ZunoError{2003, QString::fromLatin1(ZunoError::kNotSupportedText)});
+            done(ZunoError::tableMiss(2003));
         else
             done(std::nullopt);
     });

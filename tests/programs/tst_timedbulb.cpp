@@ -70,12 +70,7 @@ void TestTimedBulb::init() {
 }
 
 QStringList TestTimedBulb::bulbCodes() const {
-    static const QStringList kBulb{u"1030"_s, u"1031"_s, u"1032"_s, u"1033"_s};
-    QStringList codes;
-    for (const QString& request : m_box.loggedRequests())
-        if (kBulb.contains(request))
-            codes << request;
-    return codes;
+    return m_box.loggedRequestsAmong({u"1030"_s, u"1031"_s, u"1032"_s, u"1033"_s});
 }
 
 bool TestTimedBulb::enter(TimedBulbProgram& program) {

@@ -86,12 +86,7 @@ TimeLapseProgram::Settings TestTimeLapse::settings(qint64 frames, qint64 delay, 
 }
 
 QStringList TestTimeLapse::timeLapseRequests() const {
-    QStringList requests;
-    for (const QString& request : m_box.loggedRequests())
-        if (request.startsWith(u"1015"_s) || request.startsWith(u"1016"_s) ||
-            request.startsWith(u"1017"_s))
-            requests << request;
-    return requests;
+    return m_box.loggedRequestsWithCodes({u"1015"_s, u"1016"_s, u"1017"_s});
 }
 
 bool TestTimeLapse::nextPoll(ManualClock& clock, QSignalSpy& progress) {

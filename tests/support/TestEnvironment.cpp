@@ -51,6 +51,21 @@ QStringList SimulatedBox::loggedRequestsStartingWith(const QString& prefix) cons
     return found;
 }
 
+QStringList SimulatedBox::loggedRequestsWithCodes(const QStringList& codes) const {
+    QStringList found;
+    for (const QString& request : loggedRequests())
+        if (codes.contains(request.section(u':', 0, 0)))
+            found << request;
+    return found;
+}
+
+QStringList SimulatedBox::loggedContentsOf(const QString& code) const {
+    QStringList found;
+    for (const QString& request : loggedRequestsWithCodes({code}))
+        found << request.section(u':', 1);
+    return found;
+}
+
 void SimulatedBox::refuse(const QString& code, const QByteArray& message) {
     box()->setRawReply(
         code, WireFormat::encodeHeaderField("2002," + QByteArray::number(message.size()) + ",0") +

@@ -23,6 +23,10 @@ public:
     QStringList loggedRequestsAmong(const QStringList& requests) const;
     // Those of them that start with `prefix` ("101": the time-lapse codes).
     QStringList loggedRequestsStartingWith(const QString& prefix) const;
+    // Those of them whose code is one of `codes` ("1004", "1006").
+    QStringList loggedRequestsWithCodes(const QStringList& codes) const;
+    // The contents of those of them with this code ("" for none).
+    QStringList loggedContentsOf(const QString& code) const;
     // The box answers `code` with error 2002 and `message`, and does nothing.
     void refuse(const QString& code, const QByteArray& message);
     // The card holds files the event fetch has not reported yet.

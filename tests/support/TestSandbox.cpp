@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -31,4 +32,9 @@ void isolateUserStores(SessionBus bus) {
     if (bus == SessionBus::Unreachable)
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zuno-test-bus");
     QStandardPaths::setTestModeEnabled(true);
+}
+
+bool placeCopy(const QString& source, const QString& target) {
+    return (QFile::remove(target) || !QFile::exists(target)) &&
+           QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, target);
 }

@@ -12,3 +12,6 @@ enum class SessionBus {
 void isolateUserStores(SessionBus bus = SessionBus::Unreachable);
 // The temporary folder the user stores point into (empty before isolating).
 QString userStoresRoot();
+// Puts a copy of `source` at `target` in place of whatever is there, making
+// its folder: a user file (a preference file of a former build) as found.
+bool placeCopy(const QString& source, const QString& target);

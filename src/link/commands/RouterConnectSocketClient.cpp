@@ -1,5 +1,6 @@
 #include "link/commands/RouterConnectSocketClient.h"
 
+#include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 #include "link/table/CommandNumbers.h"
 
@@ -17,13 +18,13 @@ RouterConnectSocketClient::applyReply(const std::optional<QByteArray>& body) {
     if (decoder.hasError()) {
         // An unreadable answer cannot confirm anything: forget the networks
         // the box was never seen on.
-        ZUNODefaults::removeAllWrongRouter();
-        ZUNODefaults::saveRouter(QString());
+        SavedNetworks::removeAllWrongRouter();
+        SavedNetworks::saveRouter(QString());
         return std::nullopt;
     }
     if (!ssid.isEmpty()) {
         ZUNODefaults::setRouterConnectOpen(true);
-        ZUNODefaults::saveRouter(ssid);
+        SavedNetworks::saveRouter(ssid);
     }
     return ssid;
 }

@@ -96,8 +96,7 @@ void BaseSocketClient::startRemoteSocket(std::shared_ptr<ReplySink> sink, RawCom
 }
 
 ZunoError BaseSocketClient::notSupportedError() const {
-    return ZunoError{NumberText::integerValue(recvCode()),
-                     QString::fromLatin1(ZunoError::kNotSupportedText)};
+    return ZunoError::tableMiss(NumberText::integerValue(recvCode()));
 }
 
 QString bodyText(const std::optional<QByteArray>& body) {

@@ -893,9 +893,9 @@ void CaptureViewController::setManualFocusEnabled(bool enabled) {
 }
 
 void CaptureViewController::refreshFocusButtons() {
-    const QVariant stored = ZUNODefaults::objectForKey(ZUNODefaults::kFocusStepSizeKey);
-    const std::optional<long> size =
-        stored.isValid() ? std::optional<long>(ZUNODefaults::focusStepSize()) : std::nullopt;
+    const std::optional<long> size = ZUNODefaults::isStored(ZUNODefaults::Settings::focusStepSize)
+                                         ? std::optional<long>(ZUNODefaults::focusStepSize())
+                                         : std::nullopt;
     for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
         const int state = !button->isEnabled() ? 0 : button->isHeld() ? 2 : 1;
         const QString name = ManualFocusRule::buttonImage(button == m_nearerButton, state, size);

@@ -1,5 +1,6 @@
 #include "screens/network/RouterContentVC.h"
 
+#include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 #include "screens/network/CustomView.h"
 #include "screens/network/OtherRouterVC.h"
@@ -133,7 +134,7 @@ void RouterContentVC::listed(const QList<RouterModel>& networks) {
     }
     m_listing =
         NetworkRows::split(networks, ZUNODefaults::currentRouter(),
-                           [](const QString& name) { return ZUNODefaults::savedPassword(name); });
+                           [](const QString& name) { return SavedNetworks::savedPassword(name); });
     checkSavedPasswords();
     reloadRows();
 }
@@ -146,7 +147,7 @@ void RouterContentVC::checkSavedPasswords() {
         if (!router.isSaved() || router.encryptionen() == 0 || m_passwordAsked.contains(name))
             continue;
         m_passwordAsked.insert(name);
-        ZUNODefaults::routerPassword(
+        SavedNetworks::routerPassword(
             name,
             [this, name](const CredentialResult& result) {
                 m_passwordKept.insert(name, result.ok && !result.password.isEmpty());
@@ -206,12 +207,12 @@ void RouterContentVC::connectRouter(const RouterModel& router, CustomView*) {
         return;
     m_poller.lockGetRouters();
     switch (NetworkRows::connectAction(router,
-                                       ZUNODefaults::getRouterInfoWithSSID(router.routerSSID()))) {
+                                       SavedNetworks::getRouterInfoWithSSID(router.routerSSID()))) {
     case NetworkRows::ConnectAction::JoinOpen:
         joinRouter(router, JoinOrigin::Screen);
         return;
     case NetworkRows::ConnectAction::JoinSaved:
-        ZUNODefaults::routerPassword(
+        SavedNetworks::routerPassword(
             router.routerSSID(),
             [this, router](const CredentialResult& result) {
                 if (!result.ok || result.password.isEmpty())
@@ -376,12 +377,12 @@ void RouterContentVC::deleteRouter(const RouterModel& router) {
             if (forget && m_deleteRouterInfo) {
                 const QString name = m_deleteRouterInfo->routerSSID();
                 // Also deletes the password from the credential store.
-                ZUNODefaults::removeRouter(name);
+                SavedNetworks::removeRouter(name);
                 m_passwordKept.remove(name);
                 m_passwordAsked.remove(name);
                 for (RouterModel& network : m_listing.routerList)
                     if (network.routerSSID() == name)
-                        network.setIsSaved(ZUNODefaults::savedPassword(name));
+                        network.setIsSaved(SavedNetworks::savedPassword(name));
                 reloadRows();
             }
             m_deleteRouterInfo.reset();
