@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "base/SavedNetworks.h"
+
 #include "app/MainWindow.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
@@ -76,6 +78,9 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     // without files go.
     ZUNOFileManager::sharedInstance().reconcileCatalogue();
     initSetting();
+    // A network password an older version kept in the preference file moves
+    // into the credential store now, not only when it is next read.
+    SavedNetworks::migrateLegacyPasswords();
 
     m_window = new MainWindow;
     m_window->setFixedBoxAddress(m_demoBox || m_options.box);

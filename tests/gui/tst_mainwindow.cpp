@@ -1,11 +1,14 @@
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "app/AppDelegate.h"
 #include "app/CaptureWorkspacePage.h"
 #include "app/FeaturePopover.h"
 #include "app/MainWindow.h"
 #include "app/SegmentedControl.h"
+#include "base/CredentialStore.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void closingTheMainWindow();
     void closingAsksWhileAProgramRuns();
     void stopSignalClosesWithoutAsking();
+    void launchMovesClearPasswordsIntoTheStore();
     void quitQuestionStaysLiveThenGivesWay();
     // Last: its successful polls leave the mode command's reply code at 2001,
     // which would make the next run's first (table-less) failure look like a
@@ -912,6 +916,32 @@ void TestMainWindow::quitQuestionStaysLiveThenGivesWay() {
     QSignalSpy willClose(window, &MainWindow::windowWillClose);
     QVERIFY(window->close());
     QCOMPARE(willClose.size(), 1);
+}
+
+void TestMainWindow::launchMovesClearPasswordsIntoTheStore() {
+    // A password an older version kept in the preference file is moved at
+    // launch, before anything reads it. Here the credential store is out of
+    // reach (the window's tests never touch a keyring), so the launch must
+    // try, say so, and leave the file as it was; the move itself is the
+    // credential store's test.
+    const QString name = QStringLiteral("Launch Net");
+    const QString secret = QStringLiteral("Tall-Quiet-Lamp-Moss");
+    const QString passwordKey = QString::fromLatin1(SavedNetworks::kSaveRouterPasswordKey);
+    const QString listKey = QString::fromLatin1(SavedNetworks::kAddNewRouterKey);
+    const QVariantMap legacy{{QString::fromLatin1(SavedNetworks::kSaveRouterSSIDKey), name},
+                             {QString::fromLatin1(SavedNetworks::kSaveRouterEncryptionenKey), 3},
+                             {QString::fromLatin1(SavedNetworks::kSaveRouterSaveKey), true},
+                             {passwordKey, secret}};
+    QVERIFY(ZUNODefaults::setAndSyncObject(QVariantList{legacy}, listKey));
+    const LogCapture log;
+    launchAgainstBox();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log.lines()
+                .filter(QStringLiteral("1 saved network password(s) stay in the preference file"))
+                .size() == 1,
+        10000);
+    QCOMPARE(SavedNetworks::getRouterInfoWithSSID(name)->value(passwordKey).toString(), secret);
+    QVERIFY(ZUNODefaults::setAndSyncObject(QVariantList{}, listKey));
 }
 
 QTEST_MAIN(TestMainWindow)
