@@ -79,6 +79,7 @@ void MainWindow::buildToolbar() {
     m_panelButton = toolbarButton(QStringLiteral("panelToggle"), m_toolbar);
     m_panelButton->setIcon(ZunoIcons::icon(QStringLiteral("ico_sidebar")));
     m_panelButton->setToolTip(ZunoTexts::localized("Property Panel Menu"));
+    m_panelButton->setAccessibleName(m_panelButton->toolTip());
     connect(m_panelButton, &QToolButton::clicked, this, &MainWindow::collapseSplitView);
     m_toolbar->addWidget(m_panelButton);
     m_toolbar->addWidget(expandingSpacer(m_toolbar));
@@ -101,10 +102,12 @@ void MainWindow::buildToolbar() {
 
     m_modeButton = toolbarButton(QStringLiteral("barCameraMode"), m_toolbar);
     m_modeButton->setToolTip(ZunoTexts::localized("Shooting Mode"));
+    m_modeButton->setAccessibleName(m_modeButton->toolTip());
     m_toolbar->addWidget(m_modeButton);
 
     m_featureButton = toolbarButton(QStringLiteral("barFeatureMode"), m_toolbar);
     m_featureButton->setToolTip(ZunoTexts::localized("Feature Mode"));
+    m_featureButton->setAccessibleName(m_featureButton->toolTip());
     connect(m_featureButton, &QToolButton::clicked, this, &MainWindow::popFeatureModeView);
     m_toolbar->addWidget(m_featureButton);
     setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
@@ -425,6 +428,8 @@ void MainWindow::setShootingModeName(const QString& mode) {
     m_modeButton->setToolTip(mode.isEmpty() || mode == QLatin1String("unknown")
                                  ? caption
                                  : caption + QStringLiteral(": ") + mode);
+    // A reader says the mode, as the icon shows it.
+    m_modeButton->setAccessibleName(m_modeButton->toolTip());
 }
 
 void MainWindow::connectStatusDidChange() {

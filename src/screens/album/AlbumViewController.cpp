@@ -187,6 +187,7 @@ void AlbumViewController::buildControls() {
 
     m_grid = new QListView(this);
     m_grid->setObjectName(QStringLiteral("albumGrid"));
+    m_grid->setAccessibleName(ZunoTexts::localized("Album Grid Name"));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setResizeMode(QListView::Adjust);
     m_grid->setMovement(QListView::Static);

@@ -37,9 +37,12 @@ ExifWindowController::ExifWindowController(const QStringList& remotePaths, ZUNOF
     m_exifView2->setObjectName(QStringLiteral("exifView2"));
     m_exifView1->move(0, 0);
     m_exifView2->hide();
-    for (auto [button, name, icon] : {std::tuple{m_leftButton, "leftButton", "ico_exif_left"},
-                                      std::tuple{m_rightButton, "rightButton", "ico_exif_right"}}) {
+    for (auto [button, name, icon, title] :
+         {std::tuple{m_leftButton, "leftButton", "ico_exif_left", "EXIF Previous"},
+          std::tuple{m_rightButton, "rightButton", "ico_exif_right", "EXIF Next"}}) {
         button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(ZunoTexts::localized(title));
+        button->setAccessibleName(button->toolTip());
         button->setIcon(ZunoIcons::icon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(kArrowExtent - 8, kArrowExtent - 8));
         button->setFixedSize(kArrowExtent, kArrowExtent);

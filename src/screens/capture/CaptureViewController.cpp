@@ -149,6 +149,7 @@ void CaptureViewController::buildViews() {
     layout->setSpacing(6);
 
     m_liveView = new LiveViewAreaView(this);
+    m_liveView->setAccessibleName(ZunoTexts::localized("Picture Area Name"));
     m_peakingView = new PeakingOverlayView(m_liveView);
     m_peakingView->setObjectName(QStringLiteral("peakingView"));
     m_clippingView = new PeakingOverlayView(m_liveView);
@@ -189,16 +190,22 @@ void CaptureViewController::buildViews() {
     m_activeButton->setCheckable(true);
     m_activeButton->setText(ZunoTexts::localized("Live View"));
     m_activeButton->setToolTip(ZunoTexts::localized("Live View Switch Tip"));
+    m_activeButton->setAccessibleDescription(m_activeButton->toolTip());
     m_activeButton->setIconSize(QSize(28, 28));
     m_autofocusButton = new QPushButton(ZunoTexts::localized("AF"), this);
     m_autofocusButton->setObjectName(QStringLiteral("autofocusButton"));
     m_autofocusButton->setToolTip(ZunoTexts::localized("Autofocus Tip"));
+    m_autofocusButton->setAccessibleDescription(m_autofocusButton->toolTip());
     m_nearerButton = new MouseDownUpButton(this);
     m_nearerButton->setObjectName(QStringLiteral("nearerButton"));
     m_nearerButton->setToolTip(ZunoTexts::localized("Focus Nearer Tip"));
+    m_nearerButton->setAccessibleName(ZunoTexts::localized("Focus Nearer Name"));
+    m_nearerButton->setAccessibleDescription(m_nearerButton->toolTip());
     m_farerButton = new MouseDownUpButton(this);
     m_farerButton->setObjectName(QStringLiteral("farerButton"));
     m_farerButton->setToolTip(ZunoTexts::localized("Focus Farther Tip"));
+    m_farerButton->setAccessibleName(ZunoTexts::localized("Focus Farther Name"));
+    m_farerButton->setAccessibleDescription(m_farerButton->toolTip());
     for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
         button->setFlat(true);
         button->setIconSize(QSize(44, 28));

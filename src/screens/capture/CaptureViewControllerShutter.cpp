@@ -121,6 +121,7 @@ void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) 
     m_burstLable = new QLabel(this);
     m_burstLable->setObjectName(QStringLiteral("burstLable"));
     m_burstLable->setToolTip(ZunoTexts::localized("Burst Settings"));
+    m_burstLable->setAccessibleName(m_burstLable->toolTip());
     m_burstLable->setMinimumWidth(24);
     m_burstLable->setAlignment(Qt::AlignCenter);
     m_burstLable->hide();

@@ -1,0 +1,393 @@
+// The window as assistive technology meets it: every showing control of
+// every screen has a name, the album's selection is reported through the
+// accessible interface, and Live View's accessible action starts it.
+#include "ScreenTest.h"
+#include "TestEnvironment.h"
+#include "app/AppDelegate.h"
+#include "app/FeaturePopover.h"
+#include "app/MainWindow.h"
+#include "app/SegmentedControl.h"
+#include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
+#include "core/AppState.h"
+#include "core/ConnectionChain.h"
+#include "core/FeatureModes.h"
+#include "link/runner/SocketSemaphore.h"
+#include "link/table/CameraConfigModel.h"
+#include "screens/album/AlbumGridModel.h"
+#include "screens/album/AlbumViewController.h"
+#include "screens/album/ExifWindowController.h"
+#include "screens/capture/CaptureViewController.h"
+#include "screens/network/RouterContentVC.h"
+#include "sim/CardStore.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// Roles a user operates; each needs a name a reader can say.
+bool isInteractive(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::Table:
+    case QAccessible::PageTab:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString describe(QAccessibleInterface* iface) {
+    QObject* object = iface->object();
+    QString name = object ? QString::fromLatin1(object->metaObject()->className()) : u"?"_qs;
+    if (object && !object->objectName().isEmpty())
+        name += QStringLiteral(" \"") + object->objectName() + u'"';
+    return name + QStringLiteral(" (role 0x") + QString::number(int(iface->role()), 16) + u')';
+}
+
+// The showing interactive controls below `iface` that have no name. Items
+// of lists are content, not controls: the walk stops at a list.
+void collectUnnamed(QAccessibleInterface* iface, QStringList& unnamed, int depth = 0) {
+    if (!iface || !iface->isValid() || depth > 64 || iface->state().invisible)
+        return;
+    const QAccessible::Role role = iface->role();
+    if (isInteractive(role) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        unnamed << describe(iface);
+    if (role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table)
+        return;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectUnnamed(iface->child(i), unnamed, depth + 1);
+}
+
+// Every showing window of the application: the main window and whatever
+// sits over it (sheets, the EXIF window, the network screen).
+QStringList unnamedControls() {
+    QStringList unnamed;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->isWindow() && widget->isVisible())
+            collectUnnamed(QAccessible::queryAccessibleInterface(widget), unnamed);
+    }
+    return unnamed;
+}
+
+QAccessibleInterface* accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyShowingControlIsNamed_data();
+    void everyShowingControlIsNamed();
+    void albumSelectionIsReported();
+    void liveViewFollowsItsToggleAction();
+    void rolesOfThePageSwitchAndTheExifWindow();
+
+private:
+    MainWindow* launch();
+    AlbumViewController* showAlbum(MainWindow* window);
+    // Clicks the album cell of `row` with `modifiers`.
+    static void clickCell(QListView* grid, int row, Qt::KeyboardModifiers modifiers = {});
+    // The rows whose accessible cells say "selected", and the rows the
+    // grid's table interface gives as its selection.
+    static QList<int> selectedRowsByState(QListView* grid);
+    static QList<int> selectedRowsByTable(QListView* grid);
+    void waitForQuiet();
+
+    SimulatedBox m_box;
+    std::unique_ptr<AppDelegate> m_app;
+};
+
+void TestAccessibility::initTestCase() {
+    isolateUserStores();
+    // A card with pictures and movies, so that the album has a grid.
+    CardStore::setLayoutForNewCards(CardLayout::parse(u"album"_qs).value());
+    QVERIFY(m_box.start());
+    QVERIFY(ScreenTest::prepareApplication());
+}
+
+void TestAccessibility::init() {
+    m_box.reset(QStringLiteral("canon"));
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(QString());
+    AppState::sharedInstance().setFeatureMode(AppState::kDefaultFeatureMode);
+}
+
+void TestAccessibility::cleanup() {
+    m_app.reset();
+    waitForQuiet();
+}
+
+void TestAccessibility::waitForQuiet() {
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            return !ConnectionChain::sharedInstance()->isRunning() &&
+                   SocketSemaphore::sharedInstance()->pendingCount() == 0;
+        },
+        10000));
+}
+
+MainWindow* TestAccessibility::launch() {
+    LaunchOptions options;
+    options.box = m_box.address();
+    m_app = std::make_unique<AppDelegate>(options, nullptr, 60000);
+    QString error;
+    if (!m_app->applicationDidFinishLaunching(&error))
+        qWarning() << error;
+    MainWindow* window = m_app->mainWindow();
+    window->resize(1180, 760);
+    window->show();
+    if (!QTest::qWaitFor([] { return RunFlags::sharedInstance().currConnStatus() == 2; }, 10000))
+        return nullptr;
+    if (!QTest::qWaitFor([window] { return window->featureButton()->isEnabled(); }, 10000))
+        return nullptr;
+    return window;
+}
+
+AlbumViewController* TestAccessibility::showAlbum(MainWindow* window) {
+    window->changeSegmentedControl(1);
+    auto* album = qobject_cast<AlbumViewController*>(window->currentPage());
+    if (!album ||
+        !QTest::qWaitFor(
+            [album] { return !album->isListing() && album->gridModel()->rowCount() >= 4; }, 10000))
+        return nullptr;
+    return album;
+}
+
+void TestAccessibility::clickCell(QListView* grid, int row, Qt::KeyboardModifiers modifiers) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+QList<int> TestAccessibility::selectedRowsByState(QListView* grid) {
+    QList<int> rows;
+    QAccessibleInterface* list = accessible(grid);
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface* cell = list->child(i);
+        QAccessibleTableCellInterface* table = cell ? cell->tableCellInterface() : nullptr;
+        if (table && cell->state().selected)
+            rows << table->rowIndex();
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> TestAccessibility::selectedRowsByTable(QListView* grid) {
+    QList<int> rows;
+    QAccessibleInterface* list = accessible(grid);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    if (!table)
+        return {-1}; // no selection interface at all
+    for (QAccessibleInterface* cell : table->selectedCells())
+        rows << cell->tableCellInterface()->rowIndex();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TestAccessibility::everyShowingControlIsNamed_data() {
+    QTest::addColumn<QString>("screen");
+    for (const char* screen : {"capture with live view", "album", "delete sheet", "exif window",
+                               "preferences", "bracketing", "time-lapse", "focus stacking", "bulb",
+                               "network screen", "hidden network sheet"})
+        QTest::newRow(screen) << QString::fromLatin1(screen);
+}
+
+void TestAccessibility::everyShowingControlIsNamed() {
+    QFETCH(QString, screen);
+    MainWindow* window = launch();
+    QVERIFY(window);
+    std::unique_ptr<RouterContentVC> network;
+
+    if (screen == u"capture with live view") {
+        CaptureViewController* capture = CaptureViewController::workspaceFor(window);
+        QVERIFY(capture);
+        auto* live = window->findChild<QPushButton*>(u"activeButton"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(live->isEnabled(), 10000);
+        if (!live->isChecked())
+            live->click();
+        QTRY_VERIFY_WITH_TIMEOUT(AppState::sharedInstance().isLiveViewShow(), 10000);
+    } else if (screen == u"album" || screen == u"delete sheet" || screen == u"exif window") {
+        AlbumViewController* album = showAlbum(window);
+        QVERIFY(album);
+        clickCell(album->grid(), 0);
+        QVERIFY(!album->browser().selection().isEmpty());
+        if (screen == u"delete sheet") {
+            album->deleteButtonClickAction();
+            QTRY_VERIFY(album->alert() && album->alert()->isVisible());
+        } else if (screen == u"exif window") {
+            album->exifButtonClickAction();
+            QTRY_VERIFY(album->exifWindow() && album->exifWindow()->isVisible());
+        }
+    } else if (screen == u"preferences") {
+        QVERIFY(window->segmentedControl()->isSegmentEnabled(2));
+        window->changeSegmentedControl(2);
+        QCOMPARE(window->segmentSelectedIndex(), 2);
+    } else if (screen == u"network screen" || screen == u"hidden network sheet") {
+        ZUNODefaults::setRouterConnectOpen(true); // the box's Wi-Fi on: networks listed
+        network = std::make_unique<RouterContentVC>(window);
+        network->setQuitApplication([] {});
+        network->open();
+        QTRY_VERIFY_WITH_TIMEOUT(!network->rows().isEmpty(), 10000);
+        if (screen == u"hidden network sheet") {
+            network->othersNewRouter();
+            QTRY_VERIFY(network->otherSheet() && network->otherSheet()->isVisible());
+        }
+    } else {
+        const long mode = screen == u"bracketing"       ? FeatureModes::kBracketing
+                          : screen == u"time-lapse"     ? FeatureModes::kTimeLapse
+                          : screen == u"focus stacking" ? FeatureModes::kFocusStacking
+                                                        : FeatureModes::kBulb;
+        CaptureViewController* capture = CaptureViewController::workspaceFor(window);
+        QVERIFY(capture);
+        QWidget* before = capture->tempView();
+        // As the picker chooses: opened, chosen, closed.
+        QTest::mouseClick(window->featureButton(), Qt::LeftButton);
+        window->featureModeDidChanged(mode);
+        window->popover()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(capture->tempView() && capture->tempView() != before &&
+                                     capture->tempView()->isVisible(),
+                                 10000);
+    }
+    QCoreApplication::processEvents();
+    const QStringList unnamed = unnamedControls();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(u"unnamed: "_qs + unnamed.join(u", ")));
+}
+
+void TestAccessibility::albumSelectionIsReported() {
+    MainWindow* window = launch();
+    QVERIFY(window);
+    AlbumViewController* album = showAlbum(window);
+    QVERIFY(album);
+    QListView* grid = album->grid();
+    const auto entriesOf = [album](const QList<int>& rows) {
+        QStringList entries;
+        for (int row : rows)
+            entries << album->gridModel()->entries().at(row);
+        return entries;
+    };
+    const auto selected = [album] {
+        QStringList entries = album->browser().selection();
+        entries.sort();
+        return entries;
+    };
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+
+    // A plain click selects only the clicked item, whatever was selected.
+    clickCell(grid, 1);
+    clickCell(grid, 3);
+    QCOMPARE(selectedRowsByState(grid), QList<int>{3});
+    QCOMPARE(selectedRowsByTable(grid), QList<int>{3});
+    QCOMPARE(album->browser().selection(), entriesOf({3}));
+
+    // Ctrl adds, and takes a selected item away again.
+    clickCell(grid, 0, Qt::ControlModifier);
+    QCOMPARE(selectedRowsByState(grid), (QList<int>{0, 3}));
+    QCOMPARE(selectedRowsByTable(grid), (QList<int>{0, 3}));
+    QCOMPARE(selected(), sorted(entriesOf({0, 3})));
+    clickCell(grid, 3, Qt::ControlModifier);
+    QCOMPARE(selectedRowsByState(grid), QList<int>{0});
+    QCOMPARE(album->browser().selection(), entriesOf({0}));
+
+    // Shift extends from the last clicked item.
+    clickCell(grid, 2, Qt::ShiftModifier);
+    QCOMPARE(selectedRowsByState(grid), (QList<int>{0, 1, 2}));
+    QCOMPARE(selectedRowsByTable(grid), (QList<int>{0, 1, 2}));
+    QCOMPARE(selected(), sorted(entriesOf({0, 1, 2})));
+
+    // Select All and its switch go through the same selection.
+    album->selectAllButtonClickAction(true);
+    QCOMPARE(selectedRowsByState(grid).size(), album->gridModel()->rowCount());
+    QCOMPARE(album->browser().selection().size(), album->gridModel()->rowCount());
+    album->selectAllButtonClickAction(false);
+    QVERIFY(selectedRowsByState(grid).isEmpty());
+    QVERIFY(album->browser().selection().isEmpty());
+
+    // The delete confirmation names what the grid reports as selected.
+    clickCell(grid, 1);
+    album->deleteButtonClickAction();
+    QTRY_VERIFY(album->alert());
+    const QString fileName = album->gridModel()->index(1).data(Qt::DisplayRole).toString();
+    QVERIFY2(album->alert()->informativeText().contains(fileName),
+             qPrintable(album->alert()->informativeText()));
+    QCOMPARE(album->alert()->informativeText().count(u'\n'), 0);
+    album->alert()->reject();
+}
+
+void TestAccessibility::liveViewFollowsItsToggleAction() {
+    MainWindow* window = launch();
+    QVERIFY(window);
+    CaptureViewController* capture = CaptureViewController::workspaceFor(window);
+    QVERIFY(capture);
+    auto* live = window->findChild<QPushButton*>(u"activeButton"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(live->isEnabled(), 10000);
+    QVERIFY(!capture->isActivating());
+    QAccessibleActionInterface* actions = accessible(live)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(live->isChecked());
+    QVERIFY(capture->isActivating());
+    QTRY_VERIFY_WITH_TIMEOUT(AppState::sharedInstance().isLiveViewShow(), 10000);
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!live->isChecked());
+    QVERIFY(!capture->isActivating());
+    QVERIFY(!AppState::sharedInstance().isLiveViewShow());
+}
+
+void TestAccessibility::rolesOfThePageSwitchAndTheExifWindow() {
+    MainWindow* window = launch();
+    QVERIFY(window);
+    SegmentedControl* segments = window->segmentedControl();
+    for (int i = 0; i < segments->segmentCount(); ++i) {
+        QAccessibleInterface* segment = accessible(segments->segment(i));
+        QVERIFY2(segment->role() == QAccessible::PageTab ||
+                     segment->role() == QAccessible::RadioButton,
+                 qPrintable(describe(segment)));
+        QCOMPARE(segment->state().checked, i == 0);
+    }
+
+    AlbumViewController* album = showAlbum(window);
+    QVERIFY(album);
+    QVERIFY(accessible(segments->segment(1))->state().checked);
+    QVERIFY(!accessible(segments->segment(0))->state().checked);
+    clickCell(album->grid(), 0);
+    album->exifButtonClickAction();
+    QTRY_VERIFY(album->exifWindow() && album->exifWindow()->isVisible());
+    QAccessibleInterface* exif = accessible(album->exifWindow());
+    QVERIFY2(exif->role() == QAccessible::Window || exif->role() == QAccessible::Dialog,
+             qPrintable(describe(exif)));
+    QCOMPARE(exif->text(QAccessible::Name), album->exifWindow()->windowTitle());
+    QVERIFY(!exif->text(QAccessible::Name).isEmpty());
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
