@@ -315,11 +315,12 @@ void TestAccessibility::albumSelectionIsReported() {
     QCOMPARE(selectedRowsByState(grid), QList<int>{0});
     QCOMPARE(album->browser().selection(), entriesOf({0}));
 
-    // Shift extends from the last clicked item.
-    clickCell(grid, 2, Qt::ShiftModifier);
-    QCOMPARE(selectedRowsByState(grid), (QList<int>{0, 1, 2}));
-    QCOMPARE(selectedRowsByTable(grid), (QList<int>{0, 1, 2}));
-    QCOMPARE(selected(), sorted(entriesOf({0, 1, 2})));
+    // Shift extends from the item last clicked.
+    clickCell(grid, 1);
+    clickCell(grid, 3, Qt::ShiftModifier);
+    QCOMPARE(selectedRowsByState(grid), (QList<int>{1, 2, 3}));
+    QCOMPARE(selectedRowsByTable(grid), (QList<int>{1, 2, 3}));
+    QCOMPARE(selected(), sorted(entriesOf({1, 2, 3})));
 
     // Select All and its switch go through the same selection.
     album->selectAllButtonClickAction(true);
