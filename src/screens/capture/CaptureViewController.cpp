@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -226,7 +227,9 @@ void CaptureViewController::connectActions() {
     connect(m_liveView, &LiveViewAreaView::framePainted, this, [this](quint64) {
         m_stats.framePainted(LiveViewSession::monotonicMs(), m_session->lastFrameRequestedMs());
     });
-    connect(m_activeButton, &QPushButton::clicked, this, [this] { activeButtonClickAction(true); });
+    // The state, not the click: a keyboard toggle or assistive technology's
+    // "Toggle" action switches live view as a click does.
+    connect(m_activeButton, &QPushButton::toggled, this, [this] { activeButtonClickAction(true); });
     connect(m_autofocusButton, &QPushButton::clicked, this,
             &CaptureViewController::autoFocusButtonAction);
     connect(m_nearerButton, &MouseDownUpButton::mouseDown, this,
@@ -316,7 +319,7 @@ void CaptureViewController::viewDidAppear() {
     AppState& app = AppState::sharedInstance();
     if (app.isFirstLoading() && !m_activeButton->isChecked() && ZUNODefaults::liveviewAtStartup() &&
         m_activeButton->isEnabled()) {
-        m_activeButton->setChecked(true);
+        setLiveViewSwitch(true);
         activeButtonClickAction(true);
     }
     if (m_suspendedAway && isActivating()) {
@@ -324,7 +327,7 @@ void CaptureViewController::viewDidAppear() {
         applySuspension();
     } else if (!isActivating() && app.isLiveViewShow() && ZUNODefaults::keepLiveview() &&
                m_activeButton->isEnabled()) {
-        m_activeButton->setChecked(true);
+        setLiveViewSwitch(true);
         startLiveView();
     } else if (!isActivating()) {
         m_toolDraw->setOpenEnabled(false);
@@ -380,9 +383,16 @@ void CaptureViewController::activeButtonClickAction(bool withSwitch) {
     stopLiveView();
 }
 
+void CaptureViewController::setLiveViewSwitch(bool on) {
+    // The workspace's own changes show the state only; they have started or
+    // stopped what they need themselves.
+    const QSignalBlocker quiet(m_activeButton);
+    m_activeButton->setChecked(on);
+}
+
 void CaptureViewController::liveViewButtonControl() {
     const bool wasOn = m_activeButton->isChecked();
-    m_activeButton->setChecked(!wasOn);
+    setLiveViewSwitch(!wasOn);
     if (wasOn) {
         setManualFocusEnabled(false);
         stopLiveView();
@@ -447,7 +457,7 @@ void CaptureViewController::liveViewStopped() {
     m_eventImageView->focusView()->hide();
     m_eventImageView->hide();
     m_scaleView->hide();
-    m_activeButton->setChecked(false);
+    setLiveViewSwitch(false);
     m_labelLiveViewZoom->setVisible(movie);
     if (!movie)
         m_maskgridsView->hide();

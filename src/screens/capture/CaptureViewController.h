@@ -206,6 +206,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Shows live view's state on its switch without acting on it.
+    void setLiveViewSwitch(bool on);
     void buildShutterViews(QLayout* layout, QBoxLayout* bar);
     void connectShutter();
     void setSpaceKeyActive(bool active);

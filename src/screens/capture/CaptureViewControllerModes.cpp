@@ -99,7 +99,7 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     if (entering.reloadPanel)
         reloadProgramPanel(entering.panel);
     if (entering.liveViewOff) {
-        m_activeButton->setChecked(false);
+        setLiveViewSwitch(false);
         // The camera leaves live view too, not just the frame loop; leaving
         // the movie mode stops it once the video mode has ended.
         if (isActivating() && !leaving.stopVideoMode)
@@ -144,7 +144,7 @@ void CaptureViewController::enterMovieMode(long previous) {
 void CaptureViewController::startMovieMode() {
     m_quickmenuButton->setEnabled(false);
     setPicture(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
-    m_activeButton->setChecked(true);
+    setLiveViewSwitch(true);
     const RunToken::Ticket run = m_modeRuns.begin();
     const ThreadHop back = ThreadHop::toGuiThread(this);
     VideoModeStartSocketClient::sharedClient().videoModeStart(
@@ -154,7 +154,7 @@ void CaptureViewController::startMovieMode() {
                 if (!run.isCurrent())
                     return;
                 if (failed) {
-                    m_activeButton->setChecked(false);
+                    setLiveViewSwitch(false);
                     return;
                 }
                 startLiveView();

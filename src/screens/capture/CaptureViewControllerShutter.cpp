@@ -206,11 +206,11 @@ void CaptureViewController::connectShutter() {
             disconnect(*once);
             done();
         });
-        m_activeButton->setChecked(false);
+        setLiveViewSwitch(false);
         activeButtonClickAction(false);
     });
     connect(m_shutter, &ShutterControl::restartLiveViewRequested, this, [this] {
-        m_activeButton->setChecked(true);
+        setLiveViewSwitch(true);
         startLiveView();
     });
     connect(m_shutter, &ShutterControl::captureFailed, this,
@@ -464,7 +464,7 @@ bool CaptureViewController::openReview(const Capture& capture) {
     m_detailLabel->hide();
     if (isActivating()) {
         m_shouldShowCapture = true;
-        m_activeButton->setChecked(false);
+        setLiveViewSwitch(false);
         activeButtonClickAction(false);
     } else {
         m_liveView->showPlaceholder(capture.localPath);
