@@ -251,6 +251,8 @@ void MainWindow::changeSegmentedControl(int segment) {
         return;
     }
     setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
+    // However the page was chosen, the switch says which one is shown.
+    m_segments->setSelectedSegment(segment);
     showPage(segment);
 }
 

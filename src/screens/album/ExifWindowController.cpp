@@ -4,6 +4,7 @@
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QParallelAnimationGroup>
@@ -12,6 +13,14 @@
 
 namespace {
 const QColor kWindowColor(33, 42, 49);
+
+// A tool window is announced as a plain pane by default; assistive
+// technology should meet it as a window with its title.
+QAccessibleInterface* exifWindowAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("ExifWindowController") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
 constexpr int kArrowExtent = 40;
 } // namespace
 
@@ -24,6 +33,11 @@ ExifWindowController::ExifWindowController(const QStringList& remotePaths, ZUNOF
     , m_currentView(m_exifView1)
     , m_leftButton(new QToolButton(this))
     , m_rightButton(new QToolButton(this)) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(exifWindowAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setObjectName(QStringLiteral("exifWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ZunoTexts::localized("EXIF Window Title"));
