@@ -44,12 +44,6 @@ protected:
                                    : pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                                QPalette::ButtonText));
         painter.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus()) {
-            // The style sheet's focus outline does not reach a painted segment.
-            painter.setPen(QPen(pal.color(QPalette::HighlightedText), 1, Qt::DashLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), radius - 1, radius - 1);
-        }
     }
 
     QSize sizeHint() const override {

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void albumSelectionIsReported();
     void liveViewFollowsItsToggleAction();
     void rolesOfThePageSwitchAndTheExifWindow();
+    void enterPressesTheFocusedButton();
 
 private:
     MainWindow* launch();
@@ -388,6 +389,38 @@ void TestAccessibility::rolesOfThePageSwitchAndTheExifWindow() {
              qPrintable(describe(exif)));
     QCOMPARE(exif->text(QAccessible::Name), album->exifWindow()->windowTitle());
     QVERIFY(!exif->text(QAccessible::Name).isEmpty());
+}
+
+void TestAccessibility::enterPressesTheFocusedButton() {
+    MainWindow* window = launch();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // Capture page: Space is the shutter there, Enter presses the button.
+    auto* live = window->findChild<QPushButton*>(u"activeButton"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(live->isEnabled(), 10000);
+    live->setFocus(Qt::TabFocusReason);
+    QVERIFY(live->hasFocus());
+    QVERIFY(ScreenTest::saveScreenshot(*window, u"accessibility-focus-liveview"_qs));
+    QTest::keyClick(live, Qt::Key_Return);
+    QTRY_VERIFY(live->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(AppState::sharedInstance().isLiveViewShow(), 10000);
+    window->segmentedControl()->segment(1)->setFocus(Qt::TabFocusReason);
+    QVERIFY(ScreenTest::saveScreenshot(*window, u"accessibility-focus-segment"_qs));
+
+    // Album: Return opens the viewer, unless a button has the focus.
+    AlbumViewController* album = showAlbum(window);
+    QVERIFY(album);
+    QStringList opened;
+    album->setViewerOpener([&opened](const QStringList& paths) { opened << paths; });
+    clickCell(album->grid(), 0);
+    auto* remove = album->findChild<QPushButton*>(u"deleteButton"_qs);
+    remove->setFocus(Qt::TabFocusReason);
+    QVERIFY(ScreenTest::saveScreenshot(*window, u"accessibility-focus-delete"_qs));
+    QTest::keyClick(remove, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_VERIFY(album->alert() && album->alert()->objectName() == u"deleteConfirmAlert"_qs);
+    QVERIFY(!album->isTransferring());
+    QVERIFY(opened.isEmpty());
+    album->alert()->reject();
 }
 
 QTEST_MAIN(TestAccessibility)
