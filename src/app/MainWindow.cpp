@@ -10,6 +10,7 @@
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
 #include "programs/ShootingProgram.h"
+#include "screens/album/AlbumViewController.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/box/SettingsViewController.h"
 #include "screens/capture/CaptureViewController.h"
@@ -151,6 +152,44 @@ void MainWindow::buildMenus() {
     m_panelAction = view->addAction(ZunoTexts::localized("Property Panel Menu"));
     m_panelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(m_panelAction, &QAction::triggered, this, &MainWindow::collapseSplitView);
+
+    // Every action of the pages has a menu item, so that its key is shown
+    // and it can be reached without a mouse (docs/keys.md).
+    QMenu* capture = menuBar()->addMenu(ZunoTexts::localized("Capture Menu"));
+    capture->setObjectName(QStringLiteral("captureMenu"));
+    const auto workspace = [this]() -> CaptureViewController* {
+        return qobject_cast<CaptureWorkspacePage*>(m_page.data())
+                   ? CaptureViewController::workspaceFor(this)
+                   : nullptr;
+    };
+    const auto item = [this, capture](const char* key, const QKeySequence& keys, auto action) {
+        QAction* added = capture->addAction(ZunoTexts::localized(key));
+        added->setShortcut(keys);
+        connect(added, &QAction::triggered, this, action);
+        return added;
+    };
+    item("Live View Menu", QKeySequence(Qt::CTRL | Qt::Key_L), [workspace] {
+        if (CaptureViewController* w = workspace())
+            w->menuToggleLiveView();
+    });
+    item("Autofocus Menu", QKeySequence(Qt::CTRL | Qt::Key_F), [workspace] {
+        if (CaptureViewController* w = workspace())
+            w->menuAutofocus();
+    });
+    capture->addSeparator();
+    item("Start Program Menu", QKeySequence(Qt::CTRL | Qt::Key_R), [workspace] {
+        if (CaptureViewController* w = workspace())
+            w->menuStartProgram();
+    });
+    item("Stop Program Menu", QKeySequence(Qt::CTRL | Qt::Key_Period), [workspace] {
+        if (CaptureViewController* w = workspace())
+            w->stopRunningProgram();
+    });
+    capture->addSeparator();
+    item("EXIF Menu", QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
+        if (auto* album = qobject_cast<AlbumViewController*>(m_page.data()))
+            album->exifButtonClickAction();
+    });
 
     QMenu* window = menuBar()->addMenu(ZunoTexts::localized("Window Menu"));
     QAction* minimize = window->addAction(ZunoTexts::localized("Minimize Menu"));

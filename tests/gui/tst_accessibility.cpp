@@ -24,6 +24,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void liveViewFollowsItsToggleAction();
     void rolesOfThePageSwitchAndTheExifWindow();
     void enterPressesTheFocusedButton();
+    void menusShowAndTakeTheKeys();
 
 private:
     MainWindow* launch();
@@ -421,6 +424,38 @@ void TestAccessibility::enterPressesTheFocusedButton() {
     QVERIFY(!album->isTransferring());
     QVERIFY(opened.isEmpty());
     album->alert()->reject();
+}
+
+void TestAccessibility::menusShowAndTakeTheKeys() {
+    MainWindow* window = launch();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QHash<QString, QKeySequence> keys;
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (!menu->menu())
+            continue;
+        for (QAction* action : menu->menu()->actions())
+            keys.insert(action->text(), action->shortcut());
+    }
+    for (const char* item : {"Live View Menu", "Autofocus Menu", "Start Program Menu",
+                             "Stop Program Menu", "EXIF Menu", "Album"})
+        QVERIFY2(!keys.value(ZunoTexts::localized(item)).isEmpty(), item);
+
+    auto* live = window->findChild<QPushButton*>(u"activeButton"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(live->isEnabled(), 10000);
+    QTest::keySequence(window, keys.value(ZunoTexts::localized("Live View Menu")));
+    QVERIFY(live->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(AppState::sharedInstance().isLiveViewShow(), 10000);
+    QTest::keySequence(window, keys.value(ZunoTexts::localized("Live View Menu")));
+    QVERIFY(!live->isChecked());
+    QVERIFY(!CaptureViewController::workspaceFor(window)->isActivating());
+
+    QTest::keySequence(window, keys.value(ZunoTexts::localized("Album")));
+    AlbumViewController* album = showAlbum(window);
+    QVERIFY(album);
+    clickCell(album->grid(), 0);
+    QTest::keySequence(window, keys.value(ZunoTexts::localized("EXIF Menu")));
+    QTRY_VERIFY(album->exifWindow() && album->exifWindow()->isVisible());
 }
 
 QTEST_MAIN(TestAccessibility)

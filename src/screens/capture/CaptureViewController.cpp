@@ -21,6 +21,7 @@
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
+#include "screens/programs/ProgramPanelView.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoStyle.h"
@@ -381,6 +382,29 @@ void CaptureViewController::activeButtonClickAction(bool withSwitch) {
     }
     hideAids();
     stopLiveView();
+}
+
+bool CaptureViewController::menuToggleLiveView() {
+    if (!m_activeButton->isEnabled() || !m_activeButton->isVisible())
+        return false;
+    m_activeButton->toggle(); // acts through the switch's state
+    return true;
+}
+
+bool CaptureViewController::menuAutofocus() {
+    if (!m_autofocusButton->isEnabled() || !m_autofocusButton->isVisible())
+        return false;
+    m_autofocusButton->click();
+    return true;
+}
+
+bool CaptureViewController::menuStartProgram() {
+    if (!qobject_cast<ProgramPanelView*>(m_tempView) || runningProgram() ||
+        !m_triggerButton->isEnabled())
+        return false;
+    shutterPress(ShutterRule::Source::Button);
+    shutterRelease(ShutterRule::Source::Button);
+    return true;
 }
 
 void CaptureViewController::setLiveViewSwitch(bool on) {
