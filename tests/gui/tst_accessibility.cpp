@@ -111,6 +111,8 @@ private Q_SLOTS:
     void rolesOfThePageSwitchAndTheExifWindow();
     void enterPressesTheFocusedButton();
     void menusShowAndTakeTheKeys();
+    void tabOrderFollowsTheRows_data();
+    void tabOrderFollowsTheRows();
 
 private:
     MainWindow* launch();
@@ -456,6 +458,74 @@ void TestAccessibility::menusShowAndTakeTheKeys() {
     clickCell(album->grid(), 0);
     QTest::keySequence(window, keys.value(ZunoTexts::localized("EXIF Menu")));
     QTRY_VERIFY(album->exifWindow() && album->exifWindow()->isVisible());
+}
+
+void TestAccessibility::tabOrderFollowsTheRows_data() {
+    QTest::addColumn<int>("segment");
+    QTest::newRow("capture") << 0;
+    QTest::newRow("album") << 1;
+    QTest::newRow("preferences") << 2;
+}
+
+void TestAccessibility::tabOrderFollowsTheRows() {
+    QFETCH(int, segment);
+    MainWindow* window = launch();
+    QVERIFY(window);
+    if (segment == 1) {
+        AlbumViewController* album = showAlbum(window);
+        QVERIFY(album);
+        clickCell(album->grid(), 0); // its buttons enabled
+    } else {
+        window->changeSegmentedControl(segment);
+    }
+    // The capture workspace lies over its page.
+    QWidget* page =
+        segment == 0 ? CaptureViewController::workspaceFor(window) : window->currentPage();
+    QVERIFY(page);
+    if (segment == 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QPushButton*>(u"activeButton"_qs)->isEnabled(),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            CaptureViewController::workspaceFor(window)->quickmenuButton()->isEnabled(), 10000);
+    }
+    const auto reachable = [page](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+               page->isAncestorOf(w) && !w->focusProxy();
+    };
+    // The page's controls in the order Tab visits them.
+    QList<QWidget*> chain;
+    QWidget* w = window;
+    for (int i = 0; i < 2000; ++i) {
+        w = w->nextInFocusChain();
+        if (w == window)
+            break;
+        if (reachable(w) && !chain.contains(w))
+            chain << w;
+    }
+    const auto area = [window](QWidget* control) {
+        return QRect(control->mapTo(window, QPoint()), control->size());
+    };
+    QVERIFY(chain.size() >= 3);
+    // Every control of the page is on the way.
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+        if (reachable(control))
+            QVERIFY2(chain.contains(control), qPrintable(control->objectName()));
+    }
+    // Controls side by side in a row are visited from left to right, and a
+    // control is never visited after one below it in the same column.
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        for (qsizetype j = i + 1; j < chain.size(); ++j) {
+            const QRect a = area(chain.at(i));
+            const QRect b = area(chain.at(j));
+            const QString pair =
+                chain.at(i)->objectName() + u" before "_qs + chain.at(j)->objectName();
+            if (qAbs(a.center().y() - b.center().y()) <= 12)
+                QVERIFY2(a.center().x() < b.center().x(), qPrintable(pair));
+            const bool sameColumn = a.left() < b.right() && b.left() < a.right();
+            if (sameColumn)
+                QVERIFY2(b.bottom() > a.top(), qPrintable(pair));
+        }
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

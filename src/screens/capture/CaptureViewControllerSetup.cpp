@@ -58,6 +58,8 @@ void CaptureViewController::buildSetupViews(QBoxLayout* layout, QBoxLayout* bar)
     m_quickmenuButton->setCheckable(true);
     m_quickmenuButton->setIconSize(QSize(28, 28));
     bar->insertWidget(2, m_quickmenuButton);
+    // Tab follows the bar from left to right before the strip below it.
+    setTabOrder(m_autofocusButton, m_quickmenuButton);
     // Until the first property load ends the camera's values are not known.
     m_quickMenuReady = !AppState::sharedInstance().isFirstLoading();
 }
