@@ -462,13 +462,19 @@ void TestAccessibility::menusShowAndTakeTheKeys() {
 
 void TestAccessibility::tabOrderFollowsTheRows_data() {
     QTest::addColumn<int>("segment");
-    QTest::newRow("capture") << 0;
-    QTest::newRow("album") << 1;
-    QTest::newRow("preferences") << 2;
+    QTest::addColumn<long>("program"); // 0: none
+    QTest::newRow("capture") << 0 << 0L;
+    QTest::newRow("bracketing") << 0 << FeatureModes::kBracketing;
+    QTest::newRow("time-lapse") << 0 << FeatureModes::kTimeLapse;
+    QTest::newRow("focus stacking") << 0 << FeatureModes::kFocusStacking;
+    QTest::newRow("bulb") << 0 << FeatureModes::kBulb;
+    QTest::newRow("album") << 1 << 0L;
+    QTest::newRow("preferences") << 2 << 0L;
 }
 
 void TestAccessibility::tabOrderFollowsTheRows() {
     QFETCH(int, segment);
+    QFETCH(long, program);
     MainWindow* window = launch();
     QVERIFY(window);
     if (segment == 1) {
@@ -487,6 +493,14 @@ void TestAccessibility::tabOrderFollowsTheRows() {
                                  10000);
         QTRY_VERIFY_WITH_TIMEOUT(
             CaptureViewController::workspaceFor(window)->quickmenuButton()->isEnabled(), 10000);
+    }
+    if (program != 0) {
+        CaptureViewController* capture = CaptureViewController::workspaceFor(window);
+        QTest::mouseClick(window->featureButton(), Qt::LeftButton);
+        window->featureModeDidChanged(program);
+        window->popover()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(capture->tempView() && capture->tempView()->isVisible(), 10000);
+        QCoreApplication::processEvents();
     }
     const auto reachable = [page](QWidget* w) {
         return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
@@ -515,6 +529,8 @@ void TestAccessibility::tabOrderFollowsTheRows() {
     // control is never visited after one below it in the same column.
     for (qsizetype i = 0; i < chain.size(); ++i) {
         for (qsizetype j = i + 1; j < chain.size(); ++j) {
+            if (chain.at(i)->isAncestorOf(chain.at(j)))
+                continue; // a panel and its controls
             const QRect a = area(chain.at(i));
             const QRect b = area(chain.at(j));
             const QString pair =
