@@ -216,9 +216,9 @@ QList<int> TestAccessibility::selectedRowsByTable(QListView* grid) {
 
 void TestAccessibility::everyShowingControlIsNamed_data() {
     QTest::addColumn<QString>("screen");
-    for (const char* screen : {"capture with live view", "album", "delete sheet", "exif window",
-                               "preferences", "bracketing", "time-lapse", "focus stacking", "bulb",
-                               "network screen", "hidden network sheet"})
+    for (const char* screen : {"capture with live view", "feature picker", "album", "delete sheet",
+                               "exif window", "preferences", "bracketing", "time-lapse",
+                               "focus stacking", "bulb", "network screen", "hidden network sheet"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
@@ -248,6 +248,9 @@ void TestAccessibility::everyShowingControlIsNamed() {
             album->exifButtonClickAction();
             QTRY_VERIFY(album->exifWindow() && album->exifWindow()->isVisible());
         }
+    } else if (screen == u"feature picker") {
+        QTest::mouseClick(window->featureButton(), Qt::LeftButton);
+        QTRY_VERIFY(window->popover() && window->popover()->isVisible());
     } else if (screen == u"preferences") {
         QVERIFY(window->segmentedControl()->isSegmentEnabled(2));
         window->changeSegmentedControl(2);

@@ -55,6 +55,7 @@ void CaptureViewController::buildSetupViews(QBoxLayout* layout, QBoxLayout* bar)
     m_quickmenuButton = new QPushButton(ZunoTexts::localized("Quick Menu"), this);
     m_quickmenuButton->setObjectName(QStringLiteral("quickmenuButton"));
     m_quickmenuButton->setToolTip(ZunoTexts::localized("Quick Menu Tip"));
+    m_quickmenuButton->setAccessibleDescription(m_quickmenuButton->toolTip());
     m_quickmenuButton->setCheckable(true);
     m_quickmenuButton->setIconSize(QSize(28, 28));
     bar->insertWidget(2, m_quickmenuButton);
