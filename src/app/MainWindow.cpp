@@ -157,34 +157,32 @@ void MainWindow::buildMenus() {
     // and it can be reached without a mouse (docs/keys.md).
     QMenu* capture = menuBar()->addMenu(ZunoTexts::localized("Capture Menu"));
     capture->setObjectName(QStringLiteral("captureMenu"));
-    const auto workspace = [this]() -> CaptureViewController* {
-        return qobject_cast<CaptureWorkspacePage*>(m_page.data())
-                   ? CaptureViewController::workspaceFor(this)
-                   : nullptr;
-    };
     const auto item = [this, capture](const char* key, const QKeySequence& keys, auto action) {
         QAction* added = capture->addAction(ZunoTexts::localized(key));
         added->setShortcut(keys);
         connect(added, &QAction::triggered, this, action);
         return added;
     };
-    item("Live View Menu", QKeySequence(Qt::CTRL | Qt::Key_L), [workspace] {
-        if (CaptureViewController* w = workspace())
-            w->menuToggleLiveView();
-    });
-    item("Autofocus Menu", QKeySequence(Qt::CTRL | Qt::Key_F), [workspace] {
-        if (CaptureViewController* w = workspace())
-            w->menuAutofocus();
-    });
+    // Acts on the capture workspace while its page is shown.
+    using WorkspaceAction = bool (CaptureViewController::*)();
+    const auto workspaceItem = [this, item](const char* key, const QKeySequence& keys,
+                                            WorkspaceAction action) {
+        item(key, keys, [this, action] {
+            if (!qobject_cast<CaptureWorkspacePage*>(m_page.data()))
+                return;
+            if (CaptureViewController* workspace = CaptureViewController::workspaceFor(this))
+                (workspace->*action)();
+        });
+    };
+    workspaceItem("Live View Menu", QKeySequence(Qt::CTRL | Qt::Key_L),
+                  &CaptureViewController::menuToggleLiveView);
+    workspaceItem("Autofocus Menu", QKeySequence(Qt::CTRL | Qt::Key_F),
+                  &CaptureViewController::menuAutofocus);
     capture->addSeparator();
-    item("Start Program Menu", QKeySequence(Qt::CTRL | Qt::Key_R), [workspace] {
-        if (CaptureViewController* w = workspace())
-            w->menuStartProgram();
-    });
-    item("Stop Program Menu", QKeySequence(Qt::CTRL | Qt::Key_Period), [workspace] {
-        if (CaptureViewController* w = workspace())
-            w->stopRunningProgram();
-    });
+    workspaceItem("Start Program Menu", QKeySequence(Qt::CTRL | Qt::Key_R),
+                  &CaptureViewController::menuStartProgram);
+    workspaceItem("Stop Program Menu", QKeySequence(Qt::CTRL | Qt::Key_Period),
+                  &CaptureViewController::stopRunningProgram);
     capture->addSeparator();
     item("EXIF Menu", QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
         if (auto* album = qobject_cast<AlbumViewController*>(m_page.data()))
