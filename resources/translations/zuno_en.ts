@@ -1130,5 +1130,73 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <source>Bracketing Wrong Mode</source>
         <translation>Nothing can be bracketed in this shooting mode. Choose a mode in which the exposure can be set (P, A/Av, S/Tv or M).</translation>
     </message>
+    <message>
+        <source>Focus Nearer Name</source>
+        <translation>Focus nearer</translation>
+    </message>
+    <message>
+        <source>Focus Farther Name</source>
+        <translation>Focus farther</translation>
+    </message>
+    <message>
+        <source>Tool Drawer Name</source>
+        <translation>Viewing tools</translation>
+    </message>
+    <message>
+        <source>Readout Accessible Name</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Battery Level Name</source>
+        <translation>Battery %1%</translation>
+    </message>
+    <message>
+        <source>Battery Unknown Name</source>
+        <translation>Battery level unknown</translation>
+    </message>
+    <message>
+        <source>Album Grid Name</source>
+        <translation>Pictures on the card</translation>
+    </message>
+    <message>
+        <source>EXIF Text Name</source>
+        <translation>EXIF details</translation>
+    </message>
+    <message>
+        <source>Picture Area Name</source>
+        <translation>Live view picture</translation>
+    </message>
+    <message>
+        <source>EXIF Previous</source>
+        <translation>Previous picture</translation>
+    </message>
+    <message>
+        <source>EXIF Next</source>
+        <translation>Next picture</translation>
+    </message>
+    <message>
+        <source>Capture Menu</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Live View Menu</source>
+        <translation>Live View</translation>
+    </message>
+    <message>
+        <source>Autofocus Menu</source>
+        <translation>Autofocus</translation>
+    </message>
+    <message>
+        <source>EXIF Menu</source>
+        <translation>Show EXIF</translation>
+    </message>
+    <message>
+        <source>Start Program Menu</source>
+        <translation>Start Program</translation>
+    </message>
+    <message>
+        <source>Stop Program Menu</source>
+        <translation>Stop Program</translation>
+    </message>
 </context>
 </TS>

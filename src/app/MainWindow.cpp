@@ -10,6 +10,7 @@
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
 #include "programs/ShootingProgram.h"
+#include "screens/album/AlbumViewController.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/box/SettingsViewController.h"
 #include "screens/capture/CaptureViewController.h"
@@ -79,6 +80,7 @@ void MainWindow::buildToolbar() {
     m_panelButton = toolbarButton(QStringLiteral("panelToggle"), m_toolbar);
     m_panelButton->setIcon(ZunoIcons::icon(QStringLiteral("ico_sidebar")));
     m_panelButton->setToolTip(ZunoTexts::localized("Property Panel Menu"));
+    m_panelButton->setAccessibleName(m_panelButton->toolTip());
     connect(m_panelButton, &QToolButton::clicked, this, &MainWindow::collapseSplitView);
     m_toolbar->addWidget(m_panelButton);
     m_toolbar->addWidget(expandingSpacer(m_toolbar));
@@ -101,10 +103,12 @@ void MainWindow::buildToolbar() {
 
     m_modeButton = toolbarButton(QStringLiteral("barCameraMode"), m_toolbar);
     m_modeButton->setToolTip(ZunoTexts::localized("Shooting Mode"));
+    m_modeButton->setAccessibleName(m_modeButton->toolTip());
     m_toolbar->addWidget(m_modeButton);
 
     m_featureButton = toolbarButton(QStringLiteral("barFeatureMode"), m_toolbar);
     m_featureButton->setToolTip(ZunoTexts::localized("Feature Mode"));
+    m_featureButton->setAccessibleName(m_featureButton->toolTip());
     connect(m_featureButton, &QToolButton::clicked, this, &MainWindow::popFeatureModeView);
     m_toolbar->addWidget(m_featureButton);
     setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
@@ -148,6 +152,42 @@ void MainWindow::buildMenus() {
     m_panelAction = view->addAction(ZunoTexts::localized("Property Panel Menu"));
     m_panelAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(m_panelAction, &QAction::triggered, this, &MainWindow::collapseSplitView);
+
+    // Every action of the pages has a menu item, so that its key is shown
+    // and it can be reached without a mouse (docs/keys.md).
+    QMenu* capture = menuBar()->addMenu(ZunoTexts::localized("Capture Menu"));
+    capture->setObjectName(QStringLiteral("captureMenu"));
+    const auto item = [this, capture](const char* key, const QKeySequence& keys, auto action) {
+        QAction* added = capture->addAction(ZunoTexts::localized(key));
+        added->setShortcut(keys);
+        connect(added, &QAction::triggered, this, action);
+        return added;
+    };
+    // Acts on the capture workspace while its page is shown.
+    using WorkspaceAction = bool (CaptureViewController::*)();
+    const auto workspaceItem = [this, item](const char* key, const QKeySequence& keys,
+                                            WorkspaceAction action) {
+        item(key, keys, [this, action] {
+            if (!qobject_cast<CaptureWorkspacePage*>(m_page.data()))
+                return;
+            if (CaptureViewController* workspace = CaptureViewController::workspaceFor(this))
+                (workspace->*action)();
+        });
+    };
+    workspaceItem("Live View Menu", QKeySequence(Qt::CTRL | Qt::Key_L),
+                  &CaptureViewController::menuToggleLiveView);
+    workspaceItem("Autofocus Menu", QKeySequence(Qt::CTRL | Qt::Key_F),
+                  &CaptureViewController::menuAutofocus);
+    capture->addSeparator();
+    workspaceItem("Start Program Menu", QKeySequence(Qt::CTRL | Qt::Key_R),
+                  &CaptureViewController::menuStartProgram);
+    workspaceItem("Stop Program Menu", QKeySequence(Qt::CTRL | Qt::Key_Period),
+                  &CaptureViewController::stopRunningProgram);
+    capture->addSeparator();
+    item("EXIF Menu", QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
+        if (auto* album = qobject_cast<AlbumViewController*>(m_page.data()))
+            album->exifButtonClickAction();
+    });
 
     QMenu* window = menuBar()->addMenu(ZunoTexts::localized("Window Menu"));
     QAction* minimize = window->addAction(ZunoTexts::localized("Minimize Menu"));
@@ -249,6 +289,8 @@ void MainWindow::changeSegmentedControl(int segment) {
         return;
     }
     setFeatureImage(FeatureModes::imageFor(FeatureModes::kSingle).value_or(QString()));
+    // However the page was chosen, the switch says which one is shown.
+    m_segments->setSelectedSegment(segment);
     showPage(segment);
 }
 
@@ -426,6 +468,8 @@ void MainWindow::setShootingModeName(const QString& mode) {
     m_modeButton->setToolTip(mode.isEmpty() || mode == QLatin1String("unknown")
                                  ? caption
                                  : caption + QStringLiteral(": ") + mode);
+    // A reader says the mode, as the icon shows it.
+    m_modeButton->setAccessibleName(m_modeButton->toolTip());
 }
 
 void MainWindow::connectStatusDidChange() {

@@ -1,5 +1,6 @@
 #include "app/SegmentedControl.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -54,11 +55,60 @@ private:
     Position m_position;
 };
 
+// The switch is announced as a tab list with page tabs, not as check boxes:
+// one page is shown at a time, and the checked one is the selected tab.
+class SegmentAccessible : public QAccessibleWidget {
+public:
+    explicit SegmentAccessible(SegmentButton* button)
+        : QAccessibleWidget(button, QAccessible::PageTab) {}
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            return button()->text();
+        return own;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = state.selectable = true;
+        state.checked = state.selected = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* segmentAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("SegmentedControl") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PageTabList);
+    if (className == QLatin1String("QToolButton")) {
+        if (auto* segment = dynamic_cast<SegmentButton*>(object))
+            return new SegmentAccessible(segment);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this)) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(segmentAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,5 +1,8 @@
 #include "widgets/ZunoStyle.h"
 
+#include "widgets/EnterPressesButton.h"
+#include "widgets/KeyboardFocusFrame.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
@@ -79,6 +82,8 @@ QString ZunoStyle::styleSheet() {
                "QCheckBox::indicator:checked { image: url(:/icons/ico_checkmark.svg); }\n"
                // Keyboard focus must be plain to see on the dark theme.
                "QCheckBox::indicator:focus { border: 2px solid %8; }\n"
+               // The frame that follows the focused control (KeyboardFocusFrame).
+               "QFocusFrame { border: 2px solid %8; border-radius: 4px; }\n"
                "QCheckBox::indicator:disabled { border-color: %7; background-color: %1; }\n"
                "QCheckBox:disabled { color: %6; }\n")
         .arg(bg, dividerColor().name(), border, secondaryTextColor().name(),
@@ -94,5 +99,8 @@ bool ZunoStyle::apply(QApplication& app) {
         app.setStyle(fusion);
     app.setPalette(darkPalette());
     app.setStyleSheet(styleSheet());
+    // Part of how every control is used: Enter presses a focused button.
+    app.installEventFilter(new EnterPressesButton(&app));
+    new KeyboardFocusFrame(&app);
     return true;
 }

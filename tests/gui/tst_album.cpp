@@ -161,7 +161,8 @@ void TestAlbumView::click(const QString& entry) {
     const QModelIndex index = m_album->gridModel()->indexOfEntry(entry);
     QVERIFY2(index.isValid(), qPrintable(entry));
     m_album->grid()->scrollTo(index);
-    QTest::mouseClick(m_album->grid()->viewport(), Qt::LeftButton, {},
+    // Ctrl adds to the selection (a plain click would replace it).
+    QTest::mouseClick(m_album->grid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       m_album->grid()->visualRect(index).center());
 }
 

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -187,21 +188,24 @@ void AlbumViewController::buildControls() {
 
     m_grid = new QListView(this);
     m_grid->setObjectName(QStringLiteral("albumGrid"));
+    m_grid->setAccessibleName(ZunoTexts::localized("Album Grid Name"));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setResizeMode(QListView::Adjust);
     m_grid->setMovement(QListView::Static);
     m_grid->setUniformItemSizes(true);
     m_grid->setGridSize(DefaultCellViewController::kCellSize + QSize(6, 6));
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    // The view's own selection, so that a click, Ctrl+click and
+    // Shift+click behave as in a file browser and assistive technology can
+    // read what a Delete removes.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setMouseTracking(true);
     m_grid->setLayoutMode(QListView::Batched);
     m_grid->setBatchSize(500);
     m_grid->setItemDelegate(new DefaultCellViewController(m_grid));
     m_grid->setModel(m_model);
     m_grid->setFrameShape(QFrame::NoFrame);
-    connect(m_grid, &QListView::clicked, this, [this](const QModelIndex& index) {
-        didClickItem(index.data(AlbumGridModel::EntryRole).toString());
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AlbumViewController::viewSelectionChanged);
     connect(m_grid, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         openInViewer(index.data(AlbumGridModel::EntryRole).toString());
     });
@@ -293,6 +297,7 @@ void AlbumViewController::showLines(const QStringList& lines) {
 void AlbumViewController::redraw() {
     if (m_model->entries() != m_browser.shown())
         m_model->setEntries(m_browser.shown());
+    showSelectionInView();
     m_model->setSelected(
         QSet<QString>(m_browser.selection().cbegin(), m_browser.selection().cend()));
     m_selectAll->setChecked(m_browser.selectAll());
@@ -327,8 +332,64 @@ void AlbumViewController::selectAllButtonClickAction(bool on) {
 }
 
 void AlbumViewController::didClickItem(const QString& entry) {
-    m_browser.toggle(entry);
+    const QModelIndex index = m_model->indexOfEntry(entry);
+    if (index.isValid())
+        m_grid->selectionModel()->select(index, QItemSelectionModel::Toggle);
+}
+
+void AlbumViewController::viewSelectionChanged() {
+    if (m_showingSelection)
+        return;
+    // The browser keeps the click order: entries still selected stay where
+    // they were, new ones follow in grid order.
+    QSet<QString> now;
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    QStringList added;
+    for (int row : std::as_const(rows)) {
+        const QString& entry = m_model->entries().at(row);
+        now.insert(entry);
+        if (!m_browser.isSelected(entry))
+            added << entry;
+    }
+    QStringList ordered;
+    for (const QString& entry : m_browser.selection()) {
+        if (now.contains(entry))
+            ordered << entry;
+    }
+    m_browser.select(ordered + added);
     redraw();
+}
+
+void AlbumViewController::showSelectionInView() {
+    // Rows in runs, so that select-all on a large card is one range.
+    QList<int> rows;
+    for (const QString& entry : m_browser.selection()) {
+        const QModelIndex index = m_model->indexOfEntry(entry);
+        if (index.isValid())
+            rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection wanted;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype end = i;
+        while (end + 1 < rows.size() && rows.at(end + 1) == rows.at(end) + 1)
+            ++end;
+        wanted.select(m_model->index(rows.at(i)), m_model->index(rows.at(end)));
+        i = end + 1;
+    }
+    QItemSelectionModel* selection = m_grid->selectionModel();
+    QList<int> shown;
+    for (const QModelIndex& index : selection->selectedIndexes())
+        shown << index.row();
+    std::sort(shown.begin(), shown.end());
+    if (shown == rows)
+        return;
+    m_showingSelection = true;
+    selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    m_showingSelection = false;
 }
 
 void AlbumViewController::exifButtonClickAction() {

@@ -63,7 +63,8 @@ public:
     void downLoadButtonClickAtion();
     void deleteButtonClickAction();
     void cancelTransferAction();
-    // A click on a cell toggles its mark.
+    // Toggles the mark of a cell, as Ctrl+click does. A plain click selects
+    // only the clicked cell, Shift+click extends (the view's own rules).
     void didClickItem(const QString& entry);
     // Downloads one file (when needed) and opens it in the viewer.
     void openInViewer(const QString& entry);
@@ -78,6 +79,11 @@ private:
     void showLines(const QStringList& lines);
     void redraw();
     void checkButtonState();
+    // The grid's selection model is what the user chose; the browser
+    // follows it, and shows its own changes (select-all, filter, a new
+    // listing) in it.
+    void viewSelectionChanged();
+    void showSelectionInView();
     void startDownload(const QStringList& entries, bool thenOpen);
     void runStarted(AlbumTransferChain* chain);
     void runProgressed(int number, int count);
@@ -119,4 +125,5 @@ private:
     bool m_photoBrowserButtonClicked = false;
     bool m_listingDeferred = false; // a notification arrived during a delete run
     bool m_descend = true;
+    bool m_showingSelection = false; // the browser's selection is being shown in the view
 };

@@ -66,6 +66,7 @@ ExifView::ExifView(ZUNOFileManager& files, QWidget* parent)
 
     m_exifText = new QPlainTextEdit(this);
     m_exifText->setObjectName(QStringLiteral("exifText"));
+    m_exifText->setAccessibleName(ZunoTexts::localized("EXIF Text Name"));
     m_exifText->setReadOnly(true);
     m_exifText->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_exifText, 1);

@@ -4,6 +4,7 @@
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QParallelAnimationGroup>
@@ -12,6 +13,14 @@
 
 namespace {
 const QColor kWindowColor(33, 42, 49);
+
+// A tool window is announced as a plain pane by default; assistive
+// technology should meet it as a window with its title.
+QAccessibleInterface* exifWindowAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("ExifWindowController") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
 constexpr int kArrowExtent = 40;
 } // namespace
 
@@ -24,6 +33,11 @@ ExifWindowController::ExifWindowController(const QStringList& remotePaths, ZUNOF
     , m_currentView(m_exifView1)
     , m_leftButton(new QToolButton(this))
     , m_rightButton(new QToolButton(this)) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(exifWindowAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setObjectName(QStringLiteral("exifWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ZunoTexts::localized("EXIF Window Title"));
@@ -37,9 +51,12 @@ ExifWindowController::ExifWindowController(const QStringList& remotePaths, ZUNOF
     m_exifView2->setObjectName(QStringLiteral("exifView2"));
     m_exifView1->move(0, 0);
     m_exifView2->hide();
-    for (auto [button, name, icon] : {std::tuple{m_leftButton, "leftButton", "ico_exif_left"},
-                                      std::tuple{m_rightButton, "rightButton", "ico_exif_right"}}) {
+    for (auto [button, name, icon, title] :
+         {std::tuple{m_leftButton, "leftButton", "ico_exif_left", "EXIF Previous"},
+          std::tuple{m_rightButton, "rightButton", "ico_exif_right", "EXIF Next"}}) {
         button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(ZunoTexts::localized(title));
+        button->setAccessibleName(button->toolTip());
         button->setIcon(ZunoIcons::icon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(kArrowExtent - 8, kArrowExtent - 8));
         button->setFixedSize(kArrowExtent, kArrowExtent);

@@ -21,6 +21,7 @@
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
+#include "screens/programs/ProgramPanelView.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoStyle.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,6 +151,7 @@ void CaptureViewController::buildViews() {
     layout->setSpacing(6);
 
     m_liveView = new LiveViewAreaView(this);
+    m_liveView->setAccessibleName(ZunoTexts::localized("Picture Area Name"));
     m_peakingView = new PeakingOverlayView(m_liveView);
     m_peakingView->setObjectName(QStringLiteral("peakingView"));
     m_clippingView = new PeakingOverlayView(m_liveView);
@@ -189,16 +192,22 @@ void CaptureViewController::buildViews() {
     m_activeButton->setCheckable(true);
     m_activeButton->setText(ZunoTexts::localized("Live View"));
     m_activeButton->setToolTip(ZunoTexts::localized("Live View Switch Tip"));
+    m_activeButton->setAccessibleDescription(m_activeButton->toolTip());
     m_activeButton->setIconSize(QSize(28, 28));
     m_autofocusButton = new QPushButton(ZunoTexts::localized("AF"), this);
     m_autofocusButton->setObjectName(QStringLiteral("autofocusButton"));
     m_autofocusButton->setToolTip(ZunoTexts::localized("Autofocus Tip"));
+    m_autofocusButton->setAccessibleDescription(m_autofocusButton->toolTip());
     m_nearerButton = new MouseDownUpButton(this);
     m_nearerButton->setObjectName(QStringLiteral("nearerButton"));
     m_nearerButton->setToolTip(ZunoTexts::localized("Focus Nearer Tip"));
+    m_nearerButton->setAccessibleName(ZunoTexts::localized("Focus Nearer Name"));
+    m_nearerButton->setAccessibleDescription(m_nearerButton->toolTip());
     m_farerButton = new MouseDownUpButton(this);
     m_farerButton->setObjectName(QStringLiteral("farerButton"));
     m_farerButton->setToolTip(ZunoTexts::localized("Focus Farther Tip"));
+    m_farerButton->setAccessibleName(ZunoTexts::localized("Focus Farther Name"));
+    m_farerButton->setAccessibleDescription(m_farerButton->toolTip());
     for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
         button->setFlat(true);
         button->setIconSize(QSize(44, 28));
@@ -219,7 +228,9 @@ void CaptureViewController::connectActions() {
     connect(m_liveView, &LiveViewAreaView::framePainted, this, [this](quint64) {
         m_stats.framePainted(LiveViewSession::monotonicMs(), m_session->lastFrameRequestedMs());
     });
-    connect(m_activeButton, &QPushButton::clicked, this, [this] { activeButtonClickAction(true); });
+    // The state, not the click: a keyboard toggle or assistive technology's
+    // "Toggle" action switches live view as a click does.
+    connect(m_activeButton, &QPushButton::toggled, this, [this] { activeButtonClickAction(true); });
     connect(m_autofocusButton, &QPushButton::clicked, this,
             &CaptureViewController::autoFocusButtonAction);
     connect(m_nearerButton, &MouseDownUpButton::mouseDown, this,
@@ -309,7 +320,7 @@ void CaptureViewController::viewDidAppear() {
     AppState& app = AppState::sharedInstance();
     if (app.isFirstLoading() && !m_activeButton->isChecked() && ZUNODefaults::liveviewAtStartup() &&
         m_activeButton->isEnabled()) {
-        m_activeButton->setChecked(true);
+        setLiveViewSwitch(true);
         activeButtonClickAction(true);
     }
     if (m_suspendedAway && isActivating()) {
@@ -317,7 +328,7 @@ void CaptureViewController::viewDidAppear() {
         applySuspension();
     } else if (!isActivating() && app.isLiveViewShow() && ZUNODefaults::keepLiveview() &&
                m_activeButton->isEnabled()) {
-        m_activeButton->setChecked(true);
+        setLiveViewSwitch(true);
         startLiveView();
     } else if (!isActivating()) {
         m_toolDraw->setOpenEnabled(false);
@@ -373,9 +384,39 @@ void CaptureViewController::activeButtonClickAction(bool withSwitch) {
     stopLiveView();
 }
 
+bool CaptureViewController::menuToggleLiveView() {
+    if (!m_activeButton->isEnabled() || !m_activeButton->isVisible())
+        return false;
+    m_activeButton->toggle(); // acts through the switch's state
+    return true;
+}
+
+bool CaptureViewController::menuAutofocus() {
+    if (!m_autofocusButton->isEnabled() || !m_autofocusButton->isVisible())
+        return false;
+    m_autofocusButton->click();
+    return true;
+}
+
+bool CaptureViewController::menuStartProgram() {
+    if (!qobject_cast<ProgramPanelView*>(m_tempView) || runningProgram() ||
+        !m_triggerButton->isEnabled())
+        return false;
+    shutterPress(ShutterRule::Source::Button);
+    shutterRelease(ShutterRule::Source::Button);
+    return true;
+}
+
+void CaptureViewController::setLiveViewSwitch(bool on) {
+    // The workspace's own changes show the state only; they have started or
+    // stopped what they need themselves.
+    const QSignalBlocker quiet(m_activeButton);
+    m_activeButton->setChecked(on);
+}
+
 void CaptureViewController::liveViewButtonControl() {
     const bool wasOn = m_activeButton->isChecked();
-    m_activeButton->setChecked(!wasOn);
+    setLiveViewSwitch(!wasOn);
     if (wasOn) {
         setManualFocusEnabled(false);
         stopLiveView();
@@ -440,7 +481,7 @@ void CaptureViewController::liveViewStopped() {
     m_eventImageView->focusView()->hide();
     m_eventImageView->hide();
     m_scaleView->hide();
-    m_activeButton->setChecked(false);
+    setLiveViewSwitch(false);
     m_labelLiveViewZoom->setVisible(movie);
     if (!movie)
         m_maskgridsView->hide();

@@ -92,6 +92,13 @@ public:
     static QStringList focusingDevices();
     static void setFocusingDevices(const QStringList& models);
 
+    // The Capture menu's items: each does what its control does, and
+    // nothing while that control is disabled. Returns whether it acted.
+    bool menuToggleLiveView();
+    bool menuAutofocus();
+    // Starts the program of the panel shown, as its shutter press does.
+    bool menuStartProgram();
+
     // The shutter button and the space bar.
     void shutterPress(ShutterRule::Source source);
     void shutterRelease(ShutterRule::Source source);
@@ -211,6 +218,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Shows live view's state on its switch without acting on it.
+    void setLiveViewSwitch(bool on);
     void buildShutterViews(QLayout* layout, QBoxLayout* bar);
     void connectShutter();
     void setSpaceKeyActive(bool active);

@@ -39,6 +39,25 @@ void CaptureViewController::addProgramPanel(QWidget* panel) {
     panel->setGeometry(frame);
     panel->show();
     panel->raise();
+    // The panel lies over the picture, above the bar: Tab reaches it before
+    // the bar's buttons, not after the strip (it is made later than both).
+    // (setTabOrder ignores a widget that takes no focus.)
+    QWidget* before = m_activeButton->previousInFocusChain();
+    while (before != m_activeButton && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    if (before == m_activeButton || before == panel || panel->isAncestorOf(before))
+        return;
+    // The panel and its controls as one run, in their own order: controls
+    // made after the workspace's are not next to the panel in the chain.
+    QWidgetList run{panel};
+    for (QWidget* w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain()) {
+        if (panel->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+            run << w;
+    }
+    for (QWidget* w : std::as_const(run)) {
+        setTabOrder(before, w);
+        before = w;
+    }
 }
 
 void CaptureViewController::featureModeDidChanged(long mode) {
@@ -100,7 +119,7 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     if (entering.reloadPanel)
         reloadProgramPanel(entering.panel);
     if (entering.liveViewOff) {
-        m_activeButton->setChecked(false);
+        setLiveViewSwitch(false);
         // The camera leaves live view too, not just the frame loop; leaving
         // the movie mode stops it once the video mode has ended.
         if (isActivating() && !leaving.stopVideoMode)
@@ -145,7 +164,7 @@ void CaptureViewController::enterMovieMode(long previous) {
 void CaptureViewController::startMovieMode() {
     m_quickmenuButton->setEnabled(false);
     setPicture(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
-    m_activeButton->setChecked(true);
+    setLiveViewSwitch(true);
     const RunToken::Ticket run = m_modeRuns.begin();
     const ThreadHop back = ThreadHop::toGuiThread(this);
     VideoModeStartSocketClient::sharedClient().videoModeStart(
@@ -155,7 +174,7 @@ void CaptureViewController::startMovieMode() {
                 if (!run.isCurrent())
                     return;
                 if (failed) {
-                    m_activeButton->setChecked(false);
+                    setLiveViewSwitch(false);
                     return;
                 }
                 startLiveView();

@@ -55,9 +55,12 @@ void CaptureViewController::buildSetupViews(QBoxLayout* layout, QBoxLayout* bar)
     m_quickmenuButton = new QPushButton(ZunoTexts::localized("Quick Menu"), this);
     m_quickmenuButton->setObjectName(QStringLiteral("quickmenuButton"));
     m_quickmenuButton->setToolTip(ZunoTexts::localized("Quick Menu Tip"));
+    m_quickmenuButton->setAccessibleDescription(m_quickmenuButton->toolTip());
     m_quickmenuButton->setCheckable(true);
     m_quickmenuButton->setIconSize(QSize(28, 28));
     bar->insertWidget(2, m_quickmenuButton);
+    // Tab follows the bar from left to right before the strip below it.
+    setTabOrder(m_autofocusButton, m_quickmenuButton);
     // Until the first property load ends the camera's values are not known.
     m_quickMenuReady = !AppState::sharedInstance().isFirstLoading();
 }
@@ -88,14 +91,25 @@ void CaptureViewController::showReadouts() {
     const auto orNa = [](const QString& text) {
         return text.isEmpty() ? QStringLiteral("N/A") : text;
     };
-    m_shutterSpeedLabel->setText(orNa(r.shutterSpeed));
-    m_apertureLabel->setText(orNa(r.aperture));
-    m_isoLabel->setText(orNa(r.iso));
-    m_exposureCompLabel->setText(orNa(r.exposureCompensation));
+    // The readouts show bare values; a reader hears each with its caption.
+    const auto show = [](QLabel* label, const char* caption, const QString& text) {
+        label->setText(text);
+        label->setAccessibleName(
+            ZunoTexts::localized("Readout Accessible Name", {ZunoTexts::localized(caption), text}));
+    };
+    show(m_shutterSpeedLabel, "Shutter Speed", orNa(r.shutterSpeed));
+    show(m_apertureLabel, "Aperture", orNa(r.aperture));
+    show(m_isoLabel, "ISO", orNa(r.iso));
+    show(m_exposureCompLabel, "Exposure Compensation", orNa(r.exposureCompensation));
     const QString picture =
         r.batteryPicture.isEmpty() ? QStringLiteral("ico_battery_0") : r.batteryPicture;
     m_batteryImageView->setPixmap(ZunoIcons::pixmap(picture, kBatterySize, devicePixelRatioF()));
     m_batteryImageView->setProperty("imageName", picture);
+    // The picture alone cannot be read: its name carries the level.
+    m_batteryImageView->setAccessibleName(
+        r.batteryLevel > 0
+            ? ZunoTexts::localized("Battery Level Name", {QString::number(r.batteryLevel)})
+            : ZunoTexts::localized("Battery Unknown Name"));
 }
 
 void CaptureViewController::connectStatusDidChange() {

@@ -124,6 +124,7 @@ void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) 
     m_burstLable = new QLabel(this);
     m_burstLable->setObjectName(QStringLiteral("burstLable"));
     m_burstLable->setToolTip(ZunoTexts::localized("Burst Settings"));
+    m_burstLable->setAccessibleName(m_burstLable->toolTip());
     m_burstLable->setMinimumWidth(24);
     m_burstLable->setAlignment(Qt::AlignCenter);
     m_burstLable->hide();
@@ -208,11 +209,11 @@ void CaptureViewController::connectShutter() {
             disconnect(*once);
             done();
         });
-        m_activeButton->setChecked(false);
+        setLiveViewSwitch(false);
         activeButtonClickAction(false);
     });
     connect(m_shutter, &ShutterControl::restartLiveViewRequested, this, [this] {
-        m_activeButton->setChecked(true);
+        setLiveViewSwitch(true);
         startLiveView();
     });
     connect(m_shutter, &ShutterControl::captureFailed, this,
@@ -467,7 +468,7 @@ bool CaptureViewController::openReview(const Capture& capture) {
     m_detailLabel->hide();
     if (isActivating()) {
         m_shouldShowCapture = true;
-        m_activeButton->setChecked(false);
+        setLiveViewSwitch(false);
         activeButtonClickAction(false);
     } else {
         m_liveView->showPlaceholder(capture.localPath);

@@ -54,6 +54,8 @@ ToolDrawerView::ToolDrawerView(QWidget* parent)
     m_direction->setFixedSize(kButtonSize, kButtonSize);
     m_direction->setIconSize(QSize(kIconSize, kIconSize));
     m_direction->setToolTip(ZunoTexts::localized("Tool Drawer"));
+    m_direction->setAccessibleName(ZunoTexts::localized("Tool Drawer Name"));
+    m_direction->setAccessibleDescription(m_direction->toolTip());
     setPicture(m_direction, "ico_white_right");
     connect(m_direction, &QPushButton::clicked, this, &ToolDrawerView::direictionAction);
     row->addWidget(m_direction);

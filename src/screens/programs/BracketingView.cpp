@@ -67,7 +67,9 @@ BracketingView::BracketingView(Clock& clock, QWidget* parent)
                                                         {"Step", m_stepButton},
                                                         {"Number", m_shootButton}};
     for (int row = 0; row < rows.size(); ++row) {
-        grid->addWidget(whiteLabel(ZunoTexts::localized(rows[row].first), m_customView), row, 0);
+        QLabel* caption = whiteLabel(ZunoTexts::localized(rows[row].first), m_customView);
+        caption->setBuddy(rows[row].second); // the menu is announced by its caption
+        grid->addWidget(caption, row, 0);
         grid->addWidget(rows[row].second, row, 1);
     }
     // Why the start is where it is, when the camera's value is not listed.

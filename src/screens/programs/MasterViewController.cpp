@@ -42,6 +42,7 @@ MasterViewController::MasterViewController(QWidget* parent)
     m_presetTitle->setAlignment(Qt::AlignCenter);
     // Names the preset a save writes; empty until one is loaded or typed.
     m_presetTitle->setPlaceholderText(ZunoTexts::localized("Preset Name"));
+    m_presetTitle->setAccessibleName(m_presetTitle->placeholderText());
     layout->addWidget(m_presetTitle);
     layout->addSpacing(6);
 
@@ -52,6 +53,8 @@ MasterViewController::MasterViewController(QWidget* parent)
         layout->addWidget(caption);
         auto* button = new MasterPopUpButton(m_model->control(row), this);
         button->setObjectName(QStringLiteral("propertyRow%1").arg(row));
+        // A reader says "Aperture, 5.6", not the value alone.
+        caption->setBuddy(button);
         layout->addWidget(button);
         m_buttons << button;
     }
