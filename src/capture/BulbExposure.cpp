@@ -1,6 +1,7 @@
 #include "capture/BulbExposure.h"
 
 #include "base/ThreadHop.h"
+#include "base/TraceLog.h"
 #include "link/commands/CameraSendCMDClient.h"
 
 #include <QLoggingCategory>
@@ -32,7 +33,7 @@ bool BulbExposure::press() {
             ThreadHop::postToGui(this, [this, ticket, ok = !error] {
                 if (!ticket.isCurrent())
                     return;
-                qInfo("Bulb shoot start");
+                qCInfo(lcTrace, "Bulb shoot start");
                 if (!ok) {
                     // Nothing was opened: nothing to close later.
                     m_token.cancel();
@@ -72,7 +73,7 @@ void BulbExposure::close(RunToken::Ticket ticket) {
             ThreadHop::postToGui(this, [this, ticket, ok = !error] {
                 if (!ticket.isCurrent())
                     return;
-                qInfo("Bulb shoot over.");
+                qCInfo(lcTrace, "Bulb shoot over.");
                 m_token.cancel();
                 m_needStopLater = false;
                 setState(State::Idle);
