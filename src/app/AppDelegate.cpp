@@ -7,6 +7,7 @@
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
+#include "core/BoxAddress.h"
 #include "core/ConnectionChain.h"
 #include "core/FeatureModes.h"
 #include "core/FirmwareUpdateFlow.h"
@@ -231,7 +232,21 @@ void AppDelegate::openNetworkScreen(QWidget* from) {
     QWidget* over = from ? from->window() : m_window.data();
     auto* screen = new RouterContentVC(over);
     screen->setAttribute(Qt::WA_DeleteOnClose);
+    connect(screen, &RouterContentVC::reconnectRequested, this,
+            &AppDelegate::reconnectAfterNetworkChange);
     screen->open();
+}
+
+void AppDelegate::reconnectAfterNetworkChange() {
+    // On the new network the box has another address, derived again from
+    // the computer's own; a box named at launch (--box, --demo) stays.
+    if (!m_demoBox && !m_options.box) {
+        ZUNODefaults::setIPAddress(BoxAddress::startupAddress());
+        m_boxAddress = ZUNODefaults::ipAddress();
+    }
+    qCInfo(lcApp).noquote() << "reconnecting after a network change, box address"
+                            << ZUNODefaults::ipAddress();
+    detectCamera(false);
 }
 
 void AppDelegate::startFirmwareUpdate(QWidget* from, bool fromPreferences) {

@@ -19,6 +19,7 @@
 #include "programs/TimedBulbProgram.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/capture/CaptureViewController.h"
+#include "screens/network/RouterContentVC.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/MasterViewController.h"
 #include "widgets/SpinnerView.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void viewSwitchAndShortcuts();
     void connectionScreenFromTheMenu();
     void connectionScreenAndWindowAgree();
+    void reconnectAfterJoinRunsTheChain();
     void featureModeChoice_data();
     void featureModeChoice();
     void pickerButtonPostsItsMode();
@@ -452,6 +454,30 @@ void TestMainWindow::connectionScreenFromTheMenu() {
     QVERIFY(againDone.wait(10000));
     waitForQuiet();
     window->connectionScreen()->close();
+}
+
+void TestMainWindow::reconnectAfterJoinRunsTheChain() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    waitForQuiet();
+    Q_EMIT window->networkScreenRequested(window);
+    QPointer<RouterContentVC> screen = window->findChild<RouterContentVC*>();
+    QVERIFY(screen);
+    QSignalSpy started(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted);
+    QSignalSpy finished(ConnectionChain::sharedInstance(), &ConnectionChain::chainFinished);
+    m_box.box()->clearRequestLog();
+    // What the restart alert's "Reconnect" sends once the box has joined.
+    Q_EMIT screen->reconnectRequested();
+    QCOMPARE(started.count(), 1);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.last().first().value<long>(), 2L);
+    // The box was asked again from its detection on, at the address of the run.
+    QVERIFY(m_box.loggedRequests().contains(u"1001:0"_qs));
+    QCOMPARE(ZUNODefaults::ipAddress(), m_box.address());
+    screen->close();
+    QTRY_VERIFY(screen.isNull());
+    waitForQuiet();
 }
 
 void TestMainWindow::connectionScreenAndWindowAgree() {
