@@ -130,8 +130,13 @@ void AppDelegate::initSetting() {
 void AppDelegate::connectChain() {
     ConnectionChain* chain = ConnectionChain::sharedInstance();
     connect(chain, &ConnectionChain::chainStarted, this, [this] {
-        if (m_window)
-            m_window->showProgressIndicator();
+        if (!m_window)
+            return;
+        m_window->showProgressIndicator();
+        // Without a camera the panel says what the workspace says: the
+        // search runs (not "no box" from the attempt before).
+        if (RunFlags::sharedInstance().currConnStatus() != 2)
+            m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
     });
     connect(chain, &ConnectionChain::panelStateChanged, this,
             [this](const QString& cameraNameText, bool enabled) {
@@ -141,8 +146,16 @@ void AppDelegate::connectChain() {
             });
     connect(chain, &ConnectionChain::chainFinished, this, &AppDelegate::chainFinished);
     connect(chain, &ConnectionChain::chainCancelled, this, [this] {
-        if (m_window)
-            m_window->removeProgressIndicator();
+        if (!m_window)
+            return;
+        m_window->removeProgressIndicator();
+        // The search stopped: the panel goes back to what was last known.
+        const long status = RunFlags::sharedInstance().currConnStatus();
+        if (status != 2)
+            m_window->setConnectionState(ZunoTexts::localized(status == 1
+                                                                  ? ConnectionChain::kNoCameraKey
+                                                                  : ConnectionChain::kNoBoxKey),
+                                         false);
     });
 }
 

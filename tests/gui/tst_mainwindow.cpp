@@ -293,8 +293,13 @@ void TestMainWindow::chainOutcomeIsShown() {
     MainWindow* window = launch(options)->mainWindow();
     window->show();
     // Connected after the application's own reactions, so they run first.
+    QString panelWhileRunning;
+    QString pageWhileRunning;
     connect(chain, &ConnectionChain::chainStarted, this, [&] {
         shownWhileRunning = window && window->isProgressIndicatorShown();
+        panelWhileRunning = window->propertyPanel()->cameraName();
+        if (auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage()))
+            pageWhileRunning = page->connectionText();
         if (shownWhileRunning)
             spinnerGeometry = window->progressIndicator()->geometry();
         if (personality == QLatin1String("canon") && reachable)
@@ -307,6 +312,9 @@ void TestMainWindow::chainOutcomeIsShown() {
 
     QCOMPARE(finished.first().first().value<long>(), status);
     QVERIFY(shownWhileRunning);
+    // While it looks, the panel and the workspace both say so.
+    QCOMPARE(panelWhileRunning, ZunoTexts::localized("Connecting"));
+    QCOMPARE(pageWhileRunning, ZunoTexts::localized(u"Connecting To"_qs, {chain->boxAddress()}));
     QVERIFY(!shownAfterwards);
     QCOMPARE(spinnerGeometry.size(), QSize(150, 150));
     // Centred on the workspace, clear of the property panel.
