@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void enableRule();
     void panelCollapse();
     void windowStatesAndModeTooltip();
+    void aboutBoxFollowsTheTheme();
     void closingTheMainWindow();
     void closingAsksWhileAProgramRuns();
     void stopSignalClosesWithoutAsking();
@@ -752,6 +754,44 @@ void TestMainWindow::settingsListReload() {
     QTRY_VERIFY_WITH_TIMEOUT(!AppState::sharedInstance().cameraChanged(),
                              AppDelegate::kPanelReloadDelayMs + 2000);
     QVERIFY(reloaded.count() >= 1);
+}
+
+void TestMainWindow::aboutBoxFollowsTheTheme() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QAction* about = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == ZunoTexts::localized("About Menu"))
+            about = action;
+    QVERIFY(about);
+    // As a desktop's platform theme does: light palettes of its own for
+    // message boxes and labels.
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(light, "QMessageBox");
+    QApplication::setPalette(light, "QMessageBoxLabel");
+    QApplication::setPalette(light, "QLabel");
+    about->trigger();
+    auto* box = window->findChild<QMessageBox*>();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    const QImage shot = box->grab().toImage();
+    screenshot(box, u"mainwindow-about"_qs);
+    // The background and the text are the window's dark theme, not the
+    // platform's light one.
+    QCOMPARE(shot.pixelColor(3, shot.height() - 3).rgb(), ZunoStyle::backgroundColor().rgb());
+    const auto* text = box->findChild<QLabel*>(u"qt_msgbox_label"_qs);
+    QVERIFY(text);
+    const QColor textColour = text->palette().color(QPalette::WindowText);
+    const QColor boxColour = box->palette().color(QPalette::Window);
+    box->close();
+    for (const char* name : {"QMessageBox", "QMessageBoxLabel", "QLabel"})
+        QApplication::setPalette(QApplication::palette(), name);
+    QCOMPARE(textColour, ZunoStyle::textColor());
+    QCOMPARE(boxColour, ZunoStyle::backgroundColor());
+    waitForQuiet();
 }
 
 void TestMainWindow::windowStatesAndModeTooltip() {
