@@ -968,7 +968,7 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
     </message>
     <message>
         <source>Restart Countdown</source>
-        <translation>The box is changing its network. Restarting in %1 s…</translation>
+        <translation>The box is changing its network: %1 s left…</translation>
     </message>
     <message>
         <source>Firmware Update Running</source>

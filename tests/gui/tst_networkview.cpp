@@ -278,7 +278,9 @@ void TestNetworkView::hiddenNetworkSheet() {
     QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr; }));
     QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
     QVERIFY(ZUNODefaults::getRouterInfoWithSSID(u"Hidden Lab"_qs).has_value());
-    // "Quit" quits, and asks for no reconnection.
+    // "Quit" quits, and asks for no reconnection; Escape reconnects, never quits.
+    QCOMPARE(screen.alert()->escapeButton(),
+             screen.alert()->findChild<QPushButton*>(u"acceptButton"_qs));
     QSignalSpy reconnect(&screen, &RouterContentVC::reconnectRequested);
     answer(screen.alert(), false);
     QCOMPARE(m_quits, 1);

@@ -436,6 +436,8 @@ void RouterContentVC::showKillAPPAlert() {
                       close();
                   });
     alert->setObjectName(QStringLiteral("restartAlert"));
+    // Escape dismisses the alert the harmless way: reconnect, never quit.
+    alert->setEscapeButton(alert->findChild<QPushButton*>(QStringLiteral("acceptButton")));
 }
 
 QMessageBox* RouterContentVC::openAlert(const QString& text, const QString& informative,
