@@ -4,6 +4,14 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Computer Word Mac</source>
+        <translation>your Mac</translation>
+    </message>
+    <message>
+        <source>Computer Word</source>
+        <translation>this computer</translation>
+    </message>
+    <message>
         <source>No ZUNO Remote</source>
         <translation>No ZUNO Remote found</translation>
     </message>
@@ -33,7 +41,7 @@
     </message>
     <message>
         <source>True download photo</source>
-        <translation>Download this picture to your Mac?</translation>
+        <translation>Download this picture to {computer}?</translation>
     </message>
     <message>
         <source>True delete photo</source>
@@ -341,7 +349,15 @@
     </message>
     <message>
         <source>Restart APP</source>
-        <translation>The box is changing its network. ZUNO Remote will quit now; start it again once your Mac is on the box's network.</translation>
+        <translation>The box is changing its network. Once {computer} is on the box's new network too, choose Reconnect to find the box there, or quit ZUNO Remote.</translation>
+    </message>
+    <message>
+        <source>Reconnect Button</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>Quit Button</source>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>Enter the password</source>
@@ -521,7 +537,7 @@
     </message>
     <message>
         <source>True Update</source>
-        <translation>Update the box's firmware now? Keep the box powered and close to your Mac until the update is complete.</translation>
+        <translation>Update the box's firmware now? Keep the box powered and close to {computer} until the update is complete.</translation>
     </message>
     <message>
         <source>Countdown Message</source>
@@ -920,11 +936,11 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
     </message>
     <message>
         <source>Password Not Saved No Store</source>
-        <translation>The box joined “%1”, but its password was not saved: no credential store is available.</translation>
+        <translation>The box joined “%1”, but its password could not be saved: no credential store (keyring) is available. The store said: %2</translation>
     </message>
     <message>
         <source>Password Not Saved</source>
-        <translation>The box joined “%1”, but its password could not be saved.</translation>
+        <translation>The box joined “%1”, but its password could not be saved. The credential store said: %2</translation>
     </message>
     <message>
         <source>Joining Network</source>
@@ -952,7 +968,7 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
     </message>
     <message>
         <source>Restart Countdown</source>
-        <translation>The box is changing its network. Restarting in %1 s…</translation>
+        <translation>The box is changing its network: %1 s left…</translation>
     </message>
     <message>
         <source>Firmware Update Running</source>

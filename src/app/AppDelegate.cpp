@@ -9,6 +9,7 @@
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
+#include "core/BoxAddress.h"
 #include "core/ConnectionChain.h"
 #include "core/FeatureModes.h"
 #include "core/FirmwareUpdateFlow.h"
@@ -134,8 +135,13 @@ void AppDelegate::initSetting() {
 void AppDelegate::connectChain() {
     ConnectionChain* chain = ConnectionChain::sharedInstance();
     connect(chain, &ConnectionChain::chainStarted, this, [this] {
-        if (m_window)
-            m_window->showProgressIndicator();
+        if (!m_window)
+            return;
+        m_window->showProgressIndicator();
+        // Without a camera the panel says what the workspace says: the
+        // search runs (not "no box" from the attempt before).
+        if (RunFlags::sharedInstance().currConnStatus() != 2)
+            m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
     });
     connect(chain, &ConnectionChain::panelStateChanged, this,
             [this](const QString& cameraNameText, bool enabled) {
@@ -145,8 +151,16 @@ void AppDelegate::connectChain() {
             });
     connect(chain, &ConnectionChain::chainFinished, this, &AppDelegate::chainFinished);
     connect(chain, &ConnectionChain::chainCancelled, this, [this] {
-        if (m_window)
-            m_window->removeProgressIndicator();
+        if (!m_window)
+            return;
+        m_window->removeProgressIndicator();
+        // The search stopped: the panel goes back to what was last known.
+        const long status = RunFlags::sharedInstance().currConnStatus();
+        if (status != 2)
+            m_window->setConnectionState(ZunoTexts::localized(status == 1
+                                                                  ? ConnectionChain::kNoCameraKey
+                                                                  : ConnectionChain::kNoBoxKey),
+                                         false);
     });
 }
 
@@ -236,7 +250,21 @@ void AppDelegate::openNetworkScreen(QWidget* from) {
     QWidget* over = from ? from->window() : m_window.data();
     auto* screen = new RouterContentVC(over);
     screen->setAttribute(Qt::WA_DeleteOnClose);
+    connect(screen, &RouterContentVC::reconnectRequested, this,
+            &AppDelegate::reconnectAfterNetworkChange);
     screen->open();
+}
+
+void AppDelegate::reconnectAfterNetworkChange() {
+    // On the new network the box has another address, derived again from
+    // the computer's own; a box named at launch (--box, --demo) stays.
+    if (!m_demoBox && !m_options.box) {
+        ZUNODefaults::setIPAddress(BoxAddress::startupAddress());
+        m_boxAddress = ZUNODefaults::ipAddress();
+    }
+    qCInfo(lcApp).noquote() << "reconnecting after a network change, box address"
+                            << ZUNODefaults::ipAddress();
+    detectCamera(false);
 }
 
 void AppDelegate::startFirmwareUpdate(QWidget* from, bool fromPreferences) {

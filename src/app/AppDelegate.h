@@ -36,6 +36,9 @@ public:
     void shootingModeDidChange();
     void closeWindow(QWidget* window);
     void reloadSettingsList();
+    // After the box joined or left a network: find it again (the network
+    // screen's "Reconnect").
+    void reconnectAfterNetworkChange();
 
     MainWindow* mainWindow() const { return m_window; }
     ModeMonitor* modeMonitor() const { return m_monitor.get(); }

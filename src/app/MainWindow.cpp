@@ -218,6 +218,11 @@ void MainWindow::buildMenus() {
                                     QMessageBox::Ok, this);
         box->setIconPixmap(
             ZunoIcons::pixmap(QStringLiteral("app_icon"), 64, box->devicePixelRatioF()));
+        // The window's dark theme, also where a platform theme has light
+        // palettes of its own for message boxes and their labels.
+        box->setPalette(ZunoStyle::palette());
+        for (QWidget* child : box->findChildren<QWidget*>())
+            child->setPalette(ZunoStyle::palette());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });

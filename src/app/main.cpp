@@ -21,7 +21,10 @@ int main(int argc, char* argv[]) {
         }
     }
     // The application's own debug lines stay quiet unless QT_LOGGING_RULES,
-    // which takes precedence, asks for them; info lines still print.
+    // which takes precedence, asks for them; info lines still print, except
+    // those of the categories that are off by default (the request log
+    // "zuno.link", the traces "zuno.trace"), which QT_LOGGING_RULES such as
+    // "zuno.link.info=true" turns on.
     QLoggingCategory::setFilterRules(QStringLiteral("zuno.*.debug=false"));
     // A file-size limit fails the write (reported) instead of killing the
     // application.

@@ -34,4 +34,7 @@ struct PreferenceKeys {
     // The bulb panel's last minutes and seconds.
     static constexpr const char* kBulbMinutesKey = "ZUNOBulbMinutes";
     static constexpr const char* kBulbSecondsKey = "ZUNOBulbSeconds";
+
+    // The folder a preset was last saved to or loaded from.
+    static constexpr const char* kPresetFolderKey = "ZUNOPresetFolder";
 };

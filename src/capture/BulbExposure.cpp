@@ -1,6 +1,7 @@
 #include "capture/BulbExposure.h"
 
 #include "base/ThreadHop.h"
+#include "base/TraceLog.h"
 #include "link/commands/CameraSendCMDClient.h"
 
 #include <QLoggingCategory>
@@ -31,7 +32,7 @@ bool BulbExposure::press() {
         kBulbStart,
         ThreadHop::toGuiThread(this).relay(
             ticket, [this, ticket](const std::optional<QByteArray>&, const OptionalError& error) {
-                qInfo("Bulb shoot start");
+                qCInfo(lcTrace, "Bulb shoot start");
                 if (error) {
                     // Nothing was opened: nothing to close later.
                     m_token.cancel();
@@ -69,7 +70,7 @@ void BulbExposure::close(RunToken::Ticket ticket) {
         kBulbStop,
         ThreadHop::toGuiThread(this).relay(
             ticket, [this](const std::optional<QByteArray>&, const OptionalError& error) {
-                qInfo("Bulb shoot over.");
+                qCInfo(lcTrace, "Bulb shoot over.");
                 m_token.cancel();
                 m_needStopLater = false;
                 setState(State::Idle);

@@ -1,6 +1,7 @@
 #include "capture/ShutterControl.h"
 
 #include "base/ThreadHop.h"
+#include "base/TraceLog.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/CameraSendCMDClient.h"
 #include "link/commands/EndLiveViewSocketClient.h"
@@ -68,7 +69,7 @@ bool ShutterControl::press(const Context& context, ShutterRule::Source source) {
         m_time.press();
         break;
     case Branch::Continuous: {
-        qInfo("Is Continuous !!!");
+        qCInfo(lcTrace, "Is Continuous !!!");
         if (plan.markBusy)
             m_busy = true;
         if (plan.dezoom)

@@ -46,8 +46,12 @@ int cliMain(int argc, char* argv[]) {
         }
         SocketSemaphore::sharedInstance()->setSilenceLimitMs(ms);
     }
-    if (!parsed.options->verbose)
-        QLoggingCategory::setFilterRules(QStringLiteral("zuno.*.info=false\nzuno.*.debug=false"));
+    // Quiet by default; --verbose turns on every category of ours, also the
+    // request log and the traces that are off by default. QT_LOGGING_RULES
+    // still takes precedence over both.
+    QLoggingCategory::setFilterRules(parsed.options->verbose
+                                         ? QStringLiteral("zuno.*=true")
+                                         : QStringLiteral("zuno.*.info=false\nzuno.*.debug=false"));
 
     // The CLI keeps its own preference store, so a script never changes the
     // box address or camera identity of a running application.

@@ -2,6 +2,8 @@
 
 #include "wire/NumberText.h"
 
+#include <algorithm>
+
 namespace {
 
 bool allDigits(QStringView text) {
@@ -29,6 +31,42 @@ QString FirmwareVersion::withoutLineEnd(const QString& text) {
     if (text.endsWith(u'\n'))
         return text.chopped(1);
     return text;
+}
+
+namespace {
+
+// The digits after the dot; empty without one.
+QString fractionOf(const QString& version) {
+    const qsizetype dot = version.indexOf(u'.');
+    return dot < 0 ? QString() : version.mid(dot + 1);
+}
+
+QString withDecimals(const QString& version, qsizetype decimals) {
+    const qsizetype dot = version.indexOf(u'.');
+    const QString whole = dot < 0 ? version : version.left(dot);
+    QString fraction = fractionOf(version);
+    if (fraction.size() > decimals)
+        fraction.truncate(decimals);
+    else
+        fraction += QString(decimals - fraction.size(), u'0');
+    return fraction.isEmpty() ? whole : whole + u'.' + fraction;
+}
+
+qsizetype significantDecimals(const QString& version) {
+    QString fraction = fractionOf(version);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    return fraction.size();
+}
+
+} // namespace
+
+FirmwareVersion::Pair FirmwareVersion::inOneForm(const QString& current, const QString& latest) {
+    const QString box = withoutLineEnd(current);
+    if (!isReadable(box) || !isReadable(latest))
+        return {shown(box), latest};
+    const qsizetype decimals = std::max(fractionOf(box).size(), significantDecimals(latest));
+    return {withDecimals(box, decimals), withDecimals(latest, decimals)};
 }
 
 bool FirmwareVersion::isReadable(const QString& version) {

@@ -27,4 +27,16 @@ public:
     // \uHHHH, cut after kShownLimit characters.
     static QString shown(const QString& text);
     static constexpr int kShownLimit = 40;
+
+    // The box's version and the carried one as they are put side by side:
+    // with as many decimals each, so "2.51" and "2.600" read "2.51" and
+    // "2.60". The box's text keeps its own form; only zeros are added or
+    // dropped, and only the carried version's trailing zeros are dropped. A
+    // box text that is not a plain version is left as it is (made safe
+    // with shown()).
+    struct Pair {
+        QString current;
+        QString latest;
+    };
+    static Pair inOneForm(const QString& current, const QString& latest);
 };

@@ -57,7 +57,9 @@ NetworkRows::RowState NetworkRows::stateOf(const RouterModel& row, const QString
     state.checkMark = isCurrent;
     state.lock = row.encryptionen() != 0;
     state.signalImage = signalImage(row.signalPower());
-    state.deleteButton = !isCurrent && row.isSaved() && hasSavedPassword;
+    // The current network's password can be forgotten too: the box stays on
+    // it, and a later join asks for the password again.
+    state.deleteButton = row.isSaved() && hasSavedPassword;
     state.connectButton = !isCurrent;
     return state;
 }

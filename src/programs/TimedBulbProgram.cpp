@@ -1,5 +1,6 @@
 #include "programs/TimedBulbProgram.h"
 
+#include "base/TraceLog.h"
 #include "link/commands/CameraSendCMDClient.h"
 #include "link/table/CommandNumbers.h"
 
@@ -177,7 +178,7 @@ void TimedBulbProgram::requestStop() {
 void TimedBulbProgram::opened(RunToken::Ticket ticket, const OptionalError& error) {
     if (!ticket.isCurrent() || m_state != State::Opening)
         return;
-    qCInfo(lcBulb) << "Buld shoot start";
+    qCInfo(lcTrace) << "Buld shoot start";
     if (error) {
         // A lost reply may hide a shutter the box did open: close it anyway.
         m_lastError = error;
@@ -225,7 +226,7 @@ void TimedBulbProgram::sendClose(RunToken::Ticket ticket, int attempt) {
                               [this, ticket, attempt] { sendClose(ticket, attempt + 1); });
                 return;
             }
-            qCInfo(lcBulb) << "Buld shoot over";
+            qCInfo(lcTrace) << "Buld shoot over";
             ProgramEnd end;
             end.planned = m_plannedSeconds;
             if (!error && m_openedAt >= 0)

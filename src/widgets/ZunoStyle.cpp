@@ -50,6 +50,10 @@ static QPalette darkPalette() {
     return p;
 }
 
+QPalette ZunoStyle::palette() {
+    return darkPalette();
+}
+
 QString ZunoStyle::styleSheet() {
     const QString bg = backgroundColor().name();
     const QString border = rgba(borderColor());

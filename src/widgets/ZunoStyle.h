@@ -4,6 +4,7 @@
 #include <QString>
 
 class QApplication;
+class QPalette;
 
 // The application's dark look, applied once for the whole application: the
 // palette and one style sheet, so that no widget styles itself.
@@ -22,6 +23,9 @@ public:
     static QColor disabledTextColor() { return QColor(110, 120, 128); }
 
     static QString styleSheet();
+    // The dark palette with every role set, for a window that a platform
+    // theme would otherwise give palettes of its own (message boxes).
+    static QPalette palette();
     // Sets the Fusion style, the dark palette and the style sheet; later calls
     // do nothing. Returns true on the call that applied it.
     static bool apply(QApplication& app);

@@ -37,7 +37,16 @@ bool ZunoTexts::install() {
 
 QString ZunoTexts::localized(const char* key) {
     install();
-    return QCoreApplication::translate(kContext, key);
+    return withPlatformWords(QCoreApplication::translate(kContext, key), kMacOS);
+}
+
+QString ZunoTexts::withPlatformWords(const QString& text, bool macOS) {
+    static const QString placeholder = QStringLiteral("{computer}");
+    if (!text.contains(placeholder))
+        return text;
+    QString out = text;
+    return out.replace(placeholder, QCoreApplication::translate(
+                                        kContext, macOS ? "Computer Word Mac" : "Computer Word"));
 }
 
 QString ZunoTexts::localized(const QString& key) {

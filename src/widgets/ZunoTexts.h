@@ -20,6 +20,17 @@ public:
     // A format text with %1, %2, ... filled from `args` in order.
     static QString localized(const QString& key, const QStringList& args);
 
+    // Texts that name the user's computer say "{computer}"; it is filled from
+    // the table per platform ("Computer Word Mac" on macOS, "Computer Word"
+    // elsewhere), so a Linux or Windows user is not told about a Mac.
+    static QString withPlatformWords(const QString& text, bool macOS);
+    static constexpr bool kMacOS =
+#ifdef Q_OS_MACOS
+        true;
+#else
+        false;
+#endif
+
     // Whether the table holds a text for `key` (installs the table first).
     static bool hasText(const QString& key);
     static QStringList keysWithoutText(const QStringList& keys);

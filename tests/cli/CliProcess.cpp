@@ -23,6 +23,8 @@ void CliProcess::prepare(QProcess& process) const {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+    // What it logs follows its options, not the caller's own logging rules.
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
     for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it)
         env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);

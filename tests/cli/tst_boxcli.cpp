@@ -22,6 +22,8 @@ private Q_SLOTS:
     void passwordNotTakenFromArguments();
     void queries_data();
     void queries();
+    void requestLogOnlyWhenVerbose_data();
+    void requestLogOnlyWhenVerbose();
 
 private:
     using Run = CliProcess::Run;
@@ -160,6 +162,26 @@ void TestBoxCli::passwordNotTakenFromArguments() {
     QVERIFY(result.err.contains("join takes 2 argument(s)"));
     const Run word = run({u"--demo"_qs, u"join"_qs, u"HomeNet"_qs, u"wpa"_qs}, "x\n");
     QCOMPARE(word.exitCode, 2);
+}
+
+void TestBoxCli::requestLogOnlyWhenVerbose_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("request log") << QStringList{u"--demo"_qs, u"networks"_qs}
+                                 << QByteArray("-=-sent:");
+    QTest::newRow("bulb trace") << QStringList{u"--demo"_qs, u"bulb"_qs, u"1"_qs}
+                                << QByteArray("Buld shoot start");
+}
+
+void TestBoxCli::requestLogOnlyWhenVerbose() {
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, line);
+    const Run quiet = run(command);
+    QVERIFY2(quiet.exitCode == 0, quiet.err.constData());
+    QVERIFY2(!quiet.err.contains(line), quiet.err.constData());
+    const Run verbose = run(QStringList{u"--verbose"_qs} + command);
+    QVERIFY2(verbose.exitCode == 0, verbose.err.constData());
+    QVERIFY2(verbose.err.contains(line), verbose.err.constData());
 }
 
 void TestBoxCli::queries_data() {

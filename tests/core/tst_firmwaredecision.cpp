@@ -17,6 +17,8 @@ private Q_SLOTS:
     void readable_data();
     void readable();
     void shownInert();
+    void inOneForm_data();
+    void inOneForm();
     void buildForDevice_data();
     void buildForDevice();
     void md5Reply_data();
@@ -199,6 +201,59 @@ void TestFirmwareDecision::filesFromDisk() {
     QCOMPARE(*missing.image, QByteArray("IMAGE"));
     QVERIFY(!missing.md5);
     QCOMPARE(FirmwareFiles::check(missing).file, u"none.md5"_qs);
+}
+
+void TestFirmwareDecision::inOneForm_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("carried");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("latest");
+    QTest::newRow("the box's usual") << "2.51"
+                                     << "2.600"
+                                     << "2.51"
+                                     << "2.60";
+    QTest::newRow("one decimal") << "2.5"
+                                 << "2.600"
+                                 << "2.5"
+                                 << "2.6";
+    QTest::newRow("three decimals") << "2.599"
+                                    << "2.600"
+                                    << "2.599"
+                                    << "2.600";
+    QTest::newRow("more decimals than carried") << "2.5123"
+                                                << "2.600"
+                                                << "2.5123"
+                                                << "2.6000";
+    QTest::newRow("whole number") << "3"
+                                  << "2.600"
+                                  << "3.0"
+                                  << "2.6";
+    QTest::newRow("carried needs more decimals") << "2.5"
+                                                 << "2.625"
+                                                 << "2.500"
+                                                 << "2.625";
+    QTest::newRow("line end") << "2.51\n"
+                              << "2.600"
+                              << "2.51"
+                              << "2.60";
+    QTest::newRow("not a version") << "v2<b>"
+                                   << "2.600"
+                                   << "v2\\x3cb\\x3e"
+                                   << "2.600";
+}
+
+void TestFirmwareDecision::inOneForm() {
+    QFETCH(QString, box);
+    QFETCH(QString, carried);
+    QFETCH(QString, current);
+    QFETCH(QString, latest);
+    const FirmwareVersion::Pair pair = FirmwareVersion::inOneForm(box, carried);
+    QCOMPARE(pair.current, current);
+    QCOMPARE(pair.latest, latest);
+    // Only zeros change: each still reads as the same number.
+    if (FirmwareVersion::isReadable(box))
+        QCOMPARE(FirmwareVersion::number(pair.current), FirmwareVersion::number(box));
+    QCOMPARE(FirmwareVersion::number(pair.latest), FirmwareVersion::number(carried));
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareDecision)

@@ -74,8 +74,10 @@ void TestNetworkRows::rowStates_data() {
     // check, lock, delete, connect
     QTest::addColumn<QList<bool>>("shown");
 
-    QTest::newRow("current network") << RouterModel(u"HomeNet"_qs, 3, 4) << true << true
-                                     << QList<bool>{true, true, false, false};
+    QTest::newRow("current network")
+        << RouterModel(u"HomeNet"_qs, 3, 4) << true << true << QList<bool>{true, true, true, false};
+    QTest::newRow("current, no password kept") << RouterModel(u"HomeNet"_qs, 3, 4) << true << false
+                                               << QList<bool>{true, true, false, false};
     QTest::newRow("saved with password")
         << RouterModel(u"Studio"_qs, 2, 3) << true << true << QList<bool>{false, true, true, true};
     QTest::newRow("saved, no password kept") << RouterModel(u"Studio"_qs, 2, 3) << true << false

@@ -25,7 +25,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -510,15 +512,31 @@ void TestAlbumView::exifWindowWithAndWithoutData() {
     QCOMPARE(page->valueText(u"deviceLabel"_qs), u"Canon  80D"_qs);
     QCOMPARE(page->valueText(u"isoLabel"_qs), u"100"_qs);
     QVERIFY(page->exifText().contains(u"Model - Canon EOS 80D"_qs));
+    // The file's name, without the card folder or the box's number.
+    QVERIFY(page->fileNameText().startsWith(u"IMG_"_qs));
+    QVERIFY(page->remotePath().endsWith(u'/' + page->fileNameText()));
     QVERIFY(ScreenTest::saveScreenshot(*exif, u"album-exif-data"_qs));
+    // Opened on the screen, not centred over the album's window and partly
+    // off it (this screen is smaller than the window: its top-left corner
+    // and its width are on it).
+    const QRect available = exif->screen()->availableGeometry();
+    QVERIFY2(available.contains(exif->frameGeometry().topLeft()),
+             qPrintable(u"%1,%2"_qs.arg(exif->frameGeometry().x()).arg(exif->frameGeometry().y())));
+    QVERIFY(exif->frameGeometry().right() <= available.right());
 
+    // The keys reach the window wherever the focus is, also in the page's
+    // text box, which would scroll with them.
+    const auto key = [&exif](Qt::Key pressed) {
+        auto* text = exif->currentView()->findChild<QPlainTextEdit*>(u"exifText"_qs);
+        QVERIFY(text);
+        QTest::keyClick(text, pressed);
+    };
     // Right: both arrows off while the page slides; the failed fetch shows
     // "no data" on a cleared page, never the first file's values.
-    exif->setFocus();
-    QTest::keyClick(exif, Qt::Key_Right);
+    key(Qt::Key_Right);
     QVERIFY(exif->isSliding());
     QVERIFY(!exif->leftButton()->isEnabled() && !exif->rightButton()->isEnabled());
-    QTest::keyClick(exif, Qt::Key_Right); // ignored while sliding
+    key(Qt::Key_Right); // ignored while sliding
     QCOMPARE(exif->currentIndex(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!exif->isSliding() && !exif->currentView()->isLoading(), kWait);
     page = exif->currentView();
@@ -528,18 +546,19 @@ void TestAlbumView::exifWindowWithAndWithoutData() {
     QCOMPARE(page->valueText(u"deviceLabel"_qs), ZunoTexts::localized("EXIF No Data"));
     QVERIFY(page->exifText().isEmpty());
     QVERIFY(exif->leftButton()->isEnabled() && exif->rightButton()->isEnabled());
+    QCOMPARE(page->fileNameText(), u"IMG_0002.JPG"_qs);
     QVERIFY(ScreenTest::saveScreenshot(*exif, u"album-exif-nodata"_qs));
 
-    QTest::keyClick(exif, Qt::Key_Right);
+    key(Qt::Key_Right);
     QTRY_VERIFY_WITH_TIMEOUT(!exif->isSliding(), kWait);
     QCOMPARE(exif->currentIndex(), 2);
     QVERIFY(!exif->rightButton()->isEnabled());
-    QTest::keyClick(exif, Qt::Key_Left);
+    QTest::keyClick(exif, Qt::Key_Left); // on the window itself too
     QCOMPARE(exif->currentIndex(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!exif->isSliding(), kWait);
 
     // Escape closes; the album forgets the window.
-    QTest::keyClick(exif, Qt::Key_Escape);
+    key(Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(exif.isNull(), kWait);
     QVERIFY(!m_album->exifWindow());
 

@@ -104,6 +104,7 @@ void TestConnectView::styles_data() {
     QTest::addColumn<QString>("comment");
     QTest::addColumn<bool>("updateOffered");
     QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("latest"); // in the same form as the box's version
 
     const QString unknown = ZunoTexts::localized("Unknown");
     const QString upToDate = ZunoTexts::localized("Firmware Footer");
@@ -112,41 +113,45 @@ void TestConnectView::styles_data() {
 
     QTest::newRow("canon, current firmware")
         << u"canon"_qs << QString() << u"2.600"_qs << qint64(2) << u"Canon EOS 80D"_qs
-        << u"2.600"_qs << false << upToDate << false << full;
+        << u"2.600"_qs << false << upToDate << false << full << u"2.600"_qs;
     QTest::newRow("canon, newer firmware than carried")
         << u"canon"_qs << QString() << u"2.7"_qs << qint64(2) << u"Canon EOS 80D"_qs << u"2.7"_qs
-        << false << upToDate << false << full;
+        << false << upToDate << false << full << u"2.6"_qs;
     QTest::newRow("canon, older firmware")
         << u"canon"_qs << QString() << u"2.5"_qs << qint64(2) << u"Canon EOS 80D"_qs << u"2.5"_qs
-        << true << newer << true << full;
+        << true << newer << true << full << u"2.6"_qs;
+    QTest::newRow("canon, the box's usual 2.51")
+        << u"canon"_qs << QString() << u"2.51"_qs << qint64(2) << u"Canon EOS 80D"_qs << u"2.51"_qs
+        << true << newer << true << full << u"2.60"_qs;
     // 2.599 as a float is still below 2.600 as a float.
     QTest::newRow("nikon, just below")
         << u"nikon"_qs << QString() << u"2.599"_qs << qint64(2) << u"Nikon D750"_qs << u"2.599"_qs
-        << true << newer << true << full;
+        << true << newer << true << full << u"2.600"_qs;
     QTest::newRow("named by the summary")
         << u"unnamed"_qs << QString() << u"2.600"_qs << qint64(2) << u"Nikon D5300"_qs
         << u"2.600"_qs << false << upToDate << false
-        << QStringList{u"1001:0"_qs, u"1002"_qs, u"1018"_qs, u"1104"_qs};
+        << QStringList{u"1001:0"_qs, u"1002"_qs, u"1018"_qs, u"1104"_qs} << u"2.600"_qs;
     QTest::newRow("canon 1D X") << u"canon-1d"_qs << QString() << u"2.600"_qs << qint64(2)
                                 << u"Canon EOS 1D X Mark II"_qs << u"2.600"_qs << false << upToDate
-                                << false << full;
+                                << false << full << u"2.600"_qs;
     QTest::newRow("canon named by the summary")
         << u"canon-summary"_qs << QString() << u"2.5"_qs << qint64(2) << u"Canon EOS 80D"_qs
         << u"2.5"_qs << true << newer << true
-        << QStringList{u"1001:0"_qs, u"1002"_qs, u"1018"_qs, u"1104"_qs};
+        << QStringList{u"1001:0"_qs, u"1002"_qs, u"1018"_qs, u"1104"_qs} << u"2.6"_qs;
     QTest::newRow("nikon D90") << u"nikon-d90"_qs << QString() << u"2.600"_qs << qint64(2)
                                << u"Nikon D90"_qs << u"2.600"_qs << false << upToDate << false
-                               << full;
-    QTest::newRow("box without camera") << u"nocamera"_qs << QString() << u"2.600"_qs << qint64(1)
-                                        << ZunoTexts::localized("No Camera Error") << unknown
-                                        << true << QString() << false << QStringList{u"1001:0"_qs};
+                               << full << u"2.600"_qs;
+    QTest::newRow("box without camera")
+        << u"nocamera"_qs << QString() << u"2.600"_qs << qint64(1)
+        << ZunoTexts::localized("No Camera Error") << unknown << true << QString() << false
+        << QStringList{u"1001:0"_qs} << u"2.600"_qs;
     QTest::newRow("detection not supported (2003)")
         << u"canon"_qs << u"1001=unsupported"_qs << u"2.5"_qs << qint64(1)
         << ZunoTexts::localized("No Camera Error") << unknown << true << QString() << false
-        << QStringList{u"1001:0"_qs};
+        << QStringList{u"1001:0"_qs} << u"2.600"_qs;
     QTest::newRow("unreachable box") << u"canon"_qs << u"unreachable"_qs << u"2.5"_qs << qint64(0)
                                      << ZunoTexts::localized("No ZUNO Error") << unknown << true
-                                     << QString() << false << QStringList{};
+                                     << QString() << false << QStringList{} << u"2.600"_qs;
 }
 
 void TestConnectView::styles() {
@@ -156,6 +161,7 @@ void TestConnectView::styles() {
     QFETCH(qint64, style);
     QFETCH(QString, model);
     QFETCH(QString, current);
+    QFETCH(QString, latest);
     QFETCH(bool, latestShown);
     QFETCH(QString, comment);
     QFETCH(bool, updateOffered);
@@ -189,7 +195,7 @@ void TestConnectView::styles() {
     QCOMPARE(text(view, "currentFirmwareLabel"), current);
     QCOMPARE(color(view, "currentFirmwareLabel"),
              connected ? ZunoStyle::secondaryTextColor() : ZunoStyle::warningColor());
-    QCOMPARE(text(view, "latestFirmwareLabel"), u"2.600"_qs);
+    QCOMPARE(text(view, "latestFirmwareLabel"), latest);
     QCOMPARE(view.findChild<QLabel*>(u"latestFirmwareLabel"_qs)->isVisible(), latestShown);
     QCOMPARE(text(view, "firmwareCommentLabel"), comment);
     QCOMPARE(view.isFirmwareUpdateOffered(), updateOffered);

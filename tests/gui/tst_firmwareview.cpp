@@ -80,6 +80,8 @@ void TestFirmwareView::confirm() {
     m_view->updateAction();
     QVERIFY(m_view->alert());
     QCOMPARE(m_view->alert()->text(), ZunoTexts::localized("True Update"));
+    // Only a Mac is called one.
+    QCOMPARE(m_view->alert()->text().contains(u"your Mac"_qs), ZunoTexts::kMacOS);
     press(m_view->alert(), true);
 }
 

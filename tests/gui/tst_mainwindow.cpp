@@ -22,6 +22,7 @@
 #include "programs/TimedBulbProgram.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/capture/CaptureViewController.h"
+#include "screens/network/RouterContentVC.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/MasterViewController.h"
 #include "widgets/SheetAlert.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void viewSwitchAndShortcuts();
     void connectionScreenFromTheMenu();
     void connectionScreenAndWindowAgree();
+    void reconnectAfterJoinRunsTheChain();
     void featureModeChoice_data();
     void featureModeChoice();
     void pickerButtonPostsItsMode();
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void enableRule();
     void panelCollapse();
     void windowStatesAndModeTooltip();
+    void aboutBoxFollowsTheTheme();
     void closingTheMainWindow();
     void closingAsksWhileAProgramRuns();
     void stopSignalClosesWithoutAsking();
@@ -301,8 +304,13 @@ void TestMainWindow::chainOutcomeIsShown() {
     MainWindow* window = launch(options)->mainWindow();
     window->show();
     // Connected after the application's own reactions, so they run first.
+    QString panelWhileRunning;
+    QString pageWhileRunning;
     connect(chain, &ConnectionChain::chainStarted, this, [&] {
         shownWhileRunning = window && window->isProgressIndicatorShown();
+        panelWhileRunning = window->propertyPanel()->cameraName();
+        if (auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage()))
+            pageWhileRunning = page->connectionText();
         if (shownWhileRunning)
             spinnerGeometry = window->progressIndicator()->geometry();
         if (personality == QLatin1String("canon") && reachable)
@@ -315,6 +323,9 @@ void TestMainWindow::chainOutcomeIsShown() {
 
     QCOMPARE(finished.first().first().value<long>(), status);
     QVERIFY(shownWhileRunning);
+    // While it looks, the panel and the workspace both say so.
+    QCOMPARE(panelWhileRunning, ZunoTexts::localized("Connecting"));
+    QCOMPARE(pageWhileRunning, ZunoTexts::localized(u"Connecting To"_qs, {chain->boxAddress()}));
     QVERIFY(!shownAfterwards);
     QCOMPARE(spinnerGeometry.size(), QSize(150, 150));
     // Centred on the workspace, clear of the property panel.
@@ -462,6 +473,30 @@ void TestMainWindow::connectionScreenFromTheMenu() {
     QVERIFY(againDone.wait(10000));
     waitForQuiet();
     window->connectionScreen()->close();
+}
+
+void TestMainWindow::reconnectAfterJoinRunsTheChain() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    waitForQuiet();
+    Q_EMIT window->networkScreenRequested(window);
+    QPointer<RouterContentVC> screen = window->findChild<RouterContentVC*>();
+    QVERIFY(screen);
+    QSignalSpy started(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted);
+    QSignalSpy finished(ConnectionChain::sharedInstance(), &ConnectionChain::chainFinished);
+    m_box.box()->clearRequestLog();
+    // What the restart alert's "Reconnect" sends once the box has joined.
+    Q_EMIT screen->reconnectRequested();
+    QCOMPARE(started.count(), 1);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.last().first().value<long>(), 2L);
+    // The box was asked again from its detection on, at the address of the run.
+    QVERIFY(m_box.loggedRequests().contains(u"1001:0"_qs));
+    QCOMPARE(ZUNODefaults::ipAddress(), m_box.address());
+    screen->close();
+    QTRY_VERIFY(screen.isNull());
+    waitForQuiet();
 }
 
 void TestMainWindow::connectionScreenAndWindowAgree() {
@@ -728,6 +763,44 @@ void TestMainWindow::settingsListReload() {
     QTRY_VERIFY_WITH_TIMEOUT(!AppState::sharedInstance().cameraChanged(),
                              AppDelegate::kPanelReloadDelayMs + 2000);
     QVERIFY(reloaded.count() >= 1);
+}
+
+void TestMainWindow::aboutBoxFollowsTheTheme() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QAction* about = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == ZunoTexts::localized("About Menu"))
+            about = action;
+    QVERIFY(about);
+    // As a desktop's platform theme does: light palettes of its own for
+    // message boxes and labels.
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(light, "QMessageBox");
+    QApplication::setPalette(light, "QMessageBoxLabel");
+    QApplication::setPalette(light, "QLabel");
+    about->trigger();
+    auto* box = window->findChild<QMessageBox*>();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    const QImage shot = box->grab().toImage();
+    screenshot(box, u"mainwindow-about"_qs);
+    // The background and the text are the window's dark theme, not the
+    // platform's light one.
+    QCOMPARE(shot.pixelColor(3, shot.height() - 3).rgb(), ZunoStyle::backgroundColor().rgb());
+    const auto* text = box->findChild<QLabel*>(u"qt_msgbox_label"_qs);
+    QVERIFY(text);
+    const QColor textColour = text->palette().color(QPalette::WindowText);
+    const QColor boxColour = box->palette().color(QPalette::Window);
+    box->close();
+    for (const char* name : {"QMessageBox", "QMessageBoxLabel", "QLabel"})
+        QApplication::setPalette(QApplication::palette(), name);
+    QCOMPARE(textColour, ZunoStyle::textColor());
+    QCOMPARE(boxColour, ZunoStyle::backgroundColor());
+    waitForQuiet();
 }
 
 void TestMainWindow::windowStatesAndModeTooltip() {

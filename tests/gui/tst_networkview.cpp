@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestNetworkView : public QObject {
@@ -31,12 +32,14 @@ private Q_SLOTS:
 
     void rowsForSavedOpenAndHidden();
     void joinWithPasswordSheet();
+    void unsavedPasswordIsExplained();
     void refusedJoinOffersToTryAgain();
     void hiddenNetworkSheet();
     void sheetsRefuseWhatTheBoxCannotCarry_data();
     void sheetsRefuseWhatTheBoxCannotCarry();
     void switchOffLeavesTheNetwork();
     void failedLeaveIsReported();
+    void forgetDeletesTheStoredPassword_data();
     void forgetDeletesTheStoredPassword();
 
 private:
@@ -54,7 +57,10 @@ private:
 };
 
 void TestNetworkView::initTestCase() {
-    m_keyring = qEnvironmentVariableIntValue("ZUNO_KEYRING_SESSION") == 1;
+    // ZUNO_TEST_NO_KEYRING: a run that sees no keyring even inside
+    // scripts/keyring-session, for the case of a store that fails.
+    m_keyring = qEnvironmentVariableIntValue("ZUNO_KEYRING_SESSION") == 1 &&
+                !qEnvironmentVariableIsSet("ZUNO_TEST_NO_KEYRING");
     isolateUserStores(m_keyring ? SessionBus::Kept : SessionBus::Unreachable);
     QVERIFY(ScreenTest::prepareApplication());
     QVERIFY(m_box.start(u"nocamera"_qs));
@@ -178,13 +184,56 @@ void TestNetworkView::joinWithPasswordSheet() {
     QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr && !screen.isCountingDown(); }));
     QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
     QCOMPARE(screen.alert()->text(), ZunoTexts::localized("Restart APP"));
+    QCOMPARE(screen.alert()->text().contains(u"your Mac"_qs), ZunoTexts::kMacOS);
     QCOMPARE(screen.secondsLeft(), 0);
     QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-restart-alert"_qs));
+    // "Reconnect" first, "Quit" second: the application stays and looks again.
+    QCOMPARE(screen.alert()->findChild<QPushButton*>(u"acceptButton"_qs)->text(),
+             ZunoTexts::localized("Reconnect Button"));
+    QCOMPARE(screen.alert()->findChild<QPushButton*>(u"rejectButton"_qs)->text(),
+             ZunoTexts::localized("Quit Button"));
+    QSignalSpy reconnect(&screen, &RouterContentVC::reconnectRequested);
     answer(screen.alert(), true);
-    QCOMPARE(m_quits, 1);
+    QCOMPARE(reconnect.count(), 1);
+    QCOMPARE(m_quits, 0);
+    QVERIFY(!screen.isVisible());
     for (const QString& line : log.lines())
         QVERIFY2(!line.contains(u"grüße"_qs) && !line.contains(u"gr\u00c3\u00bc"_qs),
                  qPrintable(line));
+}
+
+void TestNetworkView::unsavedPasswordIsExplained() {
+    if (m_keyring)
+        QSKIP("the keyring works here; gui.networkview.nokeyring runs this case");
+    // What the failing store says, asked directly.
+    std::optional<CredentialResult> probe;
+    CredentialStore::writePassword(u"probe"_qs, u"probe"_qs,
+                                   [&](const CredentialResult& r) { probe = r; });
+    QVERIFY(QTest::qWaitFor([&] { return probe.has_value(); }, 10000));
+    QVERIFY(!probe->ok);
+    QVERIFY(!probe->errorText.isEmpty());
+
+    RouterContentVC& screen = *openScreen();
+    QVERIFY(waitForRows(screen, 5));
+    row(screen, u"Studio 5G"_qs)->connectButton()->click();
+    QVERIFY(screen.passwordSheet());
+    QTest::keyClicks(screen.passwordSheet()->passwordField(), u"studio-pass"_qs);
+    screen.passwordSheet()->joinIn();
+    QVERIFY2(QTest::qWaitFor([&] { return screen.passwordNoticeLabel()->isVisible(); }, 10000),
+             qPrintable(screen.statusLabel()->text()));
+    const QString expected = ZunoTexts::localized(
+        probe->storeUnavailable ? "Password Not Saved No Store" : "Password Not Saved",
+        {u"Studio 5G"_qs, probe->errorText});
+    QCOMPARE(screen.passwordNoticeLabel()->text(), expected);
+    QVERIFY(!expected.contains(u"studio-pass"_qs));
+    QVERIFY(ScreenTest::saveScreenshot(screen, u"network-password-not-saved"_qs));
+    // It outlives the countdown and comes with the restart alert.
+    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr && !screen.isCountingDown(); },
+                            10000));
+    QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
+    QCOMPARE(screen.alert()->informativeText(), expected);
+    QVERIFY(screen.passwordNoticeLabel()->isVisible());
+    QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-restart-alert-unsaved"_qs));
 }
 
 void TestNetworkView::refusedJoinOffersToTryAgain() {
@@ -227,6 +276,13 @@ void TestNetworkView::hiddenNetworkSheet() {
     QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr; }));
     QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
     QVERIFY(SavedNetworks::getRouterInfoWithSSID(u"Hidden Lab"_qs).has_value());
+    // "Quit" quits, and asks for no reconnection; Escape reconnects, never quits.
+    QCOMPARE(screen.alert()->escapeButton(),
+             screen.alert()->findChild<QPushButton*>(u"acceptButton"_qs));
+    QSignalSpy reconnect(&screen, &RouterContentVC::reconnectRequested);
+    answer(screen.alert(), false);
+    QCOMPARE(m_quits, 1);
+    QCOMPARE(reconnect.count(), 0);
 }
 
 void TestNetworkView::sheetsRefuseWhatTheBoxCannotCarry_data() {
@@ -303,23 +359,37 @@ void TestNetworkView::failedLeaveIsReported() {
     QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
 }
 
+void TestNetworkView::forgetDeletesTheStoredPassword_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another network") << u"Studio 5G"_qs;
+    QTest::newRow("the current network") << u"HomeNet"_qs;
+}
+
 void TestNetworkView::forgetDeletesTheStoredPassword() {
+    QFETCH(QString, name);
     if (!m_keyring)
         QSKIP("needs the throwaway keyring of scripts/keyring-session");
-    QVERIFY(saveNetwork(u"Studio 5G"_qs, 2, u"studio-pass"_qs));
+    QVERIFY(saveNetwork(name, 2, u"saved-pass"_qs));
+    ZUNODefaults::setCurrentRouter(u"HomeNet"_qs);
     RouterContentVC& screen = *openScreen();
     QVERIFY(waitForRows(screen, 5));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return row(screen, u"Studio 5G"_qs)->deleteButton()->isVisibleTo(&screen); }));
-    row(screen, u"Studio 5G"_qs)->deleteButton()->click();
+    QVERIFY(
+        QTest::qWaitFor([&] { return row(screen, name)->deleteButton()->isVisibleTo(&screen); }));
+    if (name == u"HomeNet"_qs)
+        QVERIFY(ScreenTest::saveScreenshot(screen, u"network-forget-current"_qs));
+    row(screen, name)->deleteButton()->click();
     QVERIFY(screen.alert());
+    QCOMPARE(screen.alert()->text(),
+             ZunoTexts::localized("Do you want to forget the Password of SSID", {name}));
     answer(screen.alert(), true);
-    QVERIFY(!SavedNetworks::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
+    QVERIFY(!SavedNetworks::getRouterInfoWithSSID(name).has_value());
     std::optional<CredentialResult> read;
-    CredentialStore::readPassword(u"Studio 5G"_qs, [&](const CredentialResult& r) { read = r; });
+    CredentialStore::readPassword(name, [&](const CredentialResult& r) { read = r; });
     QVERIFY(QTest::qWaitFor([&] { return read.has_value(); }, 10000));
     QVERIFY(read->notFound);
-    QVERIFY(row(screen, u"Studio 5G"_qs)->deleteButton()->isHidden());
+    QVERIFY(row(screen, name)->deleteButton()->isHidden());
+    // The box stays where it is: the current network keeps its check mark.
+    QVERIFY(!row(screen, u"HomeNet"_qs)->findChild<QLabel*>(u"checkMark"_qs)->isHidden());
 }
 
 QTEST_MAIN(TestNetworkView)

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "app/FeaturePopover.h"
 #include "base/NotificationCenter.h"
+#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "core/FeatureEnableRule.h"
@@ -12,9 +13,14 @@
 #include "screens/programs/MasterPopUpButton.h"
 #include "screens/programs/MasterViewController.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
 
@@ -30,6 +36,7 @@ private slots:
     void choosingSendsAndShows();
     void presetRoundTrip();
     void refusedPresetSaysWhy();
+    void presetDialogsOpenInThePresetsFolder();
     void disabledPanelSendsNothing();
     void quickMenuFollowsTheMode();
     void quickMenuNikonIso();
@@ -125,6 +132,56 @@ void TestPropertyPanel::presetRoundTrip() {
     QVERIFY(finished.wait(20000));
     QCOMPARE(sets(), QStringList{u"1004:shutterspeed="_s + QString::fromUtf8(saved.split('#')[1])});
     QCOMPARE(panel.model()->presetData(), saved);
+}
+
+void TestPropertyPanel::presetDialogsOpenInThePresetsFolder() {
+    ZUNODefaults::setAndSyncObject(QVariant(),
+                                   QString::fromLatin1(PreferenceKeys::kPresetFolderKey));
+    const QString presets =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/Presets"_s;
+    QDir(presets).removeRecursively();
+    const auto openDialog = [](MasterViewController& panel, const char* button) {
+        panel.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        return panel.findChild<QFileDialog*>();
+    };
+    {
+        MasterViewController panel;
+        panel.show();
+        QVERIFY(load(panel));
+        // First use: the presets folder of the application's data, made now.
+        QPointer<QFileDialog> save = openDialog(panel, "saveButton");
+        QVERIFY(save);
+        QCOMPARE(save->directory().absolutePath(), presets);
+        QVERIFY(QFileInfo(presets).isDir());
+        QVERIFY(save->directory().absolutePath() != QDir::currentPath());
+        // Saved elsewhere: that folder is where the next dialog opens.
+        const QString path = m_dir.filePath(u"elsewhere.ZUNO"_s);
+        save->selectFile(path);
+        QVERIFY(QMetaObject::invokeMethod(save, "accept"));
+        QTRY_VERIFY(save.isNull());
+        QVERIFY(QFileInfo::exists(path));
+        QPointer<QFileDialog> opened = openDialog(panel, "loadButton");
+        QVERIFY(opened);
+        QCOMPARE(opened->directory().absolutePath(), QDir(m_dir.path()).absolutePath());
+        opened->reject();
+        QTRY_VERIFY(opened.isNull());
+    }
+    // Remembered for the next panel (and run) too.
+    MasterViewController again;
+    again.show();
+    QVERIFY(load(again));
+    QPointer<QFileDialog> opened = openDialog(again, "loadButton");
+    QVERIFY(opened);
+    QCOMPARE(opened->directory().absolutePath(), QDir(m_dir.path()).absolutePath());
+    opened->reject();
+    // A remembered folder that is gone: back to the presets folder.
+    ZUNODefaults::setAndSyncObject(m_dir.filePath(u"gone"_s),
+                                   QString::fromLatin1(PreferenceKeys::kPresetFolderKey));
+    QTRY_VERIFY(opened.isNull());
+    opened = openDialog(again, "loadButton");
+    QVERIFY(opened);
+    QCOMPARE(opened->directory().absolutePath(), presets);
+    opened->reject();
 }
 
 void TestPropertyPanel::refusedPresetSaysWhy() {

@@ -204,7 +204,7 @@ void TestBoxCommands::joinSendsUtf8AndKeepsThePasswordPrivate() {
                 announced << item.toString() << QString::fromUtf8(item.toByteArray());
         },
         Qt::DirectConnection);
-    std::optional<LogCapture> log(std::in_place);
+    std::optional<LogCapture> log(std::in_place, u"zuno.link.info=true"_qs);
 
     // A wrong password first: its reply text is long enough to be announced.
     Result<QByteArray> wrong;

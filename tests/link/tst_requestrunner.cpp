@@ -934,7 +934,7 @@ void TestRequestRunner::hostNameAddress() {
 }
 
 void TestRequestRunner::logLineLeavesSecretsOut() {
-    std::optional<LogCapture> log(std::in_place);
+    std::optional<LogCapture> log(std::in_place, u"zuno.link.info=true"_qs);
     const auto plain = exchange(u"1003"_qs, SocketContent(u"shutterspeed"_qs));
     QVERIFY(waitFor(plain));
     m_command.setLogsContent(false);

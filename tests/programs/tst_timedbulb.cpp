@@ -152,7 +152,8 @@ void TestTimedBulb::timedRun() {
     QFETCH(int, minutes);
     QFETCH(int, seconds);
     QFETCH(int, exposure);
-    LogCapture log;
+    // The traces are off by default; this run asks for them.
+    LogCapture log(u"zuno.trace.info=true"_s);
     TimedBulbProgram program(*m_clock);
     QVERIFY(program.setLength(minutes, seconds));
     // What the workspace sees, in order.

@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 
 namespace {
@@ -25,7 +26,15 @@ LogCapture::LogCapture() {
     g_previous = qInstallMessageHandler(capture);
 }
 
+LogCapture::LogCapture(const QString& rules)
+    : LogCapture() {
+    QLoggingCategory::setFilterRules(rules);
+    m_rulesSet = true;
+}
+
 LogCapture::~LogCapture() {
+    if (m_rulesSet)
+        QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(g_previous);
 }
 

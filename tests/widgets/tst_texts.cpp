@@ -51,6 +51,37 @@ private slots:
         QVERIFY(!name.contains("%1"));
     }
 
+    // Texts naming the user's computer keep "your Mac" on macOS only.
+    void platformWord_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("onMac");
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("download") << "True download photo"
+                                  << "Download this picture to your Mac?"
+                                  << "Download this picture to this computer?";
+        QTest::newRow("firmware") << "True Update"
+                                  << "Update the box's firmware now? Keep the box powered and "
+                                     "close to your Mac until the update is complete."
+                                  << "Update the box's firmware now? Keep the box powered and "
+                                     "close to this computer until the update is complete.";
+        QTest::newRow("network change")
+            << "Restart APP"
+            << "The box is changing its network. Once your Mac is on the box's new network too, "
+               "choose Reconnect to find the box there, or quit ZUNO Remote."
+            << "The box is changing its network. Once this computer is on the box's new network "
+               "too, choose Reconnect to find the box there, or quit ZUNO Remote.";
+    }
+
+    void platformWord() {
+        QFETCH(QString, key);
+        QFETCH(QString, onMac);
+        QFETCH(QString, elsewhere);
+        const QString raw = QCoreApplication::translate("Localizable", key.toUtf8().constData());
+        QCOMPARE(ZunoTexts::withPlatformWords(raw, true), onMac);
+        QCOMPARE(ZunoTexts::withPlatformWords(raw, false), elsewhere);
+        QCOMPARE(ZunoTexts::localized(key), ZunoTexts::kMacOS ? onMac : elsewhere);
+    }
+
     void lookupGoesThroughTheTranslator() {
         QCOMPARE(QCoreApplication::translate("Localizable", "Capture Failed Title"),
                  ZunoTexts::localized("Capture Failed Title"));

@@ -1,3 +1,3 @@
 #include "link/runner/LinkLog.h"
 
-Q_LOGGING_CATEGORY(lcLink, "zuno.link")
+Q_LOGGING_CATEGORY(lcLink, "zuno.link", QtWarningMsg)

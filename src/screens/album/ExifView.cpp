@@ -1,6 +1,7 @@
 #include "screens/album/ExifView.h"
 
 #include "library/ExifPageLoader.h"
+#include "storage/CardEntry.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/ZunoTexts.h"
 
@@ -34,6 +35,16 @@ ExifView::ExifView(ZUNOFileManager& files, QWidget* parent)
     m_imageView->setFixedSize(kPictureSize);
     m_imageView->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_imageView, 0, Qt::AlignHCenter);
+    m_fileNameLabel = new QLabel(this);
+    m_fileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
+    m_fileNameLabel->setAlignment(Qt::AlignCenter);
+    // A box name is shown as it stands, never read as markup.
+    m_fileNameLabel->setTextFormat(Qt::PlainText);
+    m_fileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = m_fileNameLabel->font();
+    bold.setBold(true);
+    m_fileNameLabel->setFont(bold);
+    layout->addWidget(m_fileNameLabel);
     m_noDataLabel = new QLabel(this);
     m_noDataLabel->setObjectName(QStringLiteral("noDataLabel"));
     m_noDataLabel->setAlignment(Qt::AlignCenter);
@@ -87,6 +98,8 @@ ExifView::ExifView(ZUNOFileManager& files, QWidget* parent)
 void ExifView::setRemotePath(const QString& entry) {
     m_remotePath = entry;
     clearPage();
+    // The name is known before anything is fetched.
+    m_fileNameLabel->setText(CardEntry::fromBox(entry).fileName());
     m_spinner->show();
     m_spinner->raise();
     m_loader->load(entry);
@@ -146,6 +159,10 @@ bool ExifView::hasPicture() const {
 
 QString ExifView::exifText() const {
     return m_exifText->toPlainText();
+}
+
+QString ExifView::fileNameText() const {
+    return m_fileNameLabel->text();
 }
 
 bool ExifView::showsNoData() const {

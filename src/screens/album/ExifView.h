@@ -9,8 +9,8 @@ class QPlainTextEdit;
 class SpinnerView;
 class ZUNOFileManager;
 
-// One page of the EXIF window, 400 × 700: the picture, eight labelled
-// values and the text of all TIFF entries. Every new file starts from a
+// One page of the EXIF window, 400 × 700: the picture, the file's name,
+// eight labelled values and the text of all TIFF entries. Every new file starts from a
 // cleared page; what is missing says "No data", so a page never shows
 // another file's picture or values.
 class ExifView : public QWidget {
@@ -33,6 +33,7 @@ public:
     bool hasPicture() const;
     QString exifText() const;
     bool showsNoData() const;
+    QString fileNameText() const;
 
 signals:
     void pageLoaded(const QString& entry);
@@ -47,6 +48,7 @@ private:
     ExifPageLoader* m_loader;
     QString m_remotePath;
     QLabel* m_imageView;
+    QLabel* m_fileNameLabel;
     QLabel* m_noDataLabel;
     QLabel* m_deviceLabel;
     QLabel* m_dateLabel;

@@ -1,6 +1,7 @@
 #include "screens/album/ExifWindowController.h"
 
 #include "screens/album/ExifView.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -75,6 +77,51 @@ ExifWindowController::ExifWindowController(const QStringList& remotePaths, ZUNOF
     m_rightButton->setVisible(m_remotePaths.size() > 1);
     if (!m_remotePaths.isEmpty())
         m_exifView1->setRemotePath(m_remotePaths.first());
+    // The page's text box takes the focus on a click and would eat the arrow
+    // keys for its own scrolling: the window looks at them first.
+    watchKeysOf(this);
+}
+
+void ExifWindowController::watchKeysOf(QWidget* widget) {
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->removeEventFilter(this);
+        child->installEventFilter(this);
+    }
+}
+
+bool ExifWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        // Widgets a page adds later are watched too.
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+            child->installEventFilter(this);
+            watchKeysOf(child);
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        if (handleKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExifWindowController::placeBesideParent() {
+    QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = anchor ? anchor->screen() : this->screen();
+    if (!screen)
+        return;
+    // The frame's extra size is known once the window manager framed it;
+    // before that the window's own size is the best guess.
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    const QRect anchorFrame =
+        anchor ? anchor->frameGeometry() : QRect(screen->availableGeometry().topLeft(), QSize());
+    QWidget::move(WindowPlacement::beside(anchorFrame, frame, screen->availableGeometry()));
+}
+
+void ExifWindowController::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        placeBesideParent();
+    }
 }
 
 bool ExifWindowController::isSliding() const {
@@ -143,22 +190,29 @@ void ExifWindowController::slideEnded() {
     placeArrows();
 }
 
-void ExifWindowController::keyPressEvent(QKeyEvent* event) {
+bool ExifWindowController::handleKey(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
     switch (event->key()) {
     case Qt::Key_Left:
         if (m_leftButton->isEnabled() && m_leftButton->isVisible())
             leftButtonClickAction();
-        return;
+        return true;
     case Qt::Key_Right:
         if (m_rightButton->isEnabled() && m_rightButton->isVisible())
             rightButtonClickAction();
-        return;
+        return true;
     case Qt::Key_Escape:
         close();
-        return;
+        return true;
     default:
-        QWidget::keyPressEvent(event);
+        return false;
     }
+}
+
+void ExifWindowController::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
 }
 
 void ExifWindowController::closeEvent(QCloseEvent* event) {

@@ -10,8 +10,9 @@ class QToolButton;
 class ZUNOFileManager;
 
 // The EXIF window: one page per selected file, the arrows (and the Left and
-// Right keys) slide to the previous or next file; Escape closes. It stays
-// above the album's window. Both arrows are off while a slide runs, so a
+// Right keys, wherever the focus is inside the window) slide to the previous
+// or next file; Escape closes. It stays above the album's window and opens
+// beside it, on the screen. Both arrows are off while a slide runs, so a
 // slide never starts from a page still moving.
 class ExifWindowController : public QWidget {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
 
     void leftButtonClickAction();
     void rightButtonClickAction();
+    // Beside the album's window, wholly on that window's screen.
+    void placeBesideParent();
 
 signals:
     void exifWindowWillClose();
@@ -37,8 +40,13 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchKeysOf(QWidget* widget);
+    // True when `event` was one of the window's own keys.
+    bool handleKey(QKeyEvent* event);
     void move(int step);
     void slideEnded();
     void placeArrows();
@@ -51,4 +59,5 @@ private:
     QToolButton* m_leftButton;
     QToolButton* m_rightButton;
     QPointer<QParallelAnimationGroup> m_slide;
+    bool m_placed = false;
 };

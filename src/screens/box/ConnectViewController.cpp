@@ -318,8 +318,10 @@ void ConnectViewController::showFirmware() {
         return;
     }
     const QColor grey = ZunoStyle::secondaryTextColor();
-    m_currentFirmwareLabel->setText(m_check.firmwareVersion());
-    m_latestFirmwareLabel->setText(QString::fromLatin1(FirmwareVersion::kLatest));
+    const FirmwareVersion::Pair versions = FirmwareVersion::inOneForm(
+        m_check.firmwareVersion(), QString::fromLatin1(FirmwareVersion::kLatest));
+    m_currentFirmwareLabel->setText(versions.current);
+    m_latestFirmwareLabel->setText(versions.latest);
     setTextColor(m_currentFirmwareLabel, grey);
     const bool upToDate = m_check.firmwareUpToDate();
     m_latestFirmwareLabel->setVisible(!upToDate);

@@ -59,6 +59,12 @@ RouterContentVC::RouterContentVC(QWidget* parent)
     m_status->setObjectName(QStringLiteral("statusLabel"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
+    m_passwordNotice = new QLabel(this);
+    m_passwordNotice->setObjectName(QStringLiteral("passwordNoticeLabel"));
+    m_passwordNotice->setWordWrap(true);
+    m_passwordNotice->setTextFormat(Qt::PlainText);
+    m_passwordNotice->hide();
+    layout->addWidget(m_passwordNotice);
 
     // viewDidLoad: the switch from the preference, the spinner when on.
     m_wifiSwitch->setChecked(ZUNODefaults::getRouterConnectOpen());
@@ -77,12 +83,16 @@ RouterContentVC::RouterContentVC(QWidget* parent)
     connect(&m_switch, &NetworkSwitch::left, this,
             [this] { startCountdown(kRestartCountdownSeconds); });
     connect(&m_switch, &NetworkSwitch::leaveFailed, this, &RouterContentVC::leaveFailed);
-    connect(
-        &m_switch, &NetworkSwitch::passwordNotSaved, this,
-        [this](const QString& ssid, const QString&, bool storeUnavailable) {
-            m_status->setText(ZunoTexts::localized(
-                storeUnavailable ? "Password Not Saved No Store" : "Password Not Saved", {ssid}));
-        });
+    connect(&m_switch, &NetworkSwitch::passwordNotSaved, this,
+            [this](const QString& ssid, const QString& reason, bool storeUnavailable) {
+                // Its own label: the countdown rewrites the status line every second.
+                m_passwordNotice->setText(ZunoTexts::localized(
+                    storeUnavailable ? "Password Not Saved No Store" : "Password Not Saved",
+                    {ssid, reason.isEmpty() ? ZunoTexts::localized("Unknown") : reason}));
+                m_passwordNotice->show();
+                if (m_alert && m_alert->objectName() == QLatin1String("restartAlert"))
+                    m_alert->setInformativeText(m_passwordNotice->text());
+            });
     connect(&m_countdown, &Countdown::ticked, this, &RouterContentVC::changeProgressValue);
     connect(&m_countdown, &Countdown::finished, this, &RouterContentVC::showKillAPPAlert);
     reloadRows();
@@ -142,6 +152,8 @@ void RouterContentVC::listed(const QList<RouterModel>& networks) {
 void RouterContentVC::checkSavedPasswords() {
     // Only whether a password is kept is remembered; the text is dropped at once.
     QList<RouterModel> candidates = m_listing.routerList;
+    if (m_listing.current)
+        candidates.prepend(*m_listing.current);
     for (const RouterModel& router : std::as_const(candidates)) {
         const QString name = router.routerSSID();
         if (!router.isSaved() || router.encryptionen() == 0 || m_passwordAsked.contains(name))
@@ -270,6 +282,7 @@ void RouterContentVC::joinRouter(const RouterModel& router, JoinOrigin origin) {
     retry.setPassword(QString());
     m_pendingJoin = retry;
     m_pendingOrigin = origin;
+    m_passwordNotice->hide();
     showSpinner(true);
     m_status->setText(ZunoTexts::localized("Joining Network", {router.routerSSID()}));
     m_switch.joinRouter(router);
@@ -410,12 +423,22 @@ void RouterContentVC::changeProgressValue(int secondsLeft) {
 void RouterContentVC::showKillAPPAlert() {
     m_poller.cancelTimer();
     m_spinner->hide();
-    QMessageBox* alert = openAlert(ZunoTexts::localized("Restart APP"), QString(),
-                                   ZunoTexts::localized("OK"), QString(), [this](bool) {
-                                       if (m_quit)
-                                           m_quit();
-                                   });
+    QMessageBox* alert =
+        openAlert(ZunoTexts::localized("Restart APP"),
+                  m_passwordNotice->isHidden() ? QString() : m_passwordNotice->text(),
+                  ZunoTexts::localized("Reconnect Button"), ZunoTexts::localized("Quit Button"),
+                  [this](bool reconnect) {
+                      if (!reconnect) {
+                          if (m_quit)
+                              m_quit();
+                          return;
+                      }
+                      Q_EMIT reconnectRequested();
+                      close();
+                  });
     alert->setObjectName(QStringLiteral("restartAlert"));
+    // Escape dismisses the alert the harmless way: reconnect, never quit.
+    alert->setEscapeButton(alert->findChild<QPushButton*>(QStringLiteral("acceptButton")));
 }
 
 QMessageBox* RouterContentVC::openAlert(const QString& text, const QString& informative,

@@ -23,8 +23,9 @@ class SpinnerView;
 // The box's network screen: the switch that has the box use a Wi-Fi network,
 // the networks it sees (polled every 2 s while shown), joining a listed or a
 // hidden network, leaving, and forgetting a saved password. After the box has
-// accepted a join or leave it counts down and asks to restart the
-// application; a refused join or leave is reported with a way to try again.
+// accepted a join or leave it counts down, then offers to reconnect (the
+// connection chain finds the box on its new network) or to quit; a refused
+// join or leave is reported with a way to try again.
 class RouterContentVC : public QDialog {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     explicit RouterContentVC(QWidget* parent = nullptr);
     ~RouterContentVC() override;
 
-    // What "OK" in the restart alert does; quits the application unless a
+    // What "Quit" in the restart alert does; quits the application unless a
     // test says otherwise.
     void setQuitApplication(std::function<void()> quit) { m_quit = std::move(quit); }
     // Tests shorten the poll and the countdown's step.
@@ -48,6 +49,9 @@ public:
     bool isCountingDown() const { return m_countdown.isRunning(); }
     int secondsLeft() const { return m_countdown.remaining(); }
     QLabel* statusLabel() const { return m_status; }
+    // Why a joined network's password was not kept; stays through the
+    // countdown and goes with the restart alert.
+    QLabel* passwordNoticeLabel() const { return m_passwordNotice; }
     const RouterPoller& poller() const { return m_poller; }
     // The alert or sheet open now, if any.
     QMessageBox* alert() const { return m_alert; }
@@ -63,6 +67,9 @@ public:
 Q_SIGNALS:
     // Every redraw of the rows.
     void rowsChanged();
+    // "Reconnect" in the restart alert: the screen closes; whoever opened it
+    // looks for the box again.
+    void reconnectRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -115,6 +122,7 @@ private:
     QWidget* m_rowsBox = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_passwordNotice = nullptr;
     SpinnerView* m_spinner = nullptr;
     QPointer<QMessageBox> m_alert;
     QPointer<RouterPassWordVC> m_passwordSheet;

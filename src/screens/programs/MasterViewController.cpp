@@ -1,11 +1,13 @@
 #include "screens/programs/MasterViewController.h"
 
 #include "base/NotificationCenter.h"
+#include "programs/PresetFolder.h"
 #include "programs/PropertyPanelModel.h"
 #include "screens/programs/MasterPopUpButton.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -143,8 +145,11 @@ QString MasterViewController::loadPresetFrom(const QString& path) {
 }
 
 void MasterViewController::saveProperties() {
-    auto* dialog = new QFileDialog(window(), QString(), m_presetTitle->text(),
-                                   QStringLiteral("ZUNO (*.ZUNO);;* (*)"));
+    const QString folder = PresetFolder::folderForDialog();
+    auto* dialog = new QFileDialog(
+        window(), QString(),
+        m_presetTitle->text().isEmpty() ? folder : QDir(folder).filePath(m_presetTitle->text()),
+        QStringLiteral("ZUNO (*.ZUNO);;* (*)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QString::fromLatin1(PresetFormat::kExtension));
@@ -152,6 +157,7 @@ void MasterViewController::saveProperties() {
                          QStringLiteral("Choose the path to save the ZUNORemote properties"));
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        PresetFolder::remember(path);
         if (const QString problem = savePresetTo(path); !problem.isEmpty())
             alert(problem);
     });
@@ -159,12 +165,13 @@ void MasterViewController::saveProperties() {
 }
 
 void MasterViewController::loadProperties() {
-    auto* dialog =
-        new QFileDialog(window(), QString(), QString(), QStringLiteral("ZUNO (*.ZUNO);;* (*)"));
+    auto* dialog = new QFileDialog(window(), QString(), PresetFolder::folderForDialog(),
+                                   QStringLiteral("ZUNO (*.ZUNO);;* (*)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        PresetFolder::remember(path);
         if (const QString problem = loadPresetFrom(path); !problem.isEmpty())
             alert(problem);
     });
