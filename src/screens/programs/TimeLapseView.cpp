@@ -72,6 +72,9 @@ TimeLapseView::TimeLapseView(Clock& clock, QWidget* parent)
     m_numberButton->lineEdit()->setValidator(
         new CountValidator(int(TimeLapseProgram::kMaxFrames), m_numberButton));
     m_numberButton->setMinimumWidth(100);
+    // The typed count's field is read out by the same caption as its menu.
+    m_numberButton->setAccessibleName(ZunoTexts::localized("Number"));
+    m_numberButton->lineEdit()->setAccessibleName(ZunoTexts::localized("Number"));
     grid->addWidget(whiteLabel(ZunoTexts::localized("Number"), m_customView), 0, 0);
     grid->addWidget(m_numberButton, 0, 1, 1, 2);
 
