@@ -476,6 +476,18 @@
         <translation>Keep Live View</translation>
     </message>
     <message>
+        <source>Live View Frame Rate</source>
+        <translation>Live View Frame Rate</translation>
+    </message>
+    <message>
+        <source>Frames Per Second</source>
+        <translation>%1 frames per second</translation>
+    </message>
+    <message>
+        <source>As Fast As The Box Sends</source>
+        <translation>As fast as the box sends</translation>
+    </message>
+    <message>
         <source>Focus Peaking</source>
         <translation>Focus Peaking</translation>
     </message>

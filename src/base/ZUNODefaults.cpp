@@ -385,6 +385,17 @@ bool ZUNODefaults::setLiveViewReadout(const QVariant& value) {
     return store(kLiveViewReadoutKey, value);
 }
 
+qint64 ZUNODefaults::liveViewFrameRate() {
+    // Each frame costs the box, the link and the processor: a rate the eye
+    // follows, not what loopback allows, unless the user asks for that.
+    const qint64 rate = number(kLiveViewFrameRateKey, 30);
+    return rate == 0 || rate == 15 || rate == 30 || rate == 60 ? rate : 30;
+}
+
+bool ZUNODefaults::setLiveViewFrameRate(const QVariant& value) {
+    return store(kLiveViewFrameRateKey, value);
+}
+
 bool ZUNODefaults::focusPeaking() {
     return flag(kFocusPeakingKey, false);
 }

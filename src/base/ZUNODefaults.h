@@ -75,6 +75,7 @@ public:
     static constexpr const char* kModeSettableKey = "ZUNOModeSettableKey";
     static constexpr const char* kClippingKey = "ZUNOClippingKey";
     static constexpr const char* kLiveViewReadoutKey = "ZUNOLiveViewReadoutKey";
+    static constexpr const char* kLiveViewFrameRateKey = "ZUNOLiveViewFrameRateKey";
 
     // Keys of a network record (one element of the kAddNewRouterKey list).
     static constexpr const char* kSaveRouterSSIDKey = PreferenceKeys::kSaveRouterSSIDKey;
@@ -184,6 +185,10 @@ public:
     // The frames-per-second and frame-age readout; false when absent.
     static bool liveViewReadout();
     static bool setLiveViewReadout(const QVariant& value);
+    // The most live-view frames asked for a second: 15, 30 or 60, or 0 for
+    // as fast as the box sends them; 30 when absent or not one of those.
+    static qint64 liveViewFrameRate();
+    static bool setLiveViewFrameRate(const QVariant& value);
 
     // Box network.
     static QString currentRouter();

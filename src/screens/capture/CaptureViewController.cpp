@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr long kMovieMode = 107;
 constexpr long kAutofocus = 5011;
@@ -306,6 +308,7 @@ void CaptureViewController::disable() {
 
 void CaptureViewController::viewDidAppear() {
     refreshFocusButtons();
+    m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
     AppState& app = AppState::sharedInstance();
     if (app.isFirstLoading() && !m_activeButton->isChecked() && ZUNODefaults::liveviewAtStartup() &&
         m_activeButton->isEnabled()) {
@@ -340,9 +343,10 @@ void CaptureViewController::viewWillDisappear() {
     // Never leave the camera recording behind the page.
     m_shutter->movie().stop();
     m_toolDraw->close();
+    const bool visit = std::exchange(m_keepForVisit, false);
     if (!isActivating())
         return;
-    if (ZUNODefaults::keepLiveview()) {
+    if (ZUNODefaults::keepLiveview() || visit) {
         // The camera stays in live view; frames are fetched again on return.
         m_suspendedAway = true;
         applySuspension();
@@ -396,6 +400,7 @@ void CaptureViewController::startLiveView() {
     m_labelLiveViewZoom->show();
     m_setupFocusView = true;
     m_suspendedAway = false;
+    m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
     m_session->switchOn();
     applySuspension(); // a firmware image being sent holds the frames
     if (ZUNODefaults::liveViewReadout())

@@ -66,6 +66,9 @@ public:
     // The page appears and disappears.
     void viewDidAppear();
     void viewWillDisappear();
+    // The next page is one the user visits to come back (the preferences):
+    // live view is kept while it shows, as with the keep-live-view choice.
+    void keepLiveViewForVisit() { m_keepForVisit = true; }
 
     // The switch pressed (true) or live view stopped by other code (false).
     void activeButtonClickAction(bool withSwitch);
@@ -333,4 +336,5 @@ private:
     std::optional<bool> m_lastUsable; // the connection state last followed
     bool m_appeared = false;
     bool m_suspendedAway = false; // live view kept while the page is away
+    bool m_keepForVisit = false;  // the next disappearance keeps live view
 };
