@@ -137,6 +137,9 @@ void TestCapture::init() {
           ZUNODefaults::kLiveviewAtStartupKey, ZUNODefaults::kFocusStepSizeKey,
           ZUNODefaults::kLiveViewZoomKey, ZUNODefaults::kPeakingLevelKey})
         ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(key));
+    // The workspace's clock moves only by hand here: frames unpaced, so that
+    // waiting for frames needs no clock steps (pacing has its own test).
+    ZUNODefaults::setLiveViewFrameRate(0);
     RunFlags::sharedInstance().setCurrConnStatus(2);
     AppState::sharedInstance().setIsLiveViewShow(false);
     AppState::sharedInstance().setFeatureMode(AppState::kDefaultFeatureMode);
@@ -360,8 +363,11 @@ void TestCapture::drawerPressesChangePreferencesAndOverlays() {
     QTest::mouseClick(drawer->button(ToolDrawerView::Histogram), Qt::LeftButton);
     QVERIFY(ZUNODefaults::histogram());
     QVERIFY(QTest::qWaitFor([&] { return m_view->histogramView()->isVisible(); }, kWait));
+    // A fifth of the area's width (within 180 and 360), half as high.
+    const int histogramWidth = qBound(180, m_view->liveView()->width() / 5, 360);
     QCOMPARE(m_view->histogramView()->geometry(),
-             QRect(m_view->liveView()->width() - 99, 10, 90, 60));
+             QRect(m_view->liveView()->width() - 10 - histogramWidth, 10, histogramWidth,
+                   histogramWidth / 2));
 
     QTest::mouseClick(drawer->button(ToolDrawerView::Peaking), Qt::LeftButton);
     QVERIFY(ZUNODefaults::focusPeaking());
@@ -370,6 +376,19 @@ void TestCapture::drawerPressesChangePreferencesAndOverlays() {
     // Drawn at the size it is shown at, in device pixels.
     QCOMPARE(m_view->peakingView()->image().size(),
              m_view->eventImageView()->size() * m_view->devicePixelRatioF());
+    // Each peaking picture is shown over the frame it was computed from,
+    // though frames come faster than the analysis (unpaced here).
+    int withItsFrame = 0;
+    int withAnother = 0;
+    const auto counting = connect(
+        m_view->analysis(), &LiveViewAnalysis::analysed, m_view.get(),
+        [&](const AnalysisResult& result) {
+            if (m_view->peakingView()->isVisible())
+                ++(m_view->liveView()->frameNumber() == result.frame ? withItsFrame : withAnother);
+        });
+    QVERIFY(QTest::qWaitFor([&] { return withItsFrame >= 5; }, kWait));
+    disconnect(counting);
+    QCOMPARE(withAnother, 0);
 
     QTest::mouseClick(drawer->button(ToolDrawerView::Clipping), Qt::LeftButton);
     QVERIFY(ZUNODefaults::clipping());
@@ -1017,7 +1036,8 @@ void TestCapture::screenshots() {
         ZUNODefaults::setColorSpace(space);
         QVERIFY(waitForAnalysis());
         QVERIFY(waitForAnalysis());
-        QCOMPARE(m_view->histogramView()->height(), space == 2 ? 120 : 60);
+        const int width = m_view->histogramView()->width();
+        QCOMPARE(m_view->histogramView()->height(), space == 2 ? 4 * (width / 4) : width / 2);
         QCOMPARE(m_view->histogramView()->backgroundName(),
                  space == 2 ? u"ico_histogram_separate_bg"_s : u"ico_histogram_luma_bg"_s);
         shoot(u"histogram_"_s + QLatin1String(spaces[space]));

@@ -351,6 +351,7 @@ void CaptureViewController::viewWillDisappear() {
         m_suspendedAway = true;
         applySuspension();
         m_analysis->reset();
+        m_heldFrame.reset();
         return;
     }
     activeButtonClickAction(false);
@@ -412,6 +413,7 @@ void CaptureViewController::stopLiveView() {
     m_toolDraw->setOpenEnabled(false);
     m_readoutTimer.stop();
     m_analysis->reset();
+    m_heldFrame.reset();
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
     m_session->switchOff(movie);
 }
@@ -467,15 +469,36 @@ void CaptureViewController::dezoom() {
 void CaptureViewController::frameReady(const QImage& image, const FocusModel& focus) {
     m_frameProblem->hide();
     const quint64 number = ++m_frameNumber;
+    const AnalysisNeeds needs = analysisNeeds();
+    if (needs.focusPeaking || needs.clipping) {
+        // Shown when its aids are in (analysed(), which brings the frame
+        // back); when the analysis falls behind, only its newest waiting
+        // frame is analysed, and so shown.
+        m_heldFrame = HeldFrame{number, image, focus};
+        m_heldFocus = focus; // the camera's newest focus frame
+        m_analysis->submit(image, number, needs);
+        return;
+    }
+    showFrame(image, focus, number);
+    if (needs.any())
+        m_analysis->submit(image, number, needs);
+}
+
+void CaptureViewController::showFrame(const QImage& image, const FocusModel& focus,
+                                      quint64 number) {
     m_liveView->setFrame(image, number);
     m_eventImageView->show();
     layoutLiveView();
     if (m_setupFocusView)
         setupFocusView(focus);
-    const AnalysisNeeds needs = analysisNeeds();
-    if (needs.any())
-        m_analysis->submit(image, number, needs);
     emit frameShown(number);
+}
+
+void CaptureViewController::releaseHeldFrame() {
+    // The aids went off: the frame that waited for them shows as it is.
+    const std::optional<HeldFrame> held = std::exchange(m_heldFrame, std::nullopt);
+    if (held && isActivating() && held->number > m_liveView->frameNumber())
+        showFrame(held->image, held->focus, held->number);
 }
 
 void CaptureViewController::layoutLiveView() {
@@ -548,28 +571,41 @@ AnalysisNeeds CaptureViewController::analysisNeeds() const {
 }
 
 void CaptureViewController::analysed(const AnalysisResult& result) {
-    if (!isActivating() || !m_liveView->hasFrame())
+    if (!isActivating())
+        return;
+    // A frame newer than the one shown comes with its aids; an older one
+    // (from before the aids went off and on) is passed.
+    if (result.frame > m_liveView->frameNumber() && !result.source.isNull()) {
+        if (m_heldFrame && m_heldFrame->number <= result.frame)
+            m_heldFrame.reset();
+        showFrame(result.source, m_heldFocus, result.frame);
+    }
+    if (!m_liveView->hasFrame())
         return;
     ++m_analysedFrames;
+    placeAids(result);
+}
+
+void CaptureViewController::placeAids(const AnalysisResult& result) {
     const AnalysisNeeds needs = analysisNeeds();
-    // A result from before a resize or a turn would show stretched: the next
-    // one is at the new size.
+    // Peaking and clipping only over the frame they were computed from, and
+    // only at the size shown (a result from before a resize or a turn would
+    // show stretched): otherwise not at all.
+    const bool sameFrame = result.frame == m_liveView->frameNumber();
     const QSize shownAt = needs.displaySize;
     const auto fits = [&](const QImage& overlay) {
-        return !overlay.isNull() && overlay.size() == shownAt;
+        return sameFrame && !overlay.isNull() && overlay.size() == shownAt;
     };
-    if (!needs.focusPeaking) {
-        m_peakingView->hide();
-    } else if (fits(result.peaking)) {
-        m_peakingView->setImage(result.peaking);
-        m_peakingView->show();
-    }
-    if (!needs.clipping) {
-        m_clippingView->hide();
-    } else if (fits(result.clipping)) {
-        m_clippingView->setImage(result.clipping);
-        m_clippingView->show();
-    }
+    const auto place = [&](PeakingOverlayView* view, bool wanted, const QImage& overlay) {
+        if (!wanted || !fits(overlay)) {
+            view->hide();
+            return;
+        }
+        view->setImage(overlay);
+        view->show();
+    };
+    place(m_peakingView, needs.focusPeaking, result.peaking);
+    place(m_clippingView, needs.clipping, result.clipping);
     if (needs.histogram && !result.hist.isNull()) {
         const qint64 colorSpace = ZUNODefaults::colorSpace();
         m_histogramView->showResult(result, colorSpace);
@@ -590,6 +626,8 @@ void CaptureViewController::hideAids() {
 
 void CaptureViewController::refreshAids() {
     const AnalysisNeeds needs = analysisNeeds();
+    if (!needs.focusPeaking && !needs.clipping)
+        releaseHeldFrame();
     if (!needs.focusPeaking)
         m_peakingView->hide();
     if (!needs.clipping)

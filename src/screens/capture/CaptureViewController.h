@@ -225,6 +225,9 @@ private:
     void addGridView();
     void updateGridsImageView();
     void frameReady(const QImage& image, const FocusModel& focus);
+    void showFrame(const QImage& image, const FocusModel& focus, quint64 number);
+    void placeAids(const AnalysisResult& result);
+    void releaseHeldFrame();
     void analysed(const AnalysisResult& result);
     AnalysisNeeds analysisNeeds() const;
     void refreshAids();
@@ -289,6 +292,15 @@ private:
     bool m_needUseSavedFocusPoint = false;
     QPointF m_savedFocusPoint;
     quint64 m_frameNumber = 0;
+    // The newest frame that waits for its peaking or clipping (it is shown
+    // with the aids computed from it, never with another frame's).
+    struct HeldFrame {
+        quint64 number = 0;
+        QImage image;
+        FocusModel focus;
+    };
+    std::optional<HeldFrame> m_heldFrame;
+    FocusModel m_heldFocus; // the focus model that came with the newest frame
     quint64 m_analysedFrames = 0;
     bool m_driveOut[2] = {false, false}; // a manual-focus step is out (nearer, farther)
     QPointer<QWidget> m_page;
