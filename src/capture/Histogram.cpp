@@ -153,7 +153,9 @@ QImage Histogram::clippingImage() const {
     if (m_pixels.empty())
         return {};
     cv::Mat overlay(m_pixels.size(), CV_8UC4, cv::Scalar(0, 0, 0, 0));
-    // Diagonal stripes, 4 pixels wide, alternating red and transparent.
+    // Diagonal stripes, 4 pixels wide, alternating magenta and transparent:
+    // a highlight warning's colour that none of the peaking colours (red,
+    // green, blue) takes, so the two aids can be told apart.
     constexpr int kStripe = 4;
     for (int y = 0; y < m_pixels.rows; ++y) {
         const uchar* pixel = m_pixels.ptr<uchar>(y);
@@ -164,7 +166,7 @@ QImage Histogram::clippingImage() const {
             if (clipped && ((x + y) / kStripe) % 2 == 0) {
                 out[0] = 255;
                 out[1] = 0;
-                out[2] = 64;
+                out[2] = 255;
                 out[3] = 255;
             }
         }

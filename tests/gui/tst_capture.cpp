@@ -229,6 +229,9 @@ void TestCapture::switchingOnShowsFramesAndTheFocusFrame() {
     QVERIFY(qAbs(frame->width() - m_view->eventImageView()->width() * blockWidth) <= 2);
     QCOMPARE(m_view->session()->outstandingRequests(), 1);
     QVERIFY(AppState::sharedInstance().isLiveViewShow());
+    // Off: no zoom label is left over the placeholder.
+    QVERIFY(switchOffAndSettle());
+    QVERIFY(!m_view->labelLiveViewZoom()->isVisible());
 }
 
 void TestCapture::quickTogglesLeaveOneLoop() {
@@ -495,6 +498,9 @@ void TestCapture::clickFocusesDoubleClickZoomsNavigatorMoves() {
     QVERIFY(QTest::qWaitFor([&] { return m_view->scaleView()->isVisible(); }, kWait));
     QCOMPARE(m_view->scaleView()->size(),
              QSize(qRound(size.width() * 0.3), qRound(size.height() * 0.3)));
+    // It shows the whole picture: the last frame from before the zoom.
+    QVERIFY(!m_view->scaleView()->picture().isNull());
+    QCOMPARE(m_view->scaleView()->picture().size(), m_view->liveView()->image().size());
     QVERIFY(!overlay->focusView()->isVisible());
 
     // A single click while zoomed does nothing (and leaves no click pending).
@@ -515,7 +521,13 @@ void TestCapture::clickFocusesDoubleClickZoomsNavigatorMoves() {
         withPrefix(requests(), u"1020"_s).last().section(u'=', 1).split(u',');
     QVERIFY2(corner[0].toInt() > 5000 && corner[1].toInt() > 3300, qPrintable(corner.join(',')));
 
-    // A double click while zoomed returns to no zoom.
+    // A double click while zoomed goes one step deeper on the same area,
+    // and from the deepest step back to no zoom.
+    const int movesAtFive = countOf(requests(), u"1020"_s);
+    QTest::mouseDClick(overlay, Qt::LeftButton, {}, quarter);
+    QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 2; }, kWait));
+    QCOMPARE(m_view->labelLiveViewZoom()->text(), u"10x"_s);
+    QCOMPARE(countOf(requests(), u"1020"_s), movesAtFive);
     QTest::mouseDClick(overlay, Qt::LeftButton, {}, quarter);
     QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 0; }, kWait));
     QCOMPARE(m_view->labelLiveViewZoom()->text(), u"1x"_s);

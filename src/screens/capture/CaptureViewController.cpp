@@ -412,6 +412,7 @@ void CaptureViewController::stopLiveView() {
     setManualFocusEnabled(false);
     m_toolDraw->setOpenEnabled(false);
     m_readoutTimer.stop();
+    m_labelLiveViewZoom->hide();
     m_analysis->reset();
     m_heldFrame.reset();
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
@@ -448,7 +449,8 @@ void CaptureViewController::liveViewStopped() {
     m_eventImageView->hide();
     m_scaleView->hide();
     m_activeButton->setChecked(false);
-    m_labelLiveViewZoom->setVisible(movie);
+    // No zoom to speak of over the placeholder, movie mode or not.
+    m_labelLiveViewZoom->hide();
     if (!movie)
         m_maskgridsView->hide();
     m_readout->hide();
@@ -487,6 +489,10 @@ void CaptureViewController::frameReady(const QImage& image, const FocusModel& fo
 void CaptureViewController::showFrame(const QImage& image, const FocusModel& focus,
                                       quint64 number) {
     m_liveView->setFrame(image, number);
+    // The navigator shows the whole picture while zoomed: the last frame
+    // from before (the zoomed frames show only the crop).
+    if (ZUNODefaults::liveViewZoom() <= 0)
+        m_scaleView->setPicture(image);
     m_eventImageView->show();
     layoutLiveView();
     if (m_setupFocusView)
@@ -825,7 +831,9 @@ void CaptureViewController::socketFocusPositionWithPoint(QPointF point, long zoo
 void CaptureViewController::doubleClick(long step, QPointF point) {
     if (!isActivating())
         return;
-    if (step <= 0) {
+    // Back out, or deeper in on the area already zoomed (a point of the
+    // zoomed picture is no point of the whole frame).
+    if (step <= 0 || ZUNODefaults::liveViewZoom() > 0) {
         setLiveViewZoom(step);
         return;
     }
