@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -217,10 +218,31 @@ void TestCaptureShutter::arrowsDriveFocusWhileLiveViewRuns() {
     m_view->activeButton()->click();
     QSignalSpy shown(m_view, &CaptureViewController::frameShown);
     QVERIFY(shown.wait(kWait));
+    // Each arrow drives the lens the way the button on its side of the bar
+    // does ("<" left of ">").
+    QVERIFY(m_view->nearerButton()->x() < m_view->farerButton()->x());
+    const auto lastDrive = [this] { return requests(u"1004"_s).filter(u"manualfocusdrive"_s); };
+    const auto driveBy = [&](const std::function<void()>& press) {
+        const qsizetype before = lastDrive().size();
+        press();
+        if (!QTest::qWaitFor([&] { return lastDrive().size() > before; }, kWait))
+            return QString();
+        return lastDrive().last();
+    };
     m_view->thumbView()->setFocus();
-    QTest::keyClick(m_view->thumbView(), Qt::Key_Right);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return !requests(u"1004"_s).filter(u"manualfocusdrive"_s).isEmpty(); }, kWait));
+    for (const bool left : {true, false}) {
+        MouseDownUpButton* side = left ? m_view->nearerButton() : m_view->farerButton();
+        const QString byButton = driveBy([side] {
+            QTest::mousePress(side, Qt::LeftButton);
+            QTest::mouseRelease(side, Qt::LeftButton);
+        });
+        QVERIFY(drainLink());
+        const QString byKey = driveBy(
+            [&] { QTest::keyClick(m_view->thumbView(), left ? Qt::Key_Left : Qt::Key_Right); });
+        QVERIFY(!byKey.isEmpty());
+        QCOMPARE(byKey, byButton);
+        QVERIFY(drainLink());
+    }
     // Typing an arrow in a text field moves the cursor only.
     m_field->setText(u"ab"_s);
     m_field->setFocus();
