@@ -8,6 +8,10 @@
         <translation>No ZUNO Remote found</translation>
     </message>
     <message>
+        <source>Box Connection Lost</source>
+        <translation>The connection to the box was lost</translation>
+    </message>
+    <message>
         <source>No Camera</source>
         <translation>No camera connected</translation>
     </message>

@@ -159,6 +159,7 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
     if (!good) {
         ++m_failures;
         m_undecodable = error && error->code == ZunoErrorCode::UnknownError;
+        m_lostBox = error && !m_undecodable && !error->isBoxReply();
         const int delay = retryDelayMs(m_failures);
         if (delay > 0) {
             m_retryPending = true;
@@ -176,6 +177,7 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
     }
     m_failures = 0;
     m_undecodable = false;
+    m_lostBox = false;
     m_deliveredRequestedMs = m_requestedMs;
     requestFrame();
     emit frameReady(*image, focus.value_or(FocusModel()));

@@ -56,6 +56,9 @@ public:
     // The last frame came but could not be decoded (garbage from the camera,
     // not a lost box); cleared by the next good frame.
     bool lastFrameUndecodable() const { return m_undecodable; }
+    // The last frame failed because the box could not be reached or went
+    // away mid-reply (not a refusal or garbage); cleared by the next good one.
+    bool lastFrameLostBox() const { return m_lostBox; }
     // Requests sent that have not completed (0 or 1).
     int outstandingRequests() const { return m_outstanding ? 1 : 0; }
 
@@ -105,4 +108,5 @@ private:
     bool m_outstanding = false;
     int m_failures = 0;
     bool m_undecodable = false;
+    bool m_lostBox = false;
 };

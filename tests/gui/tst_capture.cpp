@@ -103,6 +103,7 @@ private Q_SLOTS:
     void movieModeRefusedWhileTheSwitchIsOnPhoto();
     void firmwareUploadPausesLiveView();
     void undecodableFramesSayWhatHappens();
+    void lostBoxIsToldAtOnce();
     void screenshots();
 
 private:
@@ -1120,6 +1121,30 @@ void TestCapture::undecodableFramesSayWhatHappens() {
         kWait));
     QVERIFY(problem->isHidden());
     QVERIFY(switchOffAndSettle());
+    QVERIFY(problem->isHidden());
+}
+
+void TestCapture::lostBoxIsToldAtOnce() {
+    QVERIFY(switchOn());
+    // The box hangs up on every frame request: the picture would freeze.
+    QVERIFY(m_box.box()->addFault(u"1021=close-header"_s, false));
+    QLabel* problem = m_view->frameProblemLabel();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            m_clock.advance(LiveViewSession::retryDelayMs(2));
+            return problem->isVisible();
+        },
+        kWait));
+    QCOMPARE(problem->text(), u"The connection to the box was lost"_s);
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 2); // before any connection check
+    m_box.box()->clearFaults();
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            m_clock.advance(LiveViewSession::retryDelayMs(1000));
+            return shown.count() >= 1;
+        },
+        kWait));
     QVERIFY(problem->isHidden());
 }
 

@@ -420,9 +420,14 @@ void CaptureViewController::stopLiveView() {
 }
 
 void CaptureViewController::frameFailed() {
-    // Garbage frames would leave the placeholder without a word; a lost box
-    // is told by the connection state instead.
-    if (!m_session->lastFrameUndecodable())
+    // Garbage frames would leave the placeholder without a word, and a lost
+    // box a frozen picture until the connection check has run its course:
+    // say so at the second failure in a row (one may be a blip).
+    if (m_session->lastFrameUndecodable())
+        m_frameProblem->setText(ZunoTexts::localized("Live View Frames Undecodable"));
+    else if (m_session->lastFrameLostBox() && m_session->consecutiveFailures() >= 2)
+        m_frameProblem->setText(ZunoTexts::localized("Box Connection Lost"));
+    else
         return;
     placeFrameProblem();
     m_frameProblem->show();
