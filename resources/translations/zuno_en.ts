@@ -8,6 +8,14 @@
         <translation>No ZUNO Remote found</translation>
     </message>
     <message>
+        <source>Bulb Exposure Length</source>
+        <translation>Exposure length</translation>
+    </message>
+    <message>
+        <source>Exposure Elapsed Time</source>
+        <translation>Elapsed exposure time</translation>
+    </message>
+    <message>
         <source>Box Connection Lost</source>
         <translation>The connection to the box was lost</translation>
     </message>

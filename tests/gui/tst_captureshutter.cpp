@@ -396,6 +396,8 @@ void TestCaptureShutter::movieButtonRecordsWithBadge() {
     QCOMPARE(m_view->triggerButton()->property("imageName").toString(), u"btn_recording"_s);
     QTRY_VERIFY_WITH_TIMEOUT(m_view->recordView()->isVisible(), kWait);
     QVERIFY(!m_view->activeButton()->isEnabled());
+    // The running time beside the shutter too.
+    QVERIFY(m_view->shutterTimer()->isVisible() && m_view->shutterTimer()->isRunning());
     QCOMPARE(m_view->recordView()->size(), QSize(180, 92));
     QCOMPARE(m_view->recordView()->y(), 30);
     QVERIFY(ScreenTest::saveScreenshot(*m_window, u"capture-movie-recording"_s));
@@ -403,6 +405,7 @@ void TestCaptureShutter::movieButtonRecordsWithBadge() {
     QVERIFY(!m_view->recordView()->isVisible());
     QVERIFY(stopped.wait(kWait));
     QVERIFY(m_view->activeButton()->isEnabled());
+    QVERIFY(!m_view->shutterTimer()->isVisible());
     QCOMPARE(requests(u"1024"_s).size(), 1);
     QCOMPARE(requests(u"1025"_s).size(), 1);
 
@@ -427,9 +430,15 @@ void TestCaptureShutter::timeExposureShowsTheBadge() {
     QVERIFY(m_view->recordView()->isVisible());
     QVERIFY(m_view->timerLabel()->isRunning());
     QVERIFY(m_view->timerLabel()->text().startsWith(u"00:0"));
+    QVERIFY(m_view->shutterTimer()->isVisible() && m_view->shutterTimer()->isRunning());
+    // Beside the shutter button, in the same bar.
+    QCOMPARE(m_view->shutterTimer()->parentWidget(), m_view->triggerButton()->parentWidget());
+    QVERIFY(qAbs(m_view->shutterTimer()->geometry().center().y() -
+                 m_view->triggerButton()->geometry().center().y()) < 8);
     click(m_view->triggerButton());
     QVERIFY(ended.wait(kWait));
     QVERIFY(!m_view->recordView()->isVisible());
+    QVERIFY(!m_view->shutterTimer()->isVisible());
     QVERIFY(!m_view->timerLabel()->isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(time.state(), TimeExposure::State::Idle, kWait);
     QCOMPARE(requests(u"1032"_s).size(), 1);

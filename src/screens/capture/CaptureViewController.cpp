@@ -3,9 +3,12 @@
 #include "base/NotificationCenter.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "capture/BulbExposure.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
 #include "capture/ManualFocusRule.h"
+#include "capture/MovieRecorder.h"
+#include "capture/TimeExposure.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
 #include "link/commands/GetCameraZoomSocketClient.h"
@@ -22,6 +25,7 @@
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
 #include "widgets/MouseDownUpButton.h"
+#include "widgets/StopwatchLabel.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
@@ -70,6 +74,7 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     buildViews();
     connectActions();
     connectShutter();
+    connectShutterTimer();
     connectPrograms();
     connectSetup();
     m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
@@ -213,7 +218,48 @@ void CaptureViewController::buildViews() {
     bar->addWidget(m_farerButton);
     layout->addLayout(bar);
     buildShutterViews(layout, bar);
+    buildShutterTimer(bar);
     buildSetupViews(layout, bar);
+}
+
+void CaptureViewController::buildShutterTimer(QBoxLayout* bar) {
+    m_shutterTimer = new StopwatchLabel(this);
+    m_shutterTimer->setObjectName(QStringLiteral("shutterTimer"));
+    m_shutterTimer->setAccessibleName(ZunoTexts::localized("Exposure Elapsed Time"));
+    m_shutterTimer->setStyleSheet(QStringLiteral("QLabel { font: bold 16px; padding: 0 4px; }"));
+    m_shutterTimer->setMinimumWidth(
+        m_shutterTimer->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 8);
+    m_shutterTimer->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_shutterTimer->hide();
+    bar->insertWidget(bar->indexOf(m_triggerButton) + 1, m_shutterTimer);
+}
+
+void CaptureViewController::connectShutterTimer() {
+    connect(&m_shutter->bulb(), &BulbExposure::stateChanged, this,
+            [this](BulbExposure::State state) {
+                if (state == BulbExposure::State::Open)
+                    runShutterTimer(true);
+                else if (state == BulbExposure::State::Idle)
+                    runShutterTimer(false);
+            });
+    TimeExposure& time = m_shutter->timeExposure();
+    connect(&time, &TimeExposure::exposureStarted, this, [this] { runShutterTimer(true); });
+    connect(&time, &TimeExposure::exposureEnded, this, [this] { runShutterTimer(false); });
+    MovieRecorder& movie = m_shutter->movie();
+    connect(&movie, &MovieRecorder::recordingStarted, this, [this] { runShutterTimer(true); });
+    connect(&movie, &MovieRecorder::startFailed, this, [this] { runShutterTimer(false); });
+    connect(&movie, &MovieRecorder::stopped, this, [this] { runShutterTimer(false); });
+}
+
+void CaptureViewController::runShutterTimer(bool running) {
+    if (running) {
+        m_shutterTimer->reset();
+        m_shutterTimer->start();
+        m_shutterTimer->show();
+        return;
+    }
+    m_shutterTimer->stop();
+    m_shutterTimer->hide();
 }
 
 void CaptureViewController::connectActions() {

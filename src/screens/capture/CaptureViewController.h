@@ -162,6 +162,9 @@ public:
     HistogramPanelView* reviewHistogramView() const { return m_reviewHistogram; }
     QWidget* recordView() const { return m_recordView; }
     StopwatchLabel* timerLabel() const { return m_timerLabel; }
+    // The elapsed time of a held bulb, a time exposure or a movie, beside
+    // the shutter button while one runs.
+    StopwatchLabel* shutterTimer() const { return m_shutterTimer; }
     bool isImageViewing() const { return m_isImageViewing; }
     bool userActivity() const { return m_userActivity; }
     std::optional<Capture> reviewedCapture() const { return m_capture; }
@@ -211,6 +214,9 @@ protected:
 private:
     void buildShutterViews(QLayout* layout, QBoxLayout* bar);
     void connectShutter();
+    void buildShutterTimer(QBoxLayout* bar);
+    void connectShutterTimer();
+    void runShutterTimer(bool running);
     void setSpaceKeyActive(bool active);
     bool spaceKeyEvent(QObject* watched, QEvent* event);
     ShutterControl::Context shutterContext() const;
@@ -316,6 +322,7 @@ private:
     HistogramPanelView* m_reviewHistogram = nullptr;
     QWidget* m_recordView = nullptr;
     StopwatchLabel* m_timerLabel = nullptr;
+    StopwatchLabel* m_shutterTimer = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;

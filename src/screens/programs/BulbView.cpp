@@ -45,7 +45,7 @@ BulbView::BulbView(QWidget* parent, Clock& clock)
     m_customView->setObjectName(QStringLiteral("customView"));
     auto* settings = new QVBoxLayout(m_customView);
     auto* row = new QHBoxLayout;
-    row->addWidget(whiteLabel(ZunoTexts::localized("Interval"), m_customView));
+    row->addWidget(whiteLabel(ZunoTexts::localized("Bulb Exposure Length"), m_customView));
     row->addStretch();
     m_minutes =
         numberMenu(m_customView, QStringLiteral("minutesMenu"), TimedBulbProgram::kMaxMinutes);
