@@ -670,9 +670,17 @@ void CaptureViewController::placeAids(const AnalysisResult& result) {
         m_histogramView->show();
         m_histogramView->raise();
         m_toolDraw->raise();
+        raisePanels();
     } else {
         m_histogramView->hide();
     }
+}
+
+void CaptureViewController::raisePanels() {
+    // The program panel and the quick menu are worked with: no picture aid
+    // or review overlay may cover them.
+    if (m_tempView && m_tempView->isVisible())
+        m_tempView->raise();
 }
 
 void CaptureViewController::hideAids() {

@@ -238,6 +238,7 @@ private:
     AnalysisNeeds analysisNeeds() const;
     void refreshAids();
     void hideAids();
+    void raisePanels();
     void liveViewStopped();
     void frameFailed();
     void placeFrameProblem();

@@ -541,6 +541,7 @@ void CaptureViewController::placeReviewViews() {
     m_captureTitle->raise();
     m_detailLabel->raise();
     m_reviewHistogram->raise();
+    raisePanels();
 }
 
 void CaptureViewController::refreshReviewHistogram() {

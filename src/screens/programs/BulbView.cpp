@@ -183,4 +183,6 @@ void BulbView::showEnd(const ProgramEnd& end) {
         m_alert->close();
     m_alert = SheetAlert::open(this, this, ZunoTexts::localized("Bulb Title"), text, QString(),
                                ZunoTexts::localized("OK"), QString(), {});
+    if (end.kind == ProgramEnd::Kind::Completed)
+        m_alert->setIcon(QMessageBox::Information);
 }
