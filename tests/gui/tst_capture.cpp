@@ -710,6 +710,10 @@ void TestCapture::quickMenuButtonTogglesTheMenu() {
     QCOMPARE(menu->parentWidget(), m_view->liveView());
     QCOMPARE(menu->size(), QSize(DefaultView::kWidth, DefaultView::kHeight));
     QCOMPARE(menu->geometry().center(), m_view->liveView()->rect().center());
+    // A background of its own: the picture does not show through it.
+    const QColor margin = menu->grab().toImage().pixelColor(20, menu->height() - 20);
+    QCOMPARE(margin.alpha(), 255);
+    QCOMPARE(margin.rgb(), menu->backgroundColor().rgb());
     QSignalSpy loaded(menu, &DefaultView::loaded);
     QVERIFY(loaded.wait(kWait));
     int shown = 0;
