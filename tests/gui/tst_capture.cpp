@@ -113,6 +113,7 @@ private:
     bool waitForAnalysis();
     bool switchOn();
     bool switchOffAndSettle();
+    bool framesComeBack();
     QStringList requests() const { return m_box.loggedRequests(); }
     void shoot(const QString& name);
 
@@ -189,6 +190,18 @@ bool TestCapture::switchOffAndSettle() {
     const bool off = QTest::qWaitFor(
         [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait);
     return off && drainLink();
+}
+
+// After failed frames the session pauses between requests; its clock is
+// moved by hand until a frame is shown again.
+bool TestCapture::framesComeBack() {
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    return QTest::qWaitFor(
+        [&] {
+            m_clock.advance(LiveViewSession::retryDelayMs(1000));
+            return shown.count() >= 1;
+        },
+        kWait);
 }
 
 void TestCapture::shoot(const QString& name) {
@@ -1115,14 +1128,7 @@ void TestCapture::undecodableFramesSayWhatHappens() {
     shoot(u"frames_undecodable"_s);
     // Good frames again: the message goes with the first of them.
     m_box.box()->clearRawReplies();
-    // The session pauses between failed frames; its clock is moved by hand.
-    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            m_clock.advance(LiveViewSession::retryDelayMs(1000));
-            return shown.count() >= 1;
-        },
-        kWait));
+    QVERIFY(framesComeBack());
     QVERIFY(problem->isHidden());
     QVERIFY(switchOffAndSettle());
     QVERIFY(problem->isHidden());
@@ -1142,13 +1148,7 @@ void TestCapture::lostBoxIsToldAtOnce() {
     QCOMPARE(problem->text(), u"The connection to the box was lost"_s);
     QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 2); // before any connection check
     m_box.box()->clearFaults();
-    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            m_clock.advance(LiveViewSession::retryDelayMs(1000));
-            return shown.count() >= 1;
-        },
-        kWait));
+    QVERIFY(framesComeBack());
     QVERIFY(problem->isHidden());
 }
 
