@@ -57,6 +57,7 @@ private Q_SLOTS:
     void chainOutcomeIsShown();
     void viewSwitchAndShortcuts();
     void preferencesVisitKeepsLiveView();
+    void boxGoneFromAWorkingConnectionIsLost();
     void connectionScreenFromTheMenu();
     void connectionScreenAndWindowAgree();
     void featureModeChoice_data();
@@ -445,6 +446,31 @@ void TestMainWindow::preferencesVisitKeepsLiveView() {
     QVERIFY(workspace->activeButton()->isChecked());
     workspace->activeButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+}
+
+void TestMainWindow::boxGoneFromAWorkingConnectionIsLost() {
+    RunFlags& flags = RunFlags::sharedInstance();
+    NotificationCenter* center = NotificationCenter::sharedInstance();
+    const QString notFound = ZunoTexts::localized("No ZUNO Remote");
+    const QString lost = ZunoTexts::localized("Box Connection Lost");
+    // Never connected: no box was found.
+    flags.setCurrConnStatus(0);
+    CaptureWorkspacePage page;
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), notFound);
+    // Connected, then gone: the connection was lost, and stays so said
+    // through the searches that follow.
+    flags.setCurrConnStatus(2);
+    Q_EMIT center->NotificationConnectStateChanged();
+    flags.setCurrConnStatus(0);
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), lost);
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), lost);
+    // Back: the camera's state again.
+    flags.setCurrConnStatus(1);
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), CaptureWorkspacePage::connectionTextNow());
 }
 
 void TestMainWindow::connectionScreenFromTheMenu() {
