@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     ZUNODefaults::setRotate(1);
     ZUNODefaults::setGrid(true);
     ZUNODefaults::setHistogram(true);
+    ZUNODefaults::setLiveViewFrameRate(0); // the display as fast as frames come
     ZUNODefaults::setFocusPeaking(true);
     ZUNODefaults::setColorSpace(2);
     RunFlags::sharedInstance().setCurrConnStatus(2);

@@ -16,6 +16,18 @@
         <translation>No ZUNO Remote found</translation>
     </message>
     <message>
+        <source>Bulb Exposure Length</source>
+        <translation>Exposure length</translation>
+    </message>
+    <message>
+        <source>Exposure Elapsed Time</source>
+        <translation>Elapsed exposure time</translation>
+    </message>
+    <message>
+        <source>Box Connection Lost</source>
+        <translation>The connection to the box was lost</translation>
+    </message>
+    <message>
         <source>No Camera</source>
         <translation>No camera connected</translation>
     </message>
@@ -490,6 +502,18 @@
     <message>
         <source>Keep liveview</source>
         <translation>Keep Live View</translation>
+    </message>
+    <message>
+        <source>Live View Frame Rate</source>
+        <translation>Live View Frame Rate</translation>
+    </message>
+    <message>
+        <source>Frames Per Second</source>
+        <translation>%1 frames per second</translation>
+    </message>
+    <message>
+        <source>As Fast As The Box Sends</source>
+        <translation>As fast as the box sends</translation>
     </message>
     <message>
         <source>Focus Peaking</source>

@@ -120,9 +120,11 @@ QString CaptureWorkspacePage::connectionTextNow() {
 }
 
 void CaptureWorkspacePage::connectStatusDidChange() {
-    m_state->setText(connectionTextNow());
     // Without a usable camera, say what to check and where to look again.
     const long status = RunFlags::sharedInstance().currConnStatus();
+    m_lost = status == 0 && (m_lost || m_shownStatus == 1 || m_shownStatus == 2);
+    m_shownStatus = status;
+    m_state->setText(m_lost ? ZunoTexts::localized("Box Connection Lost") : connectionTextNow());
     const bool silent =
         ConnectionCheck::isSilentBoxCode(ConnectionChain::sharedInstance()->lastErrorCode());
     m_hint->setText(ZunoTexts::localized(status == 1 ? "No Camera Hint"

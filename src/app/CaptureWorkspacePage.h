@@ -35,4 +35,8 @@ private:
     QLabel* m_hint;
     QPushButton* m_connectionButton;
     QPushButton* m_cancelButton;
+    // The status this page last showed: a box gone from a working
+    // connection is said to be lost, not merely not found.
+    long m_shownStatus = -1;
+    bool m_lost = false;
 };

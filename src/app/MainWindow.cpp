@@ -300,6 +300,9 @@ void MainWindow::changeSegmentedControl(int segment) {
 }
 
 void MainWindow::showPage(int segment) {
+    // Changing a live-view aid in the preferences must not end live view.
+    if (segment == WorkspacePages::Preferences && m_segmentSelectedIndex == WorkspacePages::Capture)
+        CaptureViewController::workspaceFor(this)->keepLiveViewForVisit();
     m_segmentSelectedIndex = segment;
     m_inner->removeAllPanes();
     m_page = WorkspacePages::create(segment, m_inner);

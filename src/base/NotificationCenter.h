@@ -28,6 +28,10 @@ Q_SIGNALS:
     void NotificationShootingModeChanged();
     void NotificationModeChanged();
     void NotificationPropertyRefresh(const QString& getCode);
+    // A property's value was read anew or set by the window (any screen):
+    // what shows that value follows. Unlike the refresh above, nothing
+    // re-reads the panel's row for it, so no read can loop back here.
+    void ZUNOPropertyValueChanged(long getCode);
     void ZUNOFEATUREMODECHANGED(const QVariantMap& userInfo);
     void ZUNOPROPERTIESLOADFINISHED();
     void ZUNOCameraHistogramDidChangeNotification();

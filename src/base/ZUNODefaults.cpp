@@ -104,6 +104,17 @@ bool ZUNODefaults::setAutoDownload(const QVariant& stored) {
     return setValue(Settings::autoDownload, stored);
 }
 
+qint64 ZUNODefaults::liveViewFrameRate() {
+    // Each frame costs the box, the link and the processor: a rate the eye
+    // follows, not what loopback allows, unless the user asks for that.
+    const qint64 rate = value(Settings::liveViewFrameRate);
+    return rate == 0 || rate == 15 || rate == 30 || rate == 60 ? rate : 30;
+}
+
+bool ZUNODefaults::setLiveViewFrameRate(const QVariant& stored) {
+    return setValue(Settings::liveViewFrameRate, stored);
+}
+
 bool ZUNODefaults::getRouterConnectOpen() {
     return value(Settings::getRouterConnectOpen);
 }

@@ -70,6 +70,9 @@
     /* The frames-per-second and frame-age readout. */                                             \
     S(bool, liveViewReadout, setLiveViewReadout, kLiveViewReadoutKey, "ZUNOLiveViewReadoutKey",    \
       false)                                                                                       \
+    /* Live-view frames asked for a second (0: as fast as the box sends). */                       \
+    C(qint64, liveViewFrameRate, setLiveViewFrameRate, kLiveViewFrameRateKey,                      \
+      "ZUNOLiveViewFrameRateKey", 30)                                                              \
     /* Box network. */                                                                             \
     S(QString, currentRouter, setCurrentRouter, kRouterCurrentSSIDKey, "ZUNORouterCurrentSSID",    \
       QString())                                                                                   \
@@ -152,6 +155,10 @@ public:
     static bool autoDownload();
     static bool setAutoDownload(const QVariant& value);
     static bool getRouterConnectOpen();
+    // The most live-view frames asked for a second: 15, 30 or 60, or 0 for
+    // as fast as the box sends them; 30 when absent or not one of those.
+    static qint64 liveViewFrameRate();
+    static bool setLiveViewFrameRate(const QVariant& value);
     static bool setRouterConnectOpen(bool value);
 
     static bool removeImageDownloadPosition();

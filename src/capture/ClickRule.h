@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QPointF>
 
 // The live-view overlay's click rules: a single click acts only once the
@@ -22,8 +24,13 @@ public:
     bool isPerformDouble() const { return m_pending; }
     QPointF downPoint() const { return m_downPoint; }
 
-    // A double click zooms in one step, or back out from any zoom.
-    static long nextZoomStep(long liveViewZoom) { return liveViewZoom <= 0 ? liveViewZoom + 1 : 0; }
+    // The deepest zoom step offered: 10x, which the cameras' live view
+    // knows beside 5x (the simulator goes on to 15x, no camera model does).
+    static constexpr long kMostZoomStep = 2;
+    // A double click zooms in one step (1x, 5x, 10x), then back out.
+    static long nextZoomStep(long liveViewZoom) {
+        return liveViewZoom < kMostZoomStep ? std::max(liveViewZoom, -1L) + 1 : 0;
+    }
 
 private:
     QPointF m_downPoint;

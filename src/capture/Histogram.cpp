@@ -209,8 +209,10 @@ QImage Histogram::clippingImage() const {
         return {};
     thread_local QImage keptOverlay;
     QImage& overlay = threadImage(keptOverlay, QSize(m_pixels.cols, m_pixels.rows));
-    const uint32_t stripe = pixelValue({255, 0, 64, 255});
-    // Diagonal stripes, 4 pixels wide, alternating red and transparent.
+    const uint32_t stripe = pixelValue({255, 0, 255, 255});
+    // Diagonal stripes, 4 pixels wide, alternating magenta and transparent:
+    // a highlight warning's colour that none of the peaking colours (red,
+    // green, blue) takes, so the two aids can be told apart.
     constexpr int kStripe = 4;
     for (int y = 0; y < m_pixels.rows; ++y) {
         const uchar* pixel = m_pixels.ptr<uchar>(y);

@@ -24,6 +24,7 @@ AnalysisResult LiveViewAnalysis::analyse(const QImage& frame, quint64 number,
                                          const AnalysisNeeds& needs) {
     AnalysisResult result;
     result.frame = number;
+    result.source = frame;
     const Histogram histogram(frame, needs.histogram);
     if (needs.histogram) {
         result.histRed = histogram.histRedImage();

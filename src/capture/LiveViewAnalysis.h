@@ -18,6 +18,7 @@ struct AnalysisResult {
     QImage peaking;    // empty unless asked for; at the display size when given
     QImage clipping;   // empty unless asked for; at the display size when given
     quint64 frame = 0; // the number given with the frame
+    QImage source;     // that frame (shared pixels), to show it with its aids
 };
 
 // Which aids are on; only those are computed.

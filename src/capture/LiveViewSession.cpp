@@ -21,6 +21,14 @@ int LiveViewSession::retryDelayMs(int failures) {
     return std::min(50 << doublings, 1000);
 }
 
+void LiveViewSession::setFrameRate(int framesPerSecond) {
+    m_frameRate = std::max(framesPerSecond, 0);
+}
+
+int LiveViewSession::frameIntervalMs(int framesPerSecond) {
+    return framesPerSecond > 0 ? qRound(1000.0 / framesPerSecond) : 0;
+}
+
 void LiveViewSession::switchOn() {
     m_activating = true;
     m_suspended = false;
@@ -55,6 +63,8 @@ void LiveViewSession::switchOff(bool movieMode) {
     m_activating = false;
     m_retry.cancel();
     m_retryPending = false;
+    m_pacing.cancel();
+    m_pacePending = false;
     const RunToken::Ticket run = m_runs.begin();
     if (movieMode) {
         m_state = State::Off;
@@ -99,9 +109,12 @@ void LiveViewSession::requestFrame() {
     // One request at a time: a frame still out from before a quick off/on
     // is taken up by the new run when it arrives.
     if (m_outstanding || m_state != State::On || !m_activating || m_recording || m_suspended ||
-        m_retryPending)
+        m_retryPending || m_pacePending)
+        return;
+    if (pace())
         return;
     m_outstanding = true;
+    m_lastSentMs = m_clock.nowMs();
     m_requestedMs = monotonicMs();
     ++m_requestsSent;
     const QSizeF size = m_viewSize ? m_viewSize() : QSizeF();
@@ -118,6 +131,25 @@ void LiveViewSession::requestFrame() {
         });
 }
 
+bool LiveViewSession::pace() {
+    // Waits from the previous request, so that the time the box takes to
+    // answer counts towards the interval and the rate is what was asked.
+    const int interval = frameIntervalMs(m_frameRate);
+    if (interval <= 0 || !m_lastSentMs)
+        return false;
+    const qint64 wait = *m_lastSentMs + interval - m_clock.nowMs();
+    if (wait <= 0)
+        return false;
+    m_pacePending = true;
+    m_clock.after(wait, this, [this, paced = m_pacing.begin()] {
+        if (!paced.isCurrent())
+            return;
+        m_pacePending = false;
+        requestFrame();
+    });
+    return true;
+}
+
 void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<FocusModel> focus,
                                    OptionalError error) {
     m_outstanding = false;
@@ -127,6 +159,7 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
     if (!good) {
         ++m_failures;
         m_undecodable = error && error->code == ZunoErrorCode::UnknownError;
+        m_lostBox = error && !m_undecodable && !error->isBoxReply();
         const int delay = retryDelayMs(m_failures);
         if (delay > 0) {
             m_retryPending = true;
@@ -144,6 +177,7 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
     }
     m_failures = 0;
     m_undecodable = false;
+    m_lostBox = false;
     m_deliveredRequestedMs = m_requestedMs;
     requestFrame();
     emit frameReady(*image, focus.value_or(FocusModel()));

@@ -1,5 +1,6 @@
 #include "programs/ExposureControl.h"
 
+#include "base/NotificationCenter.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
@@ -90,7 +91,10 @@ void ExposureControl::finishLoad(std::optional<PropertyModel> reply, OptionalErr
         return;
     }
     m_readError.reset();
+    const QString before = m_currentIndex;
     rebuild();
+    if (m_currentIndex != before)
+        Q_EMIT NotificationCenter::sharedInstance()->ZUNOPropertyValueChanged(m_getCode);
     if (done)
         done(std::nullopt);
 }
@@ -205,6 +209,7 @@ void ExposureControl::accept(long index) {
     m_selected = m_menu.selected;
     applyEnablingRule();
     Q_EMIT currentValueChanged(m_getCode);
+    Q_EMIT NotificationCenter::sharedInstance()->ZUNOPropertyValueChanged(m_getCode);
 }
 
 QList<long> ExposureControl::validIndexes() const {

@@ -28,14 +28,29 @@ void ReadoutRefresh::startFollowing(int periodMs, int delayMs) {
     stopFollowing();
     m_period.start(periodMs);
     // Posted off the GUI thread too: the context makes the call queued.
-    m_propertyRefresh = connect(
-        NotificationCenter::sharedInstance(), &NotificationCenter::NotificationPropertyRefresh,
-        this, [this, delayMs] { m_clock.after(delayMs, this, [this] { refresh(); }); });
+    const auto later = [this, delayMs] {
+        if (m_delayPending)
+            return; // the refresh already waiting reads this change too
+        m_delayPending = true;
+        m_clock.after(delayMs, this, [this, delayed = m_delayed.begin()] {
+            if (!delayed.isCurrent())
+                return;
+            m_delayPending = false;
+            refresh();
+        });
+    };
+    m_propertyRefresh = connect(NotificationCenter::sharedInstance(),
+                                &NotificationCenter::NotificationPropertyRefresh, this, later);
+    m_valueChanged = connect(NotificationCenter::sharedInstance(),
+                             &NotificationCenter::ZUNOPropertyValueChanged, this, later);
 }
 
 void ReadoutRefresh::stopFollowing() {
     m_period.stop();
     disconnect(m_propertyRefresh);
+    disconnect(m_valueChanged);
+    m_delayed.cancel();
+    m_delayPending = false;
 }
 
 ReadoutRefresh::Fetch ReadoutRefresh::linkFetch() {

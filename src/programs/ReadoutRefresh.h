@@ -52,7 +52,8 @@ public:
 
     void refresh();
     // While the workspace is shown: a refresh every `periodMs`, and one
-    // `delayMs` after each "NotificationPropertyRefresh".
+    // `delayMs` after each "NotificationPropertyRefresh" and each value the
+    // window set or read anew (several close together make one refresh).
     void startFollowing(int periodMs = 180000, int delayMs = kPropertyRefreshDelayMs);
     void stopFollowing();
     // Not connected: "N/A" everywhere and the empty battery.
@@ -89,4 +90,7 @@ private:
     QTimer m_period;
     Clock& m_clock;
     QMetaObject::Connection m_propertyRefresh;
+    QMetaObject::Connection m_valueChanged;
+    RunToken m_delayed; // the one refresh waiting after changes
+    bool m_delayPending = false;
 };

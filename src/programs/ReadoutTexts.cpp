@@ -58,7 +58,11 @@ std::optional<QString> nikonAutoIso(const Reply& reply, const QString& autoText)
 std::optional<QString> exposureCompensation(const Reply& reply) {
     if (!reply)
         return na();
-    if (reply->label() != QLatin1String("Exposure Compensation"))
+    // Nikon bodies name the property as the picture-transfer standard does,
+    // "Exposure Bias Compensation"; read only for the exact label, their
+    // readout would keep "N/A" for ever.
+    if (reply->label() != QLatin1String("Exposure Compensation") &&
+        reply->label() != QLatin1String("Exposure Bias Compensation"))
         return std::nullopt;
     if (reply->current().isEmpty())
         return na();

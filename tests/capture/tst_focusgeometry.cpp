@@ -222,6 +222,8 @@ void TestFocusGeometry::clickRules() {
 
     QCOMPARE(ClickRule::nextZoomStep(0), 1L);
     QCOMPARE(ClickRule::nextZoomStep(-1), 0L);
+    QCOMPARE(ClickRule::nextZoomStep(1), 2L);
+    QCOMPARE(ClickRule::nextZoomStep(2), 0L);
     QCOMPARE(ClickRule::nextZoomStep(3), 0L);
 }
 

@@ -200,6 +200,14 @@ void TestHistogram::clippingMarksOnlyFullChannels() {
     QCOMPARE(left, 0);
     // Striped: about half of the clipped half.
     QVERIFY(right > 16 * 32 / 3 && right < 16 * 32 * 2 / 3);
+    // In a colour of its own: none that peaking may draw in.
+    QRgb stripe = 0;
+    for (int x = 16; x < 32 && !stripe; ++x)
+        if (qAlpha(clipping.pixel(x, 0)) != 0)
+            stripe = clipping.pixel(x, 0);
+    QVERIFY(stripe != 0);
+    for (const QRgb peaking : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)})
+        QVERIFY(qRgb(qRed(stripe), qGreen(stripe), qBlue(stripe)) != peaking);
 }
 
 QTEST_MAIN(TestHistogram)

@@ -37,6 +37,8 @@ private slots:
     void quickTogglesLeaveOneLoop();
     void offWhileAFrameIsOutDropsIt();
     void failuresBackOffAndRecover();
+    void framesArePaced_data();
+    void framesArePaced();
     void movieModeSendsNoStop();
     void analysisTakesTheNewestFrame();
 
@@ -230,6 +232,59 @@ void TestLiveView::failuresBackOffAndRecover() {
     QCOMPARE(failures.count(), 5);
     session.switchOff();
     QTRY_COMPARE(session.state(), LiveViewSession::State::Off);
+}
+
+void TestLiveView::framesArePaced_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("15 fps") << 15 << 67;
+    QTest::newRow("30 fps") << 30 << 33;
+    QTest::newRow("60 fps") << 60 << 17;
+    QTest::newRow("as fast as the box sends") << 0 << 0;
+}
+
+void TestLiveView::framesArePaced() {
+    QFETCH(int, rate);
+    QFETCH(int, interval);
+    QCOMPARE(LiveViewSession::frameIntervalMs(rate), interval);
+    ManualClock clock;
+    LiveViewSession session(nullptr, clock);
+    session.setFrameRate(rate);
+    QSignalSpy frames(&session, &LiveViewSession::frameReady);
+    session.switchOn();
+    QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 1; }));
+    if (interval == 0) {
+        // Unpaced: each frame's request goes out with the one before, and
+        // frames follow without the clock moving.
+        QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 5; }));
+        QCOMPARE(clock.pendingWaits(), 0);
+        QCOMPARE(session.requestsSent(), quint64(frames.count() + session.outstandingRequests()));
+    } else {
+        QCOMPARE(frames.count(), 1);
+        for (int frame = 1; frame <= 3; ++frame) {
+            // The box answered long before the interval is up: nothing is
+            // asked until the clock reaches it, then exactly one request.
+            QVERIFY(drainLink());
+            QCOMPARE(session.requestsSent(), quint64(frame));
+            QCOMPARE(clock.nextDueMs(), clock.nowMs() + interval);
+            clock.advance(interval - 1);
+            QCOMPARE(session.requestsSent(), quint64(frame));
+            clock.advance(1);
+            QCOMPARE(session.requestsSent(), quint64(frame + 1));
+            QVERIFY(QTest::qWaitFor([&] { return frames.count() == frame + 1; }));
+        }
+        // Switched off during a pause: the pause ends without a request.
+        QVERIFY(drainLink());
+        session.switchOff();
+        QTRY_COMPARE(session.state(), LiveViewSession::State::Off);
+        clock.advance(interval);
+        QCOMPARE(session.requestsSent(), 4u);
+    }
+    session.switchOff();
+    QTRY_COMPARE(session.state(), LiveViewSession::State::Off);
+    QVERIFY(drainLink());
+    const QStringList codes = codesOf(m_box.loggedRequests());
+    QCOMPARE(quint64(codes.count(u"1021"_s)), session.requestsSent());
 }
 
 void TestLiveView::movieModeSendsNoStop() {

@@ -130,6 +130,8 @@ void TestBracketingView::runningShowsProgressThenEndAlert() {
     QMessageBox* alert = view.alert();
     QVERIFY(alert);
     QCOMPARE(alert->text(), ZunoTexts::localized(key));
+    // A success informs; only what went wrong warns.
+    QCOMPARE(alert->icon(), how == u"success" ? QMessageBox::Information : QMessageBox::Warning);
     QVERIFY(alert->windowModality() == Qt::WindowModal);
     const QList<QAbstractButton*> buttons = alert->buttons();
     QCOMPARE(buttons.size(), 1);

@@ -97,7 +97,7 @@ void TestBulbView::idleShowsTheSettings() {
         QStringList captions;
         for (QLabel* label : view.settingsArea()->findChildren<QLabel*>())
             captions << label->text();
-        QVERIFY2(captions.contains(u"Interval"_s) && captions.contains(u"min"_s) &&
+        QVERIFY2(captions.contains(u"Exposure length"_s) && captions.contains(u"min"_s) &&
                      captions.contains(u"s"_s),
                  qPrintable(captions.join(u", ")));
         QVERIFY(view.settingsArea()->isVisible());

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void movieModeRefusedWhileTheSwitchIsOnPhoto();
     void firmwareUploadPausesLiveView();
     void undecodableFramesSayWhatHappens();
+    void lostBoxIsToldAtOnce();
     void screenshots();
 
 private:
@@ -112,6 +113,7 @@ private:
     bool waitForAnalysis();
     bool switchOn();
     bool switchOffAndSettle();
+    bool framesComeBack();
     QStringList requests() const { return m_box.loggedRequests(); }
     void shoot(const QString& name);
 
@@ -137,6 +139,9 @@ void TestCapture::init() {
           ZUNODefaults::kLiveviewAtStartupKey, ZUNODefaults::kFocusStepSizeKey,
           ZUNODefaults::kLiveViewZoomKey, ZUNODefaults::kPeakingLevelKey})
         ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(key));
+    // The workspace's clock moves only by hand here: frames unpaced, so that
+    // waiting for frames needs no clock steps (pacing has its own test).
+    ZUNODefaults::setLiveViewFrameRate(0);
     RunFlags::sharedInstance().setCurrConnStatus(2);
     AppState::sharedInstance().setIsLiveViewShow(false);
     AppState::sharedInstance().setFeatureMode(AppState::kDefaultFeatureMode);
@@ -187,6 +192,18 @@ bool TestCapture::switchOffAndSettle() {
     return off && drainLink();
 }
 
+// After failed frames the session pauses between requests; its clock is
+// moved by hand until a frame is shown again.
+bool TestCapture::framesComeBack() {
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    return QTest::qWaitFor(
+        [&] {
+            m_clock.advance(LiveViewSession::retryDelayMs(1000));
+            return shown.count() >= 1;
+        },
+        kWait);
+}
+
 void TestCapture::shoot(const QString& name) {
     QVERIFY(ScreenTest::saveScreenshot(*m_view, u"capture_"_s + name));
 }
@@ -226,6 +243,9 @@ void TestCapture::switchingOnShowsFramesAndTheFocusFrame() {
     QVERIFY(qAbs(frame->width() - m_view->eventImageView()->width() * blockWidth) <= 2);
     QCOMPARE(m_view->session()->outstandingRequests(), 1);
     QVERIFY(AppState::sharedInstance().isLiveViewShow());
+    // Off: no zoom label is left over the placeholder.
+    QVERIFY(switchOffAndSettle());
+    QVERIFY(!m_view->labelLiveViewZoom()->isVisible());
 }
 
 void TestCapture::quickTogglesLeaveOneLoop() {
@@ -360,8 +380,11 @@ void TestCapture::drawerPressesChangePreferencesAndOverlays() {
     QTest::mouseClick(drawer->button(ToolDrawerView::Histogram), Qt::LeftButton);
     QVERIFY(ZUNODefaults::histogram());
     QVERIFY(QTest::qWaitFor([&] { return m_view->histogramView()->isVisible(); }, kWait));
+    // A fifth of the area's width (within 180 and 360), half as high.
+    const int histogramWidth = qBound(180, m_view->liveView()->width() / 5, 360);
     QCOMPARE(m_view->histogramView()->geometry(),
-             QRect(m_view->liveView()->width() - 99, 10, 90, 60));
+             QRect(m_view->liveView()->width() - 10 - histogramWidth, 10, histogramWidth,
+                   histogramWidth / 2));
 
     QTest::mouseClick(drawer->button(ToolDrawerView::Peaking), Qt::LeftButton);
     QVERIFY(ZUNODefaults::focusPeaking());
@@ -370,6 +393,19 @@ void TestCapture::drawerPressesChangePreferencesAndOverlays() {
     // Drawn at the size it is shown at, in device pixels.
     QCOMPARE(m_view->peakingView()->image().size(),
              m_view->eventImageView()->size() * m_view->devicePixelRatioF());
+    // Each peaking picture is shown over the frame it was computed from,
+    // though frames come faster than the analysis (unpaced here).
+    int withItsFrame = 0;
+    int withAnother = 0;
+    const auto counting = connect(
+        m_view->analysis(), &LiveViewAnalysis::analysed, m_view.get(),
+        [&](const AnalysisResult& result) {
+            if (m_view->peakingView()->isVisible())
+                ++(m_view->liveView()->frameNumber() == result.frame ? withItsFrame : withAnother);
+        });
+    QVERIFY(QTest::qWaitFor([&] { return withItsFrame >= 5; }, kWait));
+    disconnect(counting);
+    QCOMPARE(withAnother, 0);
 
     QTest::mouseClick(drawer->button(ToolDrawerView::Clipping), Qt::LeftButton);
     QVERIFY(ZUNODefaults::clipping());
@@ -476,6 +512,9 @@ void TestCapture::clickFocusesDoubleClickZoomsNavigatorMoves() {
     QVERIFY(QTest::qWaitFor([&] { return m_view->scaleView()->isVisible(); }, kWait));
     QCOMPARE(m_view->scaleView()->size(),
              QSize(qRound(size.width() * 0.3), qRound(size.height() * 0.3)));
+    // It shows the whole picture: the last frame from before the zoom.
+    QVERIFY(!m_view->scaleView()->picture().isNull());
+    QCOMPARE(m_view->scaleView()->picture().size(), m_view->liveView()->image().size());
     QVERIFY(!overlay->focusView()->isVisible());
 
     // A single click while zoomed does nothing (and leaves no click pending).
@@ -496,7 +535,13 @@ void TestCapture::clickFocusesDoubleClickZoomsNavigatorMoves() {
         withPrefix(requests(), u"1020"_s).last().section(u'=', 1).split(u',');
     QVERIFY2(corner[0].toInt() > 5000 && corner[1].toInt() > 3300, qPrintable(corner.join(',')));
 
-    // A double click while zoomed returns to no zoom.
+    // A double click while zoomed goes one step deeper on the same area,
+    // and from the deepest step back to no zoom.
+    const int movesAtFive = countOf(requests(), u"1020"_s);
+    QTest::mouseDClick(overlay, Qt::LeftButton, {}, quarter);
+    QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 2; }, kWait));
+    QCOMPARE(m_view->labelLiveViewZoom()->text(), u"10x"_s);
+    QCOMPARE(countOf(requests(), u"1020"_s), movesAtFive);
     QTest::mouseDClick(overlay, Qt::LeftButton, {}, quarter);
     QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 0; }, kWait));
     QCOMPARE(m_view->labelLiveViewZoom()->text(), u"1x"_s);
@@ -678,6 +723,10 @@ void TestCapture::quickMenuButtonTogglesTheMenu() {
     QCOMPARE(menu->parentWidget(), m_view->liveView());
     QCOMPARE(menu->size(), QSize(DefaultView::kWidth, DefaultView::kHeight));
     QCOMPARE(menu->geometry().center(), m_view->liveView()->rect().center());
+    // A background of its own: the picture does not show through it.
+    const QColor margin = menu->grab().toImage().pixelColor(20, menu->height() - 20);
+    QCOMPARE(margin.alpha(), 255);
+    QCOMPARE(margin.rgb(), menu->backgroundColor().rgb());
     QSignalSpy loaded(menu, &DefaultView::loaded);
     QVERIFY(loaded.wait(kWait));
     int shown = 0;
@@ -1020,7 +1069,8 @@ void TestCapture::screenshots() {
         ZUNODefaults::setColorSpace(space);
         QVERIFY(waitForAnalysis());
         QVERIFY(waitForAnalysis());
-        QCOMPARE(m_view->histogramView()->height(), space == 2 ? 120 : 60);
+        const int width = m_view->histogramView()->width();
+        QCOMPARE(m_view->histogramView()->height(), space == 2 ? 4 * (width / 4) : width / 2);
         QCOMPARE(m_view->histogramView()->backgroundName(),
                  space == 2 ? u"ico_histogram_separate_bg"_s : u"ico_histogram_luma_bg"_s);
         shoot(u"histogram_"_s + QLatin1String(spaces[space]));
@@ -1081,16 +1131,27 @@ void TestCapture::undecodableFramesSayWhatHappens() {
     shoot(u"frames_undecodable"_s);
     // Good frames again: the message goes with the first of them.
     m_box.box()->clearRawReplies();
-    // The session pauses between failed frames; its clock is moved by hand.
-    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            m_clock.advance(LiveViewSession::retryDelayMs(1000));
-            return shown.count() >= 1;
-        },
-        kWait));
+    QVERIFY(framesComeBack());
     QVERIFY(problem->isHidden());
     QVERIFY(switchOffAndSettle());
+    QVERIFY(problem->isHidden());
+}
+
+void TestCapture::lostBoxIsToldAtOnce() {
+    QVERIFY(switchOn());
+    // The box hangs up on every frame request: the picture would freeze.
+    QVERIFY(m_box.box()->addFault(u"1021=close-header"_s, false));
+    QLabel* problem = m_view->frameProblemLabel();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            m_clock.advance(LiveViewSession::retryDelayMs(2));
+            return problem->isVisible();
+        },
+        kWait));
+    QCOMPARE(problem->text(), u"The connection to the box was lost"_s);
+    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 2); // before any connection check
+    m_box.box()->clearFaults();
+    QVERIFY(framesComeBack());
     QVERIFY(problem->isHidden());
 }
 

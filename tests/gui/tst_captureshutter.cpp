@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -219,10 +220,31 @@ void TestCaptureShutter::arrowsDriveFocusWhileLiveViewRuns() {
     m_view->activeButton()->click();
     QSignalSpy shown(m_view, &CaptureViewController::frameShown);
     QVERIFY(shown.wait(kWait));
+    // Each arrow drives the lens the way the button on its side of the bar
+    // does ("<" left of ">").
+    QVERIFY(m_view->nearerButton()->x() < m_view->farerButton()->x());
+    const auto lastDrive = [this] { return requests(u"1004"_s).filter(u"manualfocusdrive"_s); };
+    const auto driveBy = [&](const std::function<void()>& press) {
+        const qsizetype before = lastDrive().size();
+        press();
+        if (!QTest::qWaitFor([&] { return lastDrive().size() > before; }, kWait))
+            return QString();
+        return lastDrive().last();
+    };
     m_view->thumbView()->setFocus();
-    QTest::keyClick(m_view->thumbView(), Qt::Key_Right);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return !requests(u"1004"_s).filter(u"manualfocusdrive"_s).isEmpty(); }, kWait));
+    for (const bool left : {true, false}) {
+        MouseDownUpButton* side = left ? m_view->nearerButton() : m_view->farerButton();
+        const QString byButton = driveBy([side] {
+            QTest::mousePress(side, Qt::LeftButton);
+            QTest::mouseRelease(side, Qt::LeftButton);
+        });
+        QVERIFY(drainLink());
+        const QString byKey = driveBy(
+            [&] { QTest::keyClick(m_view->thumbView(), left ? Qt::Key_Left : Qt::Key_Right); });
+        QVERIFY(!byKey.isEmpty());
+        QCOMPARE(byKey, byButton);
+        QVERIFY(drainLink());
+    }
     // Typing an arrow in a text field moves the cursor only.
     m_field->setText(u"ab"_s);
     m_field->setFocus();
@@ -421,6 +443,8 @@ void TestCaptureShutter::movieButtonRecordsWithBadge() {
     QCOMPARE(m_view->triggerButton()->property("imageName").toString(), u"btn_recording"_s);
     QTRY_VERIFY_WITH_TIMEOUT(m_view->recordView()->isVisible(), kWait);
     QVERIFY(!m_view->activeButton()->isEnabled());
+    // The running time beside the shutter too.
+    QVERIFY(m_view->shutterTimer()->isVisible() && m_view->shutterTimer()->isRunning());
     QCOMPARE(m_view->recordView()->size(), QSize(180, 92));
     QCOMPARE(m_view->recordView()->y(), 30);
     QVERIFY(ScreenTest::saveScreenshot(*m_window, u"capture-movie-recording"_s));
@@ -428,6 +452,7 @@ void TestCaptureShutter::movieButtonRecordsWithBadge() {
     QVERIFY(!m_view->recordView()->isVisible());
     QVERIFY(stopped.wait(kWait));
     QVERIFY(m_view->activeButton()->isEnabled());
+    QVERIFY(!m_view->shutterTimer()->isVisible());
     QCOMPARE(requests(u"1024"_s).size(), 1);
     QCOMPARE(requests(u"1025"_s).size(), 1);
 
@@ -452,9 +477,15 @@ void TestCaptureShutter::timeExposureShowsTheBadge() {
     QVERIFY(m_view->recordView()->isVisible());
     QVERIFY(m_view->timerLabel()->isRunning());
     QVERIFY(m_view->timerLabel()->text().startsWith(u"00:0"));
+    QVERIFY(m_view->shutterTimer()->isVisible() && m_view->shutterTimer()->isRunning());
+    // Beside the shutter button, in the same bar.
+    QCOMPARE(m_view->shutterTimer()->parentWidget(), m_view->triggerButton()->parentWidget());
+    QVERIFY(qAbs(m_view->shutterTimer()->geometry().center().y() -
+                 m_view->triggerButton()->geometry().center().y()) < 8);
     click(m_view->triggerButton());
     QVERIFY(ended.wait(kWait));
     QVERIFY(!m_view->recordView()->isVisible());
+    QVERIFY(!m_view->shutterTimer()->isVisible());
     QVERIFY(!m_view->timerLabel()->isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(time.state(), TimeExposure::State::Idle, kWait);
     QCOMPARE(requests(u"1032"_s).size(), 1);

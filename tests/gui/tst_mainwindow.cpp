@@ -11,6 +11,7 @@
 #include "base/SavedNetworks.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
+#include "capture/LiveViewSession.h"
 #include "core/AppState.h"
 #include "core/BoxAddress.h"
 #include "core/ConnectionChain.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void chainOutcomeIsShown_data();
     void chainOutcomeIsShown();
     void viewSwitchAndShortcuts();
+    void preferencesVisitKeepsLiveView();
+    void boxGoneFromAWorkingConnectionIsLost();
     void connectionScreenFromTheMenu();
     void connectionScreenAndWindowAgree();
     void reconnectAfterJoinRunsTheChain();
@@ -431,6 +434,64 @@ void TestMainWindow::viewSwitchAndShortcuts() {
     QCOMPARE(window->segmentSelectedIndex(), 0);
     QCOMPARE(segments->selectedSegment(), 0);
     screenshot(window, QStringLiteral("mainwindow-capture-after-switch"));
+}
+
+void TestMainWindow::preferencesVisitKeepsLiveView() {
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    ZUNODefaults::setKeepLiveview(false);
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(window);
+    QTRY_VERIFY_WITH_TIMEOUT(workspace->isVisible() && workspace->activeButton()->isEnabled(),
+                             10000);
+    QSignalSpy shown(workspace, &CaptureViewController::frameShown);
+    workspace->activeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+
+    // To the preferences to change an aid: live view stays on, paused.
+    window->changeSegmentedControl(2);
+    QCOMPARE(window->currentPage()->metaObject()->className(), "SettingsViewController");
+    auto* colorSpace =
+        window->currentPage()->findChild<QComboBox*>(QStringLiteral("colorSpaceButton"));
+    QVERIFY(colorSpace);
+    colorSpace->activated(2);
+    QVERIFY(workspace->isActivating());
+    QVERIFY(workspace->session()->isSuspended());
+
+    // Back: frames again, without the switch being pressed.
+    window->changeSegmentedControl(0);
+    QVERIFY(workspace->isActivating());
+    QVERIFY(!workspace->session()->isSuspended());
+    shown.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QVERIFY(workspace->activeButton()->isChecked());
+    workspace->activeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+}
+
+void TestMainWindow::boxGoneFromAWorkingConnectionIsLost() {
+    RunFlags& flags = RunFlags::sharedInstance();
+    NotificationCenter* center = NotificationCenter::sharedInstance();
+    const QString notFound = ZunoTexts::localized("No ZUNO Remote");
+    const QString lost = ZunoTexts::localized("Box Connection Lost");
+    // Never connected: no box was found.
+    flags.setCurrConnStatus(0);
+    CaptureWorkspacePage page;
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), notFound);
+    // Connected, then gone: the connection was lost, and stays so said
+    // through the searches that follow.
+    flags.setCurrConnStatus(2);
+    Q_EMIT center->NotificationConnectStateChanged();
+    flags.setCurrConnStatus(0);
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), lost);
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), lost);
+    // Back: the camera's state again.
+    flags.setCurrConnStatus(1);
+    Q_EMIT center->NotificationConnectStateChanged();
+    QCOMPARE(page.connectionText(), CaptureWorkspacePage::connectionTextNow());
 }
 
 void TestMainWindow::connectionScreenFromTheMenu() {

@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "base/ZUNOGlobal.h"
 #include "link/commands/SetCameraPropertySocketClient.h"
+#include "programs/ExposureControl.h"
 #include "programs/ReadoutRefresh.h"
 
 #include <QSignalSpy>
@@ -23,6 +24,7 @@ private slots:
     void failedStepsShowNotAvailable();
     void compensationUnderAnotherLabel();
     void propertyRefreshStartsOneLater();
+    void valueSetByTheWindowIsRefreshed();
 
 private:
     SimulatedBox m_box;
@@ -72,6 +74,8 @@ void TestReadouts::nikonReadouts() {
     QVERIFY2(!r.aperture.startsWith(u"FF"_s), qPrintable(r.aperture));
     QCOMPARE(r.aperture, r.aperture.toUpper());
     QVERIFY2(r.iso.startsWith(u"ISO"_s), qPrintable(r.iso)); // automatic ISO is off
+    // Nikon's own label for the compensation is read as well.
+    QVERIFY2(r.exposureCompensation.startsWith(u"EV0"_s), qPrintable(r.exposureCompensation));
     const QStringList log = m_box.loggedRequests();
     QVERIFY(log.indexOf(u"1003:autoiso"_s) >= 0);
     QVERIFY(log.indexOf(u"1003:iso"_s) > log.indexOf(u"1003:autoiso"_s));
@@ -168,6 +172,11 @@ void TestReadouts::compensationUnderAnotherLabel() {
     QVERIFY(ended.wait());
     QCOMPARE(refresh.readouts().exposureCompensation, u"N/A"_s);
 
+    compensationLabel = u"Exposure Bias Compensation"_s; // as Nikon bodies say
+    refresh.refresh();
+    QVERIFY(ended.wait());
+    QCOMPARE(refresh.readouts().exposureCompensation, u"EV+1"_s);
+
     compensationLabel = u"Exposure Compensation"_s;
     refresh.refresh();
     QVERIFY(ended.wait());
@@ -197,6 +206,45 @@ void TestReadouts::propertyRefreshStartsOneLater() {
     QVERIFY(drainLink());
     QCOMPARE(ended.size(), 1);
     QVERIFY(!refresh.isRefreshing());
+}
+
+void TestReadouts::valueSetByTheWindowIsRefreshed() {
+    // The shutter speed set through a panel control, not the quick menu: the
+    // readout follows after the delay, and changes close together make one
+    // refresh.
+    ManualClock clock;
+    ReadoutRefresh refresh(nullptr, clock);
+    QSignalSpy ended(&refresh, &ReadoutRefresh::refreshEnded);
+    refresh.refresh();
+    QVERIFY(ended.wait());
+    const QString before = refresh.readouts().shutterSpeed;
+    refresh.startFollowing(3600000, 20);
+
+    ExposureControl control;
+    Outcome<bool> loaded;
+    control.load(4003, 5003, u"Shutter Speed"_s,
+                 [&](OptionalError error) { loaded.completion()(true, error); });
+    QVERIFY(loaded.wait());
+    QVERIFY(!loaded.error);
+    // The control read a value it did not know: the readout follows too.
+    QCOMPARE(clock.pendingWaits(), 1);
+    const QList<long> indexes = control.validIndexes();
+    QVERIFY(indexes.size() >= 3);
+    Outcome<bool> sent;
+    control.setChoiceIndex(indexes.first(), [&](bool ok) { sent.completion()(ok, std::nullopt); });
+    QVERIFY(sent.wait());
+    Outcome<bool> again;
+    control.setChoiceIndex(indexes.last(), [&](bool ok) { again.completion()(ok, std::nullopt); });
+    QVERIFY(again.wait());
+    QCOMPARE(clock.pendingWaits(), 1);
+    ended.clear();
+    clock.advance(20);
+    QVERIFY(ended.wait());
+    QVERIFY(drainLink());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(refresh.readouts().shutterSpeed != before);
+    QCOMPARE(refresh.readouts().shutterSpeed, ZUNOGlobal::sharedInstance().shutterSpeed());
+    refresh.stopFollowing();
 }
 
 QTEST_MAIN(TestReadouts)

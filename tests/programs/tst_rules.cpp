@@ -302,6 +302,8 @@ void TestRules::readoutTexts_data() {
         << u"iso"_s << u"PropertyDefault"_s << false << false << u"N/A"_s << u"N/A"_s;
     QTest::newRow("compensation") << u"ev"_s << u"+0.3"_s << false << false << u"EV+0.3"_s
                                   << u"+0.3"_s;
+    QTest::newRow("compensation under Nikon's label")
+        << u"ev-nikon"_s << u"+0.3"_s << false << false << u"EV+0.3"_s << u"+0.3"_s;
     QTest::newRow("compensation other label")
         << u"ev-other"_s << u"+0.3"_s << false << false << u"="_s << QString();
     QTest::newRow("compensation failed")
@@ -321,8 +323,9 @@ void TestRules::readoutTexts() {
     QFETCH(bool, nikon);
     QFETCH(QString, text);
     QFETCH(QString, stored);
-    const QString label =
-        kind == u"ev"_s ? u"Exposure Compensation"_s : u"Exposure Bias Compensation"_s;
+    const QString label = kind == u"ev"_s         ? u"Exposure Compensation"_s
+                          : kind == u"ev-nikon"_s ? u"Exposure Bias Compensation"_s
+                                                  : u"Exposure Mode"_s;
     const ReadoutTexts::Reply r = failed ? std::nullopt : reply(current, label);
     std::optional<QString> got;
     QString prefix;

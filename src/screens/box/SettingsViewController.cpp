@@ -267,6 +267,13 @@ void SettingsViewController::buildLiveColumn(QGridLayout* live) {
     addSection(live, "LIVEVIEW");
     m_startupSwitch = addSwitch(live, "Liveview at startup", QStringLiteral("startupSwitch"));
     m_liveSwitch = addSwitch(live, "Keep liveview", QStringLiteral("liveSwitch"));
+    m_frameRateButton = addPopup(live, "Live View Frame Rate", QStringLiteral("frameRateButton"));
+    for (const qint64 rate : {15, 30, 60})
+        m_frameRateButton->addItem(
+            ZunoTexts::localized(QStringLiteral("Frames Per Second"), {QString::number(rate)}),
+            QVariant::fromValue(rate));
+    m_frameRateButton->addItem(ZunoTexts::localized("As Fast As The Box Sends"),
+                               QVariant::fromValue(qint64(0)));
     addSection(live, "Focus Peaking");
     m_peakingSwitch = addSwitch(live, "Focus Peaking", QStringLiteral("peakingSwitch"));
     m_peakingColorButton = addPopup(live, "PEAKING COLOR", QStringLiteral("peakingColorButton"));
@@ -347,6 +354,7 @@ void SettingsViewController::connectActions() {
     writesTag(m_peakingColorButton, &ZUNODefaults::setPeakingColor);
     writesTag(m_peakingLevelButton, &ZUNODefaults::setPeakingLevel);
     writesTag(m_gridColorButton, &ZUNODefaults::setGridColor);
+    writesTag(m_frameRateButton, &ZUNODefaults::setLiveViewFrameRate);
     connect(m_colorSpaceButton, &QComboBox::activated, this, &SettingsViewController::colorSpace);
     connect(m_photoNumberButton, &QComboBox::activated, this,
             &SettingsViewController::photoNumberButton);
@@ -387,6 +395,7 @@ void SettingsViewController::loadInitialStates() {
     selectTag(m_focusAdjustButton, ZUNODefaults::focusStepSize());
     m_startupSwitch->setChecked(ZUNODefaults::liveviewAtStartup());
     m_liveSwitch->setChecked(ZUNODefaults::keepLiveview());
+    selectTag(m_frameRateButton, ZUNODefaults::liveViewFrameRate());
 
     const bool peaking = ZUNODefaults::focusPeaking();
     m_peakingSwitch->setChecked(peaking);

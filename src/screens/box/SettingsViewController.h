@@ -93,6 +93,7 @@ private:
     QPushButton* m_cleanButton = nullptr;
     QCheckBox* m_startupSwitch = nullptr;
     QCheckBox* m_liveSwitch = nullptr;
+    QComboBox* m_frameRateButton = nullptr;
     QCheckBox* m_peakingSwitch = nullptr;
     QComboBox* m_peakingColorButton = nullptr;
     QComboBox* m_peakingLevelButton = nullptr;

@@ -3,9 +3,12 @@
 #include "base/NotificationCenter.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "capture/BulbExposure.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
 #include "capture/ManualFocusRule.h"
+#include "capture/MovieRecorder.h"
+#include "capture/TimeExposure.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
 #include "link/commands/GetCameraZoomSocketClient.h"
@@ -23,6 +26,7 @@
 #include "screens/capture/ZUNOScaleView.h"
 #include "screens/programs/ProgramPanelView.h"
 #include "widgets/MouseDownUpButton.h"
+#include "widgets/StopwatchLabel.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
@@ -34,6 +38,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 constexpr long kMovieMode = 107;
@@ -70,6 +76,7 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     buildViews();
     connectActions();
     connectShutter();
+    connectShutterTimer();
     connectPrograms();
     connectSetup();
     m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
@@ -220,7 +227,48 @@ void CaptureViewController::buildViews() {
     bar->addWidget(m_farerButton);
     layout->addLayout(bar);
     buildShutterViews(layout, bar);
+    buildShutterTimer(bar);
     buildSetupViews(layout, bar);
+}
+
+void CaptureViewController::buildShutterTimer(QBoxLayout* bar) {
+    m_shutterTimer = new StopwatchLabel(this);
+    m_shutterTimer->setObjectName(QStringLiteral("shutterTimer"));
+    m_shutterTimer->setAccessibleName(ZunoTexts::localized("Exposure Elapsed Time"));
+    m_shutterTimer->setStyleSheet(QStringLiteral("QLabel { font: bold 16px; padding: 0 4px; }"));
+    m_shutterTimer->setMinimumWidth(
+        m_shutterTimer->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 8);
+    m_shutterTimer->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_shutterTimer->hide();
+    bar->insertWidget(bar->indexOf(m_triggerButton) + 1, m_shutterTimer);
+}
+
+void CaptureViewController::connectShutterTimer() {
+    connect(&m_shutter->bulb(), &BulbExposure::stateChanged, this,
+            [this](BulbExposure::State state) {
+                if (state == BulbExposure::State::Open)
+                    runShutterTimer(true);
+                else if (state == BulbExposure::State::Idle)
+                    runShutterTimer(false);
+            });
+    TimeExposure& time = m_shutter->timeExposure();
+    connect(&time, &TimeExposure::exposureStarted, this, [this] { runShutterTimer(true); });
+    connect(&time, &TimeExposure::exposureEnded, this, [this] { runShutterTimer(false); });
+    MovieRecorder& movie = m_shutter->movie();
+    connect(&movie, &MovieRecorder::recordingStarted, this, [this] { runShutterTimer(true); });
+    connect(&movie, &MovieRecorder::startFailed, this, [this] { runShutterTimer(false); });
+    connect(&movie, &MovieRecorder::stopped, this, [this] { runShutterTimer(false); });
+}
+
+void CaptureViewController::runShutterTimer(bool running) {
+    if (running) {
+        m_shutterTimer->reset();
+        m_shutterTimer->start();
+        m_shutterTimer->show();
+        return;
+    }
+    m_shutterTimer->stop();
+    m_shutterTimer->hide();
 }
 
 void CaptureViewController::connectActions() {
@@ -317,6 +365,7 @@ void CaptureViewController::disable() {
 
 void CaptureViewController::viewDidAppear() {
     refreshFocusButtons();
+    m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
     AppState& app = AppState::sharedInstance();
     if (app.isFirstLoading() && !m_activeButton->isChecked() && ZUNODefaults::liveviewAtStartup() &&
         m_activeButton->isEnabled()) {
@@ -351,13 +400,15 @@ void CaptureViewController::viewWillDisappear() {
     // Never leave the camera recording behind the page.
     m_shutter->movie().stop();
     m_toolDraw->close();
+    const bool visit = std::exchange(m_keepForVisit, false);
     if (!isActivating())
         return;
-    if (ZUNODefaults::keepLiveview()) {
+    if (ZUNODefaults::keepLiveview() || visit) {
         // The camera stays in live view; frames are fetched again on return.
         m_suspendedAway = true;
         applySuspension();
         m_analysis->reset();
+        m_heldFrame.reset();
         return;
     }
     activeButtonClickAction(false);
@@ -437,6 +488,7 @@ void CaptureViewController::startLiveView() {
     m_labelLiveViewZoom->show();
     m_setupFocusView = true;
     m_suspendedAway = false;
+    m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
     m_session->switchOn();
     applySuspension(); // a firmware image being sent holds the frames
     if (ZUNODefaults::liveViewReadout())
@@ -447,15 +499,22 @@ void CaptureViewController::stopLiveView() {
     setManualFocusEnabled(false);
     m_toolDraw->setOpenEnabled(false);
     m_readoutTimer.stop();
+    m_labelLiveViewZoom->hide();
     m_analysis->reset();
+    m_heldFrame.reset();
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
     m_session->switchOff(movie);
 }
 
 void CaptureViewController::frameFailed() {
-    // Garbage frames would leave the placeholder without a word; a lost box
-    // is told by the connection state instead.
-    if (!m_session->lastFrameUndecodable())
+    // Garbage frames would leave the placeholder without a word, and a lost
+    // box a frozen picture until the connection check has run its course:
+    // say so at the second failure in a row (one may be a blip).
+    if (m_session->lastFrameUndecodable())
+        m_frameProblem->setText(ZunoTexts::localized("Live View Frames Undecodable"));
+    else if (m_session->lastFrameLostBox() && m_session->consecutiveFailures() >= 2)
+        m_frameProblem->setText(ZunoTexts::localized("Box Connection Lost"));
+    else
         return;
     placeFrameProblem();
     m_frameProblem->show();
@@ -482,7 +541,8 @@ void CaptureViewController::liveViewStopped() {
     m_eventImageView->hide();
     m_scaleView->hide();
     setLiveViewSwitch(false);
-    m_labelLiveViewZoom->setVisible(movie);
+    // No zoom to speak of over the placeholder, movie mode or not.
+    m_labelLiveViewZoom->hide();
     if (!movie)
         m_maskgridsView->hide();
     m_readout->hide();
@@ -503,15 +563,40 @@ void CaptureViewController::dezoom() {
 void CaptureViewController::frameReady(const QImage& image, const FocusModel& focus) {
     m_frameProblem->hide();
     const quint64 number = ++m_frameNumber;
+    const AnalysisNeeds needs = analysisNeeds();
+    if (needs.focusPeaking || needs.clipping) {
+        // Shown when its aids are in (analysed(), which brings the frame
+        // back); when the analysis falls behind, only its newest waiting
+        // frame is analysed, and so shown.
+        m_heldFrame = HeldFrame{number, image, focus};
+        m_heldFocus = focus; // the camera's newest focus frame
+        m_analysis->submit(image, number, needs);
+        return;
+    }
+    showFrame(image, focus, number);
+    if (needs.any())
+        m_analysis->submit(image, number, needs);
+}
+
+void CaptureViewController::showFrame(const QImage& image, const FocusModel& focus,
+                                      quint64 number) {
     m_liveView->setFrame(image, number);
+    // The navigator shows the whole picture while zoomed: the last frame
+    // from before (the zoomed frames show only the crop).
+    if (ZUNODefaults::liveViewZoom() <= 0)
+        m_scaleView->setPicture(image);
     m_eventImageView->show();
     layoutLiveView();
     if (m_setupFocusView)
         setupFocusView(focus);
-    const AnalysisNeeds needs = analysisNeeds();
-    if (needs.any())
-        m_analysis->submit(image, number, needs);
     emit frameShown(number);
+}
+
+void CaptureViewController::releaseHeldFrame() {
+    // The aids went off: the frame that waited for them shows as it is.
+    const std::optional<HeldFrame> held = std::exchange(m_heldFrame, std::nullopt);
+    if (held && isActivating() && held->number > m_liveView->frameNumber())
+        showFrame(held->image, held->focus, held->number);
 }
 
 void CaptureViewController::layoutLiveView() {
@@ -584,28 +669,41 @@ AnalysisNeeds CaptureViewController::analysisNeeds() const {
 }
 
 void CaptureViewController::analysed(const AnalysisResult& result) {
-    if (!isActivating() || !m_liveView->hasFrame())
+    if (!isActivating())
+        return;
+    // A frame newer than the one shown comes with its aids; an older one
+    // (from before the aids went off and on) is passed.
+    if (result.frame > m_liveView->frameNumber() && !result.source.isNull()) {
+        if (m_heldFrame && m_heldFrame->number <= result.frame)
+            m_heldFrame.reset();
+        showFrame(result.source, m_heldFocus, result.frame);
+    }
+    if (!m_liveView->hasFrame())
         return;
     ++m_analysedFrames;
+    placeAids(result);
+}
+
+void CaptureViewController::placeAids(const AnalysisResult& result) {
     const AnalysisNeeds needs = analysisNeeds();
-    // A result from before a resize or a turn would show stretched: the next
-    // one is at the new size.
+    // Peaking and clipping only over the frame they were computed from, and
+    // only at the size shown (a result from before a resize or a turn would
+    // show stretched): otherwise not at all.
+    const bool sameFrame = result.frame == m_liveView->frameNumber();
     const QSize shownAt = needs.displaySize;
     const auto fits = [&](const QImage& overlay) {
-        return !overlay.isNull() && overlay.size() == shownAt;
+        return sameFrame && !overlay.isNull() && overlay.size() == shownAt;
     };
-    if (!needs.focusPeaking) {
-        m_peakingView->hide();
-    } else if (fits(result.peaking)) {
-        m_peakingView->setImage(result.peaking);
-        m_peakingView->show();
-    }
-    if (!needs.clipping) {
-        m_clippingView->hide();
-    } else if (fits(result.clipping)) {
-        m_clippingView->setImage(result.clipping);
-        m_clippingView->show();
-    }
+    const auto place = [&](PeakingOverlayView* view, bool wanted, const QImage& overlay) {
+        if (!wanted || !fits(overlay)) {
+            view->hide();
+            return;
+        }
+        view->setImage(overlay);
+        view->show();
+    };
+    place(m_peakingView, needs.focusPeaking, result.peaking);
+    place(m_clippingView, needs.clipping, result.clipping);
     if (needs.histogram && !result.hist.isNull()) {
         const qint64 colorSpace = ZUNODefaults::colorSpace();
         m_histogramView->showResult(result, colorSpace);
@@ -613,9 +711,17 @@ void CaptureViewController::analysed(const AnalysisResult& result) {
         m_histogramView->show();
         m_histogramView->raise();
         m_toolDraw->raise();
+        raisePanels();
     } else {
         m_histogramView->hide();
     }
+}
+
+void CaptureViewController::raisePanels() {
+    // The program panel and the quick menu are worked with: no picture aid
+    // or review overlay may cover them.
+    if (m_tempView && m_tempView->isVisible())
+        m_tempView->raise();
 }
 
 void CaptureViewController::hideAids() {
@@ -626,6 +732,8 @@ void CaptureViewController::hideAids() {
 
 void CaptureViewController::refreshAids() {
     const AnalysisNeeds needs = analysisNeeds();
+    if (!needs.focusPeaking && !needs.clipping)
+        releaseHeldFrame();
     if (!needs.focusPeaking)
         m_peakingView->hide();
     if (!needs.clipping)
@@ -823,7 +931,9 @@ void CaptureViewController::socketFocusPositionWithPoint(QPointF point, long zoo
 void CaptureViewController::doubleClick(long step, QPointF point) {
     if (!isActivating())
         return;
-    if (step <= 0) {
+    // Back out, or deeper in on the area already zoomed (a point of the
+    // zoomed picture is no point of the whole frame).
+    if (step <= 0 || ZUNODefaults::liveViewZoom() > 0) {
         setLiveViewZoom(step);
         return;
     }

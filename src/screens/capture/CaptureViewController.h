@@ -66,6 +66,9 @@ public:
     // The page appears and disappears.
     void viewDidAppear();
     void viewWillDisappear();
+    // The next page is one the user visits to come back (the preferences):
+    // live view is kept while it shows, as with the keep-live-view choice.
+    void keepLiveViewForVisit() { m_keepForVisit = true; }
 
     // The switch pressed (true) or live view stopped by other code (false).
     void activeButtonClickAction(bool withSwitch);
@@ -171,6 +174,9 @@ public:
     HistogramPanelView* reviewHistogramView() const { return m_reviewHistogram; }
     QWidget* recordView() const { return m_recordView; }
     StopwatchLabel* timerLabel() const { return m_timerLabel; }
+    // The elapsed time of a held bulb, a time exposure or a movie, beside
+    // the shutter button while one runs.
+    StopwatchLabel* shutterTimer() const { return m_shutterTimer; }
     bool isImageViewing() const { return m_isImageViewing; }
     bool userActivity() const { return m_userActivity; }
     std::optional<Capture> reviewedCapture() const { return m_capture; }
@@ -222,6 +228,9 @@ private:
     void setLiveViewSwitch(bool on);
     void buildShutterViews(QLayout* layout, QBoxLayout* bar);
     void connectShutter();
+    void buildShutterTimer(QBoxLayout* bar);
+    void connectShutterTimer();
+    void runShutterTimer(bool running);
     void setSpaceKeyActive(bool active);
     bool spaceKeyEvent(QObject* watched, QEvent* event);
     ShutterControl::Context shutterContext() const;
@@ -240,10 +249,14 @@ private:
     void addGridView();
     void updateGridsImageView();
     void frameReady(const QImage& image, const FocusModel& focus);
+    void showFrame(const QImage& image, const FocusModel& focus, quint64 number);
+    void placeAids(const AnalysisResult& result);
+    void releaseHeldFrame();
     void analysed(const AnalysisResult& result);
     AnalysisNeeds analysisNeeds() const;
     void refreshAids();
     void hideAids();
+    void raisePanels();
     void liveViewStopped();
     void frameFailed();
     void placeFrameProblem();
@@ -304,6 +317,15 @@ private:
     bool m_needUseSavedFocusPoint = false;
     QPointF m_savedFocusPoint;
     quint64 m_frameNumber = 0;
+    // The newest frame that waits for its peaking or clipping (it is shown
+    // with the aids computed from it, never with another frame's).
+    struct HeldFrame {
+        quint64 number = 0;
+        QImage image;
+        FocusModel focus;
+    };
+    std::optional<HeldFrame> m_heldFrame;
+    FocusModel m_heldFocus; // the focus model that came with the newest frame
     quint64 m_analysedFrames = 0;
     bool m_driveOut[2] = {false, false}; // a manual-focus step is out (nearer, farther)
     QPointer<QWidget> m_page;
@@ -319,6 +341,7 @@ private:
     HistogramPanelView* m_reviewHistogram = nullptr;
     QWidget* m_recordView = nullptr;
     StopwatchLabel* m_timerLabel = nullptr;
+    StopwatchLabel* m_shutterTimer = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;
@@ -352,4 +375,5 @@ private:
     std::optional<bool> m_lastUsable; // the connection state last followed
     bool m_appeared = false;
     bool m_suspendedAway = false; // live view kept while the page is away
+    bool m_keepForVisit = false;  // the next disappearance keeps live view
 };

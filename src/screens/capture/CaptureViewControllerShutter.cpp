@@ -404,14 +404,13 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
         return true;
     }
     if (code != Qt::Key_Space) {
-        // Left is farther, right nearer; a held key steps again as it repeats.
-        MouseDownUpButton* button = code == Qt::Key_Left ? m_farerButton : m_nearerButton;
-        if (type == QEvent::KeyPress && button->isEnabled()) {
-            if (code == Qt::Key_Left)
-                farerButtonAction();
-            else
-                nearerButtonAction();
-        }
+        // Each arrow drives as the button on its side does: "<" (nearer) is
+        // on the left, ">" (farther) on the right. A held key steps again as
+        // it repeats.
+        const bool nearer = code == Qt::Key_Left;
+        MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
+        if (type == QEvent::KeyPress && button->isEnabled())
+            manualFocus(nearer);
         return button->isEnabled();
     }
     if (key->isAutoRepeat())
@@ -565,6 +564,7 @@ void CaptureViewController::placeReviewViews() {
     m_captureTitle->raise();
     m_detailLabel->raise();
     m_reviewHistogram->raise();
+    raisePanels();
 }
 
 void CaptureViewController::refreshReviewHistogram() {

@@ -38,10 +38,15 @@ void HistogramPanelView::showResult(const AnalysisResult& result, qint64 colorSp
 void HistogramPanelView::layoutIn(QSize area, qint64 colorSpace) {
     m_colorSpace = colorSpace;
     const bool separate = colorSpace == 2;
-    const int width = m_mode == Mode::Live ? 90 : 126;
-    const int height = m_mode == Mode::Live ? (separate ? 120 : 60) : (separate ? 168 : 84);
+    // The live panel follows the area: a fifth of its width, within sizes
+    // that stay readable and leave the picture seen.
+    const int liveWidth = qBound(180, area.width() / 5, 360);
+    const int liveStrip = liveWidth / 4; // one colour of the separate panel
+    const int width = m_mode == Mode::Live ? liveWidth : 126;
+    const int height =
+        m_mode == Mode::Live ? (separate ? 4 * liveStrip : liveWidth / 2) : (separate ? 168 : 84);
     if (m_mode == Mode::Live)
-        setGeometry(area.width() - 99, 10, width, height);
+        setGeometry(area.width() - 10 - width, 10, width, height);
     else
         setGeometry(area.width() - 30 - width, 30, width, height);
     m_background->setGeometry(0, 0, width, height);
@@ -50,8 +55,8 @@ void HistogramPanelView::layoutIn(QSize area, qint64 colorSpace) {
     m_luma->setGeometry(0, 0, width, height);
     for (int i = 0; i < 4; ++i) {
         m_strips[i]->setVisible(separate);
-        if (m_mode == Mode::Live) // 29 high, 1 point apart, red on top
-            m_strips[i]->setGeometry(0, i * 30, width, 29);
+        if (m_mode == Mode::Live) // 1 point apart, red on top
+            m_strips[i]->setGeometry(0, i * liveStrip, width, liveStrip - 1);
         else // a quarter each, red on top, luma at the bottom
             m_strips[i]->setGeometry(0, i * height / 4, width, height / 4);
     }

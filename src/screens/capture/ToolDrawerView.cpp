@@ -1,5 +1,7 @@
 #include "screens/capture/ToolDrawerView.h"
 
+#include "capture/ClickRule.h"
+
 #include "base/ZUNODefaults.h"
 #include "widgets/LayerView.h"
 #include "widgets/ZunoIcons.h"
@@ -255,6 +257,6 @@ void ToolDrawerView::readoutAction() {
 }
 
 void ToolDrawerView::zoomAction() {
-    // In one step, or back out from any zoom: the keyboard's way to zoom.
-    report(button(Zoom), 0, m_zoom <= 0 ? m_zoom + 1 : 0);
+    // As a double click steps: the keyboard's way to zoom.
+    report(button(Zoom), 0, ClickRule::nextZoomStep(m_zoom));
 }

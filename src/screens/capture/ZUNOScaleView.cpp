@@ -50,9 +50,19 @@ void ZUNOScaleView::hideScaleFocusViewForAWhile() {
     m_unhide.start();
 }
 
+void ZUNOScaleView::setPicture(const QImage& picture) {
+    m_picture = picture;
+    if (isVisible())
+        update();
+}
+
 void ZUNOScaleView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(0.4f, 0.4f, 0.4f, 0.7f));
+    if (!m_picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_picture);
+    }
     painter.setPen(QPen(Qt::white, 2));
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }

@@ -175,7 +175,7 @@ void BracketingView::showEnd(const ProgramEnd& end) {
     else if (end.kind == ProgramEnd::Kind::Cancelled)
         key = "Features Cancelled Content";
     openEndAlert(kAlertName, ZunoTexts::localized("Bracketing"), ZunoTexts::localized(key),
-                 end.reason);
+                 end.reason, end.kind == ProgramEnd::Kind::Completed);
 }
 
 void BracketingView::restoreSettings() {

@@ -45,7 +45,7 @@ BulbView::BulbView(QWidget* parent, Clock& clock)
     m_customView->setObjectName(QStringLiteral("customView"));
     auto* settings = new QVBoxLayout(m_customView);
     auto* row = new QHBoxLayout;
-    row->addWidget(whiteLabel(ZunoTexts::localized("Interval"), m_customView));
+    row->addWidget(whiteLabel(ZunoTexts::localized("Bulb Exposure Length"), m_customView));
     row->addStretch();
     m_minutes =
         numberMenu(m_customView, QStringLiteral("minutesMenu"), TimedBulbProgram::kMaxMinutes);
@@ -183,4 +183,6 @@ void BulbView::showEnd(const ProgramEnd& end) {
         m_alert->close();
     m_alert = SheetAlert::open(this, this, ZunoTexts::localized("Bulb Title"), text, QString(),
                                ZunoTexts::localized("OK"), QString(), {});
+    if (end.kind == ProgramEnd::Kind::Completed)
+        m_alert->setIcon(QMessageBox::Information);
 }

@@ -6,6 +6,7 @@
 #include "programs/ExposureControl.h"
 #include "programs/ExposureControlRule.h"
 #include "screens/programs/MasterPopUpButton.h"
+#include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QGridLayout>
@@ -13,8 +14,12 @@
 #include <QTimer>
 
 DefaultView::DefaultView(QWidget* parent)
-    : LayerView(QColor(0, 0, 0, 153), parent) {
+    : LayerView(ZunoStyle::backgroundColor(), parent) {
     setObjectName(QStringLiteral("quickMenu"));
+    // A panel of its own over the moving picture: opaque, framed, rounded,
+    // so that its captions and menus are read against it, not the frame.
+    setBorderColor(ZunoStyle::borderColor());
+    setCornerRadius(8);
     setFixedSize(kWidth, kHeight);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);

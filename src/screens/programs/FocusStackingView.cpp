@@ -132,5 +132,6 @@ void FocusStackingView::showEnd(const ProgramEnd& end) {
         text = ZunoTexts::localized("Focus Stacking Failed");
         break;
     }
-    openEndAlert(kAlertName, ZunoTexts::localized("Focus Stacking"), text, informative);
+    openEndAlert(kAlertName, ZunoTexts::localized("Focus Stacking"), text, informative,
+                 end.kind == ProgramEnd::Kind::Completed);
 }

@@ -43,13 +43,16 @@ QMessageBox* ProgramPanelView::findAlert(const char* name) const {
 }
 
 QMessageBox* ProgramPanelView::openEndAlert(const char* name, const QString& title,
-                                            const QString& text, const QString& informative) {
+                                            const QString& text, const QString& informative,
+                                            bool success) {
     if (QMessageBox* open = findAlert(name))
         open->close();
     QMessageBox* box = SheetAlert::open(window(), this, title, text, informative,
                                         ZunoTexts::localized("Confirm"), QString(), {});
     box->setObjectName(QString::fromLatin1(name));
     m_endAlert = box;
+    if (success)
+        box->setIcon(QMessageBox::Information);
     return box;
 }
 

@@ -35,9 +35,10 @@ protected:
     // The alert named `name` while it is open.
     QMessageBox* findAlert(const char* name) const;
     // Closes the alert named `name` still open and opens a new one with a
-    // Confirm button in its place.
+    // Confirm button in its place; a success says so with the information
+    // icon, not the warning one.
     QMessageBox* openEndAlert(const char* name, const QString& title, const QString& text,
-                              const QString& informative);
+                              const QString& informative, bool success = false);
 
 private:
     QPointer<QMessageBox> m_endAlert;

@@ -241,7 +241,7 @@ void TimeLapseView::refresh() {
 void TimeLapseView::showEnd(const ProgramEnd& end) {
     switch (end.kind) {
     case ProgramEnd::Kind::Completed:
-        showAlert(ZunoTexts::localized("Features Success Content"), QString());
+        showAlert(ZunoTexts::localized("Features Success Content"), QString(), true);
         break;
     case ProgramEnd::Kind::Cancelled:
         // The user's own cancel needs no alert; a job ended elsewhere does.
@@ -254,6 +254,6 @@ void TimeLapseView::showEnd(const ProgramEnd& end) {
     }
 }
 
-void TimeLapseView::showAlert(const QString& text, const QString& informative) {
-    openEndAlert(kAlertName, ZunoTexts::localized("Time Lapse"), text, informative);
+void TimeLapseView::showAlert(const QString& text, const QString& informative, bool success) {
+    openEndAlert(kAlertName, ZunoTexts::localized("Time Lapse"), text, informative, success);
 }

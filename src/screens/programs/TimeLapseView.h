@@ -52,7 +52,7 @@ public slots:
 private:
     void refresh();
     void showEnd(const ProgramEnd& end);
-    void showAlert(const QString& text, const QString& informative);
+    void showAlert(const QString& text, const QString& informative, bool success = false);
     void restoreSettings();
     void rememberSettings() const;
 
