@@ -360,10 +360,14 @@ void TestZunoDefaults::readsAFileOfTheFormerStore() {
     ZUNODefaults::setStoreName(QString::fromLatin1(ZUNODefaults::kApplicationName));
 
     // Every row's key is in the file, once: a renamed or doubled key fails.
+    // Settings added after the file was written are not in it.
+    const QSet<QString> newer{QString::fromLatin1(ZUNODefaults::kLiveViewFrameRateKey)};
     QSet<QString> keys;
     int rows = 0;
 #define ZUNO_CHECK_STORED(Type, getter, setter, keyConstant, key, absent)                          \
-    QVERIFY2(ZUNODefaults::isStored(ZUNODefaults::Settings::getter), key);                         \
+    QVERIFY2(ZUNODefaults::isStored(ZUNODefaults::Settings::getter) !=                             \
+                 newer.contains(QString::fromLatin1(key)),                                         \
+             key);                                                                                 \
     keys.insert(QString::fromLatin1(ZUNODefaults::keyConstant));                                   \
     ++rows;
     ZUNO_DEFAULTS_SETTINGS(ZUNO_CHECK_STORED, ZUNO_CHECK_STORED)
@@ -372,6 +376,7 @@ void TestZunoDefaults::readsAFileOfTheFormerStore() {
 
     using D = ZUNODefaults;
     QCOMPARE(D::cameraName(), u"Canon EOS 80D"_s);
+    QCOMPARE(D::liveViewFrameRate(), qint64(30)); // newer than the file: its default
     QCOMPARE(D::cameraModel(), u"Canon EOS 80D"_s);
     QCOMPARE(D::toolbarStatus(), false);
     QCOMPARE(D::ipAddress(), u"192.168.1.77"_s);
