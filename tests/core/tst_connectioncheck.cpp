@@ -1,3 +1,4 @@
+#include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
@@ -219,14 +220,17 @@ void TestConnectionCheck::cancelEndsTheRunAtOnce() {
     QCOMPARE(cancelled.count(), 1);
 
     // The box hangs up; the late answer of the cancelled run changes nothing.
+    // A probe to the real box queues behind that answer, and comes back only
+    // once what the answer posted here has run: a new run cannot join the
+    // cancelled run's detection while that is still being told.
     silent.dropConnections();
+    m_box.reset(u"canon"_qs);
+    QVERIFY(drainLink());
     waitForQuiet();
-    QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
     QVERIFY(!check.isRunning());
 
     // A new run after a cancelled one works as ever.
-    m_box.reset(u"canon"_qs);
     check.start();
     QVERIFY(finished.wait(10000));
     QCOMPARE(check.connectStyle(), qint64(ConnectionCheck::CameraConnected));
