@@ -3,6 +3,7 @@
 // answers with an error, 1 for a problem on this computer. A failed command
 // prints no result: nothing on stdout, or with --json only the error object.
 #include "CliProcess.h"
+#include "ClosedPort.h"
 #include "sim/BoxSimulator.h"
 #include "sim/BoxSimulatorHost.h"
 #include "wire/WireFormat.h"
@@ -120,6 +121,7 @@ private:
     BoxSimulatorHost m_host;
     quint16 m_boxPort = 0;
     quint16 m_closedPort = 0;
+    ClosedPort m_closed; // refuses on m_closedPort for the test's life
     std::unique_ptr<QTemporaryDir> m_work;
 
     // The silent box: accepts and keeps every connection, never answers.
@@ -137,11 +139,8 @@ void TestExitStatus::commandRows() {
 }
 
 void TestExitStatus::initTestCase() {
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        m_closedPort = probe.serverPort();
-    }
+    QVERIFY(m_closed.port() != 0);
+    m_closedPort = m_closed.port();
     m_boxPort = m_host.start();
     QVERIFY(m_boxPort != 0);
 

@@ -2,6 +2,7 @@
 // whose clock the test moves past the box's restart: exit 0 only when the
 // restarted box reports the new version.
 #include "CliProcess.h"
+#include "ClosedPort.h"
 #include "sim/BoxSimulator.h"
 #include "sim/BoxSimulatorHost.h"
 #include "sim/FirmwareState.h"
@@ -168,10 +169,9 @@ void TestFirmwareCli::update() {
 }
 
 void TestFirmwareCli::noBoxReachable() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 closed = probe.serverPort();
-    probe.close();
+    const ClosedPort refusing;
+    QVERIFY(refusing.port() != 0);
+    const quint16 closed = refusing.port();
     const CliProcess::Run run =
         m_cli.runJsonAgainst(closed, {u"firmware-update"_qs, u"--countdown"_qs, u"0"_qs});
     QCOMPARE(run.exitCode, 3);

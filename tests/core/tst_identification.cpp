@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "core/BoxAddress.h"
@@ -199,10 +200,9 @@ void TestIdentification::identify() {
 }
 
 void TestIdentification::unreachableBoxForgetsItsState() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 closedPort = probe.serverPort();
-    probe.close();
+    const ClosedPort refusing;
+    QVERIFY(refusing.port() != 0);
+    const quint16 closedPort = refusing.port();
 
     ZUNODefaults::setCurrentRouter(u"Studio"_qs);
     ZUNODefaults::setFirmWareVersion(u"2.600"_qs);

@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
@@ -887,10 +888,9 @@ void TestRequestRunner::missingOrBadAddressFailsAtOnce() {
 }
 
 void TestRequestRunner::refusedConnection() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 closedPort = probe.serverPort();
-    probe.close();
+    const ClosedPort refusing;
+    QVERIFY(refusing.port() != 0);
+    const quint16 closedPort = refusing.port();
 
     ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(closedPort));
     const auto result = exchange(u"1001"_qs, SocketContent(u"0"_qs));
@@ -901,10 +901,9 @@ void TestRequestRunner::refusedConnection() {
 }
 
 void TestRequestRunner::refusedChainFromCompletions() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 closedPort = probe.serverPort();
-    probe.close();
+    const ClosedPort refusing;
+    QVERIFY(refusing.port() != 0);
+    const quint16 closedPort = refusing.port();
     ZUNODefaults::setIPAddress(QStringLiteral("127.0.0.1:%1").arg(closedPort));
 
     // Each refused exchange starts the next one from its completion, as a
