@@ -7,6 +7,7 @@
 //
 //   bench_display [seconds per case (default 3)]
 
+#include "BenchMeasure.h"
 #include "LiveViewFrames.h"
 #include "MiniBox.h"
 #include "TestEnvironment.h"
@@ -46,18 +47,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The frame command alone, back to back from the GUI thread.

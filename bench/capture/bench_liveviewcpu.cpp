@@ -6,6 +6,7 @@
 //
 //   bench_liveviewcpu [seconds per case (default 5)]
 
+#include "BenchMeasure.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
@@ -31,12 +32,6 @@
 
 namespace {
 
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // An event loop that sleeps between events: processEvents() with a time
 // limit polls without waiting and would count its own spinning.
 void runEventsFor(qint64 ms) {
@@ -45,16 +40,7 @@ void runEventsFor(qint64 ms) {
     loop.exec();
 }
 
-void runEventsUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(20);
-    loop.exec();
-}
+constexpr int kWaitMs = 30000;
 
 struct CpuResult {
     double cpuPercent = 0;
@@ -65,10 +51,15 @@ struct CpuResult {
 CpuResult measure(CaptureViewController& view, int rate, double seconds) {
     ZUNODefaults::setLiveViewFrameRate(rate);
     view.activeButton()->click();
-    runEventsUntil([&view] {
-        return view.session()->state() == LiveViewSession::State::On &&
-               view.frameStats().frameCount() > 0;
-    });
+    if (!runUntil(
+            [&view] {
+                return view.session()->state() == LiveViewSession::State::On &&
+                       view.frameStats().frameCount() > 0;
+            },
+            kWaitMs)) {
+        std::fputs("live view did not start\n", stderr);
+        std::exit(1);
+    }
     runEventsFor(500); // past the first frames' one-off work
     int shown = 0;
     const QMetaObject::Connection counting =
@@ -83,7 +74,7 @@ CpuResult measure(CaptureViewController& view, int rate, double seconds) {
     result.framesPerSecond = shown / elapsed;
     QObject::disconnect(counting);
     view.activeButton()->click();
-    runEventsUntil([&view] { return view.session()->state() == LiveViewSession::State::Off; });
+    runUntil([&view] { return view.session()->state() == LiveViewSession::State::Off; }, kWaitMs);
     return result;
 }
 

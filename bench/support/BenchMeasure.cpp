@@ -1,5 +1,7 @@
 #include "BenchMeasure.h"
 
+#include <ctime>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -30,4 +32,20 @@ double quantile(std::vector<double> values, double q) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+namespace {
+double secondsOf(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+} // namespace
+
+double processCpuSeconds() {
+    return secondsOf(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double threadCpuSeconds() {
+    return secondsOf(CLOCK_THREAD_CPUTIME_ID);
 }

@@ -9,6 +9,11 @@
 // Runs the event loop until `done` holds or `limitMs` passes; `done` then.
 bool runUntil(const std::function<bool()>& done, int limitMs);
 
+// Processor time used so far by the whole process, and by the calling
+// thread, in seconds.
+double processCpuSeconds();
+double threadCpuSeconds();
+
 // The value at `q` (0 to 1) of the sorted samples, the nearest rank;
 // `values` is not empty.
 double quantile(std::vector<double> values, double q);

@@ -30,6 +30,8 @@ PictureReader::Picture PictureReader::fromFile(const QString& path, const Reques
     if (path.isEmpty())
         return picture;
     QImageReader reader(path);
+    // The content decides, not the name: a cached file's suffix may mislead.
+    reader.setDecideFormatFromContent(true);
     picture.image = decode(reader, request);
     if (request.withProperties)
         picture.properties = ExifReader::readFile(path);

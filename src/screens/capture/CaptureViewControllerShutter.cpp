@@ -50,14 +50,7 @@ constexpr int kReviewHistogramInset = 30;
 
 // Upright, whatever the file's orientation tag says.
 QImage pictureAt(const QString& path) {
-    QImage image = PictureReader::fromFile(path, {}).image;
-    if (image.isNull()) {
-        // A name whose suffix misleads the reader: decided by the content.
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            image = PictureReader::fromData(file.readAll(), {}).image;
-    }
-    return image;
+    return PictureReader::fromFile(path, {}).image;
 }
 
 // The picture and its name, which tests and the accessibility tree read.
