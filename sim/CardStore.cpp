@@ -356,6 +356,14 @@ QStringList CardStore::takeNewEntries(qint64 nowMs) {
     return result;
 }
 
+void CardStore::forgetNewEntries(qint64 nowMs) {
+    QMutexLocker lock(&m_mutex);
+    for (CardFile& file : m_files) {
+        if (file.visibleAtMs <= nowMs)
+            file.announced = true;
+    }
+}
+
 std::optional<QByteArray> CardStore::fullFile(const QString& entry, qint64 nowMs) {
     QMutexLocker lock(&m_mutex);
     CardFile* file = find(entry, nowMs);

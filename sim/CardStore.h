@@ -79,6 +79,9 @@ public:
     bool hasNewEntries(qint64 nowMs) const;
     // The entries not reported yet, now marked as reported.
     QStringList takeNewEntries(qint64 nowMs);
+    // A box that starts again knows nothing of what it reported: what is on
+    // the card now counts as reported (files still being written do not).
+    void forgetNewEntries(qint64 nowMs);
 
     // A generated file's bytes are empty here; see generatedFile().
     std::optional<QByteArray> fullFile(const QString& entry, qint64 nowMs);
