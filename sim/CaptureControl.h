@@ -8,6 +8,7 @@ class CaptureControl {
 public:
     virtual ~CaptureControl() = default;
     // A release every `intervalMs` of the box clock from `nowMs` on, as a
-    // photographer pressing the body's shutter; 0 stops it.
+    // photographer pressing the body's shutter; 0 stops it. The releases due
+    // by `nowMs` under the setting before are made first.
     virtual void setAutoShoot(qint64 intervalMs, qint64 nowMs) = 0;
 };

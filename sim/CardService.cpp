@@ -113,6 +113,9 @@ public:
     }
 
     void setAutoShoot(qint64 intervalMs, qint64 nowMs) override {
+        // The releases due so far were made under the old setting.
+        if (m_camera && m_card)
+            m_capture.catchUp(*m_card, *m_camera, nowMs);
         m_capture.setAutoShoot(intervalMs, nowMs);
     }
 

@@ -80,6 +80,8 @@ void CaptureIntake::take(const QStringList& entries) {
     const bool ignoreRaw = ZUNODefaults::ignoreRawThumbnails();
     QStringList taken;
     for (const QString& entry : entries) {
+        if (m_taken && m_taken(entry))
+            continue;
         const QString name = ZUNOFileManager::realPhotoNameWithPath(entry);
         if (ignoreRaw && isRawName(name))
             continue;
@@ -94,6 +96,7 @@ void CaptureIntake::take(const QStringList& entries) {
     }
     const RunToken::Ticket ticket = m_token.begin();
     setState(State::Thumbnails);
+    emit accepted(taken);
     nextThumbnail(ticket, taken, 0);
 }
 
@@ -173,10 +176,16 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
         entry, ThreadHop::toGuiThread(this).relay(
                    ticket, [this, ticket, list, index, entry](const StorageResult<QString>& saved) {
                        m_files.photoWithPhotoID(entry);
-                       const QString path = saved.value.value_or(QString());
-                       emit fullFileSaved(entry, !path.isEmpty(), path);
+                       reportFullFile(entry, saved);
                        nextFullFile(ticket, list, index + 1);
                    }));
+}
+
+void CaptureIntake::reportFullFile(const QString& entry, const StorageResult<QString>& saved) {
+    const QString path = saved.value.value_or(QString());
+    emit fullFileSaved(entry, !path.isEmpty(), path);
+    if (path.isEmpty())
+        emit fullFileFailed(entry, saved.error ? saved.error->description : QString());
 }
 
 void CaptureIntake::finish(const QStringList& taken) {

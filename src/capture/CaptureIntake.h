@@ -3,9 +3,11 @@
 #include "base/Clock.h"
 #include "base/RunToken.h"
 #include "capture/ImageQueue.h"
+#include "storage/StorageError.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class ZUNOFileManager;
 
@@ -48,17 +50,30 @@ public:
     // list given during a run is taken in after it, never dropped.
     void take(const QStringList& entries);
 
+    // Entries for which `taken` is true are dropped before the other filters:
+    // the same file of the same camera already came in (by another path, or
+    // in an earlier run). None by default.
+    void setTakenFilter(std::function<bool(const QString& entry)> taken) {
+        m_taken = std::move(taken);
+    }
+    // Lists given during a run wait for it.
+    bool hasPending() const { return !m_pending.isEmpty(); }
+
     // The RAW filter: a file name whose extension is CR2, CR3, NEF or RAW.
     static bool isRawName(const QString& fileName);
 
 signals:
     void stateChanged(CaptureIntake::State state);
+    // These entries passed the filters and are taken in now.
+    void accepted(const QStringList& entries);
     void thumbnailStored(const QString& entry);
     // Three attempts failed; nothing was recorded for the file.
     void thumbnailFailed(const QString& entry);
     // `path`: where it was saved (maybe another name than the card's, as
     // nothing in the download folder is replaced); empty when it failed.
     void fullFileSaved(const QString& entry, bool ok, const QString& path);
+    // With fullFileSaved(entry, false, {}): why it failed.
+    void fullFileFailed(const QString& entry, const QString& reason);
     // The run is over: `taken` are the entries that passed the filters. The
     // strip shows the catalogue again.
     void finished(const QStringList& taken);
@@ -69,6 +84,7 @@ private:
     // The thumbnail at `index` is stored, or this attempt at it failed.
     void thumbnailSettled(RunToken::Ticket ticket, const QStringList& list, int index, bool stored);
     void nextFullFile(RunToken::Ticket ticket, const QStringList& list, int index);
+    void reportFullFile(const QString& entry, const StorageResult<QString>& saved);
     void finish(const QStringList& taken);
 
     ZUNOFileManager& m_files;
@@ -81,4 +97,5 @@ private:
     Clock& m_clock;
     int m_fetchLimitMs;
     RunToken m_token;
+    std::function<bool(const QString&)> m_taken;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class CaptureIntake;
+class ZUNODataManager;
+
+// Writes down in the catalogue how far each picture the intake takes in has
+// come (seen, thumbnail, downloaded, the last download failure) for the
+// camera now connected, moves that camera's last seen file on, and tells the
+// intake which files came in already, so that one reported again (by the
+// event list after a catch-up, or in a later run) is not taken twice.
+// Records nothing while no camera is named. GUI thread.
+class CaptureLedger : public QObject {
+    Q_OBJECT
+public:
+    CaptureLedger(CaptureIntake& intake, ZUNODataManager& catalogue, QObject* parent = nullptr);
+
+    void setCamera(const QString& camera) { m_camera = camera; }
+    QString camera() const { return m_camera; }
+    // The file of the camera is being taken in, or has come in as far as is
+    // wanted: its thumbnail (or, with thumbnails off, it was seen).
+    bool isTaken(const QString& entry) const;
+
+signals:
+    // A record changed: what waits for a download may have too.
+    void progressChanged();
+
+private:
+    void accepted(const QStringList& entries);
+    void thumbnailStored(const QString& entry);
+    void fullFileSaved(const QString& entry, bool ok);
+    void fullFileFailed(const QString& entry, const QString& reason);
+
+    ZUNODataManager& m_catalogue;
+    QString m_camera;
+    // Accepted by the intake and not through it yet.
+    QSet<QString> m_inFlight;
+};

@@ -1,0 +1,68 @@
+#include "capture/CaptureRecovery.h"
+
+#include "base/ZUNODefaults.h"
+#include "capture/CaptureIntake.h"
+
+#include <QTimer>
+
+CaptureRecovery::CaptureRecovery(CaptureIntake& intake, ZUNOFileManager& files,
+                                 ZUNODataManager& catalogue, QObject* parent)
+    : QObject(parent)
+    , m_intake(intake)
+    , m_ledger(intake, catalogue)
+    , m_catchUp(catalogue)
+    , m_queue(files, catalogue) {
+    connect(&m_ledger, &CaptureLedger::progressChanged, &m_queue, &DownloadQueue::refresh);
+    connect(&intake, &CaptureIntake::finished, this, &CaptureRecovery::intakeFinished);
+}
+
+void CaptureRecovery::linkBack() {
+    m_catchingUp = true;
+    m_handedOver.clear();
+    m_broughtIn = 0;
+    m_catchUp.run(ZUNODefaults::autoThumbnails(), false,
+                  [this](const CaptureCatchUp::Result& result) { found(result); });
+}
+
+void CaptureRecovery::found(const CaptureCatchUp::Result& result) {
+    if (!result.camera.isEmpty()) {
+        m_ledger.setCamera(result.camera);
+        m_queue.setCamera(result.camera);
+    }
+    if (!result.error.isEmpty() || result.found.isEmpty()) {
+        done(result.error);
+        return;
+    }
+    for (const QString& entry : result.found)
+        m_handedOver.insert(entry);
+    m_intake.take(result.found);
+    settleWhenIdle();
+}
+
+void CaptureRecovery::intakeFinished(const QStringList& taken) {
+    if (!m_catchingUp)
+        return;
+    for (const QString& entry : taken)
+        if (m_handedOver.remove(entry))
+            ++m_broughtIn;
+    settleWhenIdle();
+}
+
+void CaptureRecovery::settleWhenIdle() {
+    // After the intake's own step: a finished run may start the list that
+    // waited for it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_catchingUp && !m_catchUp.isRunning() &&
+            m_intake.state() == CaptureIntake::State::Idle && !m_intake.hasPending())
+            done({});
+    });
+}
+
+void CaptureRecovery::done(const QString& error) {
+    if (!m_catchingUp)
+        return;
+    m_catchingUp = false;
+    m_handedOver.clear();
+    emit caughtUp(m_broughtIn, error);
+    m_queue.resume();
+}
