@@ -34,6 +34,7 @@ CliCommandList& cliCommands() {
         CliCommandList commands;
         addIdentityCommands(commands);
         addCardCommands(commands);
+        addSyncCommands(commands);
         addLiveViewCommands(commands);
         addBoxCommands(commands);
         addStorageCommands(commands);
