@@ -44,7 +44,8 @@ std::shared_ptr<CardStore> CardStore::forCamera(const VirtualCamera& camera, qui
     if (!card) {
         card = std::make_shared<CardStore>(camera.personality().brand == Personality::Brand::Canon,
                                            seed, nowMs);
-        card->fill(r.layout, CardShot::fromCamera(camera, 0));
+        if (!card->restoreFrom(nowMs))
+            card->fill(r.layout, CardShot::fromCamera(camera, 0));
     }
     return card;
 }

@@ -70,6 +70,12 @@ int main(int argc, char* argv[]) {
                        "its shutter."),
         QStringLiteral("SECONDS"));
     parser.addOption(autoShootOption);
+    const QCommandLineOption cardFileOption(
+        QStringLiteral("card-file"),
+        QStringLiteral("Keep the card in FILE, as a camera keeps its card while the box is "
+                       "off: a simulator started again with it finds the pictures taken before."),
+        QStringLiteral("FILE"));
+    parser.addOption(cardFileOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -94,6 +100,7 @@ int main(int argc, char* argv[]) {
     if (!layout)
         return fail(QStringLiteral("not a card layout: %1").arg(parser.value(cardOption)));
     CardStore::setLayoutForNewCards(*layout);
+    CardStore::setStateFile(parser.value(cardFileOption));
     qint64 autoShootMs = 0;
     if (parser.isSet(autoShootOption)) {
         const double seconds = parser.value(autoShootOption).toDouble(&ok);
@@ -131,6 +138,12 @@ int main(int argc, char* argv[]) {
                          });
     }
 
+    if (parser.isSet(cardFileOption)) {
+        // After every request, so that a kill loses nothing the box has told.
+        QObject::connect(&simulator, &BoxSimulator::requestReceived, [&simulator] {
+            CardStore::saveState(simulator.camera(), simulator.clock().nowMs());
+        });
+    }
     QObject::connect(&simulator, &BoxSimulator::reachChanged, [&out](BoxSimulator::Reach reach) {
         out << (reach == BoxSimulator::Reach::Up       ? "box back"
                 : reach == BoxSimulator::Reach::Silent ? "box silent"

@@ -1,6 +1,8 @@
 // The box going away and the camera going on without it: a camera that
 // shoots on its own, a box that restarts (mid-burst) and a Wi-Fi that drops.
 #include "BoxFixture.h"
+#include "sim/CardShot.h"
+#include "sim/CardStore.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +37,7 @@ private slots:
     void restartMidBurstComesBackWithTheBurst();
     void restartFaultBreaksTheRequest();
     void wifiDropIsSilenceThenRefusalThenBack();
+    void cardOutlivesTheProcess();
 
 private:
     void waitUntilUp() {
@@ -121,6 +124,35 @@ void TestOutages::wifiDropIsSilenceThenRefusalThenBack() {
     // The request never reached the box, and nothing it knew is lost.
     QVERIFY(m_box.box()->requestLog().isEmpty());
     QCOMPARE(eventEntries(m_box.ask("1027")).size(), 1);
+}
+
+void TestOutages::cardOutlivesTheProcess() {
+    // A card with pictures reported and one not yet reported.
+    CardStore before(true, 11000, 0);
+    before.fill(CardLayout{}, CardShot{});
+    before.addShot(CardShot{}, 100);
+    QVERIFY(before.takeNewEntries(200).size() == 1);
+    before.addShot(CardShot{}, 300);
+    const QByteArray saved = before.toJson(400);
+
+    // The next process's card: same files, same bytes, nothing reported,
+    // and the next picture under a new key.
+    CardStore after(true, 11000, 5000);
+    QVERIFY(after.restore(saved, 5000));
+    QCOMPARE(after.entries(5000), before.entries(400));
+    QVERIFY(!after.hasNewEntries(5000));
+    const QString last = before.entries(400).last();
+    QCOMPARE(after.fullFile(last, 5000), before.fullFile(last, 400));
+    const QStringList next = after.addShot(CardShot{}, 5000);
+    QCOMPARE(next.size(), 1);
+    QVERIFY(!before.entries(400).contains(next.first()));
+    QVERIFY(next.first().section(u',', 0, 0).toInt() > last.section(u',', 0, 0).toInt());
+
+    // Another brand's card, or no card at all, is not taken.
+    CardStore nikon(false, 11000, 0);
+    QVERIFY(!nikon.restore(saved, 0));
+    QVERIFY(!nikon.restore("{not json", 0));
+    QVERIFY(nikon.entries(0).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOutages)
