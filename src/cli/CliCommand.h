@@ -68,13 +68,12 @@ printOnMain(const CliContext& context, CliCommand::Done done, std::function<void
     };
 }
 
-// Walks the "--name VALUE" pairs of `args` from `first`, in order, handing
-// each to `take`. Returns what is wrong: an unknown name ("unknown argument
-// NAME"), a name without a value ("NAME needs a value"), or the first
-// non-empty text `take` returned; empty when every pair was taken. A value
-// may itself begin with "-" (a focus step): the word after a name is its value.
-QString takeOptions(const QStringList& args, qsizetype first, const QStringList& names,
-                    const std::function<QString(const QString& name, const QString& value)>& take);
+// Identifies the camera behind the box, as commands that use the brand table
+// or the camera model's cache folders must first. `ready` runs on the main
+// thread once a camera is identified; otherwise what went wrong is printed
+// and its exit code handed to `failed`.
+void identifyCamera(const CliContext& context, std::function<void()> ready,
+                    CliCommand::Done failed);
 
 using CliCommandList = std::vector<std::unique_ptr<CliCommand>>;
 

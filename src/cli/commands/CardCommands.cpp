@@ -1,11 +1,11 @@
 // capture, ls, thumb, download, delete, events, battery, burst: the
 // shutter and the camera's card.
+#include "base/OptionWalker.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
-#include "core/CameraIdentifier.h"
 #include "link/commands/CameraBetteryLevelSocketClient.h"
 #include "link/commands/DeleteCameraPhotoSocketClient.h"
 #include "link/commands/GetCameraBurstNumberClient.h"
@@ -45,10 +45,10 @@ void progress(const QString& text) {
     CliOutput::printProgress(text);
 }
 
-// Options after the positional arguments: "-o PATH", "--download [DIR]",
-// "--force". Anything else starting with "-" is an error. "--download"
-// without a folder (last, or followed by an option) asks for the
-// application's download folder.
+// The entries with "-o PATH" or "--download [DIR]" and "--force" among them.
+// Anything else starting with "-" is an error. "--download" without a folder
+// (last, or followed by an option) asks for the application's download
+// folder.
 struct CardArguments {
     QStringList positional;
     QString output;
@@ -57,30 +57,23 @@ struct CardArguments {
     bool force = false;
     QString error;
 
-    static CardArguments parse(const QStringList& args, const QStringList& valueOptions,
-                               bool allowForce) {
+    // `target` is "-o" or "--download".
+    static CardArguments parse(const QStringList& args, const QString& target) {
         CardArguments result;
-        for (qsizetype i = 0; i < args.size(); ++i) {
-            const QString& arg = args[i];
-            if (arg == u"--download" && valueOptions.contains(arg)) {
+        OptionWalker walker;
+        walker.flag(QStringLiteral("--force"), &result.force)
+            .words(&result.positional)
+            .unknown(
+                [](const QString& arg) { return QStringLiteral("unknown option %1").arg(arg); });
+        if (target == u"--download")
+            walker.optionalValue(target, [&result](const std::optional<QString>& folder) {
                 result.downloadRequested = true;
-                if (i + 1 < args.size() && !args[i + 1].startsWith(u'-'))
-                    result.download = args[++i];
-            } else if (valueOptions.contains(arg)) {
-                if (i + 1 >= args.size()) {
-                    result.error = QStringLiteral("%1 needs a value").arg(arg);
-                    return result;
-                }
-                result.output = args[++i];
-            } else if (allowForce && arg == u"--force") {
-                result.force = true;
-            } else if (arg.startsWith(u'-') && arg.size() > 1) {
-                result.error = QStringLiteral("unknown option %1").arg(arg);
-                return result;
-            } else {
-                result.positional << arg;
-            }
-        }
+                result.download = folder.value_or(QString());
+                return QString();
+            });
+        else
+            walker.value(target, &result.output);
+        result.error = walker.walk(args);
         return result;
     }
 };
@@ -252,9 +245,9 @@ public:
                       Finished finished) {
         auto download = std::shared_ptr<CacheDownload>(
             new CacheDownload(context, entries, withThumbnails, std::move(finished)));
-        CameraIdentifier::identify(0, [download](const CameraIdentifier::Result& result) {
-            download->m_context.onMain([download, result] { download->identified(result); });
-        });
+        identifyCamera(
+            context, [download] { download->identified(); },
+            [download](int exitCode) { download->fail(exitCode); });
     }
 
 private:
@@ -269,16 +262,7 @@ private:
 
     void fail(int exitCode) { m_finished(exitCode, m_saved); }
 
-    void identified(const CameraIdentifier::Result& result) {
-        if (result.error) {
-            fail(m_context.output.printLinkError(*result.error));
-            return;
-        }
-        if (result.status != CameraIdentifier::CameraReady) {
-            fail(localError(m_context,
-                            QStringLiteral("No Canon or Nikon camera identified behind the box")));
-            return;
-        }
+    void identified() {
         // What a killed run left half-recorded is settled before this one adds to it.
         files().reconcileCatalogue();
         // Every local name first: one unusable entry refuses the whole lot.
@@ -464,9 +448,8 @@ public:
                       CliCommand::Done done) {
         auto run = std::shared_ptr<IntakeRun>(new IntakeRun(context, entries, std::move(done)));
         // The cache folders belong to the camera model.
-        CameraIdentifier::identify(0, [run](const CameraIdentifier::Result& result) {
-            run->m_context.onMain([run, result] { run->identified(result); });
-        });
+        identifyCamera(
+            context, [run] { run->identified(); }, run->m_done);
     }
 
 private:
@@ -475,16 +458,7 @@ private:
         , m_entries(entries)
         , m_done(std::move(done)) {}
 
-    void identified(const CameraIdentifier::Result& result) {
-        if (result.error) {
-            m_done(m_context.output.printLinkError(*result.error));
-            return;
-        }
-        if (result.status != CameraIdentifier::CameraReady) {
-            m_done(localError(
-                m_context, QStringLiteral("No Canon or Nikon camera identified behind the box")));
-            return;
-        }
+    void identified() {
         ZUNOFileManager::sharedInstance().reconcileCatalogue();
         // Owned by this run; deleted once it has finished.
         auto* intake = new CaptureIntake(ZUNOFileManager::sharedInstance());
@@ -571,8 +545,7 @@ public:
                               "                    nothing is replaced (--force: only into DIR)");
     }
     QString checkArguments(const QStringList& args) const override {
-        const CardArguments parsed =
-            CardArguments::parse(args, {QStringLiteral("--download")}, true);
+        const CardArguments parsed = CardArguments::parse(args, QStringLiteral("--download"));
         if (!parsed.error.isEmpty())
             return parsed.error;
         // Nothing in the download folder is ever replaced.
@@ -582,7 +555,7 @@ public:
     }
     void run(const CliContext& context, Done done) override {
         const CardArguments parsed =
-            CardArguments::parse(context.options.args, {QStringLiteral("--download")}, true);
+            CardArguments::parse(context.options.args, QStringLiteral("--download"));
         const long mode = ZUNODefaults::afMode() ? 1 : 0;
         TriggerPhotographSocketClient::sharedClient().takePhotographWithMode(
             mode, [context, done, parsed](std::optional<QString>, OptionalError error) {
@@ -635,7 +608,7 @@ public:
         return QStringLiteral("thumb ENTRY -o FILE [--force]  save a card file's thumbnail");
     }
     QString checkArguments(const QStringList& args) const override {
-        const CardArguments parsed = CardArguments::parse(args, {QStringLiteral("-o")}, true);
+        const CardArguments parsed = CardArguments::parse(args, QStringLiteral("-o"));
         if (!parsed.error.isEmpty())
             return parsed.error;
         if (parsed.output.isEmpty())
@@ -644,7 +617,7 @@ public:
     }
     void run(const CliContext& context, Done done) override {
         const CardArguments parsed =
-            CardArguments::parse(context.options.args, {QStringLiteral("-o")}, true);
+            CardArguments::parse(context.options.args, QStringLiteral("-o"));
         // The file's name follows the rule of every local name; checked
         // before the transfer, so a refused one costs no fetch.
         const QFileInfo target(parsed.output);
@@ -695,7 +668,7 @@ public:
                               "photo cache");
     }
     QString checkArguments(const QStringList& args) const override {
-        const CardArguments parsed = CardArguments::parse(args, {QStringLiteral("-o")}, true);
+        const CardArguments parsed = CardArguments::parse(args, QStringLiteral("-o"));
         if (!parsed.error.isEmpty())
             return parsed.error;
         if (parsed.force && parsed.output.isEmpty())
@@ -706,7 +679,7 @@ public:
     }
     void run(const CliContext& context, Done done) override {
         const CardArguments parsed =
-            CardArguments::parse(context.options.args, {QStringLiteral("-o")}, true);
+            CardArguments::parse(context.options.args, QStringLiteral("-o"));
         if (parsed.output.isEmpty())
             CacheDownload::start(context, parsed.positional, false, printSavedThen(context, done));
         else
