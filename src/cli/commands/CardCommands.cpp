@@ -4,6 +4,7 @@
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
+#include "capture/CaptureThumbnail.h"
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
 #include "link/commands/CameraBetteryLevelSocketClient.h"
@@ -133,7 +134,7 @@ public:
                     {}, entries);
                 return;
             }
-            download->m_items.append({entry, *name.value, QDir(folder).filePath(*name.value)});
+            download->m_items.append({entry, *name.value});
         }
         if (!QDir().mkpath(folder)) {
             download->m_finished(
@@ -147,7 +148,6 @@ private:
     struct Item {
         QString entry;
         QString name;
-        QString path;
     };
 
     CardDownload(const CliContext& context, const QString& folder, bool force, Finished finished)
@@ -165,17 +165,11 @@ private:
         // Two files of one run never replace each other, --force or not:
         // the later one takes a free name.
         const bool ours = m_namesWritten.contains(item.name);
-        // Checked before the transfer too, so a refused name costs no fetch.
-        if (!m_force && !ours && AtomicFile::occupied(item.path)) {
-            m_finished(localError(m_context, existsMessage(item.path)), m_saved, {item.entry});
-            return;
-        }
         progress(QStringLiteral("downloading %1").arg(item.entry));
         // Written as it arrives, never held whole; the name is taken only
         // once the whole file is in.
-        CameraMediaTransfer::downloadOriginal(
-            item.entry,
-            {{m_folder, item.name, ours ? AtomicFile::Existing::Unique : existingFor(m_force)}}, 0,
+        CameraMediaTransfer::downloadInto(
+            item.entry, m_folder, ours ? AtomicFile::Existing::Unique : existingFor(m_force),
             [self = shared_from_this(), item](CameraMediaTransfer::Downloaded downloaded) {
                 self->m_context.onMain([self, item, downloaded = std::move(downloaded)] {
                     self->received(item, downloaded);
@@ -195,11 +189,17 @@ private:
             else
                 exitCode = localError(
                     m_context, QStringLiteral("the box sent no data for %1").arg(item.entry));
-            // One file the box did not give (or that could not be written)
-            // does not cost the others; the first failure's code is kept.
+            // The first failure's code is kept.
             if (m_exitCode == CliOutput::Success)
                 m_exitCode = exitCode;
             m_failed << item.entry;
+            // A name that is taken ends the run (nothing was fetched for it);
+            // one file the box did not give, or that could not be written,
+            // does not cost the others.
+            if (error.kind == StorageError::Kind::Exists) {
+                m_finished(m_exitCode, m_saved, m_failed);
+                return;
+            }
             ++m_index;
             next();
             return;
@@ -290,35 +290,28 @@ private:
         }
         const QString entry = m_entries[m_index];
         progress(QStringLiteral("thumbnail of %1").arg(entry));
-        // Asked for by card path, recorded under the whole entry.
-        GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
-            GetCameraPhotoSocketClient::kThumbnailCode, ZUNOFileManager::remotePathWithPath(entry),
-            [self = shared_from_this(), entry](std::optional<QByteArray> bytes,
-                                               OptionalError error) {
-                self->m_context.onMain([self, entry, bytes = std::move(bytes), error] {
-                    self->thumbnailReceived(entry, bytes, error);
-                });
+        // The intake's own step, without its filters and attempts: a file
+        // whose thumbnail does not come fails the run.
+        CaptureThumbnail(files()).fetch(
+            entry, m_context.toMain,
+            [self = shared_from_this(), entry](const StorageResult<QString>& stored) {
+                self->thumbnailStored(entry, stored);
             });
     }
 
-    void thumbnailReceived(const QString& entry, const std::optional<QByteArray>& bytes,
-                           const OptionalError& error) {
-        if (error) {
-            fail(m_context.output.printError(
-                ZunoError{error->code,
-                          QStringLiteral("thumbnail of %1: %2").arg(entry, error->description)},
-                CliOutput::exitCodeFor(*error)));
-            return;
-        }
-        if (!bytes || bytes->isEmpty()) {
-            fail(localError(m_context,
-                            QStringLiteral("the box sent no thumbnail for %1").arg(entry)));
-            return;
-        }
-        const auto stored = files().storeCaptureCacheWithData(bytes, entry);
+    void thumbnailStored(const QString& entry, const StorageResult<QString>& stored) {
         if (!stored.ok()) {
-            fail(localError(m_context, QStringLiteral("cannot store the thumbnail of %1: %2")
-                                           .arg(entry, stored.error->description)));
+            const StorageError& error = *stored.error;
+            if (error.transfer)
+                fail(m_context.output.printError(
+                    ZunoError{error.transfer->code,
+                              QStringLiteral("thumbnail of %1: %2").arg(entry, error.description)},
+                    CliOutput::exitCodeFor(*error.transfer)));
+            else if (error.kind == StorageError::Kind::TransferFailed)
+                fail(localError(m_context, error.description));
+            else
+                fail(localError(m_context, QStringLiteral("cannot store the thumbnail of %1: %2")
+                                               .arg(entry, error.description)));
             return;
         }
         ++m_index;
