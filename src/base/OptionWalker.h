@@ -20,7 +20,8 @@
 // A new option is one more line in its command's table; `take` callbacks
 // check a value and return what is wrong with it (empty when it is fine), and
 // the first such text ends the walk. Without words() every argument must be
-// an option. The forms:
+// an option; a subcommand's options are walked from after it (walk(args, 1)).
+// The forms:
 //   flag           NAME
 //   value          NAME VALUE   the word after NAME, whatever it is (a focus
 //                               step may begin with "-"); with joined() also

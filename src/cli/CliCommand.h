@@ -38,6 +38,8 @@ public:
     // "NAME ARGS   what it does", one line of the usage text.
     virtual QString usageLine() const = 0;
     // An empty text when the arguments fit, else what is wrong with them.
+    // Options are read with an OptionWalker (base/OptionWalker.h), the same
+    // table in checkArguments and run.
     virtual QString checkArguments(const QStringList& args) const = 0;
     // Commands that use the brand table identify the camera first.
     virtual bool needsCamera() const { return false; }
