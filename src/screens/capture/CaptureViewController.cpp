@@ -3,19 +3,17 @@
 #include "base/NotificationCenter.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "capture/Autofocus.h"
 #include "capture/BulbExposure.h"
+#include "capture/FocusDrive.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
+#include "capture/LiveViewZoom.h"
 #include "capture/ManualFocusRule.h"
 #include "capture/MovieRecorder.h"
 #include "capture/TimeExposure.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
-#include "link/commands/GetCameraZoomSocketClient.h"
-#include "link/commands/SetCameraPropertySocketClient.h"
-#include "link/commands/SetCameraZoomSocketClient.h"
-#include "link/commands/SetLiveViewZoomSocketClient.h"
-#include "link/commands/SetZoomPositionSocketClient.h"
 #include "link/table/CameraConfigModel.h"
 #include "programs/ReadoutRefresh.h"
 #include "screens/capture/HistogramPanelView.h"
@@ -43,10 +41,6 @@
 
 namespace {
 constexpr long kMovieMode = 107;
-constexpr long kAutofocus = 5011;
-constexpr long kManualFocusDrive = 5012;
-constexpr long kLensZoomGet = 4014;
-constexpr long kLensZoomSet = 5014;
 constexpr const char* kWorkspaceProperty = "zunoCaptureWorkspace";
 
 QMutex& devicesMutex() {
@@ -70,7 +64,10 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     : QWidget(parent)
     , m_session(new LiveViewSession(this, clock))
     , m_analysis(new LiveViewAnalysis(this))
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_zoom(new LiveViewZoom(this))
+    , m_autofocus(new Autofocus(this))
+    , m_focusDrive(new FocusDrive(this)) {
     setObjectName(QStringLiteral("CaptureViewController"));
     setAutoFillBackground(true);
     buildViews();
@@ -79,6 +76,7 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     connectShutterTimer();
     connectPrograms();
     connectSetup();
+    connectMovieMode();
     m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
     // About the display's own rate: more passes would only slow the frames.
     m_analysis->setMinimumIntervalMs(30);
@@ -281,6 +279,12 @@ void CaptureViewController::connectActions() {
     connect(m_activeButton, &QPushButton::toggled, this, [this] { activeButtonClickAction(true); });
     connect(m_autofocusButton, &QPushButton::clicked, this,
             &CaptureViewController::autoFocusButtonAction);
+    connect(m_zoom, &LiveViewZoom::stepChanged, this, &CaptureViewController::zoomStepChanged);
+    m_focusDrive->setHeld([this](bool nearer) {
+        // Held down: drive on, so that holding focuses continuously.
+        MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
+        return button->isHeld() && button->isEnabled();
+    });
     connect(m_nearerButton, &MouseDownUpButton::mouseDown, this,
             &CaptureViewController::nearerButtonAction);
     connect(m_farerButton, &MouseDownUpButton::mouseDown, this,
@@ -640,19 +644,14 @@ void CaptureViewController::setZoomLabel(long step) {
 }
 
 void CaptureViewController::setLiveViewZoom(long step) {
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetLiveViewZoomSocketClient::sharedClient().setLiveViewZoom(
-        step, [this, back, step](std::optional<QString>, OptionalError error) {
-            back.post([this, step, error] {
-                if (error)
-                    return; // the stored step and the label stay as they are
-                ZUNODefaults::setLiveViewZoom(qint64(step));
-                m_toolDraw->setCurrentZoom(step);
-                setZoomLabel(step);
-                if (step <= 0)
-                    m_scaleView->hide();
-            });
-        });
+    m_zoom->setStep(step);
+}
+
+void CaptureViewController::zoomStepChanged(long step) {
+    m_toolDraw->setCurrentZoom(step);
+    setZoomLabel(step);
+    if (step <= 0)
+        m_scaleView->hide();
 }
 
 // --- Histogram, peaking and clipping ----------------------------------------
@@ -901,18 +900,14 @@ void CaptureViewController::socketFocusPositionWithPoint(QPointF point) {
         m_setupFocusView = true;
         return;
     }
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetZoomPositionSocketClient::sharedClient().setZoomPositionWithPosition(
-        *text, [this, back](std::optional<QString>, OptionalError) {
-            back.post([this] {
-                if (ZUNODefaults::liveViewZoom() > 0)
-                    return;
-                sendAutofocus([this] {
-                    m_needUseSavedFocusPoint = false;
-                    m_setupFocusView = true;
-                });
-            });
+    m_zoom->moveTo(*text, [this] {
+        if (ZUNODefaults::liveViewZoom() > 0)
+            return;
+        m_autofocus->run([this] {
+            m_needUseSavedFocusPoint = false;
+            m_setupFocusView = true;
         });
+    });
 }
 
 void CaptureViewController::socketFocusPositionWithPoint(QPointF point, long zoom) {
@@ -921,11 +916,7 @@ void CaptureViewController::socketFocusPositionWithPoint(QPointF point, long zoo
     const auto text = FocusPosition::positionText(m_currentFocusModel, brand());
     if (!text)
         return;
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetZoomPositionSocketClient::sharedClient().setZoomPositionWithPosition(
-        *text, [this, back, zoom](std::optional<QString>, OptionalError) {
-            back.post([this, zoom] { setLiveViewZoom(zoom); });
-        });
+    m_zoom->zoomInAt(*text, zoom);
 }
 
 void CaptureViewController::doubleClick(long step, QPointF point) {
@@ -960,16 +951,6 @@ void CaptureViewController::navigatorClick(QPointF point) {
     socketFocusPositionWithPoint(focusGeometry().convertTouchPointToRealPoint(onOverlay));
 }
 
-void CaptureViewController::sendAutofocus(std::function<void()> then) {
-    const long index = CameraConfigModel::isCanon() ? -1 : 1;
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-        kAutofocus, index, [back, then](std::optional<QString>, OptionalError) {
-            if (then)
-                back.post(then);
-        });
-}
-
 void CaptureViewController::autoFocusButtonAction() {
     if (ZUNODefaults::liveViewZoom() <= 0 && m_needUseSavedFocusPoint) {
         socketFocusPositionWithPoint(m_savedFocusPoint);
@@ -977,7 +958,7 @@ void CaptureViewController::autoFocusButtonAction() {
     }
     if (ZUNODefaults::liveViewZoom() > 0)
         m_needUseSavedFocusPoint = false;
-    sendAutofocus();
+    m_autofocus->run();
 }
 
 // --- Manual focus ------------------------------------------------------------
@@ -1001,40 +982,8 @@ void CaptureViewController::farerButtonAction() {
 }
 
 void CaptureViewController::manualFocus(bool nearer) {
-    bool& out = m_driveOut[nearer ? 0 : 1];
-    if (out)
-        return; // the step out repeats while the button is held
-    const int step = ManualFocusRule::stepSize(std::optional<long>(ZUNODefaults::focusStepSize()));
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    if (focusingDevices().contains(ZUNODefaults::cameraModel())) {
-        out = true;
-        GetCameraZoomSocketClient::sharedClient().cameraZoomWithRequestCMD(
-            kLensZoomGet, [this, back, nearer, step](std::optional<ZoomModel> zoom, OptionalError) {
-                back.post([this, nearer, step, zoom] {
-                    m_driveOut[nearer ? 0 : 1] = false;
-                    if (!zoom)
-                        return;
-                    const auto target = ManualFocusRule::lensZoomTarget(
-                        nearer, zoom->current(), zoom->bottom(), zoom->top(), step + 1);
-                    if (target)
-                        SetCameraZoomSocketClient::sharedClient().setCameraZoomWithRequestCMD(
-                            kLensZoomSet, *target, [](std::optional<QString>, OptionalError) {});
-                });
-            });
-        return;
-    }
-    out = true;
-    const long index = ManualFocusRule::driveIndex(nearer, step, CameraConfigModel::isNikon());
-    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-        kManualFocusDrive, index, [this, back, nearer](std::optional<QString>, OptionalError) {
-            back.post([this, nearer] {
-                m_driveOut[nearer ? 0 : 1] = false;
-                MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
-                // Held down: drive on, so that holding focuses continuously.
-                if (button->isHeld() && button->isEnabled())
-                    manualFocus(nearer);
-            });
-        });
+    m_focusDrive->setLensZoomModels(focusingDevices());
+    m_focusDrive->drive(nearer);
 }
 
 void CaptureViewController::setManualFocusEnabled(bool enabled) {

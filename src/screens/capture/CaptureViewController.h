@@ -17,7 +17,12 @@
 #include <QTimer>
 #include <QWidget>
 
+class Autofocus;
 class BracketingView;
+class BurstNumber;
+class FocusDrive;
+class LiveViewZoom;
+class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
 class FocusStackingView;
@@ -262,11 +267,11 @@ private:
     void placeFrameProblem();
     void setZoomLabel(long step);
     void setLiveViewZoom(long step);
+    void zoomStepChanged(long step);
     void showUserFrame(QPointF centre);
     void singleClick(QPointF point);
     void doubleClick(long step, QPointF point);
     void navigatorClick(QPointF point);
-    void sendAutofocus(std::function<void()> then = {});
     void manualFocus(bool nearer);
     void refreshFocusButtons();
     void setManualFocusEnabled(bool enabled);
@@ -284,8 +289,8 @@ private:
     void enterBulbProgram();
     void leaveBulbProgram();
     void connectPrograms();
+    void connectMovieMode();
     void enterMovieMode(long previous);
-    void startMovieMode();
     void applySuspension();
     void firmwareUploadingChanged(bool uploading);
     FocusGeometry focusGeometry() const;
@@ -327,7 +332,6 @@ private:
     std::optional<HeldFrame> m_heldFrame;
     FocusModel m_heldFocus; // the focus model that came with the newest frame
     quint64 m_analysedFrames = 0;
-    bool m_driveOut[2] = {false, false}; // a manual-focus step is out (nearer, farther)
     QPointer<QWidget> m_page;
     bool m_windowClosing = false;
 
@@ -369,8 +373,13 @@ private:
     BulbView* m_bulbView = nullptr;
     FocusStackingView* m_focuStaView = nullptr;
     QPointer<QMessageBox> m_stopQuestion;
-    bool m_programLeft = false;       // the running program was stopped or left to the box
-    RunToken m_modeRuns;              // the latest mode change's completions win
+    bool m_programLeft = false; // the running program was stopped or left to the box
+    MovieModeSwitch* m_movieMode = nullptr;
+    long m_movieModeLeftFrom = 101; // the mode the wrong-mode alert goes back to
+    LiveViewZoom* m_zoom = nullptr;
+    Autofocus* m_autofocus = nullptr;
+    FocusDrive* m_focusDrive = nullptr;
+    BurstNumber* m_burst = nullptr;
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed
     bool m_appeared = false;

@@ -3,15 +3,11 @@
 // entry.
 #include "screens/capture/CaptureViewController.h"
 
-#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "capture/LiveViewSession.h"
+#include "capture/MovieModeSwitch.h"
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
-#include "link/commands/CameraSendCMDClient.h"
-#include "link/commands/GetCameraPropertySocketClient.h"
-#include "link/commands/VideoModeStartSocketClient.h"
-#include "link/commands/VideoModeStopSocketClient.h"
 #include "link/table/CommandNumbers.h"
 #include "screens/capture/LiveViewAreaView.h"
 #include "screens/programs/DefaultView.h"
@@ -25,8 +21,6 @@
 #include <utility>
 
 namespace {
-constexpr long kMovieSwitchProperty = 4015;
-
 void setPicture(QPushButton* button, const QString& name) {
     button->setIcon(ZunoIcons::icon(name));
     button->setProperty("imageName", name);
@@ -79,20 +73,11 @@ void CaptureViewController::featureModeDidChanged(long mode) {
                            });
         return;
     }
-    const RunToken::Ticket run = m_modeRuns.begin();
     const FeatureModeTable::Leaving leaving = FeatureModeTable::leaving(previous);
-    if (leaving.stopVideoMode) {
-        // A recording ends before the camera leaves the movie mode.
+    // A recording ends before the camera leaves the movie mode.
+    if (leaving.stopVideoMode)
         m_shutter->movie().stop();
-        const ThreadHop back = ThreadHop::toGuiThread(this);
-        VideoModeStopSocketClient::sharedClient().videoModeStop(
-            [this, run, back](std::optional<QString>, OptionalError) {
-                back.post([this, run] {
-                    if (run.isCurrent() && isActivating())
-                        stopLiveView();
-                });
-            });
-    }
+    m_movieMode->modeChanged(leaving.stopVideoMode);
     if (leaving.sendLeaveBulb)
         leaveBulbProgram();
 
@@ -128,56 +113,37 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     setPicture(m_triggerButton, QStringLiteral("icon_button_trigger"));
 }
 
-void CaptureViewController::enterMovieMode(long previous) {
-    if (!FeatureModeTable::readsMovieSwitch(ZUNODefaults::cameraModel())) {
-        startMovieMode();
-        return;
-    }
-    const RunToken::Ticket run = m_modeRuns.begin();
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
-        kMovieSwitchProperty,
-        [this, run, back, previous](std::optional<PropertyModel> property, OptionalError) {
-            const bool photo = property && property->current() == QStringLiteral("photo");
-            back.post([this, run, previous, photo] {
+void CaptureViewController::connectMovieMode() {
+    m_movieMode = new MovieModeSwitch(this);
+    connect(m_movieMode, &MovieModeSwitch::videoModeStopped, this, [this] {
+        if (isActivating())
+            stopLiveView();
+    });
+    connect(m_movieMode, &MovieModeSwitch::starting, this, [this] {
+        m_quickmenuButton->setEnabled(false);
+        setPicture(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
+        setLiveViewSwitch(true);
+    });
+    connect(m_movieMode, &MovieModeSwitch::startFailed, this, [this] { setLiveViewSwitch(false); });
+    connect(m_movieMode, &MovieModeSwitch::started, this, &CaptureViewController::startLiveView);
+    connect(m_movieMode, &MovieModeSwitch::wrongMode, this, [this] {
+        const RunToken::Ticket run = m_movieMode->currentRun();
+        const long previous = m_movieModeLeftFrom;
+        QMessageBox* box = SheetAlert::open(
+            this, this, QString(), ZunoTexts::localized("Movie Wrong Mode"), QString(),
+            ZunoTexts::localized("OK"), QString(), [this, run, previous](bool) {
                 if (!run.isCurrent())
                     return;
-                if (!photo) {
-                    startMovieMode();
-                    return;
-                }
-                QMessageBox* box = SheetAlert::open(
-                    this, this, QString(), ZunoTexts::localized("Movie Wrong Mode"), QString(),
-                    ZunoTexts::localized("OK"), QString(), [this, run, previous](bool) {
-                        if (!run.isCurrent())
-                            return;
-                        m_featureMode = previous;
-                        AppState::sharedInstance().setFeatureMode(previous);
-                        hideQuickMenu();
-                        emit featureModeRestored(previous);
-                    });
-                box->setObjectName(QStringLiteral("movieWrongModeAlert"));
+                m_featureMode = previous;
+                AppState::sharedInstance().setFeatureMode(previous);
+                hideQuickMenu();
+                emit featureModeRestored(previous);
             });
-        });
+        box->setObjectName(QStringLiteral("movieWrongModeAlert"));
+    });
 }
 
-void CaptureViewController::startMovieMode() {
-    m_quickmenuButton->setEnabled(false);
-    setPicture(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
-    setLiveViewSwitch(true);
-    const RunToken::Ticket run = m_modeRuns.begin();
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    VideoModeStartSocketClient::sharedClient().videoModeStart(
-        [this, run, back](std::optional<QString>, OptionalError error) {
-            const bool failed = error.has_value();
-            back.post([this, run, failed] {
-                if (!run.isCurrent())
-                    return;
-                if (failed) {
-                    setLiveViewSwitch(false);
-                    return;
-                }
-                startLiveView();
-            });
-        });
+void CaptureViewController::enterMovieMode(long previous) {
+    m_movieModeLeftFrom = previous;
+    m_movieMode->enter(ZUNODefaults::cameraModel());
 }

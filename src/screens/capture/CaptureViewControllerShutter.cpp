@@ -5,6 +5,7 @@
 #include "base/RunFlags.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "capture/BurstNumber.h"
 #include "capture/CaptureIntake.h"
 #include "capture/LiveViewSession.h"
 #include "core/AppState.h"
@@ -12,7 +13,6 @@
 #include "core/ModeMonitor.h"
 #include "library/ExifSummary.h"
 #include "library/PictureReader.h"
-#include "link/commands/GetCameraBurstNumberClient.h"
 #include "link/table/CameraConfigModel.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewAreaView.h"
@@ -99,6 +99,11 @@ void alert(QWidget* parent, const char* messageKey, const char* firstKey, const 
 
 void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) {
     m_shutter = new ShutterControl(this, m_clock);
+    m_burst = new BurstNumber(this);
+    connect(m_burst, &BurstNumber::counted, this, [this](qint64 count) {
+        m_burstLable->setText(QString::number(count));
+        m_burstLable->show();
+    });
     m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this, m_clock);
 
     m_triggerButton = new MouseDownUpButton(this);
@@ -276,17 +281,7 @@ void CaptureViewController::connectShutter() {
 }
 
 void CaptureViewController::cameraBurstNumber() {
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    GetCameraBurstNumberClient::sharedClient().getCameraBurstNumber(
-        [this, back](std::optional<QByteArray>, OptionalError) {
-            // The query stores the camera's count; a failed one leaves the last.
-            back.post([this] {
-                if (const auto count = ZUNODefaults::burstNumber()) {
-                    m_burstLable->setText(QString::number(*count));
-                    m_burstLable->show();
-                }
-            });
-        });
+    m_burst->read();
 }
 
 void CaptureViewController::attachModeMonitor(ModeMonitor* monitor) {
