@@ -17,7 +17,7 @@
 #include "link/table/CameraConfigModel.h"
 #include "programs/ReadoutRefresh.h"
 #include "screens/capture/HistogramPanelView.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
@@ -77,7 +77,7 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     connectPrograms();
     connectSetup();
     connectMovieMode();
-    m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
+    m_session->setViewSizeProvider([this] { return QSizeF(m_liveView->eventImageView()->size()); });
     // About the display's own rate: more passes would only slow the frames.
     m_analysis->setMinimumIntervalMs(30);
     m_readoutTimer.setInterval(250);
@@ -155,39 +155,7 @@ void CaptureViewController::buildViews() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    m_liveView = new LiveViewAreaView(this);
-    m_liveView->setAccessibleName(ZunoTexts::localized("Picture Area Name"));
-    m_peakingView = new PeakingOverlayView(m_liveView);
-    m_peakingView->setObjectName(QStringLiteral("peakingView"));
-    m_clippingView = new PeakingOverlayView(m_liveView);
-    m_clippingView->setObjectName(QStringLiteral("clippingView"));
-    m_maskgridsView = new PeakingOverlayView(m_liveView);
-    m_maskgridsView->setObjectName(QStringLiteral("maskgridsView"));
-    m_eventImageView = new ZUNOImageView(m_liveView);
-    m_eventImageView->setZoomProvider([] { return long(ZUNODefaults::liveViewZoom()); });
-    m_scaleView = new ZUNOScaleView(m_eventImageView);
-    m_histogramView = new HistogramPanelView(HistogramPanelView::Mode::Live, m_liveView);
-    m_labelLiveViewZoom = new QLabel(m_liveView);
-    m_labelLiveViewZoom->setObjectName(QStringLiteral("labelLiveViewZoom"));
-    m_labelLiveViewZoom->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: rgba(0,0,0,128); padding: 2px 6px; }"));
-    m_labelLiveViewZoom->move(10, 10);
-    m_readout = new QLabel(m_liveView);
-    m_readout->setObjectName(QStringLiteral("liveViewReadout"));
-    m_readout->setStyleSheet(m_labelLiveViewZoom->styleSheet());
-    m_frameProblem = new QLabel(ZunoTexts::localized("Live View Frames Undecodable"), m_liveView);
-    m_frameProblem->setObjectName(QStringLiteral("frameProblemLabel"));
-    m_frameProblem->setStyleSheet(m_labelLiveViewZoom->styleSheet());
-    m_frameProblem->setAlignment(Qt::AlignCenter);
-    m_frameProblem->setWordWrap(true);
-    m_toolDraw = new ToolDrawerView(m_liveView);
-    for (QWidget* overlay :
-         {static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView),
-          static_cast<QWidget*>(m_maskgridsView), static_cast<QWidget*>(m_eventImageView),
-          static_cast<QWidget*>(m_scaleView), static_cast<QWidget*>(m_histogramView),
-          static_cast<QWidget*>(m_labelLiveViewZoom), static_cast<QWidget*>(m_readout),
-          static_cast<QWidget*>(m_frameProblem)})
-        overlay->hide();
+    m_liveView = new LiveViewPane(this);
     layout->addWidget(m_liveView, 1);
 
     auto* bar = new QHBoxLayout;
@@ -270,7 +238,6 @@ void CaptureViewController::runShutterTimer(bool running) {
 }
 
 void CaptureViewController::connectActions() {
-    connect(m_liveView, &LiveViewAreaView::resized, this, &CaptureViewController::layoutLiveView);
     connect(m_liveView, &LiveViewAreaView::framePainted, this, [this](quint64) {
         m_stats.framePainted(LiveViewSession::monotonicMs(), m_session->lastFrameRequestedMs());
     });
@@ -295,12 +262,14 @@ void CaptureViewController::connectActions() {
         connect(button, &MouseDownUpButton::mouseUp, this,
                 &CaptureViewController::refreshFocusButtons);
     }
-    connect(m_toolDraw, &ToolDrawerView::buttonTag, this, &CaptureViewController::buttonTag);
-    connect(m_eventImageView, &ZUNOImageView::mouseEnded, this,
+    connect(m_liveView->toolDraw(), &ToolDrawerView::buttonTag, this,
+            &CaptureViewController::buttonTag);
+    connect(m_liveView->eventImageView(), &ZUNOImageView::mouseEnded, this,
             &CaptureViewController::singleClick);
-    connect(m_eventImageView, &ZUNOImageView::doubleClicked, this,
+    connect(m_liveView->eventImageView(), &ZUNOImageView::doubleClicked, this,
             &CaptureViewController::doubleClick);
-    connect(m_scaleView, &ZUNOScaleView::mouseEnded, this, &CaptureViewController::navigatorClick);
+    connect(m_liveView->scaleView(), &ZUNOScaleView::mouseEnded, this,
+            &CaptureViewController::navigatorClick);
 
     connect(m_session, &LiveViewSession::started, this, [this] {
         AppState::sharedInstance().setIsLiveViewShow(true);
@@ -324,7 +293,7 @@ FocusGeometry::Brand CaptureViewController::brand() {
 }
 
 FocusGeometry CaptureViewController::focusGeometry() const {
-    return FocusGeometry(QSizeF(m_eventImageView->size()), ZUNODefaults::mirror(),
+    return FocusGeometry(QSizeF(m_liveView->eventImageView()->size()), ZUNODefaults::mirror(),
                          ZUNODefaults::rotate());
 }
 
@@ -343,8 +312,8 @@ void CaptureViewController::enable() {
     if (isActivating())
         activeButtonClickAction(false);
     m_liveView->showPlaceholder();
-    m_toolDraw->close();
-    m_toolDraw->setOpenEnabled(false);
+    m_liveView->toolDraw()->close();
+    m_liveView->toolDraw()->setOpenEnabled(false);
     m_activeButton->setEnabled(!BoxActivity::sharedInstance().isFirmwareUploading());
     // Accent-coloured while on, so that the switch shows its state.
     m_activeButton->setIcon(ZunoIcons::tintedIcon(
@@ -358,8 +327,8 @@ void CaptureViewController::disable() {
     if (isActivating())
         activeButtonClickAction(false);
     m_liveView->showPlaceholder();
-    m_toolDraw->close();
-    m_toolDraw->setOpenEnabled(false);
+    m_liveView->toolDraw()->close();
+    m_liveView->toolDraw()->setOpenEnabled(false);
     m_activeButton->setEnabled(false);
     m_activeButton->setIcon(ZunoIcons::icon(QStringLiteral("icon_liveview_disabled")));
     m_autofocusButton->setEnabled(false);
@@ -384,10 +353,10 @@ void CaptureViewController::viewDidAppear() {
         setLiveViewSwitch(true);
         startLiveView();
     } else if (!isActivating()) {
-        m_toolDraw->setOpenEnabled(false);
+        m_liveView->toolDraw()->setOpenEnabled(false);
     }
     addGridView();
-    m_labelLiveViewZoom->setVisible(isActivating());
+    m_liveView->labelLiveViewZoom()->setVisible(isActivating());
     m_appeared = true;
     if (m_lastUsable.value_or(false))
         m_readoutRefresh->startFollowing();
@@ -403,7 +372,7 @@ void CaptureViewController::viewWillDisappear() {
     hideQuickMenu();
     // Never leave the camera recording behind the page.
     m_shutter->movie().stop();
-    m_toolDraw->close();
+    m_liveView->toolDraw()->close();
     const bool visit = std::exchange(m_keepForVisit, false);
     if (!isActivating())
         return;
@@ -428,14 +397,14 @@ void CaptureViewController::activeButtonClickAction(bool withSwitch) {
         return;
     }
     if (withSwitch) {
-        m_toolDraw->close();
+        m_liveView->toolDraw()->close();
         // The user switched live view off: it stays off when the page
         // comes back, kept or not.
         AppState::sharedInstance().setIsLiveViewShow(false);
     } else {
         setManualFocusEnabled(false);
     }
-    hideAids();
+    m_liveView->hideAids();
     stopLiveView();
 }
 
@@ -484,12 +453,12 @@ void CaptureViewController::liveViewButtonControl() {
 void CaptureViewController::startLiveView() {
     closeReview();
     setManualFocusEnabled(true);
-    m_toolDraw->setOpenEnabled(true);
-    m_toolDraw->setLiveToolsVisible(true);
+    m_liveView->toolDraw()->setOpenEnabled(true);
+    m_liveView->toolDraw()->setLiveToolsVisible(true);
     ZUNODefaults::setLiveViewZoom(0);
-    m_toolDraw->setCurrentZoom(0);
-    setZoomLabel(0);
-    m_labelLiveViewZoom->show();
+    m_liveView->toolDraw()->setCurrentZoom(0);
+    m_liveView->setZoomLabel(0);
+    m_liveView->labelLiveViewZoom()->show();
     m_setupFocusView = true;
     m_suspendedAway = false;
     m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
@@ -501,9 +470,9 @@ void CaptureViewController::startLiveView() {
 
 void CaptureViewController::stopLiveView() {
     setManualFocusEnabled(false);
-    m_toolDraw->setOpenEnabled(false);
+    m_liveView->toolDraw()->setOpenEnabled(false);
     m_readoutTimer.stop();
-    m_labelLiveViewZoom->hide();
+    m_liveView->labelLiveViewZoom()->hide();
     m_analysis->reset();
     m_heldFrame.reset();
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
@@ -515,42 +484,27 @@ void CaptureViewController::frameFailed() {
     // box a frozen picture until the connection check has run its course:
     // say so at the second failure in a row (one may be a blip).
     if (m_session->lastFrameUndecodable())
-        m_frameProblem->setText(ZunoTexts::localized("Live View Frames Undecodable"));
+        m_liveView->showFrameProblem(ZunoTexts::localized("Live View Frames Undecodable"));
     else if (m_session->lastFrameLostBox() && m_session->consecutiveFailures() >= 2)
-        m_frameProblem->setText(ZunoTexts::localized("Box Connection Lost"));
-    else
-        return;
-    placeFrameProblem();
-    m_frameProblem->show();
-    m_frameProblem->raise();
-}
-
-void CaptureViewController::placeFrameProblem() {
-    const QRect area = m_liveView->rect();
-    const int width = qMin(area.width() - 20, 420);
-    m_frameProblem->setFixedWidth(qMax(width, 0));
-    m_frameProblem->adjustSize();
-    // Below the placeholder picture, which sits in the middle.
-    m_frameProblem->move(area.center().x() - m_frameProblem->width() / 2,
-                         area.height() * 3 / 4 - m_frameProblem->height() / 2);
+        m_liveView->showFrameProblem(ZunoTexts::localized("Box Connection Lost"));
 }
 
 void CaptureViewController::liveViewStopped() {
     if (isActivating())
         return; // switched on again before the stop completed
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
-    m_frameProblem->hide();
+    m_liveView->frameProblemLabel()->hide();
     m_liveView->showPlaceholder();
-    m_eventImageView->focusView()->hide();
-    m_eventImageView->hide();
-    m_scaleView->hide();
+    m_liveView->eventImageView()->focusView()->hide();
+    m_liveView->eventImageView()->hide();
+    m_liveView->scaleView()->hide();
     setLiveViewSwitch(false);
     // No zoom to speak of over the placeholder, movie mode or not.
-    m_labelLiveViewZoom->hide();
+    m_liveView->labelLiveViewZoom()->hide();
     if (!movie)
-        m_maskgridsView->hide();
-    m_readout->hide();
-    hideAids();
+        m_liveView->maskgridsView()->hide();
+    m_liveView->readoutLabel()->hide();
+    m_liveView->hideAids();
     if (m_isImageViewing && m_capture) {
         m_shouldShowCapture = false;
         m_liveView->showPlaceholder(m_reviewImage.isNull() ? m_capture->localPath : QString());
@@ -565,7 +519,7 @@ void CaptureViewController::dezoom() {
 }
 
 void CaptureViewController::frameReady(const QImage& image, const FocusModel& focus) {
-    m_frameProblem->hide();
+    m_liveView->frameProblemLabel()->hide();
     const quint64 number = ++m_frameNumber;
     const AnalysisNeeds needs = analysisNeeds();
     if (needs.focusPeaking || needs.clipping) {
@@ -588,9 +542,9 @@ void CaptureViewController::showFrame(const QImage& image, const FocusModel& foc
     // The navigator shows the whole picture while zoomed: the last frame
     // from before (the zoomed frames show only the crop).
     if (ZUNODefaults::liveViewZoom() <= 0)
-        m_scaleView->setPicture(image);
-    m_eventImageView->show();
-    layoutLiveView();
+        m_liveView->scaleView()->setPicture(image);
+    m_liveView->eventImageView()->show();
+    m_liveView->layoutOverlays();
     if (m_setupFocusView)
         setupFocusView(focus);
     emit frameShown(number);
@@ -603,44 +557,10 @@ void CaptureViewController::releaseHeldFrame() {
         showFrame(held->image, held->focus, held->number);
 }
 
-void CaptureViewController::layoutLiveView() {
-    if (!m_frameProblem->isHidden())
-        placeFrameProblem();
-    if (!m_liveView->hasFrame()) {
-        m_toolDraw->move(0, m_liveView->height() - 50 - m_toolDraw->height());
-        return;
-    }
-    const QRect picture = m_liveView->pictureRect().toAlignedRect();
-    for (QWidget* overlay :
-         {static_cast<QWidget*>(m_eventImageView), static_cast<QWidget*>(m_maskgridsView),
-          static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView)})
-        overlay->setGeometry(picture);
-    const double scale = FocusGeometry::kNavigatorScale;
-    const QSize navigator(qRound(picture.width() * scale), qRound(picture.height() * scale));
-    m_scaleView->setGeometry(
-        QRect(QPoint(picture.width() - navigator.width(), picture.height() - navigator.height()),
-              navigator));
-    if (m_histogramView->isVisible())
-        m_histogramView->layoutIn(m_liveView->size(), ZUNODefaults::colorSpace());
-    // The drawer's bottom 50 points above the overlay's bottom.
-    m_toolDraw->move(picture.left(), picture.bottom() + 1 - 50 - m_toolDraw->height());
-    m_readout->adjustSize();
-    m_readout->move(10, m_labelLiveViewZoom->isVisible() ? 40 : 10);
-}
-
-void CaptureViewController::updateGridsImageView() {
-    m_maskgridsView->setImageName(LiveViewLayout::gridImage(ZUNODefaults::gridColor()));
-}
-
 void CaptureViewController::addGridView() {
-    updateGridsImageView();
-    m_maskgridsView->setVisible(m_activeButton->isChecked() && ZUNODefaults::grid());
-    m_maskgridsView->stackUnder(m_eventImageView);
-}
-
-void CaptureViewController::setZoomLabel(long step) {
-    m_labelLiveViewZoom->setText(LiveViewLayout::zoomLabel(step));
-    m_labelLiveViewZoom->adjustSize();
+    m_liveView->updateGridsImage();
+    m_liveView->maskgridsView()->setVisible(m_activeButton->isChecked() && ZUNODefaults::grid());
+    m_liveView->maskgridsView()->stackUnder(m_liveView->eventImageView());
 }
 
 void CaptureViewController::setLiveViewZoom(long step) {
@@ -648,10 +568,10 @@ void CaptureViewController::setLiveViewZoom(long step) {
 }
 
 void CaptureViewController::zoomStepChanged(long step) {
-    m_toolDraw->setCurrentZoom(step);
-    setZoomLabel(step);
+    m_liveView->toolDraw()->setCurrentZoom(step);
+    m_liveView->setZoomLabel(step);
     if (step <= 0)
-        m_scaleView->hide();
+        m_liveView->scaleView()->hide();
 }
 
 // --- Histogram, peaking and clipping ----------------------------------------
@@ -663,7 +583,7 @@ AnalysisNeeds CaptureViewController::analysisNeeds() const {
     needs.clipping = ZUNODefaults::clipping();
     needs.peakingLevel = int(ZUNODefaults::peakingLevel());
     needs.peakingColor = int(ZUNODefaults::peakingColor());
-    needs.displaySize = m_eventImageView->size() * devicePixelRatioF();
+    needs.displaySize = m_liveView->eventImageView()->size() * devicePixelRatioF();
     return needs;
 }
 
@@ -684,36 +604,8 @@ void CaptureViewController::analysed(const AnalysisResult& result) {
 }
 
 void CaptureViewController::placeAids(const AnalysisResult& result) {
-    const AnalysisNeeds needs = analysisNeeds();
-    // Peaking and clipping only over the frame they were computed from, and
-    // only at the size shown (a result from before a resize or a turn would
-    // show stretched): otherwise not at all.
-    const bool sameFrame = result.frame == m_liveView->frameNumber();
-    const QSize shownAt = needs.displaySize;
-    const auto fits = [&](const QImage& overlay) {
-        return sameFrame && !overlay.isNull() && overlay.size() == shownAt;
-    };
-    const auto place = [&](PeakingOverlayView* view, bool wanted, const QImage& overlay) {
-        if (!wanted || !fits(overlay)) {
-            view->hide();
-            return;
-        }
-        view->setImage(overlay);
-        view->show();
-    };
-    place(m_peakingView, needs.focusPeaking, result.peaking);
-    place(m_clippingView, needs.clipping, result.clipping);
-    if (needs.histogram && !result.hist.isNull()) {
-        const qint64 colorSpace = ZUNODefaults::colorSpace();
-        m_histogramView->showResult(result, colorSpace);
-        m_histogramView->layoutIn(m_liveView->size(), colorSpace);
-        m_histogramView->show();
-        m_histogramView->raise();
-        m_toolDraw->raise();
+    if (m_liveView->placeAids(result, analysisNeeds()))
         raisePanels();
-    } else {
-        m_histogramView->hide();
-    }
 }
 
 void CaptureViewController::raisePanels() {
@@ -723,22 +615,16 @@ void CaptureViewController::raisePanels() {
         m_tempView->raise();
 }
 
-void CaptureViewController::hideAids() {
-    m_peakingView->hide();
-    m_clippingView->hide();
-    m_histogramView->hide();
-}
-
 void CaptureViewController::refreshAids() {
     const AnalysisNeeds needs = analysisNeeds();
     if (!needs.focusPeaking && !needs.clipping)
         releaseHeldFrame();
     if (!needs.focusPeaking)
-        m_peakingView->hide();
+        m_liveView->peakingView()->hide();
     if (!needs.clipping)
-        m_clippingView->hide();
+        m_liveView->clippingView()->hide();
     if (!needs.histogram)
-        m_histogramView->hide();
+        m_liveView->histogramView()->hide();
     if (!needs.any()) {
         m_analysis->reset();
         return;
@@ -750,19 +636,15 @@ void CaptureViewController::refreshAids() {
 
 void CaptureViewController::updateReadout() {
     if (!isActivating() || !ZUNODefaults::liveViewReadout()) {
-        m_readout->hide();
+        m_liveView->readoutLabel()->hide();
         return;
     }
     const qint64 now = LiveViewSession::monotonicMs();
     const qint64 age = m_stats.lastAgeMs();
-    m_readout->setText(
+    m_liveView->showReadout(
         ZunoTexts::localized(QStringLiteral("Live View Readout"),
                              {QString::number(m_stats.framesPerSecond(now), 'f', 1),
                               age < 0 ? QStringLiteral("–") : QString::number(age)}));
-    m_readout->adjustSize();
-    m_readout->move(10, m_labelLiveViewZoom->isVisible() ? 40 : 10);
-    m_readout->show();
-    m_readout->raise();
 }
 
 // --- Tool drawer -------------------------------------------------------------
@@ -775,7 +657,7 @@ void CaptureViewController::buttonTag(int tag, int state, long zoom) {
             setLiveViewZoom(zoom);
         break;
     case ToolDrawerView::Grids:
-        m_maskgridsView->setVisible(on && m_activeButton->isChecked());
+        m_liveView->maskgridsView()->setVisible(on && m_activeButton->isChecked());
         ZUNODefaults::setGrid(on);
         break;
     case ToolDrawerView::Histogram:
@@ -790,7 +672,7 @@ void CaptureViewController::buttonTag(int tag, int state, long zoom) {
         ZUNODefaults::setMirror(on);
         break;
     case ToolDrawerView::Rotate:
-        m_scaleView->hideScaleFocusViewForAWhile();
+        m_liveView->scaleView()->hideScaleFocusViewForAWhile();
         break;
     case ToolDrawerView::Clipping:
         ZUNODefaults::setClipping(on);
@@ -834,13 +716,13 @@ void CaptureViewController::setupFocusView(const FocusModel& model) {
     m_currentFocusModel = model;
     m_currentFocusModel.appViewSize =
         FocusModel::appViewSizeFor(g.overlay(), ZUNODefaults::rotate());
-    PeakingOverlayView* frame = m_eventImageView->focusView();
+    PeakingOverlayView* frame = m_liveView->eventImageView()->focusView();
     if (ZUNODefaults::liveViewZoom() > 0) {
         frame->hide();
-        m_scaleView->show();
-        m_scaleView->raise();
-        m_scaleView->setScaleFocusViewWithModel(m_currentFocusModel, brand(),
-                                                ZUNODefaults::mirror(), ZUNODefaults::rotate());
+        m_liveView->scaleView()->show();
+        m_liveView->scaleView()->raise();
+        m_liveView->scaleView()->setScaleFocusViewWithModel(
+            m_currentFocusModel, brand(), ZUNODefaults::mirror(), ZUNODefaults::rotate());
         return;
     }
     const double height = g.overlay().height();
@@ -870,11 +752,11 @@ void CaptureViewController::setupFocusView(const FocusModel& model) {
         frame->setGeometry(downward(*placed, height));
     }
     frame->show();
-    m_scaleView->hide();
+    m_liveView->scaleView()->hide();
 }
 
 void CaptureViewController::showUserFrame(QPointF centre) {
-    PeakingOverlayView* frame = m_eventImageView->focusView();
+    PeakingOverlayView* frame = m_liveView->eventImageView()->focusView();
     QRectF rect(0, 0, FocusGeometry::kUserFrameSize, FocusGeometry::kUserFrameSize);
     rect.moveCenter(centre);
     frame->setImageName(QStringLiteral("icon_focus_block_white"));
@@ -932,15 +814,15 @@ void CaptureViewController::doubleClick(long step, QPointF point) {
     m_needUseSavedFocusPoint = true;
     const QPointF picturePoint = g.convertTouchPointToRealPoint(point);
     // Remember the frame's centre so that it comes back where it is shown.
-    const QRectF shown = m_eventImageView->focusView()->geometry();
+    const QRectF shown = m_liveView->eventImageView()->focusView()->geometry();
     const QSizeF overlay = g.overlay();
     QPointF up(shown.center().x(), overlay.height() - shown.center().y());
     if (g.quarterTurn())
         up = QPointF(overlay.width() - up.x(), overlay.height() - up.y());
     m_savedFocusPoint = g.convertTouchPointToRealPoint(up);
-    m_scaleView->setDownPoint(picturePoint * FocusGeometry::kNavigatorScale);
+    m_liveView->scaleView()->setDownPoint(picturePoint * FocusGeometry::kNavigatorScale);
     socketFocusPositionWithPoint(picturePoint, step);
-    m_scaleView->hideScaleFocusViewForAWhile();
+    m_liveView->scaleView()->hideScaleFocusViewForAWhile();
 }
 
 void CaptureViewController::navigatorClick(QPointF point) {

@@ -8,6 +8,7 @@
 #include "capture/LiveViewAnalysis.h"
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
+#include "screens/capture/LiveViewPane.h"
 #include "storage/Capture.h"
 
 #include <functional>
@@ -39,6 +40,7 @@ class QLayout;
 class QListWidget;
 class QListWidgetItem;
 class LiveViewAreaView;
+class LiveViewPane;
 class LiveViewSession;
 class MouseDownUpButton;
 class PeakingOverlayView;
@@ -189,21 +191,21 @@ public:
     LiveViewSession* session() const { return m_session; }
     LiveViewAnalysis* analysis() const { return m_analysis; }
     LiveViewAreaView* liveView() const { return m_liveView; }
-    ZUNOImageView* eventImageView() const { return m_eventImageView; }
-    ZUNOScaleView* scaleView() const { return m_scaleView; }
-    PeakingOverlayView* maskgridsView() const { return m_maskgridsView; }
-    PeakingOverlayView* peakingView() const { return m_peakingView; }
-    PeakingOverlayView* clippingView() const { return m_clippingView; }
-    HistogramPanelView* histogramView() const { return m_histogramView; }
-    ToolDrawerView* toolDraw() const { return m_toolDraw; }
+    ZUNOImageView* eventImageView() const { return m_liveView->eventImageView(); }
+    ZUNOScaleView* scaleView() const { return m_liveView->scaleView(); }
+    PeakingOverlayView* maskgridsView() const { return m_liveView->maskgridsView(); }
+    PeakingOverlayView* peakingView() const { return m_liveView->peakingView(); }
+    PeakingOverlayView* clippingView() const { return m_liveView->clippingView(); }
+    HistogramPanelView* histogramView() const { return m_liveView->histogramView(); }
+    ToolDrawerView* toolDraw() const { return m_liveView->toolDraw(); }
     QPushButton* activeButton() const { return m_activeButton; }
     QPushButton* autofocusButton() const { return m_autofocusButton; }
     MouseDownUpButton* nearerButton() const { return m_nearerButton; }
     MouseDownUpButton* farerButton() const { return m_farerButton; }
-    QLabel* labelLiveViewZoom() const { return m_labelLiveViewZoom; }
+    QLabel* labelLiveViewZoom() const { return m_liveView->labelLiveViewZoom(); }
     // Says so while the camera's live-view frames cannot be decoded.
-    QLabel* frameProblemLabel() const { return m_frameProblem; }
-    QLabel* readoutLabel() const { return m_readout; }
+    QLabel* frameProblemLabel() const { return m_liveView->frameProblemLabel(); }
+    QLabel* readoutLabel() const { return m_liveView->readoutLabel(); }
     const FrameStats& frameStats() const { return m_stats; }
     FocusModel currentFocusModel() const { return m_currentFocusModel; }
     QPointF savedFocusPoint() const { return m_savedFocusPoint; }
@@ -250,9 +252,7 @@ private:
     void placeReviewViews();
     void buildViews();
     void connectActions();
-    void layoutLiveView();
     void addGridView();
-    void updateGridsImageView();
     void frameReady(const QImage& image, const FocusModel& focus);
     void showFrame(const QImage& image, const FocusModel& focus, quint64 number);
     void placeAids(const AnalysisResult& result);
@@ -260,12 +260,9 @@ private:
     void analysed(const AnalysisResult& result);
     AnalysisNeeds analysisNeeds() const;
     void refreshAids();
-    void hideAids();
     void raisePanels();
     void liveViewStopped();
     void frameFailed();
-    void placeFrameProblem();
-    void setZoomLabel(long step);
     void setLiveViewZoom(long step);
     void zoomStepChanged(long step);
     void showUserFrame(QPointF centre);
@@ -299,17 +296,7 @@ private:
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
     Clock& m_clock;
-    LiveViewAreaView* m_liveView = nullptr;
-    PeakingOverlayView* m_peakingView = nullptr;
-    PeakingOverlayView* m_clippingView = nullptr;
-    PeakingOverlayView* m_maskgridsView = nullptr;
-    ZUNOImageView* m_eventImageView = nullptr;
-    ZUNOScaleView* m_scaleView = nullptr;
-    HistogramPanelView* m_histogramView = nullptr;
-    QLabel* m_labelLiveViewZoom = nullptr;
-    QLabel* m_frameProblem = nullptr;
-    QLabel* m_readout = nullptr;
-    ToolDrawerView* m_toolDraw = nullptr;
+    LiveViewPane* m_liveView = nullptr;
     QPushButton* m_activeButton = nullptr;
     QPushButton* m_autofocusButton = nullptr;
     MouseDownUpButton* m_nearerButton = nullptr;

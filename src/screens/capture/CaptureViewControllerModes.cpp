@@ -9,7 +9,7 @@
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
 #include "link/table/CommandNumbers.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
 #include "screens/programs/DefaultView.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/SheetAlert.h"

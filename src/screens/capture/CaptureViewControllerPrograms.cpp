@@ -7,7 +7,7 @@
 #include "programs/FocusStackingProgram.h"
 #include "programs/TimeLapseProgram.h"
 #include "programs/TimedBulbProgram.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
 #include "screens/programs/BracketingView.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/DefaultView.h"

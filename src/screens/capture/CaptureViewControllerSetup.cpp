@@ -9,7 +9,7 @@
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
 #include "programs/ReadoutRefresh.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/programs/DefaultView.h"
 #include "widgets/ZunoIcons.h"

@@ -15,7 +15,7 @@
 #include "library/PictureReader.h"
 #include "link/table/CameraConfigModel.h"
 #include "screens/capture/HistogramPanelView.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
@@ -198,7 +198,7 @@ void CaptureViewController::connectShutter() {
     connect(m_shutter, &ShutterControl::shutterEnabledChanged, m_triggerButton,
             &QWidget::setEnabled);
     connect(m_shutter, &ShutterControl::dezoomRequested, this, &CaptureViewController::dezoom);
-    connect(m_shutter, &ShutterControl::zoomReset, this, [this] { setZoomLabel(0); });
+    connect(m_shutter, &ShutterControl::zoomReset, this, [this] { m_liveView->setZoomLabel(0); });
     // The workspace's own session leaves live view, so that its frame loop
     // ends before the capture.
     m_shutter->setLiveViewStopper([this](std::function<void()> done) {
@@ -223,10 +223,10 @@ void CaptureViewController::connectShutter() {
 
     MovieRecorder& movie = m_shutter->movie();
     connect(&movie, &MovieRecorder::zoomReset, this, [this] {
-        setZoomLabel(0);
+        m_liveView->setZoomLabel(0);
         setImage(m_triggerButton, QStringLiteral("btn_recording"));
         m_activeButton->setEnabled(false);
-        m_eventImageView->focusView()->hide();
+        m_liveView->eventImageView()->focusView()->hide();
     });
     connect(&movie, &MovieRecorder::recordingStarted, this, [this] {
         m_session->setMovieRecording(true);
@@ -244,20 +244,20 @@ void CaptureViewController::connectShutter() {
     });
     connect(&movie, &MovieRecorder::frameReady, this, [this](const QImage& image) {
         m_liveView->setFrame(image, ++m_frameNumber);
-        layoutLiveView();
+        m_liveView->layoutOverlays();
     });
     connect(&movie, &MovieRecorder::stateChanged, this, [this](MovieRecorder::State state) {
         if (state == MovieRecorder::State::Stopping) {
             hideRecordView();
-            m_toolDraw->close();
+            m_liveView->toolDraw()->close();
         }
     });
     connect(&movie, &MovieRecorder::stopped, this, [this] {
         m_session->setMovieRecording(false);
-        m_maskgridsView->setVisible(ZUNODefaults::grid());
+        m_liveView->maskgridsView()->setVisible(ZUNODefaults::grid());
         setManualFocusEnabled(false);
         m_activeButton->setEnabled(true);
-        m_eventImageView->focusView()->hide();
+        m_liveView->eventImageView()->focusView()->hide();
         setImage(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
         m_liveView->showPlaceholder();
         stopLiveView();
@@ -437,8 +437,8 @@ void CaptureViewController::reloadThumbView() {
         item->setToolTip(capture.captureName);
     }
     if (!isActivating()) {
-        m_toolDraw->close();
-        m_toolDraw->setOpenEnabled(m_isImageViewing);
+        m_liveView->toolDraw()->close();
+        m_liveView->toolDraw()->setOpenEnabled(m_isImageViewing);
     }
     emit thumbViewReloaded(int(captures.size()));
 }
@@ -461,9 +461,9 @@ bool CaptureViewController::openReview(const Capture& capture) {
         m_liveView->showPlaceholder(capture.localPath);
         refreshReviewHistogram();
     }
-    m_toolDraw->setOpenEnabled(true);
-    m_toolDraw->setLiveToolsVisible(false);
-    m_toolDraw->setPictureToolsVisible(true);
+    m_liveView->toolDraw()->setOpenEnabled(true);
+    m_liveView->toolDraw()->setLiveToolsVisible(false);
+    m_liveView->toolDraw()->setPictureToolsVisible(true);
     m_liveView->show();
     m_captureTitle->setText(ZUNOFileManager::realPhotoNameWithPath(capture.remotePath));
     m_captureTitle->adjustSize();
@@ -539,7 +539,7 @@ void CaptureViewController::closeReview() {
     m_captureTitle->hide();
     m_detailLabel->hide();
     m_reviewHistogram->hide();
-    m_toolDraw->setPictureToolsVisible(false);
+    m_liveView->toolDraw()->setPictureToolsVisible(false);
 }
 
 void CaptureViewController::placeReviewViews() {
