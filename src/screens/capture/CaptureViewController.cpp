@@ -19,6 +19,7 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
@@ -82,8 +83,8 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     m_analysis->setMinimumIntervalMs(30);
     m_readoutTimer.setInterval(250);
     connect(&m_readoutTimer, &QTimer::timeout, this, &CaptureViewController::updateReadout);
-    setManualFocusEnabled(false);
-    refreshFocusButtons();
+    m_bar->setManualFocusEnabled(false);
+    m_bar->refreshFocusButtons();
     connectStatusDidChange();
 }
 
@@ -158,83 +159,28 @@ void CaptureViewController::buildViews() {
     m_liveView = new LiveViewPane(this);
     layout->addWidget(m_liveView, 1);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(10);
-    m_activeButton = new QPushButton(this);
-    m_activeButton->setObjectName(QStringLiteral("activeButton"));
-    m_activeButton->setCheckable(true);
-    m_activeButton->setText(ZunoTexts::localized("Live View"));
-    m_activeButton->setToolTip(ZunoTexts::localized("Live View Switch Tip"));
-    m_activeButton->setAccessibleDescription(m_activeButton->toolTip());
-    m_activeButton->setIconSize(QSize(28, 28));
-    m_autofocusButton = new QPushButton(ZunoTexts::localized("AF"), this);
-    m_autofocusButton->setObjectName(QStringLiteral("autofocusButton"));
-    m_autofocusButton->setToolTip(ZunoTexts::localized("Autofocus Tip"));
-    m_autofocusButton->setAccessibleDescription(m_autofocusButton->toolTip());
-    m_nearerButton = new MouseDownUpButton(this);
-    m_nearerButton->setObjectName(QStringLiteral("nearerButton"));
-    m_nearerButton->setToolTip(ZunoTexts::localized("Focus Nearer Tip"));
-    m_nearerButton->setAccessibleName(ZunoTexts::localized("Focus Nearer Name"));
-    m_nearerButton->setAccessibleDescription(m_nearerButton->toolTip());
-    m_farerButton = new MouseDownUpButton(this);
-    m_farerButton->setObjectName(QStringLiteral("farerButton"));
-    m_farerButton->setToolTip(ZunoTexts::localized("Focus Farther Tip"));
-    m_farerButton->setAccessibleName(ZunoTexts::localized("Focus Farther Name"));
-    m_farerButton->setAccessibleDescription(m_farerButton->toolTip());
-    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
-        button->setFlat(true);
-        button->setIconSize(QSize(44, 28));
-        button->setFixedSize(52, 36);
-    }
-    bar->addWidget(m_activeButton);
-    bar->addWidget(m_autofocusButton);
-    bar->addStretch(1);
-    bar->addWidget(m_nearerButton);
-    bar->addWidget(m_farerButton);
-    layout->addLayout(bar);
-    buildShutterViews(layout, bar);
-    buildShutterTimer(bar);
-    buildSetupViews(layout, bar);
-}
-
-void CaptureViewController::buildShutterTimer(QBoxLayout* bar) {
-    m_shutterTimer = new StopwatchLabel(this);
-    m_shutterTimer->setObjectName(QStringLiteral("shutterTimer"));
-    m_shutterTimer->setAccessibleName(ZunoTexts::localized("Exposure Elapsed Time"));
-    m_shutterTimer->setStyleSheet(QStringLiteral("QLabel { font: bold 16px; padding: 0 4px; }"));
-    m_shutterTimer->setMinimumWidth(
-        m_shutterTimer->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 8);
-    m_shutterTimer->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    m_shutterTimer->hide();
-    bar->insertWidget(bar->indexOf(m_triggerButton) + 1, m_shutterTimer);
+    m_bar = new ShutterBar(this);
+    layout->addWidget(m_bar);
+    buildShutterViews(layout);
+    buildSetupViews(layout);
 }
 
 void CaptureViewController::connectShutterTimer() {
     connect(&m_shutter->bulb(), &BulbExposure::stateChanged, this,
             [this](BulbExposure::State state) {
                 if (state == BulbExposure::State::Open)
-                    runShutterTimer(true);
+                    m_bar->runShutterTimer(true);
                 else if (state == BulbExposure::State::Idle)
-                    runShutterTimer(false);
+                    m_bar->runShutterTimer(false);
             });
     TimeExposure& time = m_shutter->timeExposure();
-    connect(&time, &TimeExposure::exposureStarted, this, [this] { runShutterTimer(true); });
-    connect(&time, &TimeExposure::exposureEnded, this, [this] { runShutterTimer(false); });
+    connect(&time, &TimeExposure::exposureStarted, this, [this] { m_bar->runShutterTimer(true); });
+    connect(&time, &TimeExposure::exposureEnded, this, [this] { m_bar->runShutterTimer(false); });
     MovieRecorder& movie = m_shutter->movie();
-    connect(&movie, &MovieRecorder::recordingStarted, this, [this] { runShutterTimer(true); });
-    connect(&movie, &MovieRecorder::startFailed, this, [this] { runShutterTimer(false); });
-    connect(&movie, &MovieRecorder::stopped, this, [this] { runShutterTimer(false); });
-}
-
-void CaptureViewController::runShutterTimer(bool running) {
-    if (running) {
-        m_shutterTimer->reset();
-        m_shutterTimer->start();
-        m_shutterTimer->show();
-        return;
-    }
-    m_shutterTimer->stop();
-    m_shutterTimer->hide();
+    connect(&movie, &MovieRecorder::recordingStarted, this,
+            [this] { m_bar->runShutterTimer(true); });
+    connect(&movie, &MovieRecorder::startFailed, this, [this] { m_bar->runShutterTimer(false); });
+    connect(&movie, &MovieRecorder::stopped, this, [this] { m_bar->runShutterTimer(false); });
 }
 
 void CaptureViewController::connectActions() {
@@ -243,25 +189,20 @@ void CaptureViewController::connectActions() {
     });
     // The state, not the click: a keyboard toggle or assistive technology's
     // "Toggle" action switches live view as a click does.
-    connect(m_activeButton, &QPushButton::toggled, this, [this] { activeButtonClickAction(true); });
-    connect(m_autofocusButton, &QPushButton::clicked, this,
+    connect(m_bar->activeButton(), &QPushButton::toggled, this,
+            [this] { activeButtonClickAction(true); });
+    connect(m_bar->autofocusButton(), &QPushButton::clicked, this,
             &CaptureViewController::autoFocusButtonAction);
     connect(m_zoom, &LiveViewZoom::stepChanged, this, &CaptureViewController::zoomStepChanged);
     m_focusDrive->setHeld([this](bool nearer) {
         // Held down: drive on, so that holding focuses continuously.
-        MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
+        MouseDownUpButton* button = nearer ? m_bar->nearerButton() : m_bar->farerButton();
         return button->isHeld() && button->isEnabled();
     });
-    connect(m_nearerButton, &MouseDownUpButton::mouseDown, this,
+    connect(m_bar->nearerButton(), &MouseDownUpButton::mouseDown, this,
             &CaptureViewController::nearerButtonAction);
-    connect(m_farerButton, &MouseDownUpButton::mouseDown, this,
+    connect(m_bar->farerButton(), &MouseDownUpButton::mouseDown, this,
             &CaptureViewController::farerButtonAction);
-    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
-        connect(button, &MouseDownUpButton::mouseDown, this,
-                &CaptureViewController::refreshFocusButtons);
-        connect(button, &MouseDownUpButton::mouseUp, this,
-                &CaptureViewController::refreshFocusButtons);
-    }
     connect(m_liveView->toolDraw(), &ToolDrawerView::buttonTag, this,
             &CaptureViewController::buttonTag);
     connect(m_liveView->eventImageView(), &ZUNOImageView::mouseEnded, this,
@@ -314,12 +255,12 @@ void CaptureViewController::enable() {
     m_liveView->showPlaceholder();
     m_liveView->toolDraw()->close();
     m_liveView->toolDraw()->setOpenEnabled(false);
-    m_activeButton->setEnabled(!BoxActivity::sharedInstance().isFirmwareUploading());
+    m_bar->activeButton()->setEnabled(!BoxActivity::sharedInstance().isFirmwareUploading());
     // Accent-coloured while on, so that the switch shows its state.
-    m_activeButton->setIcon(ZunoIcons::tintedIcon(
+    m_bar->activeButton()->setIcon(ZunoIcons::tintedIcon(
         QStringLiteral("icon_liveview_nomal"), ZunoStyle::textColor(), ZunoStyle::accentColor()));
-    m_autofocusButton->setEnabled(true);
-    setManualFocusEnabled(false);
+    m_bar->autofocusButton()->setEnabled(true);
+    m_bar->setManualFocusEnabled(false);
     setConnectedControls(true);
 }
 
@@ -329,19 +270,19 @@ void CaptureViewController::disable() {
     m_liveView->showPlaceholder();
     m_liveView->toolDraw()->close();
     m_liveView->toolDraw()->setOpenEnabled(false);
-    m_activeButton->setEnabled(false);
-    m_activeButton->setIcon(ZunoIcons::icon(QStringLiteral("icon_liveview_disabled")));
-    m_autofocusButton->setEnabled(false);
-    setManualFocusEnabled(false);
+    m_bar->activeButton()->setEnabled(false);
+    m_bar->activeButton()->setIcon(ZunoIcons::icon(QStringLiteral("icon_liveview_disabled")));
+    m_bar->autofocusButton()->setEnabled(false);
+    m_bar->setManualFocusEnabled(false);
     setConnectedControls(false);
 }
 
 void CaptureViewController::viewDidAppear() {
-    refreshFocusButtons();
+    m_bar->refreshFocusButtons();
     m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
     AppState& app = AppState::sharedInstance();
-    if (app.isFirstLoading() && !m_activeButton->isChecked() && ZUNODefaults::liveviewAtStartup() &&
-        m_activeButton->isEnabled()) {
+    if (app.isFirstLoading() && !m_bar->activeButton()->isChecked() &&
+        ZUNODefaults::liveviewAtStartup() && m_bar->activeButton()->isEnabled()) {
         setLiveViewSwitch(true);
         activeButtonClickAction(true);
     }
@@ -349,7 +290,7 @@ void CaptureViewController::viewDidAppear() {
         m_suspendedAway = false; // kept while away: frames again
         applySuspension();
     } else if (!isActivating() && app.isLiveViewShow() && ZUNODefaults::keepLiveview() &&
-               m_activeButton->isEnabled()) {
+               m_bar->activeButton()->isEnabled()) {
         setLiveViewSwitch(true);
         startLiveView();
     } else if (!isActivating()) {
@@ -391,7 +332,7 @@ void CaptureViewController::viewWillDisappear() {
 
 void CaptureViewController::activeButtonClickAction(bool withSwitch) {
     m_needUseSavedFocusPoint = false;
-    if (withSwitch && m_activeButton->isChecked()) {
+    if (withSwitch && m_bar->activeButton()->isChecked()) {
         addGridView();
         startLiveView();
         return;
@@ -402,29 +343,29 @@ void CaptureViewController::activeButtonClickAction(bool withSwitch) {
         // comes back, kept or not.
         AppState::sharedInstance().setIsLiveViewShow(false);
     } else {
-        setManualFocusEnabled(false);
+        m_bar->setManualFocusEnabled(false);
     }
     m_liveView->hideAids();
     stopLiveView();
 }
 
 bool CaptureViewController::menuToggleLiveView() {
-    if (!m_activeButton->isEnabled() || !m_activeButton->isVisible())
+    if (!m_bar->activeButton()->isEnabled() || !m_bar->activeButton()->isVisible())
         return false;
-    m_activeButton->toggle(); // acts through the switch's state
+    m_bar->activeButton()->toggle(); // acts through the switch's state
     return true;
 }
 
 bool CaptureViewController::menuAutofocus() {
-    if (!m_autofocusButton->isEnabled() || !m_autofocusButton->isVisible())
+    if (!m_bar->autofocusButton()->isEnabled() || !m_bar->autofocusButton()->isVisible())
         return false;
-    m_autofocusButton->click();
+    m_bar->autofocusButton()->click();
     return true;
 }
 
 bool CaptureViewController::menuStartProgram() {
     if (!qobject_cast<ProgramPanelView*>(m_tempView) || runningProgram() ||
-        !m_triggerButton->isEnabled())
+        !m_bar->triggerButton()->isEnabled())
         return false;
     shutterPress(ShutterRule::Source::Button);
     shutterRelease(ShutterRule::Source::Button);
@@ -434,25 +375,25 @@ bool CaptureViewController::menuStartProgram() {
 void CaptureViewController::setLiveViewSwitch(bool on) {
     // The workspace's own changes show the state only; they have started or
     // stopped what they need themselves.
-    const QSignalBlocker quiet(m_activeButton);
-    m_activeButton->setChecked(on);
+    const QSignalBlocker quiet(m_bar->activeButton());
+    m_bar->activeButton()->setChecked(on);
 }
 
 void CaptureViewController::liveViewButtonControl() {
-    const bool wasOn = m_activeButton->isChecked();
+    const bool wasOn = m_bar->activeButton()->isChecked();
     setLiveViewSwitch(!wasOn);
     if (wasOn) {
-        setManualFocusEnabled(false);
+        m_bar->setManualFocusEnabled(false);
         stopLiveView();
     } else {
-        setManualFocusEnabled(true);
+        m_bar->setManualFocusEnabled(true);
         startLiveView();
     }
 }
 
 void CaptureViewController::startLiveView() {
     closeReview();
-    setManualFocusEnabled(true);
+    m_bar->setManualFocusEnabled(true);
     m_liveView->toolDraw()->setOpenEnabled(true);
     m_liveView->toolDraw()->setLiveToolsVisible(true);
     ZUNODefaults::setLiveViewZoom(0);
@@ -469,7 +410,7 @@ void CaptureViewController::startLiveView() {
 }
 
 void CaptureViewController::stopLiveView() {
-    setManualFocusEnabled(false);
+    m_bar->setManualFocusEnabled(false);
     m_liveView->toolDraw()->setOpenEnabled(false);
     m_readoutTimer.stop();
     m_liveView->labelLiveViewZoom()->hide();
@@ -559,7 +500,8 @@ void CaptureViewController::releaseHeldFrame() {
 
 void CaptureViewController::addGridView() {
     m_liveView->updateGridsImage();
-    m_liveView->maskgridsView()->setVisible(m_activeButton->isChecked() && ZUNODefaults::grid());
+    m_liveView->maskgridsView()->setVisible(m_bar->activeButton()->isChecked() &&
+                                            ZUNODefaults::grid());
     m_liveView->maskgridsView()->stackUnder(m_liveView->eventImageView());
 }
 
@@ -657,7 +599,7 @@ void CaptureViewController::buttonTag(int tag, int state, long zoom) {
             setLiveViewZoom(zoom);
         break;
     case ToolDrawerView::Grids:
-        m_liveView->maskgridsView()->setVisible(on && m_activeButton->isChecked());
+        m_liveView->maskgridsView()->setVisible(on && m_bar->activeButton()->isChecked());
         ZUNODefaults::setGrid(on);
         break;
     case ToolDrawerView::Histogram:
@@ -866,22 +808,4 @@ void CaptureViewController::farerButtonAction() {
 void CaptureViewController::manualFocus(bool nearer) {
     m_focusDrive->setLensZoomModels(focusingDevices());
     m_focusDrive->drive(nearer);
-}
-
-void CaptureViewController::setManualFocusEnabled(bool enabled) {
-    m_nearerButton->setEnabled(enabled);
-    m_farerButton->setEnabled(enabled);
-    refreshFocusButtons();
-}
-
-void CaptureViewController::refreshFocusButtons() {
-    const std::optional<long> size = ZUNODefaults::isStored(ZUNODefaults::Settings::focusStepSize)
-                                         ? std::optional<long>(ZUNODefaults::focusStepSize())
-                                         : std::nullopt;
-    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
-        const int state = !button->isEnabled() ? 0 : button->isHeld() ? 2 : 1;
-        const QString name = ManualFocusRule::buttonImage(button == m_nearerButton, state, size);
-        button->setIcon(QIcon(ZunoIcons::pixmap(name, button->iconSize(), devicePixelRatioF())));
-        button->setProperty("imageName", name);
-    }
 }

@@ -9,6 +9,7 @@
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
 #include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ShutterBar.h"
 #include "storage/Capture.h"
 
 #include <functional>
@@ -41,6 +42,7 @@ class QListWidget;
 class QListWidgetItem;
 class LiveViewAreaView;
 class LiveViewPane;
+class ShutterBar;
 class LiveViewSession;
 class MouseDownUpButton;
 class PeakingOverlayView;
@@ -120,7 +122,7 @@ public:
     void attachModeMonitor(ModeMonitor* monitor);
     // Reads the Nikon burst count and shows it beside the shutter.
     void cameraBurstNumber();
-    QLabel* burstLabel() const { return m_burstLable; }
+    QLabel* burstLabel() const { return m_bar->burstLabel(); }
     // New files on the camera: fetch and take them in.
     void cameraEventDidchangeNotification();
     // The strip from the catalogue; closes the drawer.
@@ -145,7 +147,7 @@ public:
     QLabel* isoLabel() const { return m_isoLabel; }
     QLabel* exposureCompLabel() const { return m_exposureCompLabel; }
     QLabel* batteryImageView() const { return m_batteryImageView; }
-    QPushButton* quickmenuButton() const { return m_quickmenuButton; }
+    QPushButton* quickmenuButton() const { return m_bar->quickmenuButton(); }
     // The quick menu, made on first use (null before).
     DefaultView* defaultView() const { return m_defaultView; }
 
@@ -174,7 +176,7 @@ public:
 
     ShutterControl* shutter() const { return m_shutter; }
     CaptureIntake* intake() const { return m_intake; }
-    MouseDownUpButton* triggerButton() const { return m_triggerButton; }
+    MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
     QLabel* captureTitle() const { return m_captureTitle; }
     QLabel* detailLabel() const { return m_detailLabel; }
@@ -183,7 +185,7 @@ public:
     StopwatchLabel* timerLabel() const { return m_timerLabel; }
     // The elapsed time of a held bulb, a time exposure or a movie, beside
     // the shutter button while one runs.
-    StopwatchLabel* shutterTimer() const { return m_shutterTimer; }
+    StopwatchLabel* shutterTimer() const { return m_bar->shutterTimer(); }
     bool isImageViewing() const { return m_isImageViewing; }
     bool userActivity() const { return m_userActivity; }
     std::optional<Capture> reviewedCapture() const { return m_capture; }
@@ -198,10 +200,10 @@ public:
     PeakingOverlayView* clippingView() const { return m_liveView->clippingView(); }
     HistogramPanelView* histogramView() const { return m_liveView->histogramView(); }
     ToolDrawerView* toolDraw() const { return m_liveView->toolDraw(); }
-    QPushButton* activeButton() const { return m_activeButton; }
-    QPushButton* autofocusButton() const { return m_autofocusButton; }
-    MouseDownUpButton* nearerButton() const { return m_nearerButton; }
-    MouseDownUpButton* farerButton() const { return m_farerButton; }
+    QPushButton* activeButton() const { return m_bar->activeButton(); }
+    QPushButton* autofocusButton() const { return m_bar->autofocusButton(); }
+    MouseDownUpButton* nearerButton() const { return m_bar->nearerButton(); }
+    MouseDownUpButton* farerButton() const { return m_bar->farerButton(); }
     QLabel* labelLiveViewZoom() const { return m_liveView->labelLiveViewZoom(); }
     // Says so while the camera's live-view frames cannot be decoded.
     QLabel* frameProblemLabel() const { return m_liveView->frameProblemLabel(); }
@@ -233,11 +235,9 @@ protected:
 private:
     // Shows live view's state on its switch without acting on it.
     void setLiveViewSwitch(bool on);
-    void buildShutterViews(QLayout* layout, QBoxLayout* bar);
+    void buildShutterViews(QLayout* layout);
     void connectShutter();
-    void buildShutterTimer(QBoxLayout* bar);
     void connectShutterTimer();
-    void runShutterTimer(bool running);
     void setSpaceKeyActive(bool active);
     bool spaceKeyEvent(QObject* watched, QEvent* event);
     ShutterControl::Context shutterContext() const;
@@ -270,11 +270,9 @@ private:
     void doubleClick(long step, QPointF point);
     void navigatorClick(QPointF point);
     void manualFocus(bool nearer);
-    void refreshFocusButtons();
-    void setManualFocusEnabled(bool enabled);
     void updateReadout();
     void connectStatusDidChange();
-    void buildSetupViews(QBoxLayout* layout, QBoxLayout* bar);
+    void buildSetupViews(QBoxLayout* layout);
     void connectSetup();
     void showReadouts();
     void setConnectedControls(bool connected);
@@ -297,10 +295,7 @@ private:
     LiveViewAnalysis* m_analysis;
     Clock& m_clock;
     LiveViewPane* m_liveView = nullptr;
-    QPushButton* m_activeButton = nullptr;
-    QPushButton* m_autofocusButton = nullptr;
-    MouseDownUpButton* m_nearerButton = nullptr;
-    MouseDownUpButton* m_farerButton = nullptr;
+    ShutterBar* m_bar = nullptr;
     QTimer m_readoutTimer;
     FrameStats m_stats;
 
@@ -324,15 +319,12 @@ private:
 
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
-    MouseDownUpButton* m_triggerButton = nullptr;
-    QLabel* m_burstLable = nullptr;
     QListWidget* m_thumbView = nullptr;
     QLabel* m_captureTitle = nullptr;
     QLabel* m_detailLabel = nullptr;
     HistogramPanelView* m_reviewHistogram = nullptr;
     QWidget* m_recordView = nullptr;
     StopwatchLabel* m_timerLabel = nullptr;
-    StopwatchLabel* m_shutterTimer = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;
@@ -351,7 +343,6 @@ private:
     QLabel* m_isoLabel = nullptr;
     QLabel* m_exposureCompLabel = nullptr;
     QLabel* m_batteryImageView = nullptr;
-    QPushButton* m_quickmenuButton = nullptr;
     DefaultView* m_defaultView = nullptr;
     long m_featureMode = 101;
     QPointer<QWidget> m_tempView;

@@ -10,6 +10,7 @@
 #include "core/FeatureModes.h"
 #include "link/table/CommandNumbers.h"
 #include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/programs/DefaultView.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/SheetAlert.h"
@@ -20,12 +21,7 @@
 #include <QPushButton>
 #include <utility>
 
-namespace {
-void setPicture(QPushButton* button, const QString& name) {
-    button->setIcon(ZunoIcons::icon(name));
-    button->setProperty("imageName", name);
-}
-} // namespace
+namespace {} // namespace
 
 void CaptureViewController::addProgramPanel(QWidget* panel) {
     QRect frame(QPoint(), panel->size());
@@ -36,10 +32,10 @@ void CaptureViewController::addProgramPanel(QWidget* panel) {
     // The panel lies over the picture, above the bar: Tab reaches it before
     // the bar's buttons, not after the strip (it is made later than both).
     // (setTabOrder ignores a widget that takes no focus.)
-    QWidget* before = m_activeButton->previousInFocusChain();
-    while (before != m_activeButton && before->focusPolicy() == Qt::NoFocus)
+    QWidget* before = m_bar->activeButton()->previousInFocusChain();
+    while (before != m_bar->activeButton() && before->focusPolicy() == Qt::NoFocus)
         before = before->previousInFocusChain();
-    if (before == m_activeButton || before == panel || panel->isAncestorOf(before))
+    if (before == m_bar->activeButton() || before == panel || panel->isAncestorOf(before))
         return;
     // The panel and its controls as one run, in their own order: controls
     // made after the workspace's are not next to the panel in the chain.
@@ -86,7 +82,7 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     if (m_tempView)
         m_tempView->hide();
     m_tempView = nullptr;
-    m_quickmenuButton->setEnabled(m_lastUsable.value_or(false) && m_quickMenuReady);
+    m_bar->quickmenuButton()->setEnabled(m_lastUsable.value_or(false) && m_quickMenuReady);
 
     const FeatureModeTable::Entering entering = FeatureModeTable::entering(mode);
     if (entering.movieEntry) {
@@ -95,7 +91,7 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     }
     if (!entering.known)
         return;
-    m_quickmenuButton->setChecked(entering.quickMenuChecked);
+    m_bar->quickmenuButton()->setChecked(entering.quickMenuChecked);
     m_tempView = programPanel(entering.panel);
     if (entering.sendEnterBulb)
         enterBulbProgram();
@@ -110,7 +106,7 @@ void CaptureViewController::featureModeDidChanged(long mode) {
         if (isActivating() && !leaving.stopVideoMode)
             stopLiveView();
     }
-    setPicture(m_triggerButton, QStringLiteral("icon_button_trigger"));
+    m_bar->setTriggerPicture(QStringLiteral("icon_button_trigger"));
 }
 
 void CaptureViewController::connectMovieMode() {
@@ -120,8 +116,8 @@ void CaptureViewController::connectMovieMode() {
             stopLiveView();
     });
     connect(m_movieMode, &MovieModeSwitch::starting, this, [this] {
-        m_quickmenuButton->setEnabled(false);
-        setPicture(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
+        m_bar->quickmenuButton()->setEnabled(false);
+        m_bar->setTriggerPicture(QStringLiteral("ico_btn_record_normal"));
         setLiveViewSwitch(true);
     });
     connect(m_movieMode, &MovieModeSwitch::startFailed, this, [this] { setLiveViewSwitch(false); });

@@ -8,6 +8,7 @@
 #include "programs/TimeLapseProgram.h"
 #include "programs/TimedBulbProgram.h"
 #include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/programs/BracketingView.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/DefaultView.h"
@@ -99,7 +100,7 @@ void CaptureViewController::connectPrograms() {
         if (isActivating())
             activeButtonClickAction(false);
         if (m_braView->isHidden()) {
-            m_quickmenuButton->setChecked(true);
+            m_bar->quickmenuButton()->setChecked(true);
             quickMenuClickAtion();
         }
         m_braView->shootButtonOnClick();

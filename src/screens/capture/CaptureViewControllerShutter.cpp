@@ -17,6 +17,7 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "storage/ZUNODataManager.h"
@@ -51,12 +52,6 @@ constexpr int kReviewHistogramInset = 30;
 // Upright, whatever the file's orientation tag says.
 QImage pictureAt(const QString& path) {
     return PictureReader::fromFile(path, {}).image;
-}
-
-// The picture and its name, which tests and the accessibility tree read.
-void setImage(QPushButton* button, const QString& name) {
-    button->setIcon(ZunoIcons::icon(name));
-    button->setProperty("imageName", name);
 }
 
 bool hasFullSizeName(const QString& name) {
@@ -97,36 +92,11 @@ void alert(QWidget* parent, const char* messageKey, const char* firstKey, const 
 }
 } // namespace
 
-void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) {
+void CaptureViewController::buildShutterViews(QLayout* layout) {
     m_shutter = new ShutterControl(this, m_clock);
     m_burst = new BurstNumber(this);
-    connect(m_burst, &BurstNumber::counted, this, [this](qint64 count) {
-        m_burstLable->setText(QString::number(count));
-        m_burstLable->show();
-    });
+    connect(m_burst, &BurstNumber::counted, m_bar, &ShutterBar::showBurstCount);
     m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this, m_clock);
-
-    m_triggerButton = new MouseDownUpButton(this);
-    m_triggerButton->setObjectName(QStringLiteral("triggerButton"));
-    m_triggerButton->setFlat(true);
-    m_triggerButton->setIconSize(QSize(56, 56));
-    m_triggerButton->setFixedSize(64, 64);
-    setImage(m_triggerButton, QStringLiteral("icon_button_trigger"));
-    m_triggerButton->setToolTip(ZunoTexts::localized("Shutter Tip"));
-    m_triggerButton->setAccessibleName(m_triggerButton->toolTip());
-    // Space is the shutter's key here: the button itself must not take it.
-    m_triggerButton->setFocusPolicy(Qt::NoFocus);
-    bar->insertWidget(bar->count() - 2, m_triggerButton);
-
-    // The Nikon burst count beside the shutter while the drive is continuous.
-    m_burstLable = new QLabel(this);
-    m_burstLable->setObjectName(QStringLiteral("burstLable"));
-    m_burstLable->setToolTip(ZunoTexts::localized("Burst Settings"));
-    m_burstLable->setAccessibleName(m_burstLable->toolTip());
-    m_burstLable->setMinimumWidth(24);
-    m_burstLable->setAlignment(Qt::AlignCenter);
-    m_burstLable->hide();
-    bar->insertWidget(bar->count() - 2, m_burstLable);
 
     m_thumbView = new QListWidget(this);
     m_thumbView->setObjectName(QStringLiteral("thumbView"));
@@ -189,13 +159,13 @@ void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) 
 
 void CaptureViewController::connectShutter() {
     using ShutterRule::Source;
-    connect(m_triggerButton, &MouseDownUpButton::mouseDown, this,
+    connect(m_bar->triggerButton(), &MouseDownUpButton::mouseDown, this,
             [this] { shutterPress(Source::Button); });
-    connect(m_triggerButton, &MouseDownUpButton::mouseUp, this,
+    connect(m_bar->triggerButton(), &MouseDownUpButton::mouseUp, this,
             [this] { shutterRelease(Source::Button); });
     connect(m_shutter, &ShutterControl::buttonImageChanged, this,
-            [this](const QString& image) { setImage(m_triggerButton, image); });
-    connect(m_shutter, &ShutterControl::shutterEnabledChanged, m_triggerButton,
+            [this](const QString& image) { m_bar->setTriggerPicture(image); });
+    connect(m_shutter, &ShutterControl::shutterEnabledChanged, m_bar->triggerButton(),
             &QWidget::setEnabled);
     connect(m_shutter, &ShutterControl::dezoomRequested, this, &CaptureViewController::dezoom);
     connect(m_shutter, &ShutterControl::zoomReset, this, [this] { m_liveView->setZoomLabel(0); });
@@ -224,13 +194,13 @@ void CaptureViewController::connectShutter() {
     MovieRecorder& movie = m_shutter->movie();
     connect(&movie, &MovieRecorder::zoomReset, this, [this] {
         m_liveView->setZoomLabel(0);
-        setImage(m_triggerButton, QStringLiteral("btn_recording"));
-        m_activeButton->setEnabled(false);
+        m_bar->setTriggerPicture(QStringLiteral("btn_recording"));
+        m_bar->activeButton()->setEnabled(false);
         m_liveView->eventImageView()->focusView()->hide();
     });
     connect(&movie, &MovieRecorder::recordingStarted, this, [this] {
         m_session->setMovieRecording(true);
-        setManualFocusEnabled(true);
+        m_bar->setManualFocusEnabled(true);
         QTimer::singleShot(300, this, [this] {
             if (m_shutter->movie().state() == MovieRecorder::State::Recording)
                 showRecordView();
@@ -238,8 +208,8 @@ void CaptureViewController::connectShutter() {
     });
     // A failed start gives the button and the live-view switch back.
     connect(&movie, &MovieRecorder::startFailed, this, [this] {
-        setImage(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
-        m_activeButton->setEnabled(true);
+        m_bar->setTriggerPicture(QStringLiteral("ico_btn_record_normal"));
+        m_bar->activeButton()->setEnabled(true);
         hideRecordView();
     });
     connect(&movie, &MovieRecorder::frameReady, this, [this](const QImage& image) {
@@ -255,10 +225,10 @@ void CaptureViewController::connectShutter() {
     connect(&movie, &MovieRecorder::stopped, this, [this] {
         m_session->setMovieRecording(false);
         m_liveView->maskgridsView()->setVisible(ZUNODefaults::grid());
-        setManualFocusEnabled(false);
-        m_activeButton->setEnabled(true);
+        m_bar->setManualFocusEnabled(false);
+        m_bar->activeButton()->setEnabled(true);
         m_liveView->eventImageView()->focusView()->hide();
-        setImage(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
+        m_bar->setTriggerPicture(QStringLiteral("ico_btn_record_normal"));
         m_liveView->showPlaceholder();
         stopLiveView();
     });
@@ -304,12 +274,12 @@ void CaptureViewController::attachModeMonitor(ModeMonitor* monitor) {
         if (show)
             cameraBurstNumber();
         else
-            m_burstLable->hide();
+            m_bar->burstLabel()->hide();
     });
     connect(monitor, &ModeMonitor::shutterButtonImageChanged, this, [this](const QString& image) {
         // A held shutter keeps its pressed picture until released.
         if (!m_shutter->shootingButtonDown() && !m_shutter->movie().videoRecording())
-            setImage(m_triggerButton, image);
+            m_bar->setTriggerPicture(image);
     });
     connect(&m_shutter->timeExposure(), &TimeExposure::stateChanged, monitor, [this] {
         if (m_monitor)
@@ -334,7 +304,7 @@ ShutterControl::Context CaptureViewController::shutterContext() const {
 }
 
 void CaptureViewController::shutterPress(ShutterRule::Source source) {
-    if (!m_triggerButton->isEnabled())
+    if (!m_bar->triggerButton()->isEnabled())
         return;
     m_shutter->press(shutterContext(), source);
 }
@@ -396,7 +366,7 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
         // on the left, ">" (farther) on the right. A held key steps again as
         // it repeats.
         const bool nearer = code == Qt::Key_Left;
-        MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
+        MouseDownUpButton* button = nearer ? m_bar->nearerButton() : m_bar->farerButton();
         if (type == QEvent::KeyPress && button->isEnabled())
             manualFocus(nearer);
         return button->isEnabled();
@@ -404,7 +374,7 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
     if (key->isAutoRepeat())
         return true; // held down: only the first press acts
     if (type == QEvent::KeyPress) {
-        if (!m_spaceDown && m_triggerButton->isEnabled()) {
+        if (!m_spaceDown && m_bar->triggerButton()->isEnabled()) {
             m_spaceDown = true;
             shutterPress(ShutterRule::Source::Space);
         }
