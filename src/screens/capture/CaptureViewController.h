@@ -9,8 +9,8 @@
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
 #include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ReviewStrip.h"
 #include "screens/capture/ShutterBar.h"
-#include "storage/Capture.h"
 
 #include <functional>
 #include <optional>
@@ -39,6 +39,7 @@ class QBoxLayout;
 class StopwatchLabel;
 class QLayout;
 class QListWidget;
+class ReviewStrip;
 class QListWidgetItem;
 class LiveViewAreaView;
 class LiveViewPane;
@@ -319,7 +320,7 @@ private:
 
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
-    QListWidget* m_thumbView = nullptr;
+    ReviewStrip* m_thumbView = nullptr;
     QLabel* m_captureTitle = nullptr;
     QLabel* m_detailLabel = nullptr;
     HistogramPanelView* m_reviewHistogram = nullptr;

@@ -17,6 +17,7 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ReviewStrip.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
@@ -44,7 +45,6 @@
 #include <QTextEdit>
 
 namespace {
-constexpr QSize kCellSize(103, 100);
 constexpr QSize kRecordViewSize(180, 92);
 constexpr int kRecordViewTop = 30;
 constexpr int kReviewHistogramInset = 30;
@@ -98,19 +98,7 @@ void CaptureViewController::buildShutterViews(QLayout* layout) {
     connect(m_burst, &BurstNumber::counted, m_bar, &ShutterBar::showBurstCount);
     m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this, m_clock);
 
-    m_thumbView = new QListWidget(this);
-    m_thumbView->setObjectName(QStringLiteral("thumbView"));
-    m_thumbView->setAccessibleName(ZunoTexts::localized("Thumbnails of captured images"));
-    m_thumbView->setViewMode(QListView::IconMode);
-    m_thumbView->setFlow(QListView::LeftToRight);
-    m_thumbView->setWrapping(false);
-    m_thumbView->setMovement(QListView::Static);
-    m_thumbView->setGridSize(kCellSize);
-    m_thumbView->setIconSize(kCellSize - QSize(8, 24));
-    m_thumbView->setFixedHeight(kCellSize.height() + 20);
-    m_thumbView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_thumbView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_thumbView->setUniformItemSizes(true);
+    m_thumbView = new ReviewStrip(this);
     layout->addWidget(m_thumbView);
 
     m_captureTitle = new QLabel(m_liveView);
@@ -242,8 +230,7 @@ void CaptureViewController::connectShutter() {
         }
         reloadThumbView();
     });
-    connect(m_thumbView, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QString entry = item->data(Qt::UserRole).toString();
+    connect(m_thumbView, &ReviewStrip::entryChosen, this, [this](const QString& entry) {
         if (auto capture =
                 ZUNODataManager::sharedInstance().captureWithCaptureID(CardEntry::fromBox(entry)))
             openReview(*capture);
@@ -392,20 +379,8 @@ void CaptureViewController::cameraEventDidchangeNotification() {
 }
 
 void CaptureViewController::reloadThumbView() {
-    m_thumbView->clear();
     const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
-    for (const Capture& capture : captures) {
-        QImage image = pictureAt(capture.localPath);
-        QIcon icon =
-            image.isNull()
-                ? ZunoIcons::icon(QStringLiteral("icon_no_image"))
-                : QIcon(QPixmap::fromImage(image.scaled(
-                      m_thumbView->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        auto* item = new QListWidgetItem(icon, capture.captureName, m_thumbView);
-        item->setData(Qt::UserRole, capture.remotePath);
-        item->setSizeHint(kCellSize);
-        item->setToolTip(capture.captureName);
-    }
+    m_thumbView->reload(captures);
     if (!isActivating()) {
         m_liveView->toolDraw()->close();
         m_liveView->toolDraw()->setOpenEnabled(m_isImageViewing);
