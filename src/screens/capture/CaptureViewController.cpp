@@ -19,10 +19,12 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ProgramHost.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
+#include "screens/programs/DefaultView.h"
 #include "screens/programs/ProgramPanelView.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/StopwatchLabel.h"
@@ -142,6 +144,8 @@ void CaptureViewController::buildViews() {
     layout->setSpacing(6);
 
     m_liveView = new LiveViewPane(this);
+    m_programs = new ProgramHost(
+        m_liveView, [this]() -> QWidget* { return ensureDefaultView(); }, this);
     layout->addWidget(m_liveView, 1);
 
     m_bar = new ShutterBar(this);
@@ -349,7 +353,7 @@ bool CaptureViewController::menuAutofocus() {
 }
 
 bool CaptureViewController::menuStartProgram() {
-    if (!qobject_cast<ProgramPanelView*>(m_tempView) || runningProgram() ||
+    if (!qobject_cast<ProgramPanelView*>(m_programs->current()) || runningProgram() ||
         !m_bar->triggerButton()->isEnabled())
         return false;
     shutterPress(ShutterRule::Source::Button);

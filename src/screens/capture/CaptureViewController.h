@@ -47,6 +47,7 @@ class ShutterBar;
 class LiveViewSession;
 class MouseDownUpButton;
 class PeakingOverlayView;
+class ProgramHost;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
@@ -157,7 +158,7 @@ public:
     void featureModeDidChanged(long mode);
     long featureMode() const { return m_featureMode; }
     // The program panel in use (none when detached).
-    QWidget* tempView() const { return m_tempView; }
+    QWidget* tempView() const;
 
     // The program whose series runs, if any.
     ShootingProgram* runningProgram() const;
@@ -346,11 +347,7 @@ private:
     QLabel* m_batteryImageView = nullptr;
     DefaultView* m_defaultView = nullptr;
     long m_featureMode = 101;
-    QPointer<QWidget> m_tempView;
-    BracketingView* m_braView = nullptr;
-    TimeLapseView* m_timeView = nullptr;
-    BulbView* m_bulbView = nullptr;
-    FocusStackingView* m_focuStaView = nullptr;
+    ProgramHost* m_programs = nullptr;
     QPointer<QMessageBox> m_stopQuestion;
     bool m_programLeft = false; // the running program was stopped or left to the box
     MovieModeSwitch* m_movieMode = nullptr;

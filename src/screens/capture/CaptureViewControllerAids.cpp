@@ -20,6 +20,7 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ProgramHost.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
@@ -76,8 +77,8 @@ void CaptureViewController::placeAids(const AnalysisResult& result) {
 void CaptureViewController::raisePanels() {
     // The program panel and the quick menu are worked with: no picture aid
     // or review overlay may cover them.
-    if (m_tempView && m_tempView->isVisible())
-        m_tempView->raise();
+    if (m_programs->current() && m_programs->current()->isVisible())
+        m_programs->current()->raise();
 }
 
 void CaptureViewController::refreshAids() {

@@ -20,6 +20,7 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ProgramHost.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"

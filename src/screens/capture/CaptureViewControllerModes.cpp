@@ -10,6 +10,7 @@
 #include "core/FeatureModes.h"
 #include "link/table/CommandNumbers.h"
 #include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ProgramHost.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/programs/DefaultView.h"
 #include "widgets/MouseDownUpButton.h"
@@ -24,30 +25,7 @@
 namespace {} // namespace
 
 void CaptureViewController::addProgramPanel(QWidget* panel) {
-    QRect frame(QPoint(), panel->size());
-    frame.moveCenter(m_liveView->rect().center());
-    panel->setGeometry(frame);
-    panel->show();
-    panel->raise();
-    // The panel lies over the picture, above the bar: Tab reaches it before
-    // the bar's buttons, not after the strip (it is made later than both).
-    // (setTabOrder ignores a widget that takes no focus.)
-    QWidget* before = m_bar->activeButton()->previousInFocusChain();
-    while (before != m_bar->activeButton() && before->focusPolicy() == Qt::NoFocus)
-        before = before->previousInFocusChain();
-    if (before == m_bar->activeButton() || before == panel || panel->isAncestorOf(before))
-        return;
-    // The panel and its controls as one run, in their own order: controls
-    // made after the workspace's are not next to the panel in the chain.
-    QWidgetList run{panel};
-    for (QWidget* w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain()) {
-        if (panel->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
-            run << w;
-    }
-    for (QWidget* w : std::as_const(run)) {
-        setTabOrder(before, w);
-        before = w;
-    }
+    m_programs->place(panel, m_bar->activeButton());
 }
 
 void CaptureViewController::featureModeDidChanged(long mode) {
@@ -79,9 +57,8 @@ void CaptureViewController::featureModeDidChanged(long mode) {
 
     m_featureMode = mode;
     AppState::sharedInstance().setFeatureMode(mode);
-    if (m_tempView)
-        m_tempView->hide();
-    m_tempView = nullptr;
+    m_programs->hideCurrent();
+    m_programs->setCurrent(nullptr);
     m_bar->quickmenuButton()->setEnabled(m_lastUsable.value_or(false) && m_quickMenuReady);
 
     const FeatureModeTable::Entering entering = FeatureModeTable::entering(mode);
@@ -92,11 +69,11 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     if (!entering.known)
         return;
     m_bar->quickmenuButton()->setChecked(entering.quickMenuChecked);
-    m_tempView = programPanel(entering.panel);
+    m_programs->setCurrent(programPanel(entering.panel));
     if (entering.sendEnterBulb)
         enterBulbProgram();
     if (entering.showPanel)
-        addProgramPanel(m_tempView);
+        addProgramPanel(m_programs->current());
     if (entering.reloadPanel)
         reloadProgramPanel(entering.panel);
     if (entering.liveViewOff) {

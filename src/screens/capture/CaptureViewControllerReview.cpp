@@ -18,6 +18,7 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ProgramHost.h"
 #include "screens/capture/ReviewStrip.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"

@@ -10,6 +10,7 @@
 #include "core/BoxActivity.h"
 #include "programs/ReadoutRefresh.h"
 #include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ProgramHost.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/programs/DefaultView.h"
@@ -146,8 +147,7 @@ void CaptureViewController::propertyLoadFinished() {
 void CaptureViewController::hideQuickMenu() {
     if (m_defaultView)
         m_defaultView->hide();
-    if (m_tempView)
-        m_tempView->hide();
+    m_programs->hideCurrent();
     m_bar->quickmenuButton()->setChecked(false);
 }
 
@@ -162,14 +162,14 @@ DefaultView* CaptureViewController::ensureDefaultView() {
 
 void CaptureViewController::addDefault() {
     addProgramPanel(ensureDefaultView());
-    m_tempView = m_defaultView;
+    m_programs->setCurrent(m_defaultView);
     m_defaultView->reload();
 }
 
 void CaptureViewController::quickMenuClickAtion() {
     if (kProgramModes.contains(AppState::sharedInstance().featureMode())) {
         // The button shows and hides the program's own panel.
-        QWidget* panel = m_tempView;
+        QWidget* panel = m_programs->current();
         if (!panel) {
             m_bar->quickmenuButton()->setChecked(false);
             return;
