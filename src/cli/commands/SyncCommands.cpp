@@ -1,7 +1,7 @@
 // zuno-cli sync: the window's catch-up for scripts.
+#include "base/OptionWalker.h"
 #include "capture/CardSync.h"
 #include "cli/CliCommand.h"
-#include "core/CameraIdentifier.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -19,20 +19,10 @@ struct SyncArguments {
 
     static SyncArguments parse(const QStringList& args) {
         SyncArguments parsed;
-        for (qsizetype i = 0; i < args.size(); ++i) {
-            if (args[i] == u"--all") {
-                parsed.all = true;
-            } else if (args[i] == u"-o") {
-                if (i + 1 >= args.size()) {
-                    parsed.error = QStringLiteral("-o needs a value");
-                    return parsed;
-                }
-                parsed.output = args[++i];
-            } else {
-                parsed.error = QStringLiteral("unknown argument %1").arg(args[i]);
-                return parsed;
-            }
-        }
+        parsed.error = OptionWalker()
+                           .value(QStringLiteral("-o"), &parsed.output)
+                           .flag(QStringLiteral("--all"), &parsed.all)
+                           .walk(args);
         return parsed;
     }
 };
@@ -132,32 +122,23 @@ public:
     }
     void run(const CliContext& context, Done done) override {
         const SyncArguments parsed = SyncArguments::parse(context.options.args);
-        CameraIdentifier::identify(
-            0, [context, done, parsed](const CameraIdentifier::Result& result) {
-                context.onMain([context, done, parsed, result] {
-                    if (result.error) {
-                        done(context.output.printLinkError(*result.error));
-                        return;
-                    }
-                    if (result.status != CameraIdentifier::CameraReady) {
+        identifyCamera(
+            context,
+            [context, done, parsed] {
+                ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
+                // What a killed run left half-recorded is settled first.
+                files.reconcileCatalogue();
+                if (!parsed.output.isEmpty()) {
+                    if (!QDir().mkpath(parsed.output)) {
                         done(context.output.printLocalError(
-                            QStringLiteral("No Canon or Nikon camera identified behind the box")));
+                            QStringLiteral("cannot create %1").arg(parsed.output)));
                         return;
                     }
-                    ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
-                    // What a killed run left half-recorded is settled first.
-                    files.reconcileCatalogue();
-                    if (!parsed.output.isEmpty()) {
-                        if (!QDir().mkpath(parsed.output)) {
-                            done(context.output.printLocalError(
-                                QStringLiteral("cannot create %1").arg(parsed.output)));
-                            return;
-                        }
-                        files.setDirImageDownload(QFileInfo(parsed.output).absoluteFilePath());
-                    }
-                    (new SyncRun(context, done))->start(parsed.all);
-                });
-            });
+                    files.setDirImageDownload(QFileInfo(parsed.output).absoluteFilePath());
+                }
+                (new SyncRun(context, done))->start(parsed.all);
+            },
+            done);
     }
 };
 
