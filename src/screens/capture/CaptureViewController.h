@@ -27,6 +27,8 @@ class LiveViewZoom;
 class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
+class CaptureRecovery;
+class CaptureStatusLine;
 class FocusStackingView;
 class QMessageBox;
 class ShootingProgram;
@@ -178,6 +180,8 @@ public:
 
     ShutterControl* shutter() const { return m_shutter; }
     CaptureIntake* intake() const { return m_intake; }
+    CaptureRecovery* recovery() const { return m_recovery; }
+    CaptureStatusLine* statusLine() const { return m_statusLine; }
     MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
     QLabel* captureTitle() const { return m_captureTitle; }
@@ -321,6 +325,9 @@ private:
 
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
+    // After each completed connection chain: what the camera wrote meanwhile.
+    CaptureRecovery* m_recovery = nullptr;
+    CaptureStatusLine* m_statusLine = nullptr;
     ReviewStrip* m_thumbView = nullptr;
     QLabel* m_captureTitle = nullptr;
     QLabel* m_detailLabel = nullptr;
