@@ -23,6 +23,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,22 @@ private:
     };
     // The link is back: the chain runs, then the catch-up and the queue.
     bool reconnect(Workspace& workspace);
+    // The event path, as the workspace's monitor runs it, until `until`.
+    bool followEvents(Workspace& workspace, const std::function<bool()>& until) {
+        return QTest::qWaitFor(
+            [&] {
+                if (workspace.intake.state() == CaptureIntake::State::Idle)
+                    workspace.intake.fetchEvents();
+                return until();
+            },
+            kWait);
+    }
+    // The camera's own shutter, `count` times, on the box's manual clock.
+    void shoot(int count) {
+        m_box.box()->setAutoShoot(1000);
+        m_box.box()->clock().advance(1000 * count + 500);
+        m_box.box()->setAutoShoot(0);
+    }
     // Lets the event path take in whatever the card reports, as the
     // workspace's monitor would, until the box has nothing new and
     // everything has settled.
@@ -214,9 +231,7 @@ void TestCatchUp::firstSessionOnlyRecordsTheStart() {
     const QString start = CardOrder::newest(card());
 
     // Three pictures taken by the camera's own shutter, no event fetched.
-    m_box.box()->setAutoShoot(1000);
-    m_box.box()->clock().advance(3500);
-    m_box.box()->setAutoShoot(0);
+    shoot(3);
     m_box.box()->clock().setManual(false);
     QVERIFY(reconnect(workspace));
     QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
@@ -237,13 +252,7 @@ void TestCatchUp::boxRestartedMidBurst() {
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(1034, [](auto, auto) {});
     QSignalSpy stored(&workspace.intake, &CaptureIntake::thumbnailStored);
     // The event path takes some of the burst in; then the box loses power.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (workspace.intake.state() == CaptureIntake::State::Idle)
-                workspace.intake.fetchEvents();
-            return !stored.isEmpty();
-        },
-        kWait));
+    QVERIFY(followEvents(workspace, [&] { return !stored.isEmpty(); }));
     m_box.box()->restartBox(1500);
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Away, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Up, kWait);
@@ -260,23 +269,12 @@ void TestCatchUp::wifiDroppedWhileShooting() {
     const QString start = CardOrder::newest(card());
     m_box.box()->setAutoShoot(400);
     QSignalSpy stored(&workspace.intake, &CaptureIntake::thumbnailStored);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (workspace.intake.state() == CaptureIntake::State::Idle)
-                workspace.intake.fetchEvents();
-            return stored.size() >= 2;
-        },
-        kWait));
+    QVERIFY(followEvents(workspace, [&] { return stored.size() >= 2; }));
     m_box.box()->dropWifi(1200, 1200);
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Silent, kWait);
     // The intake goes on asking meanwhile, as the workspace would.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (workspace.intake.state() == CaptureIntake::State::Idle)
-                workspace.intake.fetchEvents();
-            return m_box.box()->reach() == BoxSimulator::Reach::Up;
-        },
-        kWait));
+    QVERIFY(
+        followEvents(workspace, [&] { return m_box.box()->reach() == BoxSimulator::Reach::Up; }));
     QVERIFY(reconnect(workspace));
     m_box.box()->setAutoShoot(0);
     // Whatever the camera wrote after the catch-up comes by the events.
@@ -292,13 +290,7 @@ void TestCatchUp::computerSleptPastTheSilenceLimit() {
     const QString start = CardOrder::newest(card());
     m_box.box()->setAutoShoot(300);
     QSignalSpy stored(&workspace.intake, &CaptureIntake::thumbnailStored);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (workspace.intake.state() == CaptureIntake::State::Idle)
-                workspace.intake.fetchEvents();
-            return !stored.isEmpty();
-        },
-        kWait));
+    QVERIFY(followEvents(workspace, [&] { return !stored.isEmpty(); }));
 
     // The link thread stops (the computer sleeps) with work under way, for
     // longer than the silence limit; the camera goes on.
@@ -325,9 +317,7 @@ void TestCatchUp::waitingDownloadsResumeOnce() {
     auto workspace = std::make_unique<Workspace>();
     QVERIFY(reconnect(*workspace));
     const QString start = CardOrder::newest(card());
-    m_box.box()->setAutoShoot(1000);
-    m_box.box()->clock().advance(3500);
-    m_box.box()->setAutoShoot(0);
+    shoot(3);
     // Every download breaks midway: the intake tries each, the queue the
     // first again, and all three wait, with the reason.
     QVERIFY(m_box.box()->addFault(u"1013=reset:100"_s, false));

@@ -35,6 +35,12 @@ private Q_SLOTS:
 private:
     // The chain after a drop; then the catch-up and the queue it starts.
     bool reconnect(QSignalSpy& caughtUp, QSignalSpy& queueDone);
+    // The camera's own shutter, `count` times, on the box's manual clock.
+    void shoot(int count) {
+        m_box.box()->setAutoShoot(1000);
+        m_box.box()->clock().advance(1000 * count + 500);
+        m_box.box()->setAutoShoot(0);
+    }
     SimulatedBox m_box;
     ManualClock m_clock;
 };
@@ -78,9 +84,7 @@ void TestCaptureCatchUp::statusTellsWhatCameInAndWhatWaits() {
     QCOMPARE(view.thumbView()->count(), 0);
 
     // Seven pictures from the camera's own shutter while the link was down.
-    m_box.box()->setAutoShoot(1000);
-    m_box.box()->clock().advance(7500);
-    m_box.box()->setAutoShoot(0);
+    shoot(7);
     QVERIFY(reconnect(caughtUp, queueDone));
     QCOMPARE(caughtUp.last().first().toInt(), 7);
     QTRY_COMPARE_WITH_TIMEOUT(view.thumbView()->count(), 7, kWait);
@@ -90,9 +94,7 @@ void TestCaptureCatchUp::statusTellsWhatCameInAndWhatWaits() {
 
     // Three more whose downloads break: they wait, and the line says why.
     QVERIFY(m_box.box()->addFault(u"1013=short-body:100"_s, false));
-    m_box.box()->setAutoShoot(1000);
-    m_box.box()->clock().advance(3500);
-    m_box.box()->setAutoShoot(0);
+    shoot(3);
     QVERIFY(reconnect(caughtUp, queueDone));
     QCOMPARE(caughtUp.last().first().toInt(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(view.thumbView()->count(), 10, kWait);
