@@ -8,6 +8,8 @@
 #include "link/commands/GetCameraListSocketClient.h"
 #include "storage/ZUNODataManager.h"
 
+#include <QSet>
+
 CaptureCatchUp::CaptureCatchUp(ZUNODataManager& catalogue, QObject* parent)
     : QObject(parent)
     , m_catalogue(catalogue) {}
@@ -63,13 +65,18 @@ CaptureCatchUp::Result CaptureCatchUp::compare(const QString& camera, const QStr
     const std::optional<QString>& last = *seen.value;
     result.startingPoint = !last.has_value();
     if (last || takeEverything) {
+        // Only the few files past the last seen, and the few left unfinished,
+        // are looked up: a card may hold many thousands.
+        QSet<QString> unfinished;
+        if (wantThumbnails) {
+            for (const QString& entry : m_catalogue.capturesWithoutThumbnail(camera))
+                unfinished.insert(entry);
+        }
         const QString from = last.value_or(QString());
         for (const QString& entry : card) {
-            const auto progress = m_catalogue.captureProgress(camera, entry);
-            const bool newer = CardOrder::isNewer(entry, from);
-            const bool unfinished =
-                progress && wantThumbnails && progress->stage == CaptureProgress::Stage::Seen;
-            if ((newer && !progress) || unfinished)
+            if (unfinished.contains(entry))
+                result.found << entry;
+            else if (CardOrder::isNewer(entry, from) && !m_catalogue.captureProgress(camera, entry))
                 result.found << entry;
         }
     }

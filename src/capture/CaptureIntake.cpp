@@ -79,12 +79,15 @@ void CaptureIntake::take(const QStringList& entries) {
     const bool ignoreRaw = ZUNODefaults::ignoreRawThumbnails();
     QStringList taken;
     for (const QString& entry : entries) {
-        if (m_taken && m_taken(entry))
+        const Record record = m_records ? m_records(entry) : Record::New;
+        if (record == Record::Taken)
             continue;
         const QString name = ZUNOFileManager::realPhotoNameWithPath(entry);
         if (ignoreRaw && isRawName(name))
             continue;
-        if (m_pushQueue.addOneWithFileName(name))
+        // The very file, its thumbnail missing: its name in the ring is its
+        // own, no copy's.
+        if (m_pushQueue.addOneWithFileName(name) || record == Record::Unfinished)
             taken << entry;
         else
             m_ignoreList << entry;

@@ -50,11 +50,14 @@ public:
     // list given during a run is taken in after it, never dropped.
     void take(const QStringList& entries);
 
-    // Entries for which `taken` is true are dropped before the other filters:
-    // the same file of the same camera already came in (by another path, or
-    // in an earlier run). None by default.
-    void setTakenFilter(std::function<bool(const QString& entry)> taken) {
-        m_taken = std::move(taken);
+    // What the camera's records say of an entry: a Taken one (the same file
+    // came in already, by another path or in an earlier run, or is coming in
+    // now) is dropped before the other filters; an Unfinished one (taken in
+    // before, its thumbnail never came) passes the ring of names, which
+    // holds its own name. Without records every entry is New.
+    enum class Record { New, Taken, Unfinished };
+    void setRecords(std::function<Record(const QString& entry)> records) {
+        m_records = std::move(records);
     }
     // Lists given during a run wait for it.
     bool hasPending() const { return !m_pending.isEmpty(); }
@@ -97,5 +100,5 @@ private:
     Clock& m_clock;
     int m_fetchLimitMs;
     RunToken m_token;
-    std::function<bool(const QString&)> m_taken;
+    std::function<Record(const QString&)> m_records;
 };

@@ -1,7 +1,6 @@
 #include "capture/CaptureLedger.h"
 
 #include "base/ZUNODefaults.h"
-#include "capture/CaptureIntake.h"
 #include "capture/CardOrder.h"
 #include "storage/ZUNODataManager.h"
 
@@ -10,7 +9,7 @@
 CaptureLedger::CaptureLedger(CaptureIntake& intake, ZUNODataManager& catalogue, QObject* parent)
     : QObject(parent)
     , m_catalogue(catalogue) {
-    intake.setTakenFilter([this](const QString& entry) { return isTaken(entry); });
+    intake.setRecords([this](const QString& entry) { return record(entry); });
     connect(&intake, &CaptureIntake::accepted, this, &CaptureLedger::accepted);
     connect(&intake, &CaptureIntake::thumbnailStored, this, &CaptureLedger::thumbnailStored);
     connect(&intake, &CaptureIntake::fullFileSaved, this,
@@ -22,14 +21,18 @@ CaptureLedger::CaptureLedger(CaptureIntake& intake, ZUNODataManager& catalogue, 
     });
 }
 
-bool CaptureLedger::isTaken(const QString& entry) const {
+CaptureIntake::Record CaptureLedger::record(const QString& entry) const {
+    using Record = CaptureIntake::Record;
     if (m_inFlight.contains(entry))
-        return true;
+        return Record::Taken;
     if (m_camera.isEmpty())
-        return false;
+        return Record::New;
     const auto progress = m_catalogue.captureProgress(m_camera, entry);
-    return progress &&
-           (progress->stage != CaptureProgress::Stage::Seen || !ZUNODefaults::autoThumbnails());
+    if (!progress)
+        return Record::New;
+    if (progress->thumbnail || !ZUNODefaults::autoThumbnails())
+        return Record::Taken;
+    return Record::Unfinished;
 }
 
 void CaptureLedger::accepted(const QStringList& entries) {
@@ -39,8 +42,9 @@ void CaptureLedger::accepted(const QStringList& entries) {
         return;
     const bool download = ZUNODefaults::autoDownload();
     for (const QString& entry : entries) {
-        CaptureProgress progress = m_catalogue.captureProgress(m_camera, entry)
-                                       .value_or(CaptureProgress{m_camera, entry, {}, false, {}});
+        CaptureProgress progress =
+            m_catalogue.captureProgress(m_camera, entry)
+                .value_or(CaptureProgress{m_camera, entry, false, false, false, {}});
         progress.downloadWanted = progress.downloadWanted || download;
         if (auto error = m_catalogue.setCaptureProgress(progress))
             qWarning().noquote() << "Capture not recorded:" << entry << error->description;
@@ -57,9 +61,9 @@ void CaptureLedger::thumbnailStored(const QString& entry) {
     if (m_camera.isEmpty())
         return;
     auto progress = m_catalogue.captureProgress(m_camera, entry);
-    if (!progress || progress->stage != CaptureProgress::Stage::Seen)
+    if (!progress || progress->thumbnail)
         return;
-    progress->stage = CaptureProgress::Stage::Thumbnail;
+    progress->thumbnail = true;
     m_catalogue.setCaptureProgress(*progress);
     emit progressChanged();
 }
@@ -70,7 +74,7 @@ void CaptureLedger::fullFileSaved(const QString& entry, bool ok) {
     auto progress = m_catalogue.captureProgress(m_camera, entry);
     if (!progress)
         return;
-    progress->stage = CaptureProgress::Stage::Downloaded;
+    progress->downloaded = true;
     progress->failure.clear();
     m_catalogue.setCaptureProgress(*progress);
     emit progressChanged();

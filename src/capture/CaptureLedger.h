@@ -1,11 +1,12 @@
 #pragma once
 
+#include "capture/CaptureIntake.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-class CaptureIntake;
 class ZUNODataManager;
 
 // Writes down in the catalogue how far each picture the intake takes in has
@@ -21,9 +22,10 @@ public:
 
     void setCamera(const QString& camera) { m_camera = camera; }
     QString camera() const { return m_camera; }
-    // The file of the camera is being taken in, or has come in as far as is
-    // wanted: its thumbnail (or, with thumbnails off, it was seen).
-    bool isTaken(const QString& entry) const;
+    // Taken: the file of the camera is being taken in, or has come in as far
+    // as is wanted (its thumbnail, or, with thumbnails off, it was seen).
+    // Unfinished: seen before, its thumbnail never came.
+    CaptureIntake::Record record(const QString& entry) const;
 
 signals:
     // A record changed: what waits for a download may have too.

@@ -32,7 +32,7 @@ void CardSync::run(bool everything) {
         // Each found file becomes a download that waits, so that one that
         // fails now is taken again by the next run.
         for (const QString& entry : found.found) {
-            CaptureProgress progress{found.camera, entry, CaptureProgress::Stage::Seen, true, {}};
+            CaptureProgress progress{found.camera, entry, false, false, true, {}};
             if (auto error = m_catalogue.setCaptureProgress(progress)) {
                 m_result.error = error->description;
                 emit finished(m_result);

@@ -58,14 +58,15 @@ void DownloadQueue::next(RunToken::Ticket ticket, bool keepGoing, QStringList en
         entry, ThreadHop::toGuiThread(this).relay(ticket, [this, ticket, keepGoing, entries, saved,
                                                            failed, entry, camera](
                                                               const StorageResult<QString>& path) {
-            CaptureProgress progress = m_catalogue.captureProgress(camera, entry)
-                                           .value_or(CaptureProgress{camera, entry, {}, true, {}});
+            CaptureProgress progress =
+                m_catalogue.captureProgress(camera, entry)
+                    .value_or(CaptureProgress{camera, entry, false, false, true, {}});
             const bool ok = path.ok();
             const QString reason =
                 ok ? QString()
                    : (path.error ? path.error->description : QStringLiteral("Download failed"));
             if (ok) {
-                progress.stage = CaptureProgress::Stage::Downloaded;
+                progress.downloaded = true;
                 progress.failure.clear();
             } else {
                 progress.failure = reason;

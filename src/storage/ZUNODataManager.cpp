@@ -53,8 +53,8 @@ const QList<QStringList>& migrationSteps() {
         {QStringLiteral("CREATE TABLE IF NOT EXISTS CameraRecord (camera TEXT PRIMARY KEY, "
                         "lastSeen TEXT)"),
          QStringLiteral("CREATE TABLE IF NOT EXISTS CaptureState (camera TEXT, captureID TEXT, "
-                        "stage INTEGER, downloadWanted INTEGER, failure TEXT, "
-                        "PRIMARY KEY (camera, captureID))")},
+                        "thumbnail INTEGER, downloaded INTEGER, downloadWanted INTEGER, "
+                        "failure TEXT, PRIMARY KEY (camera, captureID))")},
     };
     return steps;
 }
@@ -579,11 +579,10 @@ CaptureProgress progressFromQuery(const QSqlQuery& query) {
     CaptureProgress progress;
     progress.camera = query.value(0).toString();
     progress.entry = query.value(1).toString();
-    progress.stage =
-        CaptureProgress::Stage(std::clamp(query.value(2).toInt(), int(CaptureProgress::Stage::Seen),
-                                          int(CaptureProgress::Stage::Downloaded)));
-    progress.downloadWanted = query.value(3).toBool();
-    progress.failure = query.value(4).toString();
+    progress.thumbnail = query.value(2).toBool();
+    progress.downloaded = query.value(3).toBool();
+    progress.downloadWanted = query.value(4).toBool();
+    progress.failure = query.value(5).toString();
     return progress;
 }
 
@@ -593,9 +592,9 @@ std::optional<CaptureProgress> ZUNODataManager::captureProgress(const QString& c
                                                                 const QString& entry) {
     if (usable())
         return std::nullopt;
-    QSqlQuery& query =
-        prepared(QStringLiteral("SELECT camera, captureID, stage, downloadWanted, failure FROM "
-                                "CaptureState WHERE camera = ? AND captureID = ?"));
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT camera, captureID, thumbnail, downloaded, downloadWanted, failure FROM "
+        "CaptureState WHERE camera = ? AND captureID = ?"));
     query.addBindValue(textValue(camera));
     query.addBindValue(textValue(entry));
     if (exec(query))
@@ -611,11 +610,12 @@ std::optional<CaptureProgress> ZUNODataManager::captureProgress(const QString& c
 OptionalStorageError ZUNODataManager::setCaptureProgress(const CaptureProgress& progress) {
     return transaction([&] {
         QSqlQuery& query = prepared(
-            QStringLiteral("INSERT OR REPLACE INTO CaptureState (camera, captureID, stage, "
-                           "downloadWanted, failure) VALUES (?, ?, ?, ?, ?)"));
+            QStringLiteral("INSERT OR REPLACE INTO CaptureState (camera, captureID, thumbnail, "
+                           "downloaded, downloadWanted, failure) VALUES (?, ?, ?, ?, ?, ?)"));
         query.addBindValue(textValue(progress.camera));
         query.addBindValue(textValue(progress.entry));
-        query.addBindValue(int(progress.stage));
+        query.addBindValue(progress.thumbnail ? 1 : 0);
+        query.addBindValue(progress.downloaded ? 1 : 0);
         query.addBindValue(progress.downloadWanted ? 1 : 0);
         query.addBindValue(textValue(progress.failure));
         return exec(query);
@@ -628,10 +628,10 @@ QList<CaptureProgress> ZUNODataManager::pendingDownloads(const QString& camera) 
         return pending;
     // INSERT OR REPLACE gives a replaced record a new rowid: the order is
     // that of the last change, so a file that failed again goes last.
-    QSqlQuery& query =
-        prepared(QStringLiteral("SELECT camera, captureID, stage, downloadWanted, failure FROM "
-                                "CaptureState WHERE camera = ? AND downloadWanted = 1 AND "
-                                "stage <> 2 ORDER BY rowid ASC"));
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT camera, captureID, thumbnail, downloaded, downloadWanted, failure FROM "
+        "CaptureState WHERE camera = ? AND downloadWanted = 1 AND "
+        "downloaded = 0 ORDER BY rowid ASC"));
     query.addBindValue(textValue(camera));
     if (exec(query))
         return pending;
@@ -640,4 +640,20 @@ QList<CaptureProgress> ZUNODataManager::pendingDownloads(const QString& camera) 
     if (endRead(query))
         return {};
     return pending;
+}
+
+QStringList ZUNODataManager::capturesWithoutThumbnail(const QString& camera) {
+    QStringList entries;
+    if (usable())
+        return entries;
+    QSqlQuery& query = prepared(QStringLiteral("SELECT captureID FROM CaptureState WHERE camera = "
+                                               "? AND thumbnail = 0 ORDER BY rowid ASC"));
+    query.addBindValue(textValue(camera));
+    if (exec(query))
+        return entries;
+    while (query.next())
+        entries << query.value(0).toString();
+    if (endRead(query))
+        return {};
+    return entries;
 }

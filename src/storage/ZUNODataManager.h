@@ -107,6 +107,8 @@ public:
     // The camera's pictures whose automatic download has not completed, the
     // one changed longest ago first (a file that failed again goes last).
     QList<CaptureProgress> pendingDownloads(const QString& camera);
+    // The entries of the camera's pictures seen whose thumbnail never came.
+    QStringList capturesWithoutThumbnail(const QString& camera);
 
     bool hasChanges() const { return !m_pendingPhotos.isEmpty(); }
     // Writes pending changes, if any.

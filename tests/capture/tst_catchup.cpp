@@ -52,6 +52,7 @@ private slots:
     void wifiDroppedWhileShooting();
     void computerSleptPastTheSilenceLimit();
     void waitingDownloadsResumeOnce();
+    void missingThumbnailIsTakenAgain();
 
 private:
     // The workspace's pieces: the intake, fed by the event flag, and the
@@ -182,8 +183,8 @@ void TestCatchUp::verifyEachOnce(const QString& start, bool downloaded) {
     for (const QString& entry : expected) {
         const auto progress = catalogue().captureProgress(camera(), entry);
         QVERIFY2(progress, qPrintable(entry));
-        QCOMPARE(progress->stage, downloaded ? CaptureProgress::Stage::Downloaded
-                                             : CaptureProgress::Stage::Thumbnail);
+        QVERIFY(progress->thumbnail);
+        QCOMPARE(progress->downloaded, downloaded);
         if (!downloaded)
             continue;
         const QString name = CardEntry::fromBox(entry).fileName();
@@ -343,11 +344,31 @@ void TestCatchUp::waitingDownloadsResumeOnce() {
     // again; saved again, the folder keeps the one copy.
     const QString first = CardOrder::newerThan(card(), start).first();
     auto progress = *catalogue().captureProgress(camera(), first);
-    progress.stage = CaptureProgress::Stage::Thumbnail;
+    progress.downloaded = false;
     QVERIFY(!catalogue().setCaptureProgress(progress));
     workspace = std::make_unique<Workspace>();
     QVERIFY(reconnect(*workspace));
     QCOMPARE(workspace->recovery.queue().waiting(), 0);
+    m_box.box()->clock().setManual(false);
+    verifyEachOnce(start, true);
+}
+
+void TestCatchUp::missingThumbnailIsTakenAgain() {
+    m_box.box()->clock().setManual(true);
+    Workspace workspace;
+    QVERIFY(reconnect(workspace));
+    const QString start = CardOrder::newest(card());
+    shoot(2);
+    // Every thumbnail refused: both are skipped after their three attempts,
+    // seen but not in the strip, though the last seen file moved past them.
+    QVERIFY(m_box.box()->addFault(u"1012=error:Card busy"_s, false));
+    QVERIFY(reconnect(workspace));
+    QVERIFY(catalogue().allCapture().isEmpty());
+    QCOMPARE(*catalogue().lastSeenEntry(camera()).value, CardOrder::newest(card()));
+
+    m_box.box()->clearFaults();
+    QVERIFY(reconnect(workspace));
+    QCOMPARE(workspace.caughtUp.last().first().toInt(), 2);
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }

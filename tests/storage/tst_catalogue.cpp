@@ -347,15 +347,14 @@ private slots:
         QCOMPARE(*catalogue.lastSeenEntry(a).value, entry(9));
         QCOMPARE(*catalogue.lastSeenEntry(b).value, entry(2));
 
-        using Stage = CaptureProgress::Stage;
         QVERIFY(!catalogue.captureProgress(a, entry(10)));
         for (int n : {10, 11, 12})
-            QVERIFY(!catalogue.setCaptureProgress({a, entry(n), Stage::Seen, true, {}}));
-        QVERIFY(!catalogue.setCaptureProgress({a, entry(13), Stage::Thumbnail, false, {}}));
-        QVERIFY(!catalogue.setCaptureProgress({b, entry(10), Stage::Thumbnail, true, {}}));
+            QVERIFY(!catalogue.setCaptureProgress({a, entry(n), false, false, true, {}}));
+        QVERIFY(!catalogue.setCaptureProgress({a, entry(13), true, false, false, {}}));
+        QVERIFY(!catalogue.setCaptureProgress({b, entry(10), true, false, true, {}}));
         // Downloaded; failed, so it goes behind the others.
-        QVERIFY(!catalogue.setCaptureProgress({a, entry(11), Stage::Downloaded, true, {}}));
-        QVERIFY(!catalogue.setCaptureProgress({a, entry(10), Stage::Thumbnail, true, "Disk full"}));
+        QVERIFY(!catalogue.setCaptureProgress({a, entry(11), false, true, true, {}}));
+        QVERIFY(!catalogue.setCaptureProgress({a, entry(10), true, false, true, "Disk full"}));
 
         QStringList pending;
         for (const CaptureProgress& p : catalogue.pendingDownloads(a))
@@ -363,7 +362,9 @@ private slots:
         QCOMPARE(pending, (QStringList{entry(12), entry(10)}));
         const auto failed = catalogue.captureProgress(a, entry(10));
         QVERIFY(failed);
-        QCOMPARE(*failed, (CaptureProgress{a, entry(10), Stage::Thumbnail, true, "Disk full"}));
+        QCOMPARE(*failed, (CaptureProgress{a, entry(10), true, false, true, "Disk full"}));
+        // Downloaded with its thumbnail missing: the strip still wants it.
+        QCOMPARE(catalogue.capturesWithoutThumbnail(a), (QStringList{entry(12), entry(11)}));
         QCOMPARE(catalogue.pendingDownloads(b).size(), 1);
         QVERIFY(catalogue.pendingDownloads(QStringLiteral("serial:other")).isEmpty());
     }
