@@ -412,7 +412,10 @@ void ZUNOFileManager::getOriginalMediaSourceWithRemotePath(const QString& entry,
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion,
                                                    std::shared_ptr<TransferControl> control) {
     const auto finish = [completion](const StorageResult<QString>& saved) {
-        warn(saved.error);
+        // A cancel is the user's own doing, not a fault to log.
+        if (!saved.error || !saved.error->transfer ||
+            saved.error->transfer->code != ZunoErrorCode::Cancelled)
+            warn(saved.error);
         if (completion)
             completion(saved);
     };
