@@ -300,6 +300,10 @@ void TestIntake::eventFlagBringsTheCaptureIn() {
     QCOMPARE(saved.size(), 1);
     QVERIFY(saved.first().at(1).toBool());
     QVERIFY(QFileInfo::exists(*files().downloadPathWithRemotePath(taken.first()).value));
+    // Written once: the download folder's copy alone, recorded as such.
+    QVERIFY(!QFileInfo::exists(*files().localOriginalImagePathWithRemotePath(taken.first()).value));
+    QCOMPARE(files().photoWithPhotoID(taken.first())->saveDownloadPath,
+             saved.first().at(2).toString());
     QVERIFY(!RunFlags::sharedInstance().isPushDownloadImageList());
 }
 
