@@ -74,14 +74,6 @@ QString TimeLapseProgram::shotText(const Progress& progress) {
     return QStringLiteral("Shot %1/%2").arg(progress.taken + 1).arg(progress.total);
 }
 
-qint64 TimeLapseProgram::pollWaitAfter(int failedPolls) {
-    // The usual rhythm until contact counts as lost, then a gentle back-off.
-    if (failedPolls < kLostContactAfter)
-        return kPollWaitMs;
-    const int doublings = std::min(failedPolls - kLostContactAfter + 1, 3);
-    return std::min(kPollWaitMs << doublings, kMaxPollWaitMs);
-}
-
 std::optional<TimeLapseProgram::Refusal> TimeLapseProgram::start(const Settings& settings) {
     if (m_state != State::Idle)
         return Refusal{QStringLiteral("TimeLapse Running"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
 #include "programs/ShootingProgram.h"
@@ -51,7 +52,9 @@ public:
     static constexpr qint64 kPollWaitMs = 1000;
     // Failed polls in a row before the program says it lost contact.
     static constexpr int kLostContactAfter = 3;
-    static constexpr qint64 kMaxPollWaitMs = 8000;
+    // The usual rhythm until contact counts as lost, then a gentle back-off.
+    static constexpr RetryPolicy kPollRetry =
+        RetryPolicy::backingOff(kLostContactAfter - 1, kPollWaitMs, 2 * kPollWaitMs, 8000);
     // The box refuses a job of more frames (docs/box-protocol.md).
     static constexpr qint64 kMaxFrames = 100000;
 
@@ -67,7 +70,7 @@ public:
     // "Shot 4/50" (a + 1 of b); "Shot 4" when the box gave no total.
     static QString shotText(const Progress& progress);
     // The wait before the poll after `failedPolls` failures in a row.
-    static qint64 pollWaitAfter(int failedPolls);
+    static qint64 pollWaitAfter(int failedPolls) { return kPollRetry.delayAfter(failedPolls); }
 
     // Sends the job (afMode from the preferences); refused while a run is
     // under way or when the settings are invalid.

@@ -255,7 +255,7 @@ void TestPanel::refusedPresetSendsNothing() {
 
 void TestPanel::presetNotSavedFromUnreadRows() {
     PropertyPanelModel panel;
-    panel.chain().setRetries(0, 1);
+    panel.chain().setRetryPolicy(RetryPolicy::fixed(1, 1));
     QVERIFY(loadAll(panel));
     // The values of the earlier pass are still there, but no longer the camera's.
     QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, false));
@@ -326,7 +326,7 @@ void TestPanel::failingRowRetriedThenSkipped() {
         else
             done(std::nullopt);
     });
-    chain.setRetries(2, 1);
+    chain.setRetryPolicy(RetryPolicy::fixed(3, 1));
     QSignalSpy finished(&chain, &PropertyLoadChain::finished);
     QSignalSpy failed(&chain, &PropertyLoadChain::rowFailed);
     chain.start();
