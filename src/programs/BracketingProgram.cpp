@@ -136,7 +136,7 @@ void BracketingProgram::releaseAutoIso(const Step& then) {
         return;
     }
     m_autoIsoFoundOn = false;
-    send(ExposureControlRule::kNikonAutoIsoSet, kAutoIsoOn, m_always,
+    send(ExposureControlRule::kNikonAutoIsoSet, kAutoIsoOn, RunToken::unbound(),
          [then](OptionalError) { then(); });
 }
 
@@ -178,9 +178,9 @@ void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
         read(CommandNumber::GetNikonAutoIso, ticket,
              [this, ticket, storeThenNext](std::optional<PropertyModel> autoIso) {
                  holdAutoIsoOff(autoIsoIsOn(autoIso));
-                 send(ExposureControlRule::kNikonAutoIsoSet, kManualIso, m_always,
+                 send(ExposureControlRule::kNikonAutoIsoSet, kManualIso, RunToken::unbound(),
                       [this, ticket, storeThenNext](OptionalError) {
-                          read(CommandNumber::GetNikonIso, m_always,
+                          read(CommandNumber::GetNikonIso, RunToken::unbound(),
                                [this, ticket, storeThenNext](std::optional<PropertyModel> iso) {
                                    releaseAutoIso([ticket, storeThenNext, iso] {
                                        if (ticket.isCurrent())

@@ -177,7 +177,4 @@ private:
     RunToken m_loads;
     RunToken m_runs;
     RunToken m_modeChanges;
-    // Steps that must run to their end whatever run they belong to.
-    RunToken m_alwaysToken;
-    const RunToken::Ticket m_always = m_alwaysToken.begin();
 };
