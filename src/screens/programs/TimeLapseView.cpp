@@ -70,7 +70,7 @@ TimeLapseView::TimeLapseView(Clock& clock, QWidget* parent)
     m_numberButton->setEditable(true);
     m_numberButton->setInsertPolicy(QComboBox::NoInsert);
     m_numberButton->lineEdit()->setValidator(
-        new CountValidator(int(TimeLapseProgram::kMaxFrames), m_numberButton));
+        new CountValidator(int(TimeLapseRules::kMaxFrames), m_numberButton));
     m_numberButton->setMinimumWidth(100);
     // The typed count's field is read out by the same caption as its menu.
     m_numberButton->setAccessibleName(ZunoTexts::localized("Number"));
@@ -165,7 +165,7 @@ void TimeLapseView::restoreSettings() {
     if (stored.isEmpty())
         return;
     const qint64 frames = stored.value(QStringLiteral("frames")).toLongLong();
-    if (frames >= 1 && frames <= TimeLapseProgram::kMaxFrames)
+    if (frames >= 1 && frames <= TimeLapseRules::kMaxFrames)
         m_numberButton->setCurrentText(QString::number(frames));
     qint64 parts[3];
     TimeLapseProgram::Settings::split(stored.value(QStringLiteral("delay")).toLongLong(), parts[0],
