@@ -19,10 +19,12 @@ void SheetAlert::fitTitle(QMessageBox* alert) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-QMessageBox* SheetAlert::open(QWidget* parent, const QObject* context, const QString& title,
-                              const QString& text, const QString& informative,
-                              const QString& acceptTitle, const QString& rejectTitle,
-                              std::function<void(bool accepted)> answered) {
+namespace {
+
+QMessageBox* openAlert(QWidget* parent, const QObject* context, const QString& title,
+                       const QString& text, const QString& informative, const QString& acceptTitle,
+                       const QString& rejectTitle, bool destructive,
+                       std::function<void(bool accepted)> answered) {
     auto* alert = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
@@ -30,15 +32,17 @@ QMessageBox* SheetAlert::open(QWidget* parent, const QObject* context, const QSt
     alert->setTextFormat(Qt::PlainText);
     if (!informative.isEmpty())
         alert->setInformativeText(informative);
-    QPushButton* accept = alert->addButton(acceptTitle, QMessageBox::AcceptRole);
+    QPushButton* accept = alert->addButton(acceptTitle, destructive ? QMessageBox::DestructiveRole
+                                                                    : QMessageBox::AcceptRole);
     accept->setObjectName(QStringLiteral("acceptButton"));
+    QPushButton* reject = nullptr;
     if (!rejectTitle.isEmpty()) {
-        QPushButton* reject = alert->addButton(rejectTitle, QMessageBox::RejectRole);
+        reject = alert->addButton(rejectTitle, QMessageBox::RejectRole);
         reject->setObjectName(QStringLiteral("rejectButton"));
         alert->setEscapeButton(reject);
     }
-    alert->setDefaultButton(accept);
-    fitTitle(alert);
+    alert->setDefaultButton(destructive && reject ? reject : accept);
+    SheetAlert::fitTitle(alert);
     QObject::connect(alert, &QMessageBox::finished, context ? context : alert,
                      [alert, accept, answered = std::move(answered)] {
                          if (answered)
@@ -46,4 +50,23 @@ QMessageBox* SheetAlert::open(QWidget* parent, const QObject* context, const QSt
                      });
     alert->open();
     return alert;
+}
+
+} // namespace
+
+QMessageBox* SheetAlert::open(QWidget* parent, const QObject* context, const QString& title,
+                              const QString& text, const QString& informative,
+                              const QString& acceptTitle, const QString& rejectTitle,
+                              std::function<void(bool accepted)> answered) {
+    return openAlert(parent, context, title, text, informative, acceptTitle, rejectTitle, false,
+                     std::move(answered));
+}
+
+QMessageBox* SheetAlert::openDestructive(QWidget* parent, const QObject* context,
+                                         const QString& title, const QString& text,
+                                         const QString& informative, const QString& acceptTitle,
+                                         const QString& rejectTitle,
+                                         std::function<void(bool accepted)> answered) {
+    return openAlert(parent, context, title, text, informative, acceptTitle, rejectTitle, true,
+                     std::move(answered));
 }

@@ -23,4 +23,11 @@ void fitTitle(QMessageBox* alert);
 QMessageBox* open(QWidget* parent, const QObject* context, const QString& title,
                   const QString& text, const QString& informative, const QString& acceptTitle,
                   const QString& rejectTitle, std::function<void(bool accepted)> answered);
+
+// As open(), for a question whose accept button deletes something: it takes
+// the destructive role, and Return as well as Escape take the reject button.
+QMessageBox* openDestructive(QWidget* parent, const QObject* context, const QString& title,
+                             const QString& text, const QString& informative,
+                             const QString& acceptTitle, const QString& rejectTitle,
+                             std::function<void(bool accepted)> answered);
 } // namespace SheetAlert
