@@ -3,7 +3,6 @@
 #include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
-#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "screens/programs/FocusStackingView.h"
 
@@ -81,9 +80,9 @@ void TestFocusStackingView::init() {
     m_box.reset();
     identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
     ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kFocusStackNumberKey));
+                                   QString::fromLatin1(ZUNODefaults::kFocusStackNumberKey));
     ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kFocusStackStepKey));
+                                   QString::fromLatin1(ZUNODefaults::kFocusStackStepKey));
     m_window = std::make_unique<QWidget>();
     m_window->resize(640, 400);
     // A backdrop standing in for live view, seen through the panel.
@@ -146,7 +145,7 @@ void TestFocusStackingView::settingsAreRemembered() {
     QCOMPARE(again.stepButton()->currentText(), u"-2"_s);
     // A stored text that is no longer a menu item leaves the first one.
     ZUNODefaults::setAndSyncObject(u"12"_s,
-                                   QString::fromLatin1(PreferenceKeys::kFocusStackNumberKey));
+                                   QString::fromLatin1(ZUNODefaults::kFocusStackNumberKey));
     FocusStackingView other(m_clock, nullptr);
     QCOMPARE(other.numberButton()->currentText(), u"1"_s);
     QCOMPARE(other.stepButton()->currentText(), u"-2"_s);

@@ -3,7 +3,6 @@
 #include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
-#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/AddTimeLapseSocketClient.h"
 #include "screens/programs/TimeLapseView.h"
@@ -70,7 +69,7 @@ void TestTimeLapseView::init() {
     m_box.reset();
     m_box.box()->clock().setManual(true);
     ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kTimeLapseSettingsKey));
+                                   QString::fromLatin1(ZUNODefaults::kTimeLapseSettingsKey));
     m_view = makeView();
 }
 
