@@ -1,4 +1,5 @@
 #include "LinkOutcome.h"
+#include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
@@ -859,26 +860,8 @@ void TestCapture::featureModePlacesTheProgramPanel() {
 }
 
 namespace {
-// The question asked before a running program is left, once it is open.
-QMessageBox* stopQuestion(QWidget* window) {
-    QMessageBox* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QMessageBox* box : window->findChildren<QMessageBox*>())
-                if (box->isVisible() &&
-                    box->objectName() == QLatin1String(CaptureViewController::kStopQuestionName))
-                    found = box;
-            return found != nullptr;
-        },
-        kWait);
-    return found;
-}
-
-void answer(QMessageBox* box, const char* key) {
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == ZunoTexts::localized(key))
-            button->click();
-}
+// The question asked before a running program is left.
+const QString kStopQuestion = QLatin1String(CaptureViewController::kStopQuestionName);
 } // namespace
 
 void TestCapture::leavingARunningProgramAsksFirst() {
@@ -900,13 +883,13 @@ void TestCapture::leavingARunningProgramAsksFirst() {
     // Keep running: the picker goes back to the program, nothing is sent.
     QSignalSpy restored(m_view.get(), &CaptureViewController::featureModeRestored);
     chooseFeatureMode(101);
-    QMessageBox* question = stopQuestion(m_view.get());
+    QMessageBox* question = OpenAlerts::waitFor(m_view.get(), kStopQuestion, kWait);
     QVERIFY(question);
     QVERIFY(ScreenTest::saveScreenshot(*question, u"workspace-program-stop-question"_s));
     // The box's job goes on whatever is chosen: leaving it is the default.
     QCOMPARE(question->defaultButton()->text(), ZunoTexts::localized("Leave Running On Box"));
     QCOMPARE(question->text(), ZunoTexts::localized("Program On Box Message"));
-    answer(question, "Keep This Program");
+    QVERIFY(OpenAlerts::answer(question, ZunoTexts::localized("Keep This Program")));
     QCOMPARE(restored.size(), 1);
     QCOMPARE(restored.first().first().toLongLong(), 106LL);
     QCOMPARE(m_view->tempView(), static_cast<QWidget*>(panel));
@@ -915,9 +898,9 @@ void TestCapture::leavingARunningProgramAsksFirst() {
 
     // Stop: the job is cancelled on the box, then the mode changes.
     chooseFeatureMode(101);
-    question = stopQuestion(m_view.get());
+    question = OpenAlerts::waitFor(m_view.get(), kStopQuestion, kWait);
     QVERIFY(question);
-    answer(question, "Stop Program");
+    QVERIFY(OpenAlerts::answer(question, ZunoTexts::localized("Stop Program")));
     QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
     QCOMPARE(countOf(requests(), u"1016"_s), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->tempView(), static_cast<QWidget*>(m_view->defaultView()),
@@ -940,9 +923,9 @@ void TestCapture::leavingARunningProgramAsksFirst() {
     QTest::mouseClick(m_view->triggerButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning(), kWait);
     chooseFeatureMode(101);
-    question = stopQuestion(m_view.get());
+    question = OpenAlerts::waitFor(m_view.get(), kStopQuestion, kWait);
     QVERIFY(question);
-    answer(question, "Leave Running On Box");
+    QVERIFY(OpenAlerts::answer(question, ZunoTexts::localized("Leave Running On Box")));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->tempView(), static_cast<QWidget*>(m_view->defaultView()),
                               kWait);
     QVERIFY(panel->program().isRunning());
