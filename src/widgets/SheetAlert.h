@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
 
-class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -19,6 +20,23 @@ constexpr int kTitleBarRoom = 180;
 // Widens `alert` so that its title is shown whole in the title bar, where
 // a short text would make it too narrow.
 void fitTitle(QMessageBox* alert);
+
+// One button of an alert: its title, role and object name.
+struct Choice {
+    QString title;
+    QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+    QString objectName;
+};
+
+// A window-modal question with `choices` as its buttons, in order: Return
+// takes `defaultChoice`, Escape `escapeChoice` (-1: the box's own pick).
+// `answered` receives the index of the button chosen, or -1 when the alert
+// closed without one, once, while `context` still exists. Never blocks; the
+// alert deletes itself when closed.
+QMessageBox* ask(QWidget* parent, const QObject* context, QMessageBox::Icon icon,
+                 const QString& title, const QString& text, const QString& informative,
+                 const QList<Choice>& choices, int defaultChoice, int escapeChoice,
+                 std::function<void(int chosen)> answered);
 
 QMessageBox* open(QWidget* parent, const QObject* context, const QString& title,
                   const QString& text, const QString& informative, const QString& acceptTitle,
