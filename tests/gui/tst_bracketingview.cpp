@@ -46,8 +46,7 @@ void TestBracketingView::init() {
     m_box.reset();
     identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
     ZUNOGlobal::sharedInstance().setShootingMode(u"M"_s);
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(ZUNODefaults::kBracketingSettingsKey));
+    ZUNODefaults::setBracketingChoices(QVariant());
 }
 
 bool TestBracketingView::load(BracketingView& view) {

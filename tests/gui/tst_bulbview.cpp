@@ -80,10 +80,8 @@ bool TestBulbView::leave(BulbView& view) {
 
 void TestBulbView::idleShowsTheSettings() {
     ZUNODefaults::setBulb(false);
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(ZUNODefaults::kBulbMinutesKey));
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(ZUNODefaults::kBulbSecondsKey));
+    ZUNODefaults::setBulbMinutes(QVariant());
+    ZUNODefaults::setBulbSeconds(QVariant());
     {
         BulbView view(nullptr, *m_clock);
         QVERIFY(ZUNODefaults::bulb()); // the panel's creation stores it

@@ -68,8 +68,7 @@ void TestTimeLapseView::initTestCase() {
 void TestTimeLapseView::init() {
     m_box.reset();
     m_box.box()->clock().setManual(true);
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(ZUNODefaults::kTimeLapseSettingsKey));
+    ZUNODefaults::setTimeLapseChoices(QVariant());
     m_view = makeView();
 }
 
