@@ -27,6 +27,7 @@ public:
         Hold,              // the reply waits until the simulator's releaseHeld()
         Restart,           // the box goes away and starts again (argument: ms away)
         WifiDrop,          // silence, then a refusing port, then back (SILENT_MS,AWAY_MS)
+        Pause,             // header + N body bytes, the rest once releaseHeld() is called
     };
 
     struct Fault {
@@ -43,6 +44,7 @@ public:
         bool event = false;
         bool hold = false;
         std::optional<Fault> outage;
+        qint64 pauseAfter = -1; // Pause: the body bytes sent before it waits
     };
 
     // "CODE=KIND[:ARG]" as given on the command line.
