@@ -33,7 +33,7 @@ void CaptureCatchUp::run(bool wantThumbnails, bool takeEverything, Completion do
                                                                       ZUNODefaults::cameraModel(),
                                                                       ZUNODefaults::cameraName());
             if (camera.isEmpty()) {
-                finish(Result{{}, {}, false, QStringLiteral("No camera")});
+                finish(Result{{}, {}, false, QStringLiteral("No camera"), {}});
                 return;
             }
             listCard(ticket, camera, wantThumbnails, takeEverything, finish);
@@ -46,7 +46,7 @@ void CaptureCatchUp::listCard(RunToken::Ticket ticket, const QString& camera, bo
         ticket, [this, camera, wantThumbnails, takeEverything,
                  done](const std::optional<QStringList>& list, const OptionalError& error) {
             if (error) {
-                done(Result{camera, {}, false, error->description});
+                done(Result{camera, {}, false, error->description, {}});
                 return;
             }
             // No list is an empty card.
@@ -56,7 +56,7 @@ void CaptureCatchUp::listCard(RunToken::Ticket ticket, const QString& camera, bo
 
 CaptureCatchUp::Result CaptureCatchUp::compare(const QString& camera, const QStringList& card,
                                                bool wantThumbnails, bool takeEverything) {
-    Result result{camera, {}, false, {}};
+    Result result{camera, {}, false, {}, {}};
     const auto seen = m_catalogue.lastSeenEntry(camera);
     if (!seen.ok()) {
         result.error = seen.error->description;
@@ -74,9 +74,11 @@ CaptureCatchUp::Result CaptureCatchUp::compare(const QString& camera, const QStr
         }
         const QString from = last.value_or(QString());
         for (const QString& entry : card) {
-            if (unfinished.contains(entry))
+            if (unfinished.contains(entry)) {
                 result.found << entry;
-            else if (CardOrder::isNewer(entry, from) && !m_catalogue.captureProgress(camera, entry))
+                result.unfinished << entry;
+            } else if (CardOrder::isNewer(entry, from) &&
+                       !m_catalogue.captureProgress(camera, entry))
                 result.found << entry;
         }
     }

@@ -29,6 +29,7 @@ public:
         QStringList found;          // in the card's (shooting) order
         bool startingPoint = false; // the camera was met for the first time
         QString error;              // why nothing could be compared; empty when it could
+        QStringList unfinished;     // those found taken in before, their thumbnail missing
     };
     using Completion = std::function<void(const Result& result)>;
 

@@ -14,10 +14,12 @@ CaptureRecovery::CaptureRecovery(CaptureIntake& intake, ZUNOFileManager& files,
     , m_queue(files, catalogue) {
     connect(&m_ledger, &CaptureLedger::progressChanged, &m_queue, &DownloadQueue::refresh);
     connect(&intake, &CaptureIntake::finished, this, &CaptureRecovery::intakeFinished);
+    connect(&intake, &CaptureIntake::thumbnailFailed, this, [this] { m_missed = true; });
 }
 
 void CaptureRecovery::linkBack() {
     m_catchingUp = true;
+    m_missed = false;
     m_handedOver.clear();
     m_broughtIn = 0;
     m_catchUp.run(ZUNODefaults::autoThumbnails(), false,
@@ -33,15 +35,27 @@ void CaptureRecovery::found(const CaptureCatchUp::Result& result) {
         done(result.error);
         return;
     }
+    // Only the files written meanwhile count as brought in; a thumbnail
+    // fetched again is not news.
     for (const QString& entry : result.found)
-        m_handedOver.insert(entry);
+        if (!result.unfinished.contains(entry))
+            m_handedOver.insert(entry);
     m_intake.take(result.found);
     settleWhenIdle();
 }
 
 void CaptureRecovery::intakeFinished(const QStringList& taken) {
-    if (!m_catchingUp)
+    if (!m_catchingUp) {
+        // The link works: what failed for a reason that did not drop it (a
+        // full disk) is tried again once the intake has had its turn.
+        if (!taken.isEmpty() && (m_missed || m_queue.waiting() > 0))
+            QTimer::singleShot(0, this, [this] {
+                if (!m_catchingUp && m_intake.state() == CaptureIntake::State::Idle &&
+                    !m_intake.hasPending())
+                    linkBack();
+            });
         return;
+    }
     for (const QString& entry : taken)
         if (m_handedOver.remove(entry))
             ++m_broughtIn;

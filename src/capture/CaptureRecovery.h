@@ -15,7 +15,10 @@ class ZUNOFileManager;
 // restarted, a Wi-Fi that returned, a computer that woke, a new start): the
 // catch-up finds the files written meanwhile and hands them to the intake,
 // whose duplicate rules apply as to the event list's; once the intake is
-// through them, the downloads left waiting resume. GUI thread.
+// through them, the downloads left waiting resume. While something failed
+// since (a thumbnail, a download), an intake run of the event list that took
+// something in starts a catch-up too: the link works then, and a full disk
+// may have been cleared. GUI thread.
 class CaptureRecovery : public QObject {
     Q_OBJECT
 public:
@@ -48,4 +51,5 @@ private:
     bool m_catchingUp = false;
     QSet<QString> m_handedOver;
     int m_broughtIn = 0;
+    bool m_missed = false; // a thumbnail failed since the last catch-up
 };

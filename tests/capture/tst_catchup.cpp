@@ -2,6 +2,7 @@
 // the catch-up after the connection chain, the capture records, the
 // downloads left waiting. Real loopback box (restarted, its Wi-Fi dropped, a
 // computer "asleep"), real catalogue, the intake as the workspace runs it.
+#include "FullDisk.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
@@ -53,6 +54,7 @@ private slots:
     void computerSleptPastTheSilenceLimit();
     void waitingDownloadsResumeOnce();
     void missingThumbnailIsTakenAgain();
+    void fullDiskDownloadsWaitForRoom();
 
 private:
     // The workspace's pieces: the intake, fed by the event flag, and the
@@ -363,12 +365,42 @@ void TestCatchUp::missingThumbnailIsTakenAgain() {
     // seen but not in the strip, though the last seen file moved past them.
     QVERIFY(m_box.box()->addFault(u"1012=error:Card busy"_s, false));
     QVERIFY(reconnect(workspace));
+    QCOMPARE(workspace.caughtUp.last().first().toInt(), 2);
     QVERIFY(catalogue().allCapture().isEmpty());
     QCOMPARE(*catalogue().lastSeenEntry(camera()).value, CardOrder::newest(card()));
 
+    // Fetched again, they are no news: the count is of pictures taken
+    // while the link was down.
     m_box.box()->clearFaults();
     QVERIFY(reconnect(workspace));
-    QCOMPARE(workspace.caughtUp.last().first().toInt(), 2);
+    QCOMPARE(workspace.caughtUp.last().first().toInt(), 0);
+    m_box.box()->clock().setManual(false);
+    verifyEachOnce(start, true);
+}
+
+void TestCatchUp::fullDiskDownloadsWaitForRoom() {
+    m_box.box()->clock().setManual(true);
+    Workspace workspace;
+    QVERIFY(reconnect(workspace));
+    const QString start = CardOrder::newest(card());
+    shoot(2);
+    const QString folder = files().dirImageDownload();
+    QVERIFY(QDir().mkpath(folder));
+    {
+        FullDisk disk(folder);
+        if (!disk.mounted())
+            QSKIP("no small file system to fill here");
+        QVERIFY(disk.fill());
+        QVERIFY(reconnect(workspace));
+        QCOMPARE(workspace.recovery.queue().waiting(), 2);
+        QVERIFY(workspace.recovery.queue().lastFailure().contains(disk.reason()));
+    }
+    // Room again, and the link never went: the next picture's intake run
+    // brings the queue along.
+    shoot(1);
+    QVERIFY(settle(workspace));
+    QTRY_COMPARE_WITH_TIMEOUT(workspace.recovery.queue().waiting(), 0, kWait);
+    QVERIFY(settle(workspace));
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }
