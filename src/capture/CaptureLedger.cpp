@@ -1,7 +1,6 @@
 #include "capture/CaptureLedger.h"
 
 #include "base/ZUNODefaults.h"
-#include "capture/CardOrder.h"
 #include "storage/ZUNODataManager.h"
 
 #include <QtDebug>
@@ -49,11 +48,10 @@ void CaptureLedger::accepted(const QStringList& entries) {
         if (auto error = m_catalogue.setCaptureProgress(progress))
             qWarning().noquote() << "Capture not recorded:" << entry << error->description;
     }
-    // The event path sees new files too: the next catch-up starts after them.
-    const auto seen = m_catalogue.lastSeenEntry(m_camera);
-    const QString newest = CardOrder::newest(entries);
-    if (seen.ok() && (!seen.value->has_value() || CardOrder::isNewer(newest, **seen.value)))
-        m_catalogue.setLastSeenEntry(m_camera, newest);
+    // The last seen file is the catch-up's alone, which lists the whole card:
+    // the event list after a box restart starts past files it never reported,
+    // and moving the mark to its newest would leave those behind. What came
+    // this way has its record, which the catch-up finds.
     emit progressChanged();
 }
 

@@ -11,10 +11,9 @@ class ZUNODataManager;
 
 // Writes down in the catalogue how far each picture the intake takes in has
 // come (seen, thumbnail, downloaded, the last download failure) for the
-// camera now connected, moves that camera's last seen file on, and tells the
-// intake which files came in already, so that one reported again (by the
-// event list after a catch-up, or in a later run) is not taken twice.
-// Records nothing while no camera is named. GUI thread.
+// camera now connected, and tells the intake which files came in already, so that one reported
+// again (by the event list after a catch-up, or in a later run) is not taken twice. Records nothing
+// while no camera is named. GUI thread.
 class CaptureLedger : public QObject {
     Q_OBJECT
 public:

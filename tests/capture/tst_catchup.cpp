@@ -50,6 +50,7 @@ private slots:
     void order();
     void firstSessionOnlyRecordsTheStart();
     void boxRestartedMidBurst();
+    void eventsAfterARestartDoNotHideTheGap();
     void wifiDroppedWhileShooting();
     void computerSleptPastTheSilenceLimit();
     void waitingDownloadsResumeOnce();
@@ -263,6 +264,27 @@ void TestCatchUp::boxRestartedMidBurst() {
     QVERIFY(workspace.caughtUp.last().first().toInt() > 0);
     verifyEachOnce(start, true);
     QCOMPARE(CardOrder::newerThan(card(), start).size(), 10); // the whole burst
+}
+
+void TestCatchUp::eventsAfterARestartDoNotHideTheGap() {
+    m_box.box()->clock().setManual(true);
+    Workspace workspace;
+    QVERIFY(reconnect(workspace));
+    const QString start = CardOrder::newest(card());
+    // Three pictures while the box is away; the new box reports none.
+    m_box.box()->restartBox(300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Away, kWait);
+    shoot(3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Up, kWait);
+    // One taken once it is back comes by the event list, before the chain.
+    shoot(1);
+    QVERIFY(settle(workspace));
+    QCOMPARE(catalogue().allCapture().size(), 1);
+
+    QVERIFY(reconnect(workspace));
+    QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
+    m_box.box()->clock().setManual(false);
+    verifyEachOnce(start, true);
 }
 
 void TestCatchUp::wifiDroppedWhileShooting() {
