@@ -123,11 +123,9 @@ bool AppDelegate::startDemoBox(QString* error) {
 }
 
 void AppDelegate::initSetting() {
-    LaunchSettings::initSetting();
-    if (m_demoBox)
-        ZUNODefaults::setIPAddress(m_demoBox->address());
-    else if (m_options.box)
-        ZUNODefaults::setIPAddress(*m_options.box);
+    LaunchSettings::initSetting(m_demoBox       ? m_demoBox->address()
+                                : m_options.box ? *m_options.box
+                                                : QString());
     m_boxAddress = ZUNODefaults::ipAddress();
     qCInfo(lcApp).noquote() << "box address" << m_boxAddress;
 }

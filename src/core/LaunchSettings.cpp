@@ -9,17 +9,23 @@
 
 void LaunchSettings::resetPerRunState() {
     RunFlags::sharedInstance().setCurrConnStatus(0);
-    ZUNODefaults::setModeSettable(false);
-    ZUNODefaults::setMirror(false);
-    ZUNODefaults::setRotate(0);
+    using S = ZUNODefaults::Settings;
+    ZUNODefaults::setAndSyncObjects({ZUNODefaults::entry(S::modeSettable, false),
+                                     ZUNODefaults::entry(S::mirror, false),
+                                     ZUNODefaults::entry(S::rotate, 0),
+                                     ZUNODefaults::entry(S::imageDownloadPosition, QVariant())});
     AppState::sharedInstance().setModeMonitorProcessing(false);
-    ZUNODefaults::removeImageDownloadPosition();
     AppState::sharedInstance().setIsFirstLoading(true);
     AppState::sharedInstance().setIsLiveViewShow(false);
 }
 
-void LaunchSettings::initSetting() {
-    ZUNODefaults::setIPAddress(BoxAddress::startupAddress());
-    ZUNODefaults::setCameraName(QVariant());
-    ZUNODefaults::setCameraModel(QVariant());
+void LaunchSettings::initSetting(const QString& address) {
+    // A box named at launch is stored once, without looking at the
+    // computer's network.
+    using S = ZUNODefaults::Settings;
+    ZUNODefaults::setAndSyncObjects(
+        {ZUNODefaults::entry(S::ipAddress,
+                             address.isEmpty() ? BoxAddress::startupAddress() : address),
+         ZUNODefaults::entry(S::cameraName, QVariant()),
+         ZUNODefaults::entry(S::cameraModel, QVariant())});
 }
