@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcApp, "zuno.app")
 
@@ -70,6 +71,12 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     // What each run starts from: status 0, no mode settable, no mirror or
     // rotation, no stored download folder.
     LaunchSettings::resetPerRunState();
+    initSetting();
+    // The first connection runs on the link thread while the catalogue is
+    // tidied and the window built, instead of after them; the first mode
+    // poll then finds it under way.
+    connectChain();
+    detectCamera(false);
     // Capture records never outlive a run; their files stay until the
     // caches are cleared.
     if (const auto failed = ZUNOFileManager::sharedInstance().cleanCaptureCache())
@@ -78,7 +85,6 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     // (with the records cleared, so are the capture thumbnails), and records
     // without files go.
     ZUNOFileManager::sharedInstance().reconcileCatalogue();
-    initSetting();
     // A network password an older version kept in the preference file moves
     // into the credential store now, not only when it is next read.
     SavedNetworks::migrateLegacyPasswords();
@@ -106,10 +112,15 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationShootingModeChanged, this,
             &AppDelegate::shootingModeDidChange);
-    connectChain();
 
     m_window->featureModeDidChanged(FeatureModes::kSingle);
     m_window->initMainScreen();
+    // The window came after the chain's start: it says now what it would
+    // have said then, even if this chain's detection is in already.
+    if (ConnectionChain::sharedInstance()->isRunning()) {
+        m_window->showProgressIndicator();
+        m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
+    }
     return true;
 }
 
@@ -132,15 +143,7 @@ void AppDelegate::initSetting() {
 
 void AppDelegate::connectChain() {
     ConnectionChain* chain = ConnectionChain::sharedInstance();
-    connect(chain, &ConnectionChain::chainStarted, this, [this] {
-        if (!m_window)
-            return;
-        m_window->showProgressIndicator();
-        // Without a camera the panel says what the workspace says: the
-        // search runs (not "no box" from the attempt before).
-        if (RunFlags::sharedInstance().currConnStatus() != 2)
-            m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
-    });
+    connect(chain, &ConnectionChain::chainStarted, this, &AppDelegate::showChainStarted);
     connect(chain, &ConnectionChain::panelStateChanged, this,
             [this](const QString& cameraNameText, bool enabled) {
                 if (m_window)
@@ -162,11 +165,27 @@ void AppDelegate::connectChain() {
     });
 }
 
+void AppDelegate::showChainStarted() {
+    if (!m_window)
+        return;
+    m_window->showProgressIndicator();
+    // Without a camera the panel says what the workspace says: the
+    // search runs (not "no box" from the attempt before).
+    if (RunFlags::sharedInstance().currConnStatus() != 2)
+        m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
+}
+
 void AppDelegate::detectCamera(bool flag) {
     ConnectionChain::sharedInstance()->detectCamera(flag);
 }
 
 void AppDelegate::chainFinished(long status) {
+    if (!m_firstChainEnded)
+        qCInfo(lcApp).noquote()
+            << QStringLiteral("first connection chain ended with status %1, %2 ms after launch")
+                   .arg(status)
+                   .arg(m_sinceLaunch.elapsed());
+    const bool first = !std::exchange(m_firstChainEnded, true);
     if (!m_window)
         return;
     reloadPanel();
@@ -175,15 +194,8 @@ void AppDelegate::chainFinished(long status) {
     m_window->removeProgressIndicator();
     // No box at start-up: the connection screen says what to check, from
     // this attempt's answer rather than by waiting out another one.
-    if (!m_firstChainEnded) {
-        qCInfo(lcApp).noquote()
-            << QStringLiteral("first connection chain ended with status %1, %2 ms after launch")
-                   .arg(status)
-                   .arg(m_sinceLaunch.elapsed());
-        if (status == 0)
-            m_window->showConnectionScreen(true);
-    }
-    m_firstChainEnded = true;
+    if (first && status == 0)
+        m_window->showConnectionScreen(true);
 }
 
 void AppDelegate::connectionScreenFinished(qint64 style) {

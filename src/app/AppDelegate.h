@@ -57,6 +57,8 @@ private:
     void chainFinished(long status);
     void connectionScreenFinished(qint64 style);
     void startModeMonitor();
+    // The spinner and the panel's "Connecting" while a chain runs.
+    void showChainStarted();
     void reloadPanel();
     void openNetworkScreen(QWidget* from);
     void startFirmwareUpdate(QWidget* from, bool fromPreferences);

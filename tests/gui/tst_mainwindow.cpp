@@ -241,15 +241,30 @@ void TestMainWindow::launchResetsPerRunState() {
     LaunchOptions options;
     if (givenBox)
         options.box = m_box.address();
+    // The first chain starts during the launch, from the reset state; what
+    // it learns may be in before the launch returns.
+    struct Seen {
+        long status = -1;
+        bool modeSettable = true;
+        QString cameraName = u"-"_qs, cameraModel = u"-"_qs, address;
+    } seen;
+    const auto started =
+        connect(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted, this, [&seen] {
+            seen = {RunFlags::sharedInstance().currConnStatus(), ZUNODefaults::modeSettable(),
+                    ZUNODefaults::cameraName(), ZUNODefaults::cameraModel(),
+                    ZUNODefaults::ipAddress()};
+        });
     AppDelegate* app = launch(options);
+    disconnect(started);
 
-    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 0L);
-    QVERIFY(!ZUNODefaults::modeSettable());
+    QCOMPARE(seen.status, 0L);
+    QVERIFY(!seen.modeSettable);
+    QVERIFY(seen.cameraName.isNull());
+    QVERIFY(seen.cameraModel.isNull());
+    QCOMPARE(seen.address, givenBox ? m_box.address() : BoxAddress::startupAddress());
     QVERIFY(!ZUNODefaults::mirror());
     QCOMPARE(ZUNODefaults::rotate(), 0);
     QVERIFY(ZUNODefaults::imageDownloadPosition().isEmpty());
-    QVERIFY(ZUNODefaults::cameraName().isNull());
-    QVERIFY(ZUNODefaults::cameraModel().isNull());
     QCOMPARE(ZUNODefaults::ipAddress(), givenBox ? m_box.address() : BoxAddress::startupAddress());
     QCOMPARE(app->boxAddress(), ZUNODefaults::ipAddress());
     QVERIFY(AppState::sharedInstance().isFirstLoading());
@@ -264,16 +279,17 @@ void TestMainWindow::launchResetsPerRunState() {
     QVERIFY(!window->featureButton()->isEnabled());
     QCOMPARE(window->modeImage(), QStringLiteral("ico_mode_unknown_blue"));
     QCOMPARE(window->propertyPanel()->width(), MainWindow::kPanelWidth);
-    // The launch itself has sent nothing; the monitor runs.
-    QVERIFY(m_box.box()->requestLog().isEmpty());
+    // The chain and the monitor run.
+    QVERIFY(ConnectionChain::sharedInstance()->isRunning());
     QVERIFY(AppState::sharedInstance().modeMonitorProcessing());
     if (!givenBox) {
-        // Leave the derived address before the first poll reaches it.
         m_app.reset();
         return;
     }
-    // The first mode poll fails without a table and starts the chain.
     QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    // Detection went out once: the monitor's first poll, failing without a
+    // table while the chain ran, started no second one.
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1001"_qs}).size(), 1);
 }
 
 void TestMainWindow::chainOutcomeIsShown_data() {
@@ -305,23 +321,24 @@ void TestMainWindow::chainOutcomeIsShown() {
     // Nothing listens on port 1 of the loopback: the connection is refused.
     options.box = reachable ? m_box.address() : QStringLiteral("127.0.0.1:1");
     MainWindow* window = launch(options)->mainWindow();
-    window->show();
+    // The chain started while the window was built; the window, made after
+    // its start, says it runs.
+    QVERIFY(chain->isRunning());
     // Connected after the application's own reactions, so they run first.
-    QString panelWhileRunning;
-    QString pageWhileRunning;
-    connect(chain, &ConnectionChain::chainStarted, this, [&] {
-        shownWhileRunning = window && window->isProgressIndicatorShown();
-        panelWhileRunning = window->propertyPanel()->cameraName();
-        if (auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage()))
-            pageWhileRunning = page->connectionText();
-        if (shownWhileRunning)
-            spinnerGeometry = window->progressIndicator()->geometry();
-        if (personality == QLatin1String("canon") && reachable)
-            screenshot(window, QStringLiteral("mainwindow-capture-connecting"));
-    });
     connect(chain, &ConnectionChain::chainFinished, this,
             [&] { shownAfterwards = window && window->isProgressIndicatorShown(); });
-    QVERIFY(finished.wait(10000));
+    window->show();
+    shownWhileRunning = window->isProgressIndicatorShown();
+    const QString panelWhileRunning = window->propertyPanel()->cameraName();
+    QString pageWhileRunning;
+    if (auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage()))
+        pageWhileRunning = page->connectionText();
+    if (shownWhileRunning)
+        spinnerGeometry = window->progressIndicator()->geometry();
+    if (personality == QLatin1String("canon") && reachable)
+        screenshot(window, QStringLiteral("mainwindow-capture-connecting"));
+    // (The screenshot lets events run: the chain may have ended meanwhile.)
+    QVERIFY(!finished.isEmpty() || finished.wait(10000));
     disconnect(chain, nullptr, this, nullptr);
 
     QCOMPARE(finished.first().first().value<long>(), status);
