@@ -29,7 +29,6 @@ void TestLiveViewAutoStart::decisions_data() {
                                              << "0";
     QTest::newRow("already on") << "ready-on"
                                 << "0";
-                                                             << "1";
     QTest::newRow("switched off by hand before the camera") << "hand startup"
                                                             << "0";
     QTest::newRow("resumes after a drop") << "ready lost-on ready"
