@@ -215,6 +215,8 @@ void AppDelegate::startModeMonitor() {
         // A refused movie mode puts the picker's button back on the old mode.
         connect(workspace, &CaptureViewController::featureModeRestored, m_window,
                 &MainWindow::featureModeDidChanged, Qt::UniqueConnection);
+        connect(workspace, &CaptureViewController::featureModeChosen, m_window,
+                &MainWindow::featureModeDidChanged, Qt::UniqueConnection);
     }
     if (!m_monitor->isRunning())
         m_monitor->startModeMonitor();

@@ -20,12 +20,14 @@
 #include "link/commands/GetCameraEventSocketClient.h"
 #include "link/runner/SocketSemaphore.h"
 #include "link/table/CameraConfigModel.h"
+#include "programs/TimeLapseProgram.h"
 #include "programs/TimedBulbProgram.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/capture/CaptureViewController.h"
 #include "screens/network/RouterContentVC.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/MasterViewController.h"
+#include "screens/programs/TimeLapseView.h"
 #include "widgets/SheetAlert.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
@@ -83,6 +85,10 @@ private Q_SLOTS:
     void closingAsksWhileAProgramRuns();
     void stopSignalClosesWithoutAsking();
     void launchMovesClearPasswordsIntoTheStore();
+    void liveViewAtStartup_data();
+    void liveViewAtStartup();
+    void liveViewResumesAfterADrop();
+    void timeLapseOnTheBoxIsShownAtConnect();
     void quitQuestionStaysLiveThenGivesWay();
     // Last: its successful polls leave the mode command's reply code at 2001,
     // which would make the next run's first (table-less) failure look like a
@@ -1093,6 +1099,103 @@ void TestMainWindow::launchMovesClearPasswordsIntoTheStore() {
         10000);
     QCOMPARE(SavedNetworks::getRouterInfoWithSSID(name)->value(passwordKey).toString(), secret);
     QVERIFY(ZUNODefaults::setAndSyncObject(QVariantList{}, listKey));
+}
+
+void TestMainWindow::liveViewAtStartup_data() {
+    QTest::addColumn<bool>("preference");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestMainWindow::liveViewAtStartup() {
+    QFETCH(bool, preference);
+    ZUNODefaults::setLiveviewAtStartup(preference);
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(window);
+    QSignalSpy shown(workspace, &CaptureViewController::frameShown);
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(workspace->activeButton()->isEnabled(), 10000);
+    if (preference) {
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        QVERIFY(workspace->activeButton()->isChecked());
+        workspace->activeButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+    } else {
+        waitForQuiet();
+        QVERIFY(!workspace->isActivating());
+        QVERIFY(m_box.loggedRequestsWithCodes({u"1007"_qs}).isEmpty());
+    }
+    ZUNODefaults::setLiveviewAtStartup(false);
+}
+
+void TestMainWindow::liveViewResumesAfterADrop() {
+    // A quick poll, so that the drop and the return are noticed soon.
+    MainWindow* window = launchAgainstBox(20)->mainWindow();
+    window->show();
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(window);
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(workspace->activeButton()->isEnabled(), 10000);
+    QSignalSpy shown(workspace, &CaptureViewController::frameShown);
+    workspace->activeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+
+    // The box goes: every connection is closed before a reply.
+    QVERIFY(m_box.box()->addFault(u"*=close-header:0"_qs, false));
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 0L, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+    // Back: after the reconnection, frames again without a click.
+    m_box.box()->clearFaults();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    shown.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QVERIFY(workspace->isActivating());
+    QVERIFY(workspace->activeButton()->isChecked());
+
+    // Switched off by hand, it stays off through the next drop.
+    workspace->activeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+    QVERIFY(m_box.box()->addFault(u"*=close-header:0"_qs, false));
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 0L, 10000);
+    m_box.box()->clearFaults();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    waitForQuiet();
+    QVERIFY(!workspace->isActivating());
+}
+
+void TestMainWindow::timeLapseOnTheBoxIsShownAtConnect() {
+    // A run before this one left a job to the box and remembers it.
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(u"Canon"_qs);
+    {
+        TimeLapseProgram earlier;
+        TimeLapseProgram::Settings settings;
+        settings.frames = 50;
+        settings.intervalSeconds = 30;
+        QVERIFY(!earlier.start(settings));
+        QTRY_COMPARE_WITH_TIMEOUT(earlier.state(), TimeLapseProgram::State::Running, 10000);
+    }
+    waitForQuiet();
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(QString());
+    m_box.box()->clock().advance(61000);
+
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    // Without entering the program: the panel comes with the job's progress.
+    QTRY_COMPARE_WITH_TIMEOUT(AppState::sharedInstance().featureMode(), FeatureModes::kTimeLapse,
+                              10000);
+    auto* panel = window->findChild<TimeLapseView*>(u"timeView"_qs);
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->countView()->isVisible(), 10000);
+    QVERIFY2(panel->shootLabel()->text().endsWith(u"/50"_qs),
+             qPrintable(panel->shootLabel()->text()));
+    QVERIFY2(panel->endLabel()->text().startsWith(u"ends "_qs),
+             qPrintable(panel->endLabel()->text()));
+    QCOMPARE(window->featureImage(), FeatureModes::imageFor(FeatureModes::kTimeLapse).value());
+    screenshot(window, u"mainwindow-timelapse-at-connect"_qs);
+
+    panel->shootButtonOnClick(); // cancels the job
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), 10000);
 }
 
 QTEST_MAIN(TestMainWindow)

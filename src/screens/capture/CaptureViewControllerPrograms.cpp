@@ -3,6 +3,7 @@
 // while a series runs.
 #include "screens/capture/CaptureViewController.h"
 
+#include "core/FeatureModes.h"
 #include "programs/BracketingProgram.h"
 #include "programs/FocusStackingProgram.h"
 #include "programs/TimeLapseProgram.h"
@@ -30,6 +31,28 @@ QWidget* CaptureViewController::programPanel(FeatureModeTable::Panel panel) {
 void CaptureViewController::reloadProgramPanel(FeatureModeTable::Panel panel) {
     m_programs->reload(panel);
     emit programPanelReload(m_programs->current());
+}
+
+void CaptureViewController::showTimeLapseOnTheBox() {
+    // A job the box runs on its own (left by an earlier run, or running
+    // through a drop) shows with its progress once the camera is there,
+    // without the program being entered first; a program chosen meanwhile
+    // is not taken away.
+    if (m_featureMode != FeatureModes::kSingle)
+        return;
+    auto* view = qobject_cast<TimeLapseView*>(programPanel(FeatureModeTable::Panel::TimeLapse));
+    if (!view || view->program().isRunning())
+        return;
+    connect(
+        &view->program(), &TimeLapseProgram::probeFinished, this,
+        [this](bool running) {
+            if (!running || m_featureMode != FeatureModes::kSingle || !m_lastUsable.value_or(false))
+                return;
+            emit featureModeChosen(FeatureModes::kTimeLapse);
+            featureModeDidChanged(FeatureModes::kTimeLapse);
+        },
+        Qt::SingleShotConnection);
+    view->probe();
 }
 
 void CaptureViewController::enterBulbProgram() {
