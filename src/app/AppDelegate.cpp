@@ -180,12 +180,12 @@ void AppDelegate::detectCamera(bool flag) {
 }
 
 void AppDelegate::chainFinished(long status) {
-    if (!m_firstChainEnded)
+    const bool first = !std::exchange(m_firstChainEnded, true);
+    if (first)
         qCInfo(lcApp).noquote()
             << QStringLiteral("first connection chain ended with status %1, %2 ms after launch")
                    .arg(status)
                    .arg(m_sinceLaunch.elapsed());
-    const bool first = !std::exchange(m_firstChainEnded, true);
     if (!m_window)
         return;
     reloadPanel();
