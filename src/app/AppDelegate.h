@@ -23,8 +23,9 @@ public:
                          int monitorTickMs = ModeMonitor::kDefaultTickMs);
     ~AppDelegate() override;
 
-    // The launch sequence; sends nothing to the box itself. False (with
-    // `error` set) when the demo box cannot start.
+    // The launch sequence; it starts the first connection chain before it
+    // builds the window. False (with `error` set) when the demo box cannot
+    // start.
     bool applicationDidFinishLaunching(QString* error = nullptr);
     void applicationWillTerminate() {}
 
