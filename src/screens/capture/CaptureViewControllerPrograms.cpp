@@ -37,22 +37,22 @@ void CaptureViewController::showTimeLapseOnTheBox() {
     // A job the box runs on its own (left by an earlier run, or running
     // through a drop) shows with its progress once the camera is there,
     // without the program being entered first; a program chosen meanwhile
-    // is not taken away.
+    // is not taken away. The question is asked by a program of its own, so
+    // the panel is made only when there is a job to show.
     if (m_featureMode != FeatureModes::kSingle)
         return;
-    auto* view = qobject_cast<TimeLapseView*>(programPanel(FeatureModeTable::Panel::TimeLapse));
-    if (!view || view->program().isRunning())
-        return;
-    connect(
-        &view->program(), &TimeLapseProgram::probeFinished, this,
-        [this](bool running) {
-            if (!running || m_featureMode != FeatureModes::kSingle || !m_lastUsable.value_or(false))
-                return;
-            emit featureModeChosen(FeatureModes::kTimeLapse);
-            featureModeDidChanged(FeatureModes::kTimeLapse);
-        },
-        Qt::SingleShotConnection);
-    view->probe();
+    auto* question = new TimeLapseProgram(m_clock, this);
+    connect(question, &TimeLapseProgram::probeFinished, this, [this, question](bool running) {
+        // Gone before it follows the job: the panel's program does that.
+        question->deleteLater();
+        if (!running || m_featureMode != FeatureModes::kSingle || !m_lastUsable.value_or(false))
+            return;
+        emit featureModeChosen(FeatureModes::kTimeLapse);
+        featureModeDidChanged(FeatureModes::kTimeLapse);
+        // The panel's own program asks again and follows the job.
+        reloadProgramPanel(FeatureModeTable::Panel::TimeLapse);
+    });
+    question->probe();
 }
 
 void CaptureViewController::enterBulbProgram() {
