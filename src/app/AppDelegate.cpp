@@ -69,8 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
         return false;
 
     // What each run starts from: status 0, no mode settable, no mirror or
-    // rotation, no stored download folder.
-    LaunchSettings::resetPerRunState();
+    // rotation, no stored download folder, and the box address.
     initSetting();
     // The first connection runs on the link thread while the catalogue is
     // tidied and the window built, instead of after them; the first mode
@@ -134,9 +133,9 @@ bool AppDelegate::startDemoBox(QString* error) {
 }
 
 void AppDelegate::initSetting() {
-    LaunchSettings::initSetting(m_demoBox       ? m_demoBox->address()
-                                : m_options.box ? *m_options.box
-                                                : QString());
+    LaunchSettings::startRun(m_demoBox       ? m_demoBox->address()
+                             : m_options.box ? *m_options.box
+                                             : QString());
     m_boxAddress = ZUNODefaults::ipAddress();
     qCInfo(lcApp).noquote() << "box address" << m_boxAddress;
 }

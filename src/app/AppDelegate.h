@@ -29,8 +29,8 @@ public:
     bool applicationDidFinishLaunching(QString* error = nullptr);
     void applicationWillTerminate() {}
 
-    // Chooses the box address (the derived one, or --box / --demo) and
-    // forgets the camera identity of the previous run.
+    // Resets the per-run state, chooses the box address (the derived one,
+    // or --box / --demo) and forgets the camera identity of the previous run.
     void initSetting();
     // Runs the connection chain.
     void detectCamera(bool flag);

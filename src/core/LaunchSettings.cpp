@@ -7,25 +7,42 @@
 
 #include <QVariant>
 
-void LaunchSettings::resetPerRunState() {
+namespace {
+using S = ZUNODefaults::Settings;
+
+QList<ZUNODefaults::Entry> perRunEntries() {
+    return {ZUNODefaults::entry(S::modeSettable, false), ZUNODefaults::entry(S::mirror, false),
+            ZUNODefaults::entry(S::rotate, 0),
+            ZUNODefaults::entry(S::imageDownloadPosition, QVariant())};
+}
+
+QList<ZUNODefaults::Entry> addressEntries(const QString& address) {
+    // A box named at launch is stored once, without looking at the
+    // computer's network.
+    return {ZUNODefaults::entry(S::ipAddress,
+                                address.isEmpty() ? BoxAddress::startupAddress() : address),
+            ZUNODefaults::entry(S::cameraName, QVariant()),
+            ZUNODefaults::entry(S::cameraModel, QVariant())};
+}
+
+void resetRunFlags() {
     RunFlags::sharedInstance().setCurrConnStatus(0);
-    using S = ZUNODefaults::Settings;
-    ZUNODefaults::setAndSyncObjects({ZUNODefaults::entry(S::modeSettable, false),
-                                     ZUNODefaults::entry(S::mirror, false),
-                                     ZUNODefaults::entry(S::rotate, 0),
-                                     ZUNODefaults::entry(S::imageDownloadPosition, QVariant())});
     AppState::sharedInstance().setModeMonitorProcessing(false);
     AppState::sharedInstance().setIsFirstLoading(true);
     AppState::sharedInstance().setIsLiveViewShow(false);
 }
+} // namespace
+
+void LaunchSettings::resetPerRunState() {
+    resetRunFlags();
+    ZUNODefaults::setAndSyncObjects(perRunEntries());
+}
 
 void LaunchSettings::initSetting(const QString& address) {
-    // A box named at launch is stored once, without looking at the
-    // computer's network.
-    using S = ZUNODefaults::Settings;
-    ZUNODefaults::setAndSyncObjects(
-        {ZUNODefaults::entry(S::ipAddress,
-                             address.isEmpty() ? BoxAddress::startupAddress() : address),
-         ZUNODefaults::entry(S::cameraName, QVariant()),
-         ZUNODefaults::entry(S::cameraModel, QVariant())});
+    ZUNODefaults::setAndSyncObjects(addressEntries(address));
+}
+
+void LaunchSettings::startRun(const QString& address) {
+    resetRunFlags();
+    ZUNODefaults::setAndSyncObjects(perRunEntries() + addressEntries(address));
 }

@@ -15,4 +15,7 @@ public:
     // computer's own address, and forgets the camera identity of the
     // previous run.
     static void initSetting(const QString& address = QString());
+
+    // Both of the above, with one flush of the preference file.
+    static void startRun(const QString& address = QString());
 };
