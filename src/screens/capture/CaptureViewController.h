@@ -102,9 +102,6 @@ public:
     void autoFocusButtonAction();
     void nearerButtonAction();
     void farerButtonAction();
-    // Camera models that focus through the lens-zoom property.
-    static QStringList focusingDevices();
-    static void setFocusingDevices(const QStringList& models);
 
     // The Capture menu's items: each does what its control does, and
     // nothing while that control is disabled. Returns whether it acted.

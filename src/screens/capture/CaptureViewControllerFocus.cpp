@@ -34,22 +34,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMutex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <utility>
 
 namespace {
-QMutex& devicesMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-QStringList& devices() {
-    static QStringList list;
-    return list;
-}
-
 // The frame a focus rectangle in upward overlay coordinates takes on screen.
 QRect downward(const QRectF& upward, double height) {
     return QRectF(upward.x(), height - upward.y() - upward.height(), upward.width(),
@@ -198,16 +188,6 @@ void CaptureViewController::autoFocusButtonAction() {
 
 // --- Manual focus ------------------------------------------------------------
 
-QStringList CaptureViewController::focusingDevices() {
-    QMutexLocker lock(&devicesMutex());
-    return devices();
-}
-
-void CaptureViewController::setFocusingDevices(const QStringList& models) {
-    QMutexLocker lock(&devicesMutex());
-    devices() = models;
-}
-
 void CaptureViewController::nearerButtonAction() {
     manualFocus(true);
 }
@@ -217,6 +197,5 @@ void CaptureViewController::farerButtonAction() {
 }
 
 void CaptureViewController::manualFocus(bool nearer) {
-    m_focusDrive->setLensZoomModels(focusingDevices());
     m_focusDrive->drive(nearer);
 }
