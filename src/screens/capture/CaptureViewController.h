@@ -3,7 +3,6 @@
 #include "base/Clock.h"
 #include "base/RunToken.h"
 #include "capture/FeatureModeTable.h"
-#include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
 #include "capture/ShutterControl.h"
@@ -23,6 +22,7 @@ class Autofocus;
 class BracketingView;
 class BurstNumber;
 class FocusDrive;
+class FocusPointControl;
 class LiveViewZoom;
 class MovieModeSwitch;
 class BulbView;
@@ -208,9 +208,9 @@ public:
     QLabel* frameProblemLabel() const { return m_liveView->frameProblemLabel(); }
     QLabel* readoutLabel() const { return m_liveView->readoutLabel(); }
     const FrameStats& frameStats() const { return m_stats; }
-    FocusModel currentFocusModel() const { return m_currentFocusModel; }
-    QPointF savedFocusPoint() const { return m_savedFocusPoint; }
-    bool needUseSavedFocusPoint() const { return m_needUseSavedFocusPoint; }
+    FocusModel currentFocusModel() const;
+    QPointF savedFocusPoint() const;
+    bool needUseSavedFocusPoint() const;
     // Frames analysed and shown since the workspace was made.
     quint64 analysedFrames() const { return m_analysedFrames; }
 
@@ -264,10 +264,6 @@ private:
     void frameFailed();
     void setLiveViewZoom(long step);
     void zoomStepChanged(long step);
-    void showUserFrame(QPointF centre);
-    void singleClick(QPointF point);
-    void doubleClick(long step, QPointF point);
-    void navigatorClick(QPointF point);
     void manualFocus(bool nearer);
     void updateReadout();
     void connectStatusDidChange();
@@ -287,8 +283,6 @@ private:
     void enterMovieMode(long previous);
     void applySuspension();
     void firmwareUploadingChanged(bool uploading);
-    FocusGeometry focusGeometry() const;
-    static FocusGeometry::Brand brand();
 
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
@@ -298,10 +292,6 @@ private:
     QTimer m_readoutTimer;
     FrameStats m_stats;
 
-    FocusModel m_currentFocusModel;
-    bool m_setupFocusView = true;
-    bool m_needUseSavedFocusPoint = false;
-    QPointF m_savedFocusPoint;
     quint64 m_frameNumber = 0;
     // The newest frame that waits for its peaking or clipping (it is shown
     // with the aids computed from it, never with another frame's).
@@ -352,6 +342,7 @@ private:
     LiveViewZoom* m_zoom = nullptr;
     Autofocus* m_autofocus = nullptr;
     FocusDrive* m_focusDrive = nullptr;
+    FocusPointControl* m_focusPoint = nullptr;
     BurstNumber* m_burst = nullptr;
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed
