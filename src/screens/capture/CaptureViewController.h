@@ -39,6 +39,7 @@ class QBoxLayout;
 class StopwatchLabel;
 class QLayout;
 class QListWidget;
+class ReviewOverlay;
 class ReviewStrip;
 class QListWidgetItem;
 class LiveViewAreaView;
@@ -177,11 +178,11 @@ public:
     CaptureIntake* intake() const { return m_intake; }
     MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
-    QLabel* captureTitle() const { return m_captureTitle; }
-    QLabel* detailLabel() const { return m_detailLabel; }
-    HistogramPanelView* reviewHistogramView() const { return m_reviewHistogram; }
-    QWidget* recordView() const { return m_recordView; }
-    StopwatchLabel* timerLabel() const { return m_timerLabel; }
+    QLabel* captureTitle() const;
+    QLabel* detailLabel() const;
+    HistogramPanelView* reviewHistogramView() const;
+    QWidget* recordView() const;
+    StopwatchLabel* timerLabel() const;
     // The elapsed time of a held bulb, a time exposure or a movie, beside
     // the shutter button while one runs.
     StopwatchLabel* shutterTimer() const { return m_bar->shutterTimer(); }
@@ -309,11 +310,7 @@ private:
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
     ReviewStrip* m_thumbView = nullptr;
-    QLabel* m_captureTitle = nullptr;
-    QLabel* m_detailLabel = nullptr;
-    HistogramPanelView* m_reviewHistogram = nullptr;
-    QWidget* m_recordView = nullptr;
-    StopwatchLabel* m_timerLabel = nullptr;
+    ReviewOverlay* m_review = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;
