@@ -3,9 +3,9 @@
 #include "base/Clock.h"
 #include "base/RunToken.h"
 #include "capture/FeatureModeTable.h"
-#include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
+#include "capture/LiveViewAutoStart.h"
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
 #include "screens/capture/LiveViewPane.h"
@@ -23,12 +23,14 @@ class Autofocus;
 class BracketingView;
 class BurstNumber;
 class FocusDrive;
+class FocusPointControl;
 class LiveViewZoom;
 class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
 class CaptureRecovery;
 class CaptureStatusLine;
+class EventPoller;
 class FocusStackingView;
 class QMessageBox;
 class ShootingProgram;
@@ -41,6 +43,7 @@ class QBoxLayout;
 class StopwatchLabel;
 class QLayout;
 class QListWidget;
+class ReviewOverlay;
 class ReviewStrip;
 class QListWidgetItem;
 class LiveViewAreaView;
@@ -104,9 +107,6 @@ public:
     void autoFocusButtonAction();
     void nearerButtonAction();
     void farerButtonAction();
-    // Camera models that focus through the lens-zoom property.
-    static QStringList focusingDevices();
-    static void setFocusingDevices(const QStringList& models);
 
     // The Capture menu's items: each does what its control does, and
     // nothing while that control is disabled. Returns whether it acted.
@@ -184,11 +184,11 @@ public:
     CaptureStatusLine* statusLine() const { return m_statusLine; }
     MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
-    QLabel* captureTitle() const { return m_captureTitle; }
-    QLabel* detailLabel() const { return m_detailLabel; }
-    HistogramPanelView* reviewHistogramView() const { return m_reviewHistogram; }
-    QWidget* recordView() const { return m_recordView; }
-    StopwatchLabel* timerLabel() const { return m_timerLabel; }
+    QLabel* captureTitle() const;
+    QLabel* detailLabel() const;
+    HistogramPanelView* reviewHistogramView() const;
+    QWidget* recordView() const;
+    StopwatchLabel* timerLabel() const;
     // The elapsed time of a held bulb, a time exposure or a movie, beside
     // the shutter button while one runs.
     StopwatchLabel* shutterTimer() const { return m_bar->shutterTimer(); }
@@ -215,9 +215,9 @@ public:
     QLabel* frameProblemLabel() const { return m_liveView->frameProblemLabel(); }
     QLabel* readoutLabel() const { return m_liveView->readoutLabel(); }
     const FrameStats& frameStats() const { return m_stats; }
-    FocusModel currentFocusModel() const { return m_currentFocusModel; }
-    QPointF savedFocusPoint() const { return m_savedFocusPoint; }
-    bool needUseSavedFocusPoint() const { return m_needUseSavedFocusPoint; }
+    FocusModel currentFocusModel() const;
+    QPointF savedFocusPoint() const;
+    bool needUseSavedFocusPoint() const;
     // Frames analysed and shown since the workspace was made.
     quint64 analysedFrames() const { return m_analysedFrames; }
 
@@ -233,6 +233,9 @@ signals:
     // The movie program was refused (camera switch on photo): the feature
     // mode is back to `mode`.
     void featureModeRestored(long mode);
+    // The workspace entered this mode by itself (a job found on the box):
+    // the picker's button follows.
+    void featureModeChosen(long mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -275,10 +278,6 @@ private:
     void frameFailed();
     void setLiveViewZoom(long step);
     void zoomStepChanged(long step);
-    void showUserFrame(QPointF centre);
-    void singleClick(QPointF point);
-    void doubleClick(long step, QPointF point);
-    void navigatorClick(QPointF point);
     void manualFocus(bool nearer);
     void updateReadout();
     void connectStatusDidChange();
@@ -292,14 +291,14 @@ private:
     void addProgramPanel(QWidget* panel);
     void reloadProgramPanel(FeatureModeTable::Panel panel);
     void enterBulbProgram();
+    // Asks the box whether it runs a time-lapse job; if so, enters the program.
+    void showTimeLapseOnTheBox();
     void leaveBulbProgram();
     void connectPrograms();
     void connectMovieMode();
     void enterMovieMode(long previous);
     void applySuspension();
     void firmwareUploadingChanged(bool uploading);
-    FocusGeometry focusGeometry() const;
-    static FocusGeometry::Brand brand();
 
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
@@ -309,10 +308,6 @@ private:
     QTimer m_readoutTimer;
     FrameStats m_stats;
 
-    FocusModel m_currentFocusModel;
-    bool m_setupFocusView = true;
-    bool m_needUseSavedFocusPoint = false;
-    QPointF m_savedFocusPoint;
     quint64 m_frameNumber = 0;
     // The newest frame that waits for its peaking or clipping (it is shown
     // with the aids computed from it, never with another frame's).
@@ -333,11 +328,9 @@ private:
     CaptureRecovery* m_recovery = nullptr;
     CaptureStatusLine* m_statusLine = nullptr;
     ReviewStrip* m_thumbView = nullptr;
-    QLabel* m_captureTitle = nullptr;
-    QLabel* m_detailLabel = nullptr;
-    HistogramPanelView* m_reviewHistogram = nullptr;
-    QWidget* m_recordView = nullptr;
-    StopwatchLabel* m_timerLabel = nullptr;
+    EventPoller* m_eventPoller = nullptr;
+    LiveViewAutoStart m_autoStart;
+    ReviewOverlay* m_review = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;
@@ -366,6 +359,7 @@ private:
     LiveViewZoom* m_zoom = nullptr;
     Autofocus* m_autofocus = nullptr;
     FocusDrive* m_focusDrive = nullptr;
+    FocusPointControl* m_focusPoint = nullptr;
     BurstNumber* m_burst = nullptr;
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed
