@@ -36,6 +36,7 @@ void CaptureCatchUp::run(bool wantThumbnails, bool takeEverything, Completion do
                 finish(Result{{}, {}, false, QStringLiteral("No camera"), {}});
                 return;
             }
+            emit cameraNamed(camera);
             listCard(ticket, camera, wantThumbnails, takeEverything, finish);
         }));
 }

@@ -43,6 +43,10 @@ public:
     void cancel() { m_runs.cancel(); }
     bool isRunning() const { return m_running; }
 
+signals:
+    // The camera is named, before its card is compared with the catalogue.
+    void cameraNamed(const QString& camera);
+
 private:
     void listCard(RunToken::Ticket ticket, const QString& camera, bool wantThumbnails,
                   bool takeEverything, Completion done);

@@ -4,6 +4,7 @@
 #include "storage/ZUNODataManager.h"
 
 #include <QtDebug>
+#include <utility>
 
 CaptureLedger::CaptureLedger(CaptureIntake& intake, ZUNODataManager& catalogue, QObject* parent)
     : QObject(parent)
@@ -24,9 +25,10 @@ CaptureIntake::Record CaptureLedger::record(const QString& entry) const {
     using Record = CaptureIntake::Record;
     if (m_inFlight.contains(entry))
         return Record::Taken;
-    if (m_camera.isEmpty())
+    const auto progress = m_camera.isEmpty() ? std::optional(m_early.value(entry))
+                                             : m_catalogue.captureProgress(m_camera, entry);
+    if (m_camera.isEmpty() && !m_early.contains(entry))
         return Record::New;
-    const auto progress = m_catalogue.captureProgress(m_camera, entry);
     if (!progress)
         return Record::New;
     if (progress->thumbnail || !ZUNODefaults::autoThumbnails())
@@ -34,19 +36,54 @@ CaptureIntake::Record CaptureLedger::record(const QString& entry) const {
     return Record::Unfinished;
 }
 
-void CaptureLedger::accepted(const QStringList& entries) {
-    for (const QString& entry : entries)
-        m_inFlight.insert(entry);
-    if (m_camera.isEmpty())
+void CaptureLedger::setCamera(const QString& camera) {
+    m_camera = camera;
+    if (camera.isEmpty())
         return;
+    // What came in before the camera was named is its too.
+    const QHash<QString, CaptureProgress> early = std::exchange(m_early, {});
+    for (const CaptureProgress& seen : early) {
+        update(seen.entry, true, [&](CaptureProgress& progress) {
+            progress.thumbnail = progress.thumbnail || seen.thumbnail;
+            progress.downloaded = progress.downloaded || seen.downloaded;
+            progress.downloadWanted = progress.downloadWanted || seen.downloadWanted;
+            if (!seen.failure.isEmpty() && !progress.downloaded)
+                progress.failure = seen.failure;
+        });
+    }
+}
+
+void CaptureLedger::update(const QString& entry, bool create,
+                           const std::function<void(CaptureProgress&)>& change) {
+    if (m_camera.isEmpty()) {
+        auto found = m_early.find(entry);
+        if (found == m_early.end()) {
+            if (!create)
+                return;
+            found = m_early.insert(entry, CaptureProgress{{}, entry, false, false, false, {}});
+        }
+        change(*found);
+        return;
+    }
+    std::optional<CaptureProgress> progress = m_catalogue.captureProgress(m_camera, entry);
+    if (!progress && !create)
+        return;
+    CaptureProgress changed =
+        progress.value_or(CaptureProgress{m_camera, entry, false, false, false, {}});
+    change(changed);
+    if (progress && changed == *progress)
+        return;
+    if (auto error = m_catalogue.setCaptureProgress(changed))
+        qWarning().noquote() << "Capture not recorded:" << entry << error->description;
+}
+
+void CaptureLedger::accepted(const QStringList& entries) {
     const bool download = ZUNODefaults::autoDownload();
     for (const QString& entry : entries) {
-        CaptureProgress progress =
-            m_catalogue.captureProgress(m_camera, entry)
-                .value_or(CaptureProgress{m_camera, entry, false, false, false, {}});
-        progress.downloadWanted = progress.downloadWanted || download;
-        if (auto error = m_catalogue.setCaptureProgress(progress))
-            qWarning().noquote() << "Capture not recorded:" << entry << error->description;
+        m_inFlight.insert(entry);
+        update(entry, true, [download](CaptureProgress& progress) {
+            progress.downloadWanted = progress.downloadWanted || download;
+        });
     }
     // The last seen file is the catch-up's alone, which lists the whole card:
     // the event list after a box restart starts past files it never reported,
@@ -56,36 +93,24 @@ void CaptureLedger::accepted(const QStringList& entries) {
 }
 
 void CaptureLedger::thumbnailStored(const QString& entry) {
-    if (m_camera.isEmpty())
-        return;
-    auto progress = m_catalogue.captureProgress(m_camera, entry);
-    if (!progress || progress->thumbnail)
-        return;
-    progress->thumbnail = true;
-    m_catalogue.setCaptureProgress(*progress);
+    update(entry, false, [](CaptureProgress& progress) { progress.thumbnail = true; });
     emit progressChanged();
 }
 
 void CaptureLedger::fullFileSaved(const QString& entry, bool ok) {
-    if (m_camera.isEmpty() || !ok)
+    if (!ok)
         return;
-    auto progress = m_catalogue.captureProgress(m_camera, entry);
-    if (!progress)
-        return;
-    progress->downloaded = true;
-    progress->failure.clear();
-    m_catalogue.setCaptureProgress(*progress);
+    update(entry, false, [](CaptureProgress& progress) {
+        progress.downloaded = true;
+        progress.failure.clear();
+    });
     emit progressChanged();
 }
 
 void CaptureLedger::fullFileFailed(const QString& entry, const QString& reason) {
-    if (m_camera.isEmpty())
-        return;
-    auto progress = m_catalogue.captureProgress(m_camera, entry);
-    if (!progress)
-        return;
-    progress->downloadWanted = true;
-    progress->failure = reason.isEmpty() ? QStringLiteral("Download failed") : reason;
-    m_catalogue.setCaptureProgress(*progress);
+    update(entry, false, [&reason](CaptureProgress& progress) {
+        progress.downloadWanted = true;
+        progress.failure = reason.isEmpty() ? QStringLiteral("Download failed") : reason;
+    });
     emit progressChanged();
 }

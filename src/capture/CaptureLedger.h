@@ -1,11 +1,14 @@
 #pragma once
 
 #include "capture/CaptureIntake.h"
+#include "storage/CaptureProgress.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class ZUNODataManager;
 
@@ -19,7 +22,8 @@ class CaptureLedger : public QObject {
 public:
     CaptureLedger(CaptureIntake& intake, ZUNODataManager& catalogue, QObject* parent = nullptr);
 
-    void setCamera(const QString& camera) { m_camera = camera; }
+    // Named, the camera takes over what was recorded before in memory.
+    void setCamera(const QString& camera);
     QString camera() const { return m_camera; }
     // Taken: the file of the camera is being taken in, or has come in as far
     // as is wanted (its thumbnail, or, with thumbnails off, it was seen).
@@ -35,9 +39,14 @@ private:
     void thumbnailStored(const QString& entry);
     void fullFileSaved(const QString& entry, bool ok);
     void fullFileFailed(const QString& entry, const QString& reason);
+    // Changes the entry's record (made first when `create`); kept in memory
+    // while no camera is named.
+    void update(const QString& entry, bool create,
+                const std::function<void(CaptureProgress&)>& change);
 
     ZUNODataManager& m_catalogue;
     QString m_camera;
     // Accepted by the intake and not through it yet.
     QSet<QString> m_inFlight;
+    QHash<QString, CaptureProgress> m_early;
 };

@@ -13,6 +13,12 @@ CaptureRecovery::CaptureRecovery(CaptureIntake& intake, ZUNOFileManager& files,
     , m_catchUp(catalogue)
     , m_queue(files, catalogue) {
     connect(&m_ledger, &CaptureLedger::progressChanged, &m_queue, &DownloadQueue::refresh);
+    // Before the card is compared: what the event list brought in meanwhile
+    // is the camera's record by then.
+    connect(&m_catchUp, &CaptureCatchUp::cameraNamed, this, [this](const QString& camera) {
+        m_ledger.setCamera(camera);
+        m_queue.setCamera(camera);
+    });
     connect(&intake, &CaptureIntake::finished, this, &CaptureRecovery::intakeFinished);
     connect(&intake, &CaptureIntake::thumbnailFailed, this, [this] { m_missed = true; });
 }
@@ -27,10 +33,6 @@ void CaptureRecovery::linkBack() {
 }
 
 void CaptureRecovery::found(const CaptureCatchUp::Result& result) {
-    if (!result.camera.isEmpty()) {
-        m_ledger.setCamera(result.camera);
-        m_queue.setCamera(result.camera);
-    }
     if (!result.error.isEmpty() || result.found.isEmpty()) {
         done(result.error);
         return;

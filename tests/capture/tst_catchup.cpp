@@ -51,6 +51,7 @@ private slots:
     void firstSessionOnlyRecordsTheStart();
     void boxRestartedMidBurst();
     void eventsAfterARestartDoNotHideTheGap();
+    void eventsBeforeTheFirstCatchUpCountAsTaken();
     void wifiDroppedWhileShooting();
     void computerSleptPastTheSilenceLimit();
     void waitingDownloadsResumeOnce();
@@ -283,6 +284,30 @@ void TestCatchUp::eventsAfterARestartDoNotHideTheGap() {
 
     QVERIFY(reconnect(workspace));
     QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
+    m_box.box()->clock().setManual(false);
+    verifyEachOnce(start, true);
+}
+
+void TestCatchUp::eventsBeforeTheFirstCatchUpCountAsTaken() {
+    m_box.box()->clock().setManual(true);
+    QString start;
+    {
+        Workspace before;
+        QVERIFY(reconnect(before));
+        start = CardOrder::newest(card());
+    }
+    // Taken while the application was closed; the box still reports them,
+    // and at the next start the event list brings them before the catch-up
+    // has named the camera.
+    shoot(2);
+    m_box.box()->clearRequestLog();
+    Workspace workspace;
+    QVERIFY(settle(workspace));
+    QCOMPARE(catalogue().allCapture().size(), 2);
+    QVERIFY(reconnect(workspace));
+    QCOMPARE(workspace.caughtUp.last().first().toInt(), 0);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1012"_s}).size(), 2);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1013"_s}).size(), 2);
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }
