@@ -1,6 +1,7 @@
 #include "capture/CaptureLedger.h"
 
 #include "base/ZUNODefaults.h"
+#include "storage/CardEntry.h"
 #include "storage/ZUNODataManager.h"
 
 #include <QtDebug>
@@ -31,9 +32,15 @@ CaptureIntake::Record CaptureLedger::record(const QString& entry) const {
         return Record::New;
     if (!progress)
         return Record::New;
-    if (progress->thumbnail || !ZUNODefaults::autoThumbnails())
+    if (!ZUNODefaults::autoThumbnails())
         return Record::Taken;
-    return Record::Unfinished;
+    if (!progress->thumbnail)
+        return Record::Unfinished;
+    // Its thumbnail came, but the strip was emptied since (a new start):
+    // reported again, it is taken as the event list's rules say.
+    if (!m_catalogue.captureWithCaptureID(CardEntry::fromBox(entry)))
+        return Record::New;
+    return Record::Taken;
 }
 
 void CaptureLedger::setCamera(const QString& camera) {
