@@ -1,6 +1,7 @@
 #include "capture/LiveViewAnalysis.h"
 
 #include "base/ThreadHop.h"
+#include "capture/FalseColour.h"
 #include "capture/Histogram.h"
 
 LiveViewAnalysis::LiveViewAnalysis(QObject* parent)
@@ -44,6 +45,17 @@ AnalysisResult LiveViewAnalysis::analyse(const QImage& frame, quint64 number,
             forDisplay(histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor));
     if (needs.clipping)
         result.clipping = forDisplay(histogram.clippingImage());
+    if (needs.zebras)
+        result.zebras = forDisplay(
+            ZebraStripes::draw(histogram.luma(), *needs.zebras, ZebraStripes::phaseFor(number)));
+    if (needs.waveform)
+        result.waveform = Waveform::draw(histogram, *needs.waveform);
+    // False colour reads the live luma; the reference then goes over it.
+    if (needs.falseColour)
+        result.shown = FalseColour::map(histogram.luma());
+    if (needs.overlayOn())
+        result.shown =
+            ReferenceOverlay::compose(result.shown.isNull() ? frame : result.shown, needs.overlay);
     return result;
 }
 
