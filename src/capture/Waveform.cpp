@@ -28,12 +28,29 @@ Waveform::Counts Waveform::count(const Histogram& frame, Mode mode) {
     uint32_t* cells = result.cells.data();
     const int* at = offsets.data();
     if (mode == Mode::Luma) {
+        // Two rows at a time into two tables: neighbouring pixels mostly
+        // fall in one cell, and alternating tables keeps each increment from
+        // waiting on the one before.
         const cv::Mat& luma = frame.luma();
-        for (int y = 0; y < luma.rows; ++y) {
+        thread_local std::vector<uint32_t> odd;
+        odd.assign(result.cells.size(), 0u);
+        uint32_t* other = odd.data();
+        int y = 0;
+        for (; y + 1 < luma.rows; y += 2) {
+            const uchar* in = luma.ptr<uchar>(y);
+            const uchar* next = luma.ptr<uchar>(y + 1);
+            for (int x = 0; x < luma.cols; ++x) {
+                ++cells[at[x] + (in[x] >> 1)];
+                ++other[at[x] + (next[x] >> 1)];
+            }
+        }
+        if (y < luma.rows) {
             const uchar* in = luma.ptr<uchar>(y);
             for (int x = 0; x < luma.cols; ++x)
                 ++cells[at[x] + (in[x] >> 1)];
         }
+        for (size_t i = 0; i < result.cells.size(); ++i)
+            cells[i] += other[i];
     } else {
         const int r = frame.redOffset(), g = frame.greenOffset(), b = frame.blueOffset();
         const int section = result.columns * kLevels;
@@ -63,22 +80,31 @@ QImage Waveform::draw(const Counts& counts, int frameHeight) {
         auto* row = reinterpret_cast<QRgb*>(drawing.scanLine(rowFor(level)));
         std::fill(row, row + kWidth, kLine);
     }
-    // A cell as full as a flat column (every pixel of the column's frame
-    // columns at one level) shows at full brightness; one pixel still shows.
-    const double full = std::max(1.0, double(frameHeight) * 0.25);
+    // A cell holding a quarter of a frame column's pixels shows at full
+    // brightness, one pixel still at 30 %: a table over the counts up to full.
+    const int full = std::max(1, frameHeight / 4);
     static const QRgb tints[4] = {qRgb(255, 255, 255), qRgb(255, 60, 60), qRgb(60, 255, 60),
                                   qRgb(80, 120, 255)};
+    thread_local std::vector<QRgb> shade;
+    uchar* bits = drawing.bits();
+    const qsizetype stride = drawing.bytesPerLine();
     for (int s = 0; s < counts.sections; ++s) {
         const QRgb tint = tints[counts.sections == 1 ? 0 : s + 1];
-        for (int c = 0; c < counts.columns; ++c) {
+        shade.resize(size_t(full) + 1);
+        for (int n = 1; n <= full; ++n) {
+            const double v = 0.3 + 0.7 * std::sqrt(double(n) / full);
+            shade[size_t(n)] =
+                qRgb(int(qRed(tint) * v), int(qGreen(tint) * v), int(qBlue(tint) * v));
+        }
+        const uint32_t* cells = counts.cells.data() + size_t(s) * counts.columns * kLevels;
+        for (int c = 0; c < counts.columns; ++c, cells += kLevels) {
             const int x = s * counts.columns + c;
             for (int level = 0; level < kLevels; ++level) {
-                const uint32_t n = counts.at(s, c, level);
+                const uint32_t n = cells[level];
                 if (n == 0)
                     continue;
-                const double v = 0.3 + 0.7 * std::min(1.0, std::sqrt(double(n) / full));
-                auto* row = reinterpret_cast<QRgb*>(drawing.scanLine(kLevels - 1 - level));
-                row[x] = qRgb(int(qRed(tint) * v), int(qGreen(tint) * v), int(qBlue(tint) * v));
+                auto* row = reinterpret_cast<QRgb*>(bits + (kLevels - 1 - level) * stride);
+                row[x] = shade[std::min<size_t>(n, size_t(full))];
             }
         }
     }

@@ -170,7 +170,7 @@ void TestExposureAids::falseColourBandsOnARamp() {
 
 void TestExposureAids::waveformColumnsOfARamp() {
     // A 720-wide ramp: each drawing column covers two frame columns.
-    QImage frame(720, 10, QImage::Format_RGB32);
+    QImage frame(720, 11, QImage::Format_RGB32); // an odd row count: the last row alone
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
             const int v = x * 255 / 719;
@@ -190,7 +190,7 @@ void TestExposureAids::waveformColumnsOfARamp() {
             const int low = (2 * c) * 255 / 719 / 2, high = (2 * c + 1) * 255 / 719 / 2;
             QVERIFY2(row >= low && row <= high, qPrintable(QStringLiteral("column %1").arg(c)));
         }
-        QCOMPARE(total, 2u * 10u);
+        QCOMPARE(total, 2u * 11u);
     }
 }
 
