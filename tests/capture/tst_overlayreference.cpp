@@ -1,0 +1,72 @@
+#include "TestSandbox.h"
+
+#include "capture/OverlayReferenceLoader.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The overlay's reference read from a picture file, off the GUI thread.
+class TestOverlayReference : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void readsAFileToTheShownSize();
+    void newestRequestWins();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_picture;
+};
+
+void TestOverlayReference::initTestCase() {
+    isolateUserStores();
+    QVERIFY(m_dir.isValid());
+    QImage picture(800, 400, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 40));
+    m_picture = m_dir.filePath(QStringLiteral("reference.jpg"));
+    QVERIFY(picture.save(m_picture, "JPEG", 95));
+}
+
+void TestOverlayReference::readsAFileToTheShownSize() {
+    OverlayReferenceLoader loader;
+    QSignalSpy loaded(&loader, &OverlayReferenceLoader::loaded);
+    const QString reference = OverlayReferenceLoader::referenceForFile(m_picture);
+    loader.load(reference, QSize(200, 200));
+    QVERIFY(loaded.wait());
+    QCOMPARE(loaded.at(0).at(0).toString(), reference);
+    const QImage image = loaded.at(0).at(1).value<QImage>();
+    // Decoded to fit, aspect kept.
+    QCOMPARE(image.size(), QSize(200, 100));
+    QVERIFY(qAbs(qRed(image.pixel(50, 50)) - 200) < 8);
+    // A file that is not there gives a null picture, not silence.
+    const QString missing =
+        OverlayReferenceLoader::referenceForFile(m_dir.filePath(QStringLiteral("gone.jpg")));
+    loader.load(missing, QSize(200, 200));
+    QVERIFY(loaded.wait());
+    QCOMPARE(loaded.at(1).at(0).toString(), missing);
+    QVERIFY(loaded.at(1).at(1).value<QImage>().isNull());
+}
+
+void TestOverlayReference::newestRequestWins() {
+    OverlayReferenceLoader loader;
+    QSignalSpy loaded(&loader, &OverlayReferenceLoader::loaded);
+    const QString missing =
+        OverlayReferenceLoader::referenceForFile(m_dir.filePath(QStringLiteral("gone.jpg")));
+    const QString reference = OverlayReferenceLoader::referenceForFile(m_picture);
+    loader.load(missing, QSize(100, 100));
+    loader.load(reference, QSize(100, 100));
+    QVERIFY(loaded.wait());
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.at(0).at(0).toString(), reference);
+    // A cancelled request is not told either: the next told is the one after.
+    loader.load(reference, QSize(100, 100));
+    loader.cancel();
+    loader.load(missing, QSize(100, 100));
+    QVERIFY(loaded.wait());
+    QCOMPARE(loaded.count(), 2);
+    QCOMPARE(loaded.at(1).at(0).toString(), missing);
+}
+
+QTEST_GUILESS_MAIN(TestOverlayReference)
+#include "tst_overlayreference.moc"
