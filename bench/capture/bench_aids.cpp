@@ -200,7 +200,10 @@ int main(int argc, char** argv) {
     all.overlay = overlay;
     AnalysisNeeds parade = all;
     parade.waveform = Waveform::Mode::Parade;
-    std::vector<double> total, totalParade;
+    // As the workspace asks: peaking and zebras scaled to the view they show in.
+    AnalysisNeeds shown = all;
+    shown.displaySize = QSize(1320, 880);
+    std::vector<double> total, totalParade, totalShown;
     constexpr int kRounds = 60;
     for (int i = 0; i < kRounds; ++i) {
         phase = ZebraStripes::phaseFor(quint64(i));
@@ -212,6 +215,7 @@ int main(int argc, char** argv) {
         total.push_back(seconds([&] { LiveViewAnalysis::analyse(image, quint64(i), all); }));
         totalParade.push_back(
             seconds([&] { LiveViewAnalysis::analyse(image, quint64(i), parade); }));
+        totalShown.push_back(seconds([&] { LiveViewAnalysis::analyse(image, quint64(i), shown); }));
     }
     for (const Line& line : lines) {
         const double a = median(line.oursTimes), b = median(line.referenceTimes);
@@ -223,5 +227,7 @@ int main(int argc, char** argv) {
                 median(total) * 1e3);
     std::printf("the same with the RGB parade for the waveform: %.2f ms per frame\n",
                 median(totalParade) * 1e3);
+    std::printf("the same with peaking and zebras scaled to a 1320x880 view: %.2f ms per frame\n",
+                median(totalShown) * 1e3);
     return 0;
 }

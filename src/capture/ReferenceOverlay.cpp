@@ -70,6 +70,15 @@ template <typename Row> QImage combine(const QImage& frame, const QImage& refere
 }
 } // namespace
 
+QRectF ReferenceOverlay::zoomCrop(QPointF centre, double factor) {
+    if (!(factor > 1))
+        return {0, 0, 1, 1};
+    const double side = 1 / factor;
+    const double x = std::clamp(centre.x() - side / 2, 0.0, 1 - side);
+    const double y = std::clamp(centre.y() - side / 2, 0.0, 1 - side);
+    return {x, y, side, side};
+}
+
 QImage ReferenceOverlay::prepared(const OverlaySettings& settings, QSize size) {
     if (settings.reference.isNull() || size.isEmpty())
         return {};

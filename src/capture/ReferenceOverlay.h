@@ -21,6 +21,10 @@ struct OverlaySettings {
 // scaled to the frame once per reference and frame size, not per frame.
 class ReferenceOverlay {
 public:
+    // The part of the picture a zoomed live view shows: `1 / factor` of each
+    // side around `centre` (fractions of the picture), kept inside it.
+    static QRectF zoomCrop(QPointF centre, double factor);
+
     // The reference as the live view would show it, RGB32 at `size`.
     static QImage prepared(const OverlaySettings& settings, QSize size);
 

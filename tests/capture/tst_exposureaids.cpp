@@ -53,6 +53,8 @@ private slots:
     void overlayOfAKnownDifference();
     void overlayFollowsOrientationAndCrop_data();
     void overlayFollowsOrientationAndCrop();
+    void zoomCropStaysInThePicture_data();
+    void zoomCropStaysInThePicture();
     void analysisComputesOnlyWhatIsAsked();
 };
 
@@ -310,6 +312,33 @@ void TestExposureAids::overlayFollowsOrientationAndCrop() {
         QCOMPARE(shown.pixel(7, 7), qRgb(255, 0, 0));
         QCOMPARE(shown.pixel(9, 9), qRgb(0, 0, 0));
     }
+}
+
+void TestExposureAids::zoomCropStaysInThePicture_data() {
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QRectF>("crop");
+    QTest::newRow("not zoomed") << QPointF(0.2, 0.2) << 1.0 << QRectF(0, 0, 1, 1);
+    QTest::newRow("5x in the middle") << QPointF(0.5, 0.5) << 5.0 << QRectF(0.4, 0.4, 0.2, 0.2);
+    QTest::newRow("5x at the top-left edge")
+        << QPointF(0.02, 0.05) << 5.0 << QRectF(0, 0, 0.2, 0.2);
+    QTest::newRow("10x at the bottom-right edge")
+        << QPointF(1.0, 0.98) << 10.0 << QRectF(0.9, 0.9, 0.1, 0.1);
+}
+
+void TestExposureAids::zoomCropStaysInThePicture() {
+    QFETCH(QPointF, centre);
+    QFETCH(double, factor);
+    QFETCH(QRectF, crop);
+    const QRectF got = ReferenceOverlay::zoomCrop(centre, factor);
+    QVERIFY2(qAbs(got.x() - crop.x()) < 1e-9 && qAbs(got.y() - crop.y()) < 1e-9 &&
+                 qAbs(got.width() - crop.width()) < 1e-9 &&
+                 qAbs(got.height() - crop.height()) < 1e-9,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(got.x())
+                            .arg(got.y())
+                            .arg(got.width())
+                            .arg(got.height())));
 }
 
 void TestExposureAids::analysisComputesOnlyWhatIsAsked() {
