@@ -1,5 +1,6 @@
 #include "TestSandbox.h"
 
+#include "capture/OverlayReference.h"
 #include "capture/OverlayReferenceLoader.h"
 
 #include <QSignalSpy>
@@ -13,6 +14,7 @@ private slots:
     void initTestCase();
     void readsAFileToTheShownSize();
     void newestRequestWins();
+    void followsTheChoiceOrTheLastCapture();
 
 private:
     QTemporaryDir m_dir;
@@ -66,6 +68,38 @@ void TestOverlayReference::newestRequestWins() {
     QVERIFY(loaded.wait());
     QCOMPARE(loaded.count(), 2);
     QCOMPARE(loaded.at(1).at(0).toString(), missing);
+}
+
+void TestOverlayReference::followsTheChoiceOrTheLastCapture() {
+    QImage other(300, 300, QImage::Format_RGB32);
+    other.fill(qRgb(20, 20, 220));
+    const QString otherPath = m_dir.filePath(QStringLiteral("other.png"));
+    QVERIFY(other.save(otherPath));
+    const QString last = OverlayReferenceLoader::referenceForFile(m_picture);
+    const QString chosen = OverlayReferenceLoader::referenceForFile(otherPath);
+
+    OverlayReference reference;
+    QSignalSpy changed(&reference, &OverlayReference::pictureChanged);
+    // Nothing chosen: the last capture.
+    reference.follow(QString(), last);
+    QCOMPARE(reference.reference(), last);
+    QVERIFY(changed.wait());
+    QCOMPARE(reference.picture().size(), QSize(800, 400)); // within the fit, never enlarged
+    // The same again reads nothing.
+    reference.follow(QString(), last);
+    QCOMPARE(changed.count(), 1);
+    // A choice wins over the last capture; the old picture stays meanwhile.
+    reference.follow(chosen, last);
+    QCOMPARE(reference.picture().size(), QSize(800, 400));
+    QVERIFY(changed.wait());
+    QCOMPARE(reference.picture().pixel(10, 10), qRgb(20, 20, 220));
+    // A newer last capture does not replace a choice.
+    reference.follow(chosen, OverlayReferenceLoader::referenceForFile(m_dir.filePath("x.jpg")));
+    QCOMPARE(reference.reference(), chosen);
+    // Neither: no picture.
+    reference.follow(QString(), QString());
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(reference.picture().isNull());
 }
 
 QTEST_GUILESS_MAIN(TestOverlayReference)
