@@ -207,16 +207,28 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 60;
     for (int i = 0; i < kRounds; ++i) {
         phase = ZebraStripes::phaseFor(quint64(i));
-        // Interleaved, so both sides see the same machine load.
+        // Interleaved, so both sides see the same machine load, and each
+        // side first every other round, so neither always finds the frame
+        // in the cache the other brought it into.
         for (Line& line : lines) {
-            line.oursTimes.push_back(seconds(line.ours));
-            line.referenceTimes.push_back(seconds(line.reference));
+            if (i % 2 == 0) {
+                line.oursTimes.push_back(seconds(line.ours));
+                line.referenceTimes.push_back(seconds(line.reference));
+            } else {
+                line.referenceTimes.push_back(seconds(line.reference));
+                line.oursTimes.push_back(seconds(line.ours));
+            }
         }
+    }
+    // The whole pass in loops of their own: at the view's size the overlays'
+    // kept buffers take another size, which each pass would make again.
+    for (int i = 0; i < kRounds; ++i)
         total.push_back(seconds([&] { LiveViewAnalysis::analyse(image, quint64(i), all); }));
+    for (int i = 0; i < kRounds; ++i)
         totalParade.push_back(
             seconds([&] { LiveViewAnalysis::analyse(image, quint64(i), parade); }));
+    for (int i = 0; i < kRounds; ++i)
         totalShown.push_back(seconds([&] { LiveViewAnalysis::analyse(image, quint64(i), shown); }));
-    }
     for (const Line& line : lines) {
         const double a = median(line.oursTimes), b = median(line.referenceTimes);
         std::printf("%s 1056x704: ours %.3f ms, single-threaded OpenCV %.3f ms (median of %d)\n",

@@ -12,9 +12,15 @@ int Waveform::columnFor(int frameColumn, int frameWidth, Mode mode) {
 
 Waveform::Counts Waveform::count(const Histogram& frame, Mode mode) {
     Counts result;
+    count(frame, mode, result);
+    return result;
+}
+
+void Waveform::count(const Histogram& frame, Mode mode, Counts& result) {
     const cv::Mat& pixels = frame.pixels();
+    result.sections = 0;
     if (pixels.empty())
-        return result;
+        return;
     result.sections = mode == Mode::Luma ? 1 : 3;
     result.columns = sectionWidth(mode);
     result.cells.assign(size_t(result.sections * result.columns * kLevels), 0u);
@@ -66,7 +72,6 @@ Waveform::Counts Waveform::count(const Histogram& frame, Mode mode) {
             }
         }
     }
-    return result;
 }
 
 QImage Waveform::draw(const Counts& counts, int frameHeight) {
@@ -112,5 +117,7 @@ QImage Waveform::draw(const Counts& counts, int frameHeight) {
 }
 
 QImage Waveform::draw(const Histogram& frame, Mode mode) {
-    return draw(count(frame, mode), frame.pixels().rows);
+    thread_local Counts counts;
+    count(frame, mode, counts);
+    return draw(counts, frame.pixels().rows);
 }

@@ -35,6 +35,8 @@ public:
     static int rowFor(int level) { return kLevels - 1 - level / 2; }
 
     static Counts count(const Histogram& frame, Mode mode);
+    // The same into `into`, whose cells keep their memory from frame to frame.
+    static void count(const Histogram& frame, Mode mode, Counts& into);
     // kWidth × kLevels ARGB32 (premultiplied): the lines, then each lit cell
     // brighter the more pixels it holds, in white for luma and in its
     // channel's colour for the parade.
