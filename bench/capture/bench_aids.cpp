@@ -4,6 +4,7 @@
 // the histogram and peaking as the analysis pass runs them. OpenCV runs on
 // one thread for both sides: the figures compare the work, not the cores.
 #include "BenchMeasure.h"
+#include "SceneFrame.h"
 #include "capture/FalseColour.h"
 #include "capture/Histogram.h"
 #include "capture/LiveViewAnalysis.h"
@@ -13,8 +14,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
 
 #include <opencv2/imgproc.hpp>
 
@@ -25,20 +24,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-QImage frame(quint32 seed, QColor top, QColor bottom) {
-    QImage image(1056, 704, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, 704);
-    sky.setColorAt(0, top);
-    sky.setColorAt(1, bottom);
-    painter.fillRect(image.rect(), sky);
-    QRandomGenerator random(seed);
-    for (int i = 0; i < 400; ++i)
-        painter.fillRect(random.bounded(1000), random.bounded(650), 4 + random.bounded(50),
-                         4 + random.bounded(50), QColor::fromRgb(random.generate() | 0xff000000u));
-    return image;
-}
 
 cv::Mat wrap(const QImage& image) {
     return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
@@ -151,9 +136,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     cv::setNumThreads(1);
-    const QImage image = frame(3, QColor(40, 90, 200), QColor(250, 250, 240));
+    const QImage image = sceneFrame();
     OverlaySettings overlay;
-    overlay.reference = frame(5, QColor(60, 60, 60), QColor(240, 230, 200));
+    overlay.reference = sceneFrame(5, QColor(60, 60, 60), QColor(240, 230, 200));
     overlay.opacityPercent = 50;
     // Both sides blend with the reference made ready once, as live view does.
     const QImage ready = ReferenceOverlay::prepared(overlay, image.size());
