@@ -4,7 +4,9 @@
 #include "link/commands/GetCameraPhotoSocketClient.h"
 #include "link/runner/ReplyLimit.h"
 #include "link/runner/ReplySink.h"
+#include "storage/CardEntry.h"
 
+#include <QDir>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -16,8 +18,10 @@ namespace {
 // completion can tell a local failure from the box's.
 class DownloadSink : public ReplySink {
 public:
-    DownloadSink(const QList<CameraMediaTransfer::FileTarget>& targets, qint64 keepBytes)
-        : m_keepBytes(keepBytes) {
+    DownloadSink(const QList<CameraMediaTransfer::FileTarget>& targets, qint64 keepBytes,
+                 std::shared_ptr<TransferControl> control)
+        : m_keepBytes(keepBytes)
+        , m_control(std::move(control)) {
         for (const auto& target : targets) {
             Slot slot;
             slot.writer =
@@ -29,6 +33,8 @@ public:
     }
 
     OptionalError begin(qint64 announcedSize) override {
+        if (m_control)
+            m_control->begin(announcedSize);
         for (Slot& slot : m_slots) {
             slot.error = slot.writer->open();
             if (!slot.error && announcedSize > 0)
@@ -52,6 +58,8 @@ public:
             else
                 m_memory->append(data, size);
         }
+        if (m_control)
+            m_control->received(size);
         return stopIfNoneLeft();
     }
 
@@ -69,6 +77,8 @@ public:
             m_memoryError = none;
             return raise(none.description);
         }
+        if (m_control)
+            m_control->complete();
         bool any = m_memory.has_value();
         for (Slot& slot : m_slots) {
             if (slot.error)
@@ -89,10 +99,15 @@ public:
             slot.writer->abort();
     }
 
+    std::shared_ptr<ExchangeCancel> cancel() const override {
+        return m_control ? m_control->exchangeCancel() : nullptr;
+    }
+
     // The outcome, once the exchange has ended with `linkError` (or none).
     CameraMediaTransfer::Downloaded result(const OptionalError& linkError) {
         CameraMediaTransfer::Downloaded done;
         done.bytes = m_bytes;
+        done.cancelled = linkError && linkError->code == ZunoErrorCode::Cancelled;
         // The box's failure, not one this sink raised (only sinks raise SinkFailed).
         if (linkError && linkError->code != ZunoErrorCode::SinkFailed) {
             const StorageError failed =
@@ -148,6 +163,7 @@ private:
 
     std::vector<Slot> m_slots;
     qint64 m_keepBytes;
+    std::shared_ptr<TransferControl> m_control;
     std::optional<QByteArray> m_memory;
     OptionalStorageError m_memoryError;
     qint64 m_bytes = 0;
@@ -156,13 +172,39 @@ private:
 } // namespace
 
 void CameraMediaTransfer::downloadOriginal(const QString& entry, const QList<FileTarget>& targets,
-                                           qint64 keepBytes, DownloadCompletion completion) {
-    auto sink = std::make_shared<DownloadSink>(targets, keepBytes);
+                                           qint64 keepBytes, DownloadCompletion completion,
+                                           std::shared_ptr<TransferControl> control) {
+    auto sink = std::make_shared<DownloadSink>(targets, keepBytes, std::move(control));
     GetCameraPhotoSocketClient::sharedClient().getCameraFullFile(
         entry, sink, [sink, completion = std::move(completion)](OptionalError error) {
             if (completion)
                 completion(sink->result(error));
         });
+}
+
+void CameraMediaTransfer::downloadInto(const QString& entry, const QString& folder,
+                                       AtomicFile::Existing existing,
+                                       DownloadCompletion completion) {
+    const auto refuse = [&completion](const StorageError& error) {
+        Downloaded refused;
+        refused.files << StorageResult<QString>::failure(error);
+        refused.data = StorageResult<QByteArray>::failure(error);
+        if (completion)
+            completion(std::move(refused));
+    };
+    const CardEntry card = CardEntry::fromBox(entry);
+    const StorageResult<QString>& name = card.localName();
+    if (!name.ok()) {
+        refuse(*name.error);
+        return;
+    }
+    // Checked before the transfer too, so a refused name costs no fetch.
+    const QString path = QDir(folder).filePath(*name.value);
+    if (existing == AtomicFile::Existing::Refuse && AtomicFile::occupied(path)) {
+        refuse({StorageError::Kind::Exists, QStringLiteral("%1 exists").arg(path)});
+        return;
+    }
+    downloadOriginal(entry, {{folder, *name.value, existing}}, 0, std::move(completion));
 }
 
 void CameraMediaTransfer::deleteOnCard(const QString& entry, Completion<QByteArray> completion) {

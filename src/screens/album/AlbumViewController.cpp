@@ -83,6 +83,8 @@ AlbumViewController::AlbumViewController(QWidget* parent)
         connect(chain, &AlbumTransferChain::progressed, this,
                 [this](int number, int count) { runProgressed(number, count); });
     }
+    connect(m_download, &AlbumDownloadChain::bytesProgressed, this,
+            &AlbumViewController::bytesProgressed);
     connect(m_download, &AlbumTransferChain::finished, this,
             &AlbumViewController::downloadFinished);
     connect(m_download, &AlbumTransferChain::failed, this,
@@ -255,7 +257,7 @@ QMessageBox* AlbumViewController::alert() const {
     return m_alert;
 }
 
-const AlbumTransferChain* AlbumViewController::downloadChain() const {
+const AlbumDownloadChain* AlbumViewController::downloadChain() const {
     return m_download;
 }
 
@@ -442,7 +444,9 @@ void AlbumViewController::downLoadButtonClickAtion() {
 void AlbumViewController::startDownload(const QStringList& entries, bool thenOpen) {
     m_photoBrowserButtonClicked = thenOpen;
     m_openAfterDownload = thenOpen ? entries : QStringList();
-    m_download->start(entries);
+    // Pictures only looked at go to the photo cache, never the download folder.
+    m_download->start(entries, thenOpen ? AlbumDownloadChain::Destination::PhotoCache
+                                        : AlbumDownloadChain::Destination::DownloadFolder);
     runStarted(m_download);
 }
 
@@ -451,6 +455,8 @@ void AlbumViewController::downloadFinished(bool stopped) {
     if (stopped) {
         m_openAfterDownload.clear();
         m_photoBrowserButtonClicked = false;
+        if (m_download->destination() == AlbumDownloadChain::Destination::DownloadFolder)
+            reportCancelledDownload();
         return;
     }
     if (m_photoBrowserButtonClicked) {
@@ -468,6 +474,25 @@ void AlbumViewController::downloadFinished(bool stopped) {
     }
     showAlert(ZunoTexts::localized("Success Down"), QString(), ZunoTexts::localized("OK"),
               QStringLiteral("downloadDoneAlert"));
+}
+
+void AlbumViewController::reportCancelledDownload() {
+    const QStringList& entries = m_download->entries();
+    const int saved = m_download->position();
+    QStringList names;
+    for (const QString& entry : entries.mid(saved))
+        names << shownName(entry);
+    QString text = ZunoTexts::localized("Download Cancelled Saved",
+                                        {QString::number(saved), QString::number(entries.size())});
+    if (!names.isEmpty()) {
+        QString listed = names.mid(0, kNamesInText).join(u'\n');
+        if (names.size() > kNamesInText)
+            listed += u'\n' + ZunoTexts::localized("Delete More Files",
+                                                   {QString::number(names.size() - kNamesInText)});
+        text += u'\n' + ZunoTexts::localized("Download Cancelled Not Saved", {listed});
+    }
+    showAlert(ZunoTexts::localized("Download Cancelled"), text, ZunoTexts::localized("OK"),
+              QStringLiteral("downloadCancelledAlert"));
 }
 
 QString AlbumViewController::shownName(const QString& line) {
@@ -545,8 +570,14 @@ void AlbumViewController::cancelTransferAction() {
                                     : static_cast<AlbumTransferChain*>(m_delete);
     if (!chain->isRunning())
         return;
-    chain->stopAfterCurrent();
     m_cancelButton->setEnabled(false);
+    if (chain == m_download) {
+        // A download is cut off where it is; a delete on the card is not.
+        m_download->cancelNow();
+        m_progressLabel->setText(ZunoTexts::localized("Album Cancelling"));
+        return;
+    }
+    chain->stopAfterCurrent();
     m_progressLabel->setText(ZunoTexts::localized("Album Stopping"));
 }
 
@@ -561,10 +592,28 @@ void AlbumViewController::runStarted(AlbumTransferChain* chain) {
 void AlbumViewController::runProgressed(int number, int count) {
     if (m_download->isStopping() || m_delete->isStopping())
         return;
+    m_runNumber = number;
+    m_runCount = count;
+    m_fileTimer.start();
     m_progressLabel->setText(
         ZunoTexts::localized("Album Progress", {QString::number(number), QString::number(count)}));
     m_spinner->setDeterminate(true);
     m_spinner->setProgress(count > 0 ? double(number - 1) / count : 0.0);
+}
+
+void AlbumViewController::bytesProgressed(qint64 received, qint64 total) {
+    if (m_download->isStopping())
+        return;
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const auto megabytes = [](double bytes) { return QString::number(bytes / kMiB, 'f', 1); };
+    const qint64 elapsedMs = std::max<qint64>(m_fileTimer.elapsed(), 1);
+    m_progressLabel->setText(ZunoTexts::localized(
+        "Album Progress Bytes",
+        {QString::number(m_runNumber), QString::number(m_runCount), megabytes(double(received)),
+         total >= 0 ? megabytes(double(total)) : QStringLiteral("?"),
+         megabytes(double(received) * 1000.0 / double(elapsedMs))}));
+    if (total > 0 && m_runCount > 0)
+        m_spinner->setProgress((m_runNumber - 1 + double(received) / double(total)) / m_runCount);
 }
 
 void AlbumViewController::runEnded() {
