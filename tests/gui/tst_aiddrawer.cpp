@@ -183,7 +183,7 @@ void TestAidDrawer::buttonsShowTheStoredStateAndTheLegend() {
 void TestAidDrawer::waveformPanelSitsBelowTheHistogram() {
     WaveformPanelView panel;
     panel.layoutIn(QSize(1000, 700), QRect());
-    QCOMPARE(panel.geometry(), QRect(1000 - 10 - 200, 10, 200, 200 * 128 / 360));
+    QCOMPARE(panel.geometry(), QRect(1000 - 10 - 200, 10, 200, 100));
     const QRect histogram(790, 10, 200, 100);
     panel.layoutIn(QSize(1000, 700), histogram);
     QVERIFY(panel.geometry().top() > histogram.bottom());

@@ -92,6 +92,8 @@ public:
     // Active while the live tools show, the drawer open or not.
     static const QList<AidKey>& aidKeys();
     void perform(Tag tag, AidAction action);
+    // Shows the aids' stored states again (after a choice made elsewhere).
+    void refreshAids();
 
 signals:
     void buttonTag(int tag, int state, long zoom);
@@ -117,7 +119,6 @@ private:
     // Writes one of an aid's settings and reports the aid to the workspace.
     void adjustAid(Tag tag, const std::function<void()>& change);
     void showAidMenu(Tag tag);
-    void refreshAids();
     void placeLegend();
 
     LayerView* m_back;

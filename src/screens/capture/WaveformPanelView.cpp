@@ -1,6 +1,5 @@
 #include "screens/capture/WaveformPanelView.h"
 
-#include "capture/Waveform.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QMouseEvent>
@@ -21,9 +20,9 @@ void WaveformPanelView::setDrawing(const QImage& drawing) {
 }
 
 void WaveformPanelView::layoutIn(QSize area, const QRect& histogram) {
-    // As wide as the live histogram panel; the drawing's own proportions.
+    // As wide and as high as the live histogram panel.
     const int width = qBound(180, area.width() / 5, 360);
-    const int height = width * Waveform::kLevels / Waveform::kWidth;
+    const int height = width / 2;
     const int top = histogram.isNull() ? 10 : histogram.bottom() + 1 + 6;
     setGeometry(area.width() - 10 - width, top, width, height);
 }
