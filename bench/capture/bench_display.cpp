@@ -192,8 +192,11 @@ int main(int argc, char** argv) {
                 shown.delivered ? double(shown.analysed) / shown.delivered : 0.0);
     std::printf("frame age at paint: median %lld ms, 95th percentile %lld ms (last round)\n",
                 static_cast<long long>(shown.ageMedian), static_cast<long long>(shown.age95));
-    std::printf("ratio liveview-display %.3f\n", shown.framesPerSecond / command);
-    if (aids)
+    // At 30 frames a second asked for, the ratio to the unpaced command says
+    // nothing: that run reports its own line instead.
+    if (!aids)
+        std::printf("ratio liveview-display %.3f\n", shown.framesPerSecond / command);
+    else
         std::printf("aids shown %.1f frames/s of 30 asked for (zebras, false colour, waveform, "
                     "overlay, histogram, peaking)\n",
                     shown.framesPerSecond);
