@@ -948,10 +948,6 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <translation>Use as Overlay Reference</translation>
     </message>
     <message>
-        <source>Overlay No Reference</source>
-        <translation>No reference picture yet: take a shot or choose one</translation>
-    </message>
-    <message>
         <source>False Colour Legend</source>
         <translation>False colour scale</translation>
     </message>
