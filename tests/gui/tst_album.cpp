@@ -104,14 +104,8 @@ private:
         }
         QFAIL(qPrintable("no button " + text));
     }
-    QStringList requests(const QString& code) const {
-        QStringList found;
-        for (const QString& request : m_box.loggedRequests()) {
-            if (request.section(u':', 0, 0) == code)
-                found << request.section(u':', 1);
-        }
-        return found;
-    }
+    // The contents of the requests with this code the box received.
+    QStringList requests(const QString& code) const { return m_box.loggedContentsOf(code); }
     void useCard(const CardLayout& layout) {
         CardStore::setLayoutForNewCards(layout);
         m_box.reset();

@@ -12,6 +12,7 @@
 #include "screens/capture/OverlayReferenceMenu.h"
 #include "storage/CardEntry.h"
 #include "storage/ZUNOFileManager.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
@@ -517,32 +518,21 @@ void AlbumViewController::deleteButtonClickAction() {
         listed += u'\n' + ZunoTexts::localized("Delete More Files",
                                                {QString::number(names.size() - kNamesInText)});
 
-    auto* confirm =
-        new QMessageBox(QMessageBox::Warning, QString(), ZunoTexts::localized("True delete photo"),
-                        QMessageBox::NoButton, this);
+    // Deleting is never what Return or Escape does.
+    QMessageBox* confirm = SheetAlert::openDestructive(
+        this, this, QString(), ZunoTexts::localized("True delete photo"), listed,
+        ZunoTexts::localized("Delete"), ZunoTexts::localized("Cancel"),
+        [this, entries, duplicates](bool remove) {
+            m_alert = nullptr;
+            if (!remove || isTransferring())
+                return;
+            m_delete->start(entries, duplicates);
+            runStarted(m_delete);
+        });
     confirm->setObjectName(QStringLiteral("deleteConfirmAlert"));
-    confirm->setInformativeText(listed);
     if (names.size() > kNamesInText)
         confirm->setDetailedText(names.join(u'\n'));
-    confirm->setWindowModality(Qt::WindowModal);
-    confirm->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* remove =
-        confirm->addButton(ZunoTexts::localized("Delete"), QMessageBox::DestructiveRole);
-    QPushButton* cancel =
-        confirm->addButton(ZunoTexts::localized("Cancel"), QMessageBox::RejectRole);
-    // Deleting is never what Return or Escape does.
-    confirm->setDefaultButton(cancel);
-    confirm->setEscapeButton(cancel);
-    connect(confirm, &QMessageBox::buttonClicked, this,
-            [this, remove, entries, duplicates](QAbstractButton* clicked) {
-                m_alert = nullptr;
-                if (clicked != remove || isTransferring())
-                    return;
-                m_delete->start(entries, duplicates);
-                runStarted(m_delete);
-            });
     m_alert = confirm;
-    confirm->open();
 }
 
 void AlbumViewController::deleteEnded(bool stopped, const QString& failedFile,
@@ -641,19 +631,10 @@ void AlbumViewController::showAlert(const QString& message, const QString& infor
                                     const QString& button, const QString& objectName) {
     if (m_alert)
         m_alert->close();
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, this);
+    QMessageBox* alert = SheetAlert::open(this, this, QString(), message, informative, button,
+                                          QString(), [this](bool) { m_alert = nullptr; });
     alert->setObjectName(objectName);
-    alert->setInformativeText(informative);
-    alert->addButton(button, QMessageBox::AcceptRole);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alert, &QMessageBox::finished, this, [this, alert] {
-        if (m_alert == alert)
-            m_alert = nullptr;
-    });
     m_alert = alert;
-    alert->open();
 }
 
 void AlbumViewController::placeOverlays() {
