@@ -123,6 +123,9 @@ void TestAidDrawer::keysToggleAndAdjustTheAids() {
     // The report carries whether the aid is on; the button shows it.
     QPushButton* tool = m_drawer->button(ToolDrawerView::Tag(tag));
     QCOMPARE(reported.at(0).at(1).toInt() != 0, tool->isChecked());
+    // A level moved by a key reads in the button's tip.
+    if (after.typeId() == QMetaType::LongLong)
+        QVERIFY2(tool->toolTip().contains(after.toString() + u" %"_s), qPrintable(tool->toolTip()));
     if (modifiers == Qt::NoModifier && after.typeId() == QMetaType::Bool) {
         QVERIFY(tool->isChecked());
         QVERIFY(tool->property("imageName").toString().endsWith(u"_selected"_s));

@@ -135,8 +135,8 @@ ToolDrawerView::ToolDrawerView(QWidget* parent)
         for (const AidKey& key : aidKeys())
             if (key.tag == tag)
                 keys << key.keys.toString(QKeySequence::NativeText);
-        tool->setToolTip(tool->toolTip() + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) +
-                         u')');
+        tool->setProperty("keysTip", tool->toolTip() + QStringLiteral(" (") +
+                                         keys.join(QStringLiteral(", ")) + u')');
     }
     for (const AidKey& key : aidKeys()) {
         auto* shortcut = new QShortcut(key.keys, this);
@@ -359,11 +359,26 @@ const Setting<bool>& ToolDrawerView::aidSetting(Tag tag) {
 }
 
 void ToolDrawerView::refreshAids() {
+    using D = ZUNODefaults;
     for (const AidLook& aid : kAids) {
-        const bool on = ZUNODefaults::value(aidSetting(aid.tag));
+        const bool on = D::value(aidSetting(aid.tag));
         QPushButton* tool = button(aid.tag);
         tool->setChecked(on);
         setPicture(tool, on ? aid.selected : aid.normal);
+        // The level the keys moved, so it can be read without the menu.
+        const auto percent = [](qint64 value) {
+            return ZunoTexts::localized(QStringLiteral("Aid Percent"), {QString::number(value)});
+        };
+        QString state;
+        if (aid.tag == Zebras)
+            state = percent(D::zebraLevel());
+        else if (aid.tag == Overlay)
+            state = D::overlayDifference() ? ZunoTexts::localized("Overlay Difference")
+                                           : percent(D::overlayOpacity());
+        else if (aid.tag == Waveform)
+            state = ZunoTexts::localized(D::waveformParade() ? "Waveform Parade" : "Waveform Luma");
+        const QString tip = tool->property("keysTip").toString();
+        tool->setToolTip(state.isEmpty() ? tip : tip + QStringLiteral(": ") + state);
     }
     placeLegend();
 }
