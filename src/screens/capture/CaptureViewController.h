@@ -6,6 +6,7 @@
 #include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
+#include "capture/LiveViewAutoStart.h"
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
 #include "screens/capture/LiveViewPane.h"
@@ -28,6 +29,7 @@ class OverlayReference;
 class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
+class EventPoller;
 class FocusStackingView;
 class QMessageBox;
 class ShootingProgram;
@@ -232,6 +234,9 @@ signals:
     // The movie program was refused (camera switch on photo): the feature
     // mode is back to `mode`.
     void featureModeRestored(long mode);
+    // The workspace entered this mode by itself (a job found on the box):
+    // the picker's button follows.
+    void featureModeChosen(long mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -298,6 +303,8 @@ private:
     void addProgramPanel(QWidget* panel);
     void reloadProgramPanel(FeatureModeTable::Panel panel);
     void enterBulbProgram();
+    // Asks the box whether it runs a time-lapse job; if so, enters the program.
+    void showTimeLapseOnTheBox();
     void leaveBulbProgram();
     void connectPrograms();
     void connectMovieMode();
@@ -338,6 +345,8 @@ private:
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
     ReviewStrip* m_thumbView = nullptr;
+    EventPoller* m_eventPoller = nullptr;
+    LiveViewAutoStart m_autoStart;
     QLabel* m_captureTitle = nullptr;
     QLabel* m_detailLabel = nullptr;
     HistogramPanelView* m_reviewHistogram = nullptr;
