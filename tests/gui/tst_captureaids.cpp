@@ -1,6 +1,7 @@
 #include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
+#include "WorkspaceTest.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
@@ -114,10 +115,7 @@ void TestCaptureAids::init() {
           ZUNODefaults::kOverlayOpacityKey, ZUNODefaults::kOverlayDifferenceKey,
           ZUNODefaults::kOverlayReferenceKey, ZUNODefaults::kColorSpaceKey})
         ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(key));
-    ZUNODefaults::setLiveViewFrameRate(0);
-    RunFlags::sharedInstance().setCurrConnStatus(2);
-    AppState::sharedInstance().setIsLiveViewShow(false);
-    AppState::sharedInstance().setFeatureMode(AppState::kDefaultFeatureMode);
+    WorkspaceTest::resetSharedState();
     makeView();
 }
 
@@ -147,13 +145,7 @@ bool TestCaptureAids::switchOn() {
 }
 
 bool TestCaptureAids::switchOffAndSettle() {
-    if (m_view->activeButton()->isChecked())
-        QTest::mouseClick(m_view->activeButton(), Qt::LeftButton);
-    else
-        m_view->activeButtonClickAction(false);
-    const bool off = QTest::qWaitFor(
-        [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait);
-    return off && drainLink();
+    return WorkspaceTest::switchOffAndSettle(*m_view, kWait);
 }
 
 bool TestCaptureAids::waitForAnalysis(int count) {
