@@ -20,7 +20,9 @@ QString OverlayReferenceLoader::referenceForFile(const QString& path) {
 void OverlayReferenceLoader::load(const QString& reference, QSize fitIn) {
     const RunToken::Ticket ticket = m_runs.begin();
     const ThreadHop back = ThreadHop::toCurrentThread(this);
-    const PictureReader::Request request{fitIn, false};
+    // As stored: the live view's own mirror and turn are applied to it later,
+    // as they are to the frames, which come as the sensor sees.
+    const PictureReader::Request request{fitIn, false, true};
     const auto finish = [this, ticket, back, reference](const QImage& picture) {
         back.post([this, ticket, reference, picture] {
             if (ticket.isCurrent())

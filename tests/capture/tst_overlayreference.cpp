@@ -1,7 +1,9 @@
+#include "ExifFixture.h"
 #include "TestSandbox.h"
 
 #include "capture/OverlayReference.h"
 #include "capture/OverlayReferenceLoader.h"
+#include "library/PictureReader.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@ private slots:
     void initTestCase();
     void readsAFileToTheShownSize();
     void newestRequestWins();
+    void keepsTheSensorsOrientation();
     void followsTheChoiceOrTheLastCapture();
 
 private:
@@ -68,6 +71,22 @@ void TestOverlayReference::newestRequestWins() {
     QVERIFY(loaded.wait());
     QCOMPARE(loaded.count(), 2);
     QCOMPARE(loaded.at(1).at(0).toString(), missing);
+}
+
+void TestOverlayReference::keepsTheSensorsOrientation() {
+    // A shot tagged as turned a quarter: live view shows it as the sensor
+    // does, so the reference must come untouched.
+    const QString path = m_dir.filePath(QStringLiteral("turned.jpg"));
+    QImage picture(800, 400, QImage::Format_RGB32);
+    picture.fill(qRgb(30, 200, 30));
+    QVERIFY(picture.save(path, "JPEG"));
+    QVERIFY(ExifFixture::addTags(path, {{"Exif.Image.Orientation", QStringLiteral("6")}}));
+    QCOMPARE(PictureReader::fromFile(path, {}).image.size(), QSize(400, 800)); // the tag is there
+    OverlayReferenceLoader loader;
+    QSignalSpy loaded(&loader, &OverlayReferenceLoader::loaded);
+    loader.load(OverlayReferenceLoader::referenceForFile(path), QSize(200, 200));
+    QVERIFY(loaded.wait());
+    QCOMPARE(loaded.at(0).at(1).value<QImage>().size(), QSize(200, 100));
 }
 
 void TestOverlayReference::followsTheChoiceOrTheLastCapture() {
