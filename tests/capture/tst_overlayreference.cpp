@@ -1,9 +1,10 @@
 #include "ExifFixture.h"
-#include "TestSandbox.h"
+#include "TestEnvironment.h"
 
 #include "capture/OverlayReference.h"
 #include "capture/OverlayReferenceLoader.h"
 #include "library/PictureReader.h"
+#include "storage/ZUNOFileManager.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,14 +19,17 @@ private slots:
     void newestRequestWins();
     void keepsTheSensorsOrientation();
     void followsTheChoiceOrTheLastCapture();
+    void aCaptureThatDoesNotDecodeShowsItsThumbnail();
 
 private:
+    SimulatedBox m_box;
     QTemporaryDir m_dir;
     QString m_picture;
 };
 
 void TestOverlayReference::initTestCase() {
     isolateUserStores();
+    QVERIFY(m_box.start());
     QVERIFY(m_dir.isValid());
     QImage picture(800, 400, QImage::Format_RGB32);
     picture.fill(qRgb(200, 40, 40));
@@ -119,6 +123,30 @@ void TestOverlayReference::followsTheChoiceOrTheLastCapture() {
     reference.follow(QString(), QString());
     QCOMPARE(changed.count(), 3);
     QVERIFY(reference.picture().isNull());
+}
+
+void TestOverlayReference::aCaptureThatDoesNotDecodeShowsItsThumbnail() {
+    // The box has no such file: its full size cannot be had, its thumbnail
+    // (here the red picture) is shown instead.
+    const QString entry = QStringLiteral("3000,/DCIM/100CANON/IMG_0009.CR2");
+    QStringList asked;
+    OverlayReference reference(ZUNOFileManager::sharedInstance(), [&](const QString& of) {
+        asked << of;
+        return m_picture;
+    });
+    QSignalSpy changed(&reference, &OverlayReference::pictureChanged);
+    reference.follow(QString(), entry);
+    QVERIFY(changed.wait());
+    QCOMPARE(asked, QStringList{entry});
+    QCOMPARE(reference.reference(), entry);
+    QVERIFY(qAbs(qRed(reference.picture().pixel(5, 5)) - 200) < 8);
+    // Without a thumbnail either: no picture.
+    OverlayReference bare(ZUNOFileManager::sharedInstance(),
+                          [](const QString&) { return QString(); });
+    QSignalSpy bareChanged(&bare, &OverlayReference::pictureChanged);
+    bare.follow(entry, QString());
+    QVERIFY(bareChanged.wait());
+    QVERIFY(bare.picture().isNull());
 }
 
 QTEST_GUILESS_MAIN(TestOverlayReference)
