@@ -18,10 +18,12 @@
 #include "core/BoxActivity.h"
 #include "link/table/CameraConfigModel.h"
 #include "programs/ReadoutRefresh.h"
+#include "screens/capture/FocusPointControl.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ProgramHost.h"
+#include "screens/capture/ReviewOverlay.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/WaveformPanelView.h"
@@ -80,11 +82,7 @@ QRectF CaptureViewController::shownPart() const {
     if (step <= 0 || picture.isEmpty())
         return {0, 0, 1, 1};
     // Around the focus frame as the navigator shows it over the whole picture.
-    const auto frame = FocusGeometry::navigatorFrame(
-        m_currentFocusModel, picture, brand(), ZUNODefaults::mirror(), ZUNODefaults::rotate());
-    const QPointF centre = frame ? QPointF(frame->center().x() / picture.width(),
-                                           frame->center().y() / picture.height())
-                                 : QPointF(0.5, 0.5);
+    const QPointF centre = m_focusPoint->focusCentreIn(picture);
     return ReferenceOverlay::zoomCrop(centre, double(LiveViewLayout::zoomFactor(step)));
 }
 
@@ -220,10 +218,10 @@ void CaptureViewController::buttonTag(int tag, int state, long zoom) {
         break;
     case ToolDrawerView::Exif:
         ZUNODefaults::setExif(on ? 1 : 0);
-        m_detailLabel->setVisible(on && m_isImageViewing && !m_detailLabel->text().isEmpty());
+        m_review->setDetailShown(on && m_isImageViewing);
         break;
     case ToolDrawerView::ReviewHistogram:
-        m_reviewHistogram->setProperty("isShowingHistogram", on);
+        m_review->setHistogramWanted(on);
         refreshReviewHistogram();
         break;
     case ToolDrawerView::Download:
