@@ -57,6 +57,7 @@ expect "zuno-cli timelapse " add status cancel
 expect "zuno-cli timelapse add --" --delay --frames --interval --wait
 expect "zuno-cli focus " near far
 expect "zuno-cli capture --" --download --force
+expect "zuno-cli sync -" -o --all
 
 if command -v zsh >/dev/null 2>&1; then
     zsh -n "$3" || { echo "FAIL: the zsh completion does not parse"; failures=$((failures + 1)); }
