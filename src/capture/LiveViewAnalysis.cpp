@@ -69,6 +69,7 @@ void LiveViewAnalysis::startPending() {
     Job next = std::move(*m_pending);
     m_pending.reset();
     run(std::move(next));
+    emit frameTaken();
 }
 
 void LiveViewAnalysis::reset() {

@@ -53,6 +53,9 @@ public:
     void reset();
 
     bool isBusy() const { return m_busy; }
+    // A frame handed over waits for the pass that is running (or for the
+    // minimum interval); the next one handed over would replace it.
+    bool hasWaitingFrame() const { return m_pending.has_value(); }
     // Passes start at most this often (0: back to back). Faster than the eye
     // follows, analysis would only take the processor from the frame loop.
     void setMinimumIntervalMs(int ms) { m_minimumIntervalMs = ms; }
@@ -60,6 +63,8 @@ public:
 
 signals:
     void analysed(const AnalysisResult& result);
+    // The waiting frame went into a pass: there is room for the next one.
+    void frameTaken();
 
 private:
     struct Job {

@@ -109,7 +109,7 @@ void LiveViewSession::requestFrame() {
     // One request at a time: a frame still out from before a quick off/on
     // is taken up by the new run when it arrives.
     if (m_outstanding || m_state != State::On || !m_activating || m_recording || m_suspended ||
-        m_retryPending || m_pacePending)
+        m_retryPending || m_pacePending || (m_hasRoom && !m_hasRoom(m_handing)))
         return;
     if (pace())
         return;
@@ -179,6 +179,9 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
     m_undecodable = false;
     m_lostBox = false;
     m_deliveredRequestedMs = m_requestedMs;
+    m_handing = true;
     requestFrame();
+    m_handing = false;
     emit frameReady(*image, focus.value_or(FocusModel()));
+    requestFrame(); // when the receiver had no room before it took the frame
 }

@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void pageLeavesAndReturns_data();
     void pageLeavesAndReturns();
     void drawerPressesChangePreferencesAndOverlays();
+    void framesHeldForAidsAreNeverFetchedToBeDropped_data();
+    void framesHeldForAidsAreNeverFetchedToBeDropped();
     void drawerSlidesAndIsReachableByKeyboard();
     void clickFocusesDoubleClickZoomsNavigatorMoves();
     void zeroSizedSpaceSendsNoFocusMove();
@@ -444,6 +447,37 @@ void TestCapture::drawerPressesChangePreferencesAndOverlays() {
     const quint64 analysed = m_view->analysedFrames();
     QVERIFY(waitForFrames(3));
     QCOMPARE(m_view->analysedFrames(), analysed);
+}
+
+void TestCapture::framesHeldForAidsAreNeverFetchedToBeDropped_data() {
+    QTest::addColumn<bool>("peaking");
+    QTest::addColumn<bool>("clipping");
+    QTest::newRow("peaking") << true << false;
+    QTest::newRow("clipping") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestCapture::framesHeldForAidsAreNeverFetchedToBeDropped() {
+    QFETCH(bool, peaking);
+    QFETCH(bool, clipping);
+    ZUNODefaults::setHistogram(true);
+    ZUNODefaults::setFocusPeaking(peaking);
+    ZUNODefaults::setClipping(clipping);
+    // Unpaced, frames could come far faster than the analysis: the loop
+    // waits while a frame waits for its aids, so every frame fetched is
+    // analysed and shown, in order, with at most the next one on the way.
+    QList<quint64> shown;
+    quint64 mostAhead = 0;
+    connect(m_view.get(), &CaptureViewController::frameShown, this, [&](quint64 number) {
+        shown << number;
+        mostAhead = std::max(mostAhead, m_view->session()->requestsSent() - number);
+    });
+    QVERIFY(switchOn());
+    QVERIFY(QTest::qWaitFor([&] { return shown.size() >= 30; }, kWait));
+    QVERIFY(switchOffAndSettle());
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        QCOMPARE(shown.at(i), shown.at(i - 1) + 1);
+    QVERIFY2(mostAhead <= 1, qPrintable(u"%1 requests ahead of the frame shown"_s.arg(mostAhead)));
 }
 
 void TestCapture::drawerSlidesAndIsReachableByKeyboard() {
