@@ -3,10 +3,45 @@
 #include "base/ThreadHop.h"
 #include "capture/Histogram.h"
 
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// An overlay whose pixels are transparent black or opaque (so that it is
+// premultiplied as it stands), scaled bilinearly on this thread (Qt's smooth
+// scaling hands the work to a pool of threads) and put in the display's
+// byte order, into a picture kept across frames unless an earlier result
+// still shares it.
+QImage scaledClearOrOpaque(const QImage& overlay, const QSize& size, QImage& kept) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (overlay.format() == QImage::Format_RGBA8888) {
+        if (kept.size() != size || !kept.isDetached())
+            kept = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        const cv::Mat source(overlay.height(), overlay.width(), CV_8UC4,
+                             const_cast<uchar*>(overlay.constBits()),
+                             size_t(overlay.bytesPerLine()));
+        thread_local cv::Mat scaled;
+        cv::resize(source, scaled, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+        cv::Mat target(size.height(), size.width(), CV_8UC4, kept.bits(),
+                       size_t(kept.bytesPerLine()));
+        cv::cvtColor(scaled, target, cv::COLOR_RGBA2BGRA);
+        return kept;
+    }
+#endif
+    return overlay.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
 LiveViewAnalysis::LiveViewAnalysis(QObject* parent)
     : QObject(parent)
     , m_worker(new QObject) {
     m_thread.setObjectName(QStringLiteral("live-view analysis"));
+    // The analysis has a thread of its own and its steps are small: OpenCV's
+    // worker threads beside it would only spin and yield between them.
+    cv::setNumThreads(0);
     m_pace.setSingleShot(true);
     connect(&m_pace, &QTimer::timeout, this, &LiveViewAnalysis::startPending);
     m_worker->moveToThread(&m_thread);
@@ -33,17 +68,18 @@ AnalysisResult LiveViewAnalysis::analyse(const QImage& frame, quint64 number,
         result.histWhite = histogram.histWhiteImage();
         result.hist = histogram.histImage();
     }
-    const auto forDisplay = [&needs](QImage overlay) {
+    const auto forDisplay = [&needs](const QImage& overlay, QImage& kept) {
         if (!needs.displaySize.isValid() || needs.displaySize.isEmpty())
             return overlay;
-        return overlay.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-            .scaled(needs.displaySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return scaledClearOrOpaque(overlay, needs.displaySize, kept);
     };
+    // Both overlays mark pixels opaque on transparent black.
+    thread_local QImage keptPeaking, keptClipping;
     if (needs.focusPeaking)
-        result.peaking =
-            forDisplay(histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor));
+        result.peaking = forDisplay(
+            histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor), keptPeaking);
     if (needs.clipping)
-        result.clipping = forDisplay(histogram.clippingImage());
+        result.clipping = forDisplay(histogram.clippingImage(), keptClipping);
     return result;
 }
 
