@@ -83,8 +83,7 @@ DisplayResult displayRate(CaptureViewController& view, const MiniBox& box, doubl
     const double cpuBefore = threadCpuSeconds();
     const double processBefore = processCpuSeconds() - box.cpuSeconds();
     const Clock::time_point start = Clock::now();
-    while (secondsSince(start) < seconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runEventsFor(qRound64(seconds * 1000));
     DisplayResult result;
     const double elapsed = secondsSince(start);
     result.cpuMs = (processCpuSeconds() - box.cpuSeconds() - processBefore) * 1000;
