@@ -128,8 +128,10 @@ void LiveViewAnalysis::run(Job job) {
             if (!ticket.isCurrent())
                 return;
             m_busy = false;
-            emit analysed(result);
+            // The next pass first: showing this result costs the GUI thread
+            // time the analysis thread would otherwise wait through.
             startPending();
+            emit analysed(result);
         });
     });
 }

@@ -465,7 +465,8 @@ void TestCapture::framesHeldForAidsAreNeverFetchedToBeDropped() {
     ZUNODefaults::setClipping(clipping);
     // Unpaced, frames could come far faster than the analysis: the loop
     // waits while a frame waits for its aids, so every frame fetched is
-    // analysed and shown, in order, with at most the next one on the way.
+    // analysed and shown, in order: when one is shown, the next is in the
+    // analysis at most, and the one after it on the way.
     QList<quint64> shown;
     quint64 mostAhead = 0;
     connect(m_view.get(), &CaptureViewController::frameShown, this, [&](quint64 number) {
@@ -477,7 +478,7 @@ void TestCapture::framesHeldForAidsAreNeverFetchedToBeDropped() {
     QVERIFY(switchOffAndSettle());
     for (qsizetype i = 1; i < shown.size(); ++i)
         QCOMPARE(shown.at(i), shown.at(i - 1) + 1);
-    QVERIFY2(mostAhead <= 1, qPrintable(u"%1 requests ahead of the frame shown"_s.arg(mostAhead)));
+    QVERIFY2(mostAhead <= 2, qPrintable(u"%1 requests ahead of the frame shown"_s.arg(mostAhead)));
 }
 
 void TestCapture::drawerSlidesAndIsReachableByKeyboard() {
