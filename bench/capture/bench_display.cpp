@@ -89,8 +89,7 @@ DisplayResult displayRate(CaptureViewController& view, const MiniBox& box, doubl
     const double cpuBefore = threadCpuSeconds();
     const double processBefore = processCpuSeconds() - box.cpuSeconds();
     const Clock::time_point start = Clock::now();
-    while (secondsSince(start) < seconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runEventsFor(qRound64(seconds * 1000));
     DisplayResult result;
     const double elapsed = secondsSince(start);
     result.cpuMs = (processCpuSeconds() - box.cpuSeconds() - processBefore) * 1000;
@@ -186,8 +185,7 @@ int main(int argc, char** argv) {
                 "shown\n");
     std::printf("liveview cpu-ms per frame %.3f\n",
                 shown.delivered ? shown.cpuMs / shown.delivered : 0.0);
-    std::printf("analysed %.1f frames/s (the analysis starts at most every 30 ms)\n",
-                double(shown.analysed) / seconds);
+    std::printf("analysed %.1f frames/s\n", double(shown.analysed) / seconds);
     std::printf("analysed-per-shown %.3f\n",
                 shown.delivered ? double(shown.analysed) / shown.delivered : 0.0);
     std::printf("frame age at paint: median %lld ms, 95th percentile %lld ms (last round)\n",

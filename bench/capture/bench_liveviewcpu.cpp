@@ -32,14 +32,6 @@
 
 namespace {
 
-// An event loop that sleeps between events: processEvents() with a time
-// limit polls without waiting and would count its own spinning.
-void runEventsFor(qint64 ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 constexpr int kWaitMs = 30000;
 
 struct CpuResult {

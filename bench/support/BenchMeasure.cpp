@@ -6,6 +6,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+
+void runEventsFor(long long ms) {
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 bool runUntil(const std::function<bool()>& done, int limitMs) {
     if (done())

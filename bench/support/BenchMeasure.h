@@ -8,6 +8,10 @@
 
 // Runs the event loop until `done` holds or `limitMs` passes; `done` then.
 bool runUntil(const std::function<bool()>& done, int limitMs);
+// Runs the event loop for `ms`, sleeping between events:
+// processEvents() with a time limit polls without waiting, and a bench
+// that measures the processor would count its own spinning.
+void runEventsFor(long long ms);
 
 // Processor time used so far by the whole process, and by the calling
 // thread, in seconds.

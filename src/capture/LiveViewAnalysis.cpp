@@ -4,14 +4,45 @@
 #include "capture/FalseColour.h"
 #include "capture/Histogram.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+
+namespace {
+
+// An overlay whose pixels are transparent black or opaque (so that it is
+// premultiplied as it stands), scaled bilinearly on this thread (Qt's smooth
+// scaling hands the work to a pool of threads) and put in the display's
+// byte order, into a picture kept across frames unless an earlier result
+// still shares it.
+QImage scaledClearOrOpaque(const QImage& overlay, const QSize& size, QImage& kept) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (overlay.format() == QImage::Format_RGBA8888) {
+        if (kept.size() != size || !kept.isDetached())
+            kept = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        const cv::Mat source(overlay.height(), overlay.width(), CV_8UC4,
+                             const_cast<uchar*>(overlay.constBits()),
+                             size_t(overlay.bytesPerLine()));
+        thread_local cv::Mat scaled;
+        cv::resize(source, scaled, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+        cv::Mat target(size.height(), size.width(), CV_8UC4, kept.bits(),
+                       size_t(kept.bytesPerLine()));
+        cv::cvtColor(scaled, target, cv::COLOR_RGBA2BGRA);
+        return kept;
+    }
+#endif
+    return overlay.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 LiveViewAnalysis::LiveViewAnalysis(QObject* parent)
     : QObject(parent)
     , m_worker(new QObject) {
     m_thread.setObjectName(QStringLiteral("live-view analysis"));
-    m_pace.setSingleShot(true);
-    connect(&m_pace, &QTimer::timeout, this, &LiveViewAnalysis::startPending);
+    // The analysis has a thread of its own and its steps are small: OpenCV's
+    // worker threads beside it would only spin and yield between them.
+    cv::setNumThreads(0);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
@@ -36,17 +67,18 @@ AnalysisResult LiveViewAnalysis::analyse(const QImage& frame, quint64 number,
         result.histWhite = histogram.histWhiteImage();
         result.hist = histogram.histImage();
     }
-    const auto forDisplay = [&needs](QImage overlay) {
+    const auto forDisplay = [&needs](const QImage& overlay, QImage& kept) {
         if (!needs.displaySize.isValid() || needs.displaySize.isEmpty())
             return overlay;
-        return overlay.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-            .scaled(needs.displaySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return scaledClearOrOpaque(overlay, needs.displaySize, kept);
     };
+    // Both overlays mark pixels opaque on transparent black.
+    thread_local QImage keptPeaking, keptClipping;
     if (needs.focusPeaking)
-        result.peaking =
-            forDisplay(histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor));
+        result.peaking = forDisplay(
+            histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor), keptPeaking);
     if (needs.clipping)
-        result.clipping = forDisplay(histogram.clippingImage());
+        result.clipping = forDisplay(histogram.clippingImage(), keptClipping);
     if (needs.zebras) {
         // Drawn at the size shown, from the luma scaled there: crisp stripes,
         // and one channel scaled instead of four.
@@ -83,29 +115,20 @@ void LiveViewAnalysis::submit(const QImage& frame, quint64 number, const Analysi
 void LiveViewAnalysis::startPending() {
     if (m_busy || !m_pending)
         return;
-    if (m_minimumIntervalMs > 0 && m_sinceStart.isValid()) {
-        const qint64 wait = m_minimumIntervalMs - m_sinceStart.elapsed();
-        if (wait > 0) {
-            if (!m_pace.isActive())
-                m_pace.start(int(wait));
-            return;
-        }
-    }
     Job next = std::move(*m_pending);
     m_pending.reset();
     run(std::move(next));
+    emit frameTaken();
 }
 
 void LiveViewAnalysis::reset() {
     m_runs.cancel();
-    m_pace.stop();
     m_pending.reset();
     m_busy = false;
 }
 
 void LiveViewAnalysis::run(Job job) {
     m_busy = true;
-    m_sinceStart.start();
     const RunToken::Ticket ticket = m_runs.begin();
     const ThreadHop back = ThreadHop::toCurrentThread(this);
     ThreadHop::postTo(m_worker, [this, ticket, back, job = std::move(job)] {
@@ -116,8 +139,10 @@ void LiveViewAnalysis::run(Job job) {
             if (!ticket.isCurrent())
                 return;
             m_busy = false;
-            emit analysed(result);
+            // The next pass first: showing this result costs the GUI thread
+            // time the analysis thread would otherwise wait through.
             startPending();
+            emit analysed(result);
         });
     });
 }

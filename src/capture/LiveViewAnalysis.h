@@ -5,12 +5,10 @@
 #include "capture/Waveform.h"
 #include "capture/ZebraStripes.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QThread>
-#include <QTimer>
 
 #include <optional>
 
@@ -71,13 +69,15 @@ public:
     void reset();
 
     bool isBusy() const { return m_busy; }
-    // Passes start at most this often (0: back to back). Faster than the eye
-    // follows, analysis would only take the processor from the frame loop.
-    void setMinimumIntervalMs(int ms) { m_minimumIntervalMs = ms; }
+    // A frame handed over waits for the pass that is running; the next one
+    // handed over would replace it.
+    bool hasWaitingFrame() const { return m_pending.has_value(); }
     static AnalysisResult analyse(const QImage& frame, quint64 number, const AnalysisNeeds& needs);
 
 signals:
     void analysed(const AnalysisResult& result);
+    // The waiting frame went into a pass: there is room for the next one.
+    void frameTaken();
 
 private:
     struct Job {
@@ -93,7 +93,4 @@ private:
     RunToken m_runs;
     bool m_busy = false;
     std::optional<Job> m_pending;
-    QTimer m_pace;
-    QElapsedTimer m_sinceStart;
-    int m_minimumIntervalMs = 0;
 };

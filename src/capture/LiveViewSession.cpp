@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 
@@ -102,7 +104,7 @@ void LiveViewSession::requestFrame() {
     // One request at a time: a frame still out from before a quick off/on
     // is taken up by the new run when it arrives.
     if (m_outstanding || m_state != State::On || !m_activating || m_recording || m_suspended ||
-        m_retryPending || m_pacePending)
+        m_retryPending || m_pacePending || (m_hasRoom && !m_hasRoom(m_handing)))
         return;
     if (pace())
         return;
@@ -112,11 +114,20 @@ void LiveViewSession::requestFrame() {
     ++m_requestsSent;
     const QSizeF size = m_viewSize ? m_viewSize() : QSizeF();
     const ThreadHop back = ThreadHop::toCurrentThread(this);
+    const QPointer<LiveViewSession> self(this);
+    QThread* const home = thread();
     GetAfareaLiveViewSocketClient::sharedClient().getAfareaLiveView(
-        size, [this, back](std::optional<QImage> image, std::optional<FocusModel> focus,
-                           OptionalError error) {
-            // Ready frames come on the GUI thread, errors and short replies on
-            // the link thread: one hop for all of them keeps the order.
+        size, [this, back, self, home](std::optional<QImage> image, std::optional<FocusModel> focus,
+                                       OptionalError error) {
+            // Ready frames come on this thread already and are taken at once
+            // (a second hop would cost the GUI thread another event per
+            // frame); errors and short replies come on the link thread. With
+            // one request out at a time, the order holds either way.
+            if (QThread::currentThread() == home) {
+                if (self)
+                    frameArrived(std::move(image), std::move(focus), std::move(error));
+                return;
+            }
             back.post([this, image = std::move(image), focus = std::move(focus),
                        error = std::move(error)]() mutable {
                 frameArrived(std::move(image), std::move(focus), std::move(error));
@@ -172,6 +183,9 @@ void LiveViewSession::frameArrived(std::optional<QImage> image, std::optional<Fo
     m_undecodable = false;
     m_lostBox = false;
     m_deliveredRequestedMs = m_requestedMs;
+    m_handing = true;
     requestFrame();
+    m_handing = false;
     emit frameReady(*image, focus.value_or(FocusModel()));
+    requestFrame(); // when the receiver had no room before it took the frame
 }

@@ -30,6 +30,19 @@ public:
     // The size of the view that shows the frames, read for every request.
     void setViewSizeProvider(std::function<QSizeF()> provider) { m_viewSize = std::move(provider); }
 
+    // Whether the receiver of the frames can take another one, asked before
+    // every request; `frameInHand` when the request would go out just before
+    // a frame that has come is handed on. A receiver that holds frames back
+    // (until their aids are computed) says no while one already waits, so
+    // that nothing is fetched and decoded only to be replaced unseen; the
+    // request then goes out once the frame in hand is handed on, or at
+    // resumeFrames().
+    void setRoomCheck(std::function<bool(bool frameInHand)> hasRoom) {
+        m_hasRoom = std::move(hasRoom);
+    }
+    // The receiver has room again: the next request goes out if it is due.
+    void resumeFrames() { requestFrame(); }
+
     // At most this many frame requests a second; 0 asks as fast as the box
     // answers. Unpaced by default. Takes effect at the next request.
     void setFrameRate(int framesPerSecond);
@@ -92,7 +105,9 @@ private:
     bool pace();
 
     std::function<QSizeF()> m_viewSize;
-    RunToken m_runs; // the latest switch press wins
+    std::function<bool(bool)> m_hasRoom;
+    bool m_handing = false; // a frame that came is about to be handed on
+    RunToken m_runs;        // the latest switch press wins
     Clock& m_clock;
     RunToken m_retry; // a pause after failed frames that was ended does nothing
     bool m_retryPending = false;

@@ -41,6 +41,8 @@ private slots:
     void framesArePaced();
     void movieModeSendsNoStop();
     void analysisTakesTheNewestFrame();
+    void overlaysComeAtTheDisplaySize_data();
+    void overlaysComeAtTheDisplaySize();
 
 private:
     SimulatedBox m_box;
@@ -330,6 +332,55 @@ void TestLiveView::analysisTakesTheNewestFrame() {
     analysis.submit(frame, 23, needs);
     QTRY_COMPARE(results.count(), 3);
     QCOMPARE(results.at(2).at(0).value<AnalysisResult>().frame, 23u);
+}
+
+void TestLiveView::overlaysComeAtTheDisplaySize_data() {
+    QTest::addColumn<bool>("clipping");
+    QTest::addColumn<int>("peakingColor");
+    QTest::addColumn<QRgb>("channels"); // which of red, green, blue carry the mark
+    QTest::newRow("peaking red") << false << 0 << qRgb(1, 0, 0);
+    QTest::newRow("peaking blue") << false << 2 << qRgb(0, 0, 1);
+    QTest::newRow("clipping magenta") << true << 0 << qRgb(1, 0, 1);
+}
+
+void TestLiveView::overlaysComeAtTheDisplaySize() {
+    QFETCH(bool, clipping);
+    QFETCH(int, peakingColor);
+    QFETCH(QRgb, channels);
+    // Black and white squares: corners for peaking, white for clipping.
+    QImage frame(1056, 704, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, ((x / 16 + y / 16) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    AnalysisNeeds needs;
+    needs.focusPeaking = !clipping;
+    needs.clipping = clipping;
+    needs.peakingColor = peakingColor;
+    needs.displaySize = QSize(500, 333);
+    const AnalysisResult result = LiveViewAnalysis::analyse(frame, 1, needs);
+    const QImage overlay = clipping ? result.clipping : result.peaking;
+    QCOMPARE(overlay.size(), needs.displaySize);
+    QCOMPARE(overlay.format(), QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied in the display's order: a marked channel equals alpha,
+    // the others stay zero, and clear pixels stay clear.
+    int marked = 0, clear = 0;
+    for (int y = 0; y < overlay.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(overlay.constScanLine(y));
+        for (int x = 0; x < overlay.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int alpha = qAlpha(pixel);
+            ++(alpha > 0 ? marked : clear);
+            const QRgb expected = qRgba(qRed(channels) * alpha, qGreen(channels) * alpha,
+                                        qBlue(channels) * alpha, alpha);
+            if (pixel != expected)
+                QFAIL(qPrintable(u"pixel %1,%2 is %3, not %4"_s.arg(x)
+                                     .arg(y)
+                                     .arg(pixel, 8, 16, QChar(u'0'))
+                                     .arg(expected, 8, 16, QChar(u'0'))));
+        }
+    }
+    QVERIFY(marked > 0);
+    QVERIFY(clear > 0);
 }
 
 QTEST_MAIN(TestLiveView)

@@ -37,6 +37,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void pageLeavesAndReturns_data();
     void pageLeavesAndReturns();
     void drawerPressesChangePreferencesAndOverlays();
+    void framesHeldForAidsAreNeverFetchedToBeDropped_data();
+    void framesHeldForAidsAreNeverFetchedToBeDropped();
     void drawerSlidesAndIsReachableByKeyboard();
     void clickFocusesDoubleClickZoomsNavigatorMoves();
     void zeroSizedSpaceSendsNoFocusMove();
@@ -423,6 +426,38 @@ void TestCapture::drawerPressesChangePreferencesAndOverlays() {
     const quint64 analysed = m_view->analysedFrames();
     QVERIFY(waitForFrames(3));
     QCOMPARE(m_view->analysedFrames(), analysed);
+}
+
+void TestCapture::framesHeldForAidsAreNeverFetchedToBeDropped_data() {
+    QTest::addColumn<bool>("peaking");
+    QTest::addColumn<bool>("clipping");
+    QTest::newRow("peaking") << true << false;
+    QTest::newRow("clipping") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestCapture::framesHeldForAidsAreNeverFetchedToBeDropped() {
+    QFETCH(bool, peaking);
+    QFETCH(bool, clipping);
+    ZUNODefaults::setHistogram(true);
+    ZUNODefaults::setFocusPeaking(peaking);
+    ZUNODefaults::setClipping(clipping);
+    // Unpaced, frames could come far faster than the analysis: the loop
+    // waits while a frame waits for its aids, so every frame fetched is
+    // analysed and shown, in order: when one is shown, the next is in the
+    // analysis at most, and the one after it on the way.
+    QList<quint64> shown;
+    quint64 mostAhead = 0;
+    connect(m_view.get(), &CaptureViewController::frameShown, this, [&](quint64 number) {
+        shown << number;
+        mostAhead = std::max(mostAhead, m_view->session()->requestsSent() - number);
+    });
+    QVERIFY(switchOn());
+    QVERIFY(QTest::qWaitFor([&] { return shown.size() >= 30; }, kWait));
+    QVERIFY(switchOffAndSettle());
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        QCOMPARE(shown.at(i), shown.at(i - 1) + 1);
+    QVERIFY2(mostAhead <= 2, qPrintable(u"%1 requests ahead of the frame shown"_s.arg(mostAhead)));
 }
 
 void TestCapture::drawerSlidesAndIsReachableByKeyboard() {

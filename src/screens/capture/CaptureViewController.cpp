@@ -70,8 +70,12 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     connectSetup();
     connectMovieMode();
     m_session->setViewSizeProvider([this] { return QSizeF(m_liveView->eventImageView()->size()); });
-    // About the display's own rate: more passes would only slow the frames.
-    m_analysis->setMinimumIntervalMs(30);
+    // A frame held for its aids while another already waits for the
+    // analysis would be replaced unseen: fetch the next one once there is
+    // room. A frame in hand waits if a held one is still being analysed.
+    m_session->setRoomCheck([this](bool frameInHand) {
+        return !m_heldFrame || (!frameInHand && !m_analysis->hasWaitingFrame());
+    });
     m_readoutTimer.setInterval(250);
     connect(&m_readoutTimer, &QTimer::timeout, this, &CaptureViewController::updateReadout);
     m_bar->setManualFocusEnabled(false);
@@ -218,6 +222,7 @@ void CaptureViewController::connectActions() {
         m_liveView->toolDraw()->perform(ToolDrawerView::Waveform,
                                         ToolDrawerView::AidAction::Parade);
     });
+    connect(m_analysis, &LiveViewAnalysis::frameTaken, m_session, &LiveViewSession::resumeFrames);
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationConnectStateChanged, this,
             &CaptureViewController::connectStatusDidChange);
@@ -482,6 +487,7 @@ void CaptureViewController::releaseHeldFrame() {
     const std::optional<HeldFrame> held = std::exchange(m_heldFrame, std::nullopt);
     if (held && isActivating() && held->number > m_liveView->frameNumber())
         showFrame(held->image, held->focus, held->number);
+    m_session->resumeFrames(); // the loop may have waited for room
 }
 
 void CaptureViewController::addGridView() {
