@@ -3,9 +3,9 @@
 #include "base/Clock.h"
 #include "base/RunToken.h"
 #include "capture/FeatureModeTable.h"
-#include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
+#include "capture/LiveViewAutoStart.h"
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
 #include "screens/capture/LiveViewPane.h"
@@ -23,10 +23,12 @@ class Autofocus;
 class BracketingView;
 class BurstNumber;
 class FocusDrive;
+class FocusPointControl;
 class LiveViewZoom;
 class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
+class EventPoller;
 class FocusStackingView;
 class QMessageBox;
 class ShootingProgram;
@@ -39,6 +41,7 @@ class QBoxLayout;
 class StopwatchLabel;
 class QLayout;
 class QListWidget;
+class ReviewOverlay;
 class ReviewStrip;
 class QListWidgetItem;
 class LiveViewAreaView;
@@ -102,9 +105,6 @@ public:
     void autoFocusButtonAction();
     void nearerButtonAction();
     void farerButtonAction();
-    // Camera models that focus through the lens-zoom property.
-    static QStringList focusingDevices();
-    static void setFocusingDevices(const QStringList& models);
 
     // The Capture menu's items: each does what its control does, and
     // nothing while that control is disabled. Returns whether it acted.
@@ -180,11 +180,11 @@ public:
     CaptureIntake* intake() const { return m_intake; }
     MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
-    QLabel* captureTitle() const { return m_captureTitle; }
-    QLabel* detailLabel() const { return m_detailLabel; }
-    HistogramPanelView* reviewHistogramView() const { return m_reviewHistogram; }
-    QWidget* recordView() const { return m_recordView; }
-    StopwatchLabel* timerLabel() const { return m_timerLabel; }
+    QLabel* captureTitle() const;
+    QLabel* detailLabel() const;
+    HistogramPanelView* reviewHistogramView() const;
+    QWidget* recordView() const;
+    StopwatchLabel* timerLabel() const;
     // The elapsed time of a held bulb, a time exposure or a movie, beside
     // the shutter button while one runs.
     StopwatchLabel* shutterTimer() const { return m_bar->shutterTimer(); }
@@ -211,9 +211,9 @@ public:
     QLabel* frameProblemLabel() const { return m_liveView->frameProblemLabel(); }
     QLabel* readoutLabel() const { return m_liveView->readoutLabel(); }
     const FrameStats& frameStats() const { return m_stats; }
-    FocusModel currentFocusModel() const { return m_currentFocusModel; }
-    QPointF savedFocusPoint() const { return m_savedFocusPoint; }
-    bool needUseSavedFocusPoint() const { return m_needUseSavedFocusPoint; }
+    FocusModel currentFocusModel() const;
+    QPointF savedFocusPoint() const;
+    bool needUseSavedFocusPoint() const;
     // Frames analysed and shown since the workspace was made.
     quint64 analysedFrames() const { return m_analysedFrames; }
 
@@ -229,6 +229,9 @@ signals:
     // The movie program was refused (camera switch on photo): the feature
     // mode is back to `mode`.
     void featureModeRestored(long mode);
+    // The workspace entered this mode by itself (a job found on the box):
+    // the picker's button follows.
+    void featureModeChosen(long mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -271,10 +274,6 @@ private:
     void frameFailed();
     void setLiveViewZoom(long step);
     void zoomStepChanged(long step);
-    void showUserFrame(QPointF centre);
-    void singleClick(QPointF point);
-    void doubleClick(long step, QPointF point);
-    void navigatorClick(QPointF point);
     void manualFocus(bool nearer);
     void updateReadout();
     void connectStatusDidChange();
@@ -288,14 +287,14 @@ private:
     void addProgramPanel(QWidget* panel);
     void reloadProgramPanel(FeatureModeTable::Panel panel);
     void enterBulbProgram();
+    // Asks the box whether it runs a time-lapse job; if so, enters the program.
+    void showTimeLapseOnTheBox();
     void leaveBulbProgram();
     void connectPrograms();
     void connectMovieMode();
     void enterMovieMode(long previous);
     void applySuspension();
     void firmwareUploadingChanged(bool uploading);
-    FocusGeometry focusGeometry() const;
-    static FocusGeometry::Brand brand();
 
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
@@ -305,10 +304,6 @@ private:
     QTimer m_readoutTimer;
     FrameStats m_stats;
 
-    FocusModel m_currentFocusModel;
-    bool m_setupFocusView = true;
-    bool m_needUseSavedFocusPoint = false;
-    QPointF m_savedFocusPoint;
     quint64 m_frameNumber = 0;
     // The newest frame that waits for its peaking or clipping (it is shown
     // with the aids computed from it, never with another frame's).
@@ -326,11 +321,9 @@ private:
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
     ReviewStrip* m_thumbView = nullptr;
-    QLabel* m_captureTitle = nullptr;
-    QLabel* m_detailLabel = nullptr;
-    HistogramPanelView* m_reviewHistogram = nullptr;
-    QWidget* m_recordView = nullptr;
-    StopwatchLabel* m_timerLabel = nullptr;
+    EventPoller* m_eventPoller = nullptr;
+    LiveViewAutoStart m_autoStart;
+    ReviewOverlay* m_review = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;
@@ -359,6 +352,7 @@ private:
     LiveViewZoom* m_zoom = nullptr;
     Autofocus* m_autofocus = nullptr;
     FocusDrive* m_focusDrive = nullptr;
+    FocusPointControl* m_focusPoint = nullptr;
     BurstNumber* m_burst = nullptr;
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed
