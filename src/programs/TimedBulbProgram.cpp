@@ -68,8 +68,10 @@ QString TimedBulbProgram::progressText() const {
     case State::Opening:
         return QStringLiteral("opening the shutter for %1").arg(planned);
     case State::Exposing:
-        return QStringLiteral("%1 of %2, %3 left")
-            .arg(wholeSeconds(exposedMs()), planned, wholeSeconds(remainingMs() + 999));
+        return QStringLiteral("%1 s of %2, %3 s left")
+            .arg(m_countedSeconds)
+            .arg(planned)
+            .arg(std::max<qint64>(m_plannedSeconds - m_countedSeconds, 0));
     case State::Closing:
         return QStringLiteral("closing the shutter after %1 of %2")
             .arg(wholeSeconds(exposedMs()), planned);
@@ -83,6 +85,8 @@ void TimedBulbProgram::setState(State state) {
         return;
     const bool wasRunning = isRunning();
     m_state = state;
+    if (state != State::Exposing)
+        m_secondCounter.reset();
     // The busy mark turns before the state is told, as the workspace expects.
     if (wasRunning != isRunning())
         emit bulbingChanged(isRunning());
@@ -193,10 +197,25 @@ void TimedBulbProgram::opened(RunToken::Ticket ticket, const OptionalError& erro
         close(true);
         return;
     }
+    m_countedSeconds = 0;
+    m_secondCounter = std::make_unique<QObject>();
     setState(State::Exposing);
     m_clock.after(qint64(m_plannedSeconds) * 1000, this, [this, ticket] {
         if (ticket.isCurrent() && m_state == State::Exposing)
             close(false);
+    });
+    countNextSecond(ticket);
+}
+
+void TimedBulbProgram::countNextSecond(RunToken::Ticket ticket) {
+    if (!m_secondCounter)
+        return; // the exposure ended meanwhile
+    m_clock.after(1000 - exposedMs() % 1000, m_secondCounter.get(), [this, ticket] {
+        if (!ticket.isCurrent())
+            return;
+        m_countedSeconds = exposedMs() / 1000;
+        emit progressChanged();
+        countNextSecond(ticket);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "programs/ShootingProgram.h"
 
 #include <QObject>
+#include <memory>
 #include <optional>
 
 // The timed bulb program: the camera is put into the box's bulb program
@@ -87,6 +88,8 @@ private:
     // Starts closing (once per run); `early`: the run ends cancelled when the
     // camera confirms.
     void close(bool early);
+    // Tells each whole second of the exposure as it passes.
+    void countNextSecond(RunToken::Ticket ticket);
     void sendClose(RunToken::Ticket ticket, int attempt);
     void finish(ProgramEnd end);
     void sendLeave();
@@ -103,6 +106,12 @@ private:
     qint64 m_openedAt = -1;     // clock time of the 1032 reply
     qint64 m_closedAt = -1;     // clock time the successful close was sent
     qint64 m_lastCloseSentAt = -1;
+    // Whole seconds exposed as last told: the text changes only with the
+    // signal, so every view of it shows the same second.
+    qint64 m_countedSeconds = 0;
+    // The context of the waits that count them, gone with the exposure so
+    // that no wait outlives it.
+    std::unique_ptr<QObject> m_secondCounter;
     OptionalError m_lastError;
     RunToken m_run;     // one exposure
     RunToken m_program; // one enter/leave

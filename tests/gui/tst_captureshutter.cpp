@@ -277,7 +277,8 @@ void TestCaptureShutter::spaceBar() {
     QVERIFY(drainLink());
     QCoreApplication::processEvents();
     QVERIFY(drainLink());
-    QCOMPARE(requests(u"1036"_s).size(), shots);
+    // Everything the box received is named, should a release be miscounted.
+    QVERIFY2(requests(u"1036"_s).size() == shots, qPrintable(m_box.loggedRequests().join(u' ')));
     QCOMPARE(m_field->text(), typing ? u" "_s : QString());
     QVERIFY(!m_view->shutter()->shootingButtonDown());
 

@@ -30,6 +30,7 @@ private slots:
     void timedRun_data();
     void timedRun();
     void timedFromTheOpenReply();
+    void secondsAreToldAsTheyPass();
     void failedOpenIsReported_data();
     void failedOpenIsReported();
     void failedCloseIsRetried_data();
@@ -192,6 +193,31 @@ void TestTimedBulb::timedRun() {
     const QStringList lines = log.lines();
     QCOMPARE(lines.count(u"Buld shoot start"_s), 1);
     QCOMPARE(lines.count(u"Buld shoot over"_s), 1);
+}
+
+void TestTimedBulb::secondsAreToldAsTheyPass() {
+    TimedBulbProgram program(*m_clock);
+    QVERIFY(program.setLength(0, 2)); // 3 s
+    QVERIFY(enter(program));
+    QVERIFY(program.start());
+    QTRY_COMPARE_WITH_TIMEOUT(program.state(), State::Exposing, kWait);
+    // The text moves only when told, so every view reading it then shows the
+    // same second.
+    QStringList told;
+    connect(&program, &ShootingProgram::progressChanged, &program,
+            [&] { told << program.progressText(); });
+    m_clock->advance(999);
+    QVERIFY(told.isEmpty());
+    QCOMPARE(program.progressText(), u"0 s of 3 s, 3 s left"_s);
+    m_clock->advance(1501);
+    QCOMPARE(told, (QStringList{u"1 s of 3 s, 2 s left"_s, u"2 s of 3 s, 1 s left"_s}));
+    QCOMPARE(program.progressText(), told.last());
+
+    program.requestStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!program.isRunning(), kWait);
+    const qsizetype atEnd = told.size();
+    m_clock->advance(5000);
+    QCOMPARE(told.size(), atEnd);
 }
 
 void TestTimedBulb::timedFromTheOpenReply() {

@@ -165,7 +165,7 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave, LeaveCause ca
             box->setInformativeText(text);
     };
     connect(program, &ShootingProgram::progressChanged, box, refresh);
-    // Texts that count time (a bulb's seconds) change without a signal.
+    // Read again each second as well, for a text that moves without a signal.
     auto* tick = new QTimer(box);
     connect(tick, &QTimer::timeout, box, refresh);
     tick->start(1000);
