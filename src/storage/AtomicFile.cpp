@@ -159,6 +159,48 @@ int commitUnique(int fd, const QByteArray& temporary, const QString& folder, con
     return EEXIST;
 }
 
+// commitUnique's rule for a file that is already whole: `from` (open as
+// `fd`, `st` its status) linked under the first free name, then unlinked. A
+// candidate that is `from` itself is where it is already.
+int moveFree(int fd, const struct stat& st, const QByteArray& from, const QString& folder,
+             const QString& name, QString& placed) {
+    constexpr int kMaxTries = 10000;
+    for (int n = 0; n < kMaxTries; ++n) {
+        const QString candidate = QDir(folder).filePath(AtomicFile::uniqueName(name, n));
+        const QByteArray target = QFile::encodeName(candidate);
+        struct stat there {};
+        if (::lstat(target.constData(), &there) == 0 && there.st_dev == st.st_dev &&
+            there.st_ino == st.st_ino) {
+            placed = candidate;
+            return 0;
+        }
+        int error = ::link(from.constData(), target.constData()) == 0 ? 0 : errno;
+        if (error != 0 && error != EEXIST) {
+            const int holder = ::open(target.constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (holder < 0 && errno != EEXIST)
+                return errno;
+            if (holder >= 0) {
+                ::close(holder);
+                if (::rename(from.constData(), target.constData()) != 0) {
+                    const int renameError = errno;
+                    ::unlink(target.constData());
+                    return renameError;
+                }
+                placed = candidate;
+                return 0;
+            }
+            error = EEXIST;
+        }
+        if (error == 0 || sameContent(fd, target)) {
+            ::unlink(from.constData());
+            placed = candidate;
+            return 0;
+        }
+    }
+    return EEXIST;
+}
+
 void syncFolder(const QByteArray& folder) {
     // Makes the rename durable; some file systems refuse, which costs nothing.
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -385,6 +427,32 @@ StorageResult<QString> AtomicFile::copy(const QString& source, const QString& fo
             return StorageResult<QString>::failure(*error);
     }
     return writer.commit();
+}
+
+StorageResult<QString> AtomicFile::moveUnique(const QString& source, const QString& folder,
+                                             const QString& name) {
+    const auto safe = SafeFileName::make(name);
+    if (!safe.ok())
+        return safe;
+    const QByteArray from = QFile::encodeName(source);
+    const int fd = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        return StorageResult<QString>::failure(
+            {StorageError::Kind::ReadFailed,
+             QStringLiteral("Cannot move \"%1\": %2").arg(source, reason(error))});
+    }
+    const auto closeSource = qScopeGuard([fd] { ::close(fd); });
+    QString placed;
+    if (const int error = moveFree(fd, st, from, folder, *safe.value, placed))
+        return StorageResult<QString>::failure(
+            {StorageError::Kind::WriteFailed, QStringLiteral("Cannot move \"%1\" into \"%2\": %3")
+                                                  .arg(source, folder, reason(error))});
+    syncFolder(QFile::encodeName(folder));
+    return StorageResult<QString>::success(placed);
 }
 
 StorageError AtomicFile::tooLargeToHold(const QString& what, qint64 maxBytes) {

@@ -5,6 +5,7 @@
 #include "link/runner/ReplyLimit.h"
 #include "storage/AtomicFile.h"
 #include "storage/CameraMediaTransfer.h"
+#include "storage/DownloadPlacement.h"
 #include "storage/SafeFileName.h"
 #include "storage/TemporaryFiles.h"
 #include "storage/ZUNODataManager.h"
@@ -404,19 +405,31 @@ void ZUNOFileManager::getOriginalMediaSourceWithRemotePath(const QString& entry,
 
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
                                                    SavedCompletion completion) {
-    const auto finish = [completion](const StorageResult<QString>& saved) {
-        warn(saved.error);
-        if (completion)
-            completion(saved);
-    };
     const CardEntry card = CardEntry::fromBox(entry);
     const auto local = localOriginalImagePathWithRemotePath(entry);
     const auto download = downloadPathWithRemotePath(entry);
+    const std::shared_ptr<DownloadPlacement> placement = m_placement;
+    const auto finish = [this, card, local, placement, completion](
+                            const StorageResult<QString>& saved) {
+        warn(saved.error);
+        if (!placement || !saved.ok()) {
+            if (completion)
+                completion(saved);
+            return;
+        }
+        placement->settle(card, *saved.value,
+                          [this, card, local, saved, completion](StorageResult<QString> placed) {
+                              if (placed.ok() && *placed.value != *saved.value)
+                                  warn(recordPhoto(card, *local.value, *placed.value));
+                              if (completion)
+                                  completion(placed.ok() ? placed : saved);
+                          });
+    };
     if (!local.ok() || !download.ok()) {
         back().post([finish, failed = local.ok() ? download : local] { finish(failed); });
         return;
     }
-    const Target target{dirImageDownload(), downloadName(card)};
+    const Target target{placement ? placement->folder() : dirImageDownload(), downloadName(card)};
     // Copied a piece at a time on the worker; no cache copy (nothing, a link,
     // not a regular file) or an unreadable one is a ReadFailed error: fetched
     // again.
@@ -436,6 +449,10 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
             fetchToPhotoCache(card, target, false,
                               [finish](const Fetched& fetched) { finish(fetched.saved); });
         });
+}
+
+void ZUNOFileManager::setDownloadPlacement(std::shared_ptr<DownloadPlacement> placement) {
+    m_placement = std::move(placement);
 }
 
 void ZUNOFileManager::deleteCameraMediaWithRemotePath(const QString& entry,

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class DownloadPlacement;
 class ZUNODataManager;
 
 // The one place that knows the cache folders and how a file entry of the
@@ -126,6 +127,9 @@ public:
     // as saved, another file keeps its name and the new one takes a free
     // one. The path saved into is recorded with the photo and handed back.
     void saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion = {});
+    // Where saveMediaToMacWithRemotePath puts files from now on, and what
+    // follows each; none: the download folder, as it is.
+    void setDownloadPlacement(std::shared_ptr<DownloadPlacement> placement);
     // Deletes on the card (code 1014); after success the cached copies and
     // the capture record go as well.
     void deleteCameraMediaWithRemotePath(const QString& entry, StatusCompletion completion = {});
@@ -196,6 +200,7 @@ private:
     QString m_dirPhotoCache;
     QString m_dirCaptureCache;
     QString m_dirImageDownload;
+    std::shared_ptr<DownloadPlacement> m_placement;
     // Last: destroyed first, waiting for work under way.
     std::unique_ptr<StorageWorker> m_worker;
 };
