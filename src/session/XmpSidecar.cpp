@@ -122,10 +122,17 @@ bool XmpSidecar::isJpegName(const QString& name) {
            name.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
 }
 
-QString XmpSidecar::labelOfKey(int key) {
+std::optional<PictureMetadata> XmpSidecar::markOfKey(int key) {
     static const QStringList labels{QStringLiteral("Red"), QStringLiteral("Yellow"),
                                     QStringLiteral("Green"), QStringLiteral("Blue")};
-    return key >= 6 && key <= 9 ? labels.at(key - 6) : QString();
+    PictureMetadata mark;
+    if (key >= 1 && key <= 5)
+        mark.rating = key;
+    else if (key >= 6 && key <= 9)
+        mark.label = labels.at(key - 6);
+    else
+        return std::nullopt;
+    return mark;
 }
 
 OptionalStorageError XmpSidecar::write(const QString& picture, const PictureMetadata& metadata) {

@@ -42,6 +42,7 @@ public:
     static StorageResult<PictureMetadata> readFromJpeg(const QString& picture);
 
     static bool isJpegName(const QString& name);
-    // The colour label of a review key (6-9), or empty.
-    static QString labelOfKey(int key);
+    // What a review key gives, as photographers' editors have it: 1-5 a
+    // rating, 6-9 the labels red, yellow, green, blue; nothing for others.
+    static std::optional<PictureMetadata> markOfKey(int key);
 };
