@@ -1,6 +1,7 @@
 #include "session/SessionDelivery.h"
 
 #include "base/ThreadHop.h"
+#include "base/ZUNODefaults.h"
 #include "session/SessionFiler.h"
 #include "session/SessionStore.h"
 #include "session/XmpSidecar.h"
@@ -56,7 +57,7 @@ void SessionDelivery::settle(const CardEntry& entry, const QString& path, Settle
     PictureFacts facts;
     facts.session = m_settings.name;
     facts.arrived = m_now();
-    facts.camera = m_camera;
+    facts.camera = m_camera.isEmpty() ? ZUNODefaults::cameraModel() : m_camera;
     facts.setCameraName(entry.fileName());
     // One release: the same camera name again under another extension.
     const QString extension = facts.ext.toUpper();

@@ -33,7 +33,8 @@ public:
     const QString& templateError() const { return m_templateError; }
     const SessionSettings& settings() const { return m_settings; }
     HookRunner& hooks() { return m_hooks; }
-    // The camera model `{camera}` and ZUNO_CAMERA give.
+    // The camera model `{camera}` and ZUNO_CAMERA give; without one, the
+    // model the box reported last.
     void setCamera(const QString& camera) { m_camera = camera; }
     // Stands in for the clock of the arrival time, for tests.
     void setArrivalClock(std::function<QDateTime()> now) { m_now = std::move(now); }

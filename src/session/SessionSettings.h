@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -27,3 +28,5 @@ struct SessionSettings {
     }
     bool operator==(const SessionSettings&) const = default;
 };
+
+Q_DECLARE_METATYPE(SessionSettings)

@@ -1,6 +1,8 @@
 #include "ExifFixture.h"
 #include "TestEnvironment.h"
+#include "base/ZUNODefaults.h"
 #include "link/commands/GetCameraListSocketClient.h"
+#include "session/ActiveSession.h"
 #include "session/SessionDelivery.h"
 #include "session/SessionStore.h"
 #include "session/XmpSidecar.h"
@@ -255,25 +257,51 @@ private slots:
             settings(QStringLiteral("{session}/{date:yyyy}/{counter:4}_{original}"));
         s.creator = QStringLiteral("Ana");
         s.hook = {script, record};
-        auto delivery = std::make_shared<SessionDelivery>(
-            s, sessionFolder(), QString(), m_store, ZUNOFileManager::sharedInstance().worker());
-        delivery->setCamera(QStringLiteral("Canon EOS 5D Mark IV"));
-        QSignalSpy hooks(&delivery->hooks(), &HookRunner::hookFinished);
-        ZUNOFileManager::sharedInstance().setDownloadPlacement(delivery);
+        s.folder = sessionFolder();
+        ZUNODefaults::setCameraModel(QStringLiteral("Canon EOS 5D Mark IV"));
+        ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
+        auto active = std::make_unique<ActiveSession>(files, m_store);
+        active->use(s);
+        QSignalSpy hooks(&active->delivery()->hooks(), &HookRunner::hookFinished);
         QStringList saved;
         for (const QString& entry : {jpeg, raw})
-            ZUNOFileManager::sharedInstance().saveMediaToMacWithRemotePath(
-                entry,
-                [&](StorageResult<QString> path) { saved << path.value.value_or(QString()); });
+            files.saveMediaToMacWithRemotePath(entry, [&](StorageResult<QString> path) {
+                saved << path.value.value_or(QString());
+            });
         QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(hooks.size(), 2, 20000);
-        ZUNOFileManager::sharedInstance().setDownloadPlacement(nullptr);
+        // The catalogue knows where the picture went.
+        QCOMPARE(files.photoWithPhotoID(jpeg)->saveDownloadPath, saved.at(0));
+
+        // The review's key 3 rates the picture in its sidecar.
+        QSignalSpy marked(active.get(), &ActiveSession::pictureMarked);
+        QVERIFY(active->markPicture(saved.at(0), 3));
+        QVERIFY(!active->markPicture(saved.at(0), 0));
+        QVERIFY(marked.wait(10000));
+        QCOMPARE(marked.at(0).at(1).toString(), QString());
+        QCOMPARE(xmpOf(saved.at(0) + QStringLiteral(".xmp")).value("Xmp.xmp.Rating"),
+                 QStringLiteral("3"));
+
+        // The next start of the window finds the session again; without
+        // one, downloads go to the download folder again.
+        active = std::make_unique<ActiveSession>(files, m_store);
+        active->restore();
+        QVERIFY(active->delivery());
+        QCOMPARE(active->delivery()->settings(), s);
+        active->use({});
+        QVERIFY(!active->delivery());
+        QVERIFY(m_store.current().isEmpty());
+        std::optional<StorageResult<QString>> plain;
+        files.saveMediaToMacWithRemotePath(entries->first(),
+                                           [&](StorageResult<QString> path) { plain = path; });
+        QTRY_VERIFY_WITH_TIMEOUT(plain.has_value(), 20000);
+        QCOMPARE(QFileInfo(*plain->value).path(), files.dirImageDownload());
 
         const QString stem = CardEntry::fromBox(jpeg).fileName().chopped(4);
-        const QStringList files = filesUnder(sessionFolder() + u'/' + s.name);
-        QCOMPARE(files.size(), 4);
-        QVERIFY2(files.first().endsWith(QStringLiteral("/0001_") + stem + QStringLiteral(".CR2")),
-                 qPrintable(files.join(u' ')));
+        const QStringList filed = filesUnder(sessionFolder() + u'/' + s.name);
+        QCOMPARE(filed.size(), 4);
+        QVERIFY2(filed.first().endsWith(QStringLiteral("/0001_") + stem + QStringLiteral(".CR2")),
+                 qPrintable(filed.join(u' ')));
         QCOMPARE(QFileInfo(saved.at(0)).completeBaseName(),
                  QFileInfo(saved.at(1)).completeBaseName());
         QCOMPARE(xmpOf(saved.at(1) + QStringLiteral(".xmp")).value("Xmp.dc.creator"), s.creator);
