@@ -1,0 +1,66 @@
+#include "cli/commands/SessionRun.h"
+
+#include "session/NameTemplate.h"
+#include "session/SessionDelivery.h"
+#include "session/SessionStore.h"
+#include "storage/ZUNOFileManager.h"
+
+#include <QObject>
+
+QString SessionOptions::check() const {
+    if (nameTemplate) {
+        const auto parsed = NameTemplate::parse(*nameTemplate);
+        if (!parsed.ok())
+            return QStringLiteral("--name: %1").arg(parsed.error);
+    }
+    return {};
+}
+
+namespace {
+// The store outlives every run of the process.
+SessionStore& store() {
+    static SessionStore shared;
+    return shared;
+}
+} // namespace
+
+SessionRun::SessionRun(const SessionOptions& options, const QString& runFolder) {
+    SessionSettings settings = store().session(options.session).value_or(SessionSettings{});
+    settings.name = options.session;
+    if (options.nameTemplate)
+        settings.nameTemplate = *options.nameTemplate;
+    if (!options.hook.isEmpty())
+        settings.hook = options.hook;
+    ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
+    m_delivery = std::make_shared<SessionDelivery>(settings, runFolder, files.dirImageDownload(),
+                                                   store(), files.worker());
+    QObject::connect(&m_delivery->hooks(), &HookRunner::hookFinished, m_delivery.get(),
+                     [this](const QString& file, const QString& failure) {
+                         if (!failure.isEmpty())
+                             m_failures
+                                 << QStringLiteral("the hook failed for %1: %2").arg(file, failure);
+                     });
+    files.setDownloadPlacement(m_delivery);
+}
+
+SessionRun::~SessionRun() {
+    ZUNOFileManager::sharedInstance().setDownloadPlacement(nullptr);
+}
+
+CliCommand::Done SessionRun::finishing(std::shared_ptr<SessionRun> run, const CliContext& context,
+                                       CliCommand::Done done) {
+    return [run, context, done](int exitCode) {
+        const auto end = [run, context, done, exitCode] {
+            for (const QString& failure : std::as_const(run->m_failures))
+                context.output.printLocalError(failure);
+            done(run->m_failures.isEmpty() ? exitCode : int(CliOutput::Failure));
+        };
+        HookRunner& hooks = run->m_delivery->hooks();
+        if (hooks.pending() == 0) {
+            end();
+            return;
+        }
+        QObject::connect(&hooks, &HookRunner::idle, run->m_delivery.get(), end,
+                         Qt::SingleShotConnection);
+    };
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+#include "session/SessionSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class SessionDelivery;
+
+// The session options of the downloading commands (capture, sync,
+// download): --session NAME, --name TEMPLATE, --hook CMD [ARG...] --.
+struct SessionOptions {
+    QString session;
+    std::optional<QString> nameTemplate;
+    QStringList hook;
+
+    bool any() const { return !session.isEmpty() || nameTemplate || !hook.isEmpty(); }
+    // What is wrong with them (a template that does not parse), or empty.
+    QString check() const;
+};
+
+// A downloading command's session for one run: the named session's settings
+// (a new one starts with none) with the command line's template and hook,
+// the run's folder (-o DIR, --download DIR) before the session's own, put
+// on the file manager as its placement until the run ends. The command's end
+// waits for the hooks of its files; a failed one makes the exit status 1.
+class SessionRun {
+public:
+    SessionRun(const SessionOptions& options, const QString& runFolder);
+    ~SessionRun();
+    SessionRun(const SessionRun&) = delete;
+    SessionRun& operator=(const SessionRun&) = delete;
+
+    SessionDelivery& delivery() { return *m_delivery; }
+
+    // `done` with `exitCode`, once every hook of the run has ended, or 1
+    // (after a line on stderr per failed hook) when one failed.
+    static CliCommand::Done finishing(std::shared_ptr<SessionRun> run, const CliContext& context,
+                                      CliCommand::Done done);
+
+private:
+    std::shared_ptr<SessionDelivery> m_delivery;
+    QStringList m_failures;
+};
