@@ -148,7 +148,7 @@ OptionalStorageError XmpSidecar::write(const QString& picture, const PictureMeta
         }
         apply(xmp, metadata);
         std::string packet;
-        if (Exiv2::XmpParser::encode(packet, xmp) != 0)
+        if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::omitPacketWrapper) != 0)
             return failed(StorageError::Kind::WriteFailed, path, "the XMP packet cannot be made");
         return writeBytes(path, QByteArray::fromStdString(packet));
     });
