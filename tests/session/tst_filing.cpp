@@ -263,11 +263,14 @@ private slots:
         auto active = std::make_unique<ActiveSession>(files, m_store);
         active->use(s);
         QSignalSpy hooks(&active->delivery()->hooks(), &HookRunner::hookFinished);
+        // One after the other, as the capture intake downloads a release.
         QStringList saved;
-        for (const QString& entry : {jpeg, raw})
-            files.saveMediaToMacWithRemotePath(entry, [&](StorageResult<QString> path) {
-                saved << path.value.value_or(QString());
+        files.saveMediaToMacWithRemotePath(jpeg, [&](StorageResult<QString> path) {
+            saved << path.value.value_or(QString());
+            files.saveMediaToMacWithRemotePath(raw, [&](StorageResult<QString> next) {
+                saved << next.value.value_or(QString());
             });
+        });
         QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(hooks.size(), 2, 20000);
         // The catalogue knows where the picture went.
