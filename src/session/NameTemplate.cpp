@@ -41,11 +41,11 @@ QString tokenText(const NameTemplate::Token& token, const PictureFacts& facts) {
     case Kind::Session:
         return facts.session;
     case Kind::Date:
-        return QLocale::c().toString(facts.when(), token.text.isEmpty() ? QStringLiteral("yyyyMMdd")
-                                                                        : token.text);
-    case Kind::Time:
-        return QLocale::c().toString(facts.when(),
-                                     token.text.isEmpty() ? QStringLiteral("HHmmss") : token.text);
+    case Kind::Time: {
+        const QString fallback =
+            token.kind == Kind::Date ? QStringLiteral("yyyyMMdd") : QStringLiteral("HHmmss");
+        return QLocale::c().toString(facts.when(), token.text.isEmpty() ? fallback : token.text);
+    }
     case Kind::Counter:
         return QStringLiteral("%1").arg(
             facts.counter, token.text.isEmpty() ? 0 : token.text.toInt(), 10, QChar(u'0'));

@@ -118,12 +118,23 @@ bool sameContent(int fd, const QByteArray& path) {
 
 // Puts the temporary file `fd` in place under `name` or a free variant of it
 // in `folder`, never replacing anything: `placed` is the path it has then.
+// (moveUnique puts a finished file in place the same way; a candidate that is
+// that file itself is where it is already.)
 int commitUnique(int fd, const QByteArray& temporary, const QString& folder, const QString& name,
                  QString& placed) {
     constexpr int kMaxTries = 10000;
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0)
+        return errno;
     for (int n = 0; n < kMaxTries; ++n) {
         const QString candidate = QDir(folder).filePath(AtomicFile::uniqueName(name, n));
         const QByteArray target = QFile::encodeName(candidate);
+        struct stat there {};
+        if (::lstat(target.constData(), &there) == 0 && there.st_dev == mine.st_dev &&
+            there.st_ino == mine.st_ino) {
+            placed = candidate;
+            return 0;
+        }
         int error = ::link(temporary.constData(), target.constData()) == 0 ? 0 : errno;
         if (error != 0 && error != EEXIST) {
             // No hard links here: an exclusively created placeholder holds
@@ -152,48 +163,6 @@ int commitUnique(int fd, const QByteArray& temporary, const QString& folder, con
         // Taken: kept as it is; the same picture counts as saved.
         if (sameContent(fd, target)) {
             ::unlink(temporary.constData());
-            placed = candidate;
-            return 0;
-        }
-    }
-    return EEXIST;
-}
-
-// commitUnique's rule for a file that is already whole: `from` (open as
-// `fd`, `st` its status) linked under the first free name, then unlinked. A
-// candidate that is `from` itself is where it is already.
-int moveFree(int fd, const struct stat& st, const QByteArray& from, const QString& folder,
-             const QString& name, QString& placed) {
-    constexpr int kMaxTries = 10000;
-    for (int n = 0; n < kMaxTries; ++n) {
-        const QString candidate = QDir(folder).filePath(AtomicFile::uniqueName(name, n));
-        const QByteArray target = QFile::encodeName(candidate);
-        struct stat there {};
-        if (::lstat(target.constData(), &there) == 0 && there.st_dev == st.st_dev &&
-            there.st_ino == st.st_ino) {
-            placed = candidate;
-            return 0;
-        }
-        int error = ::link(from.constData(), target.constData()) == 0 ? 0 : errno;
-        if (error != 0 && error != EEXIST) {
-            const int holder = ::open(target.constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (holder < 0 && errno != EEXIST)
-                return errno;
-            if (holder >= 0) {
-                ::close(holder);
-                if (::rename(from.constData(), target.constData()) != 0) {
-                    const int renameError = errno;
-                    ::unlink(target.constData());
-                    return renameError;
-                }
-                placed = candidate;
-                return 0;
-            }
-            error = EEXIST;
-        }
-        if (error == 0 || sameContent(fd, target)) {
-            ::unlink(from.constData());
             placed = candidate;
             return 0;
         }
@@ -430,7 +399,7 @@ StorageResult<QString> AtomicFile::copy(const QString& source, const QString& fo
 }
 
 StorageResult<QString> AtomicFile::moveUnique(const QString& source, const QString& folder,
-                                             const QString& name) {
+                                              const QString& name) {
     const auto safe = SafeFileName::make(name);
     if (!safe.ok())
         return safe;
@@ -447,7 +416,7 @@ StorageResult<QString> AtomicFile::moveUnique(const QString& source, const QStri
     }
     const auto closeSource = qScopeGuard([fd] { ::close(fd); });
     QString placed;
-    if (const int error = moveFree(fd, st, from, folder, *safe.value, placed))
+    if (const int error = commitUnique(fd, from, folder, *safe.value, placed))
         return StorageResult<QString>::failure(
             {StorageError::Kind::WriteFailed, QStringLiteral("Cannot move \"%1\" into \"%2\": %3")
                                                   .arg(source, folder, reason(error))});

@@ -7,6 +7,7 @@
 #include "session/SessionStore.h"
 #include "session/XmpSidecar.h"
 #include "sim/CardStore.h"
+#include "storage/AtomicFile.h"
 #include "storage/CardEntry.h"
 #include "storage/StorageWorker.h"
 #include "storage/ZUNOFileManager.h"
@@ -21,13 +22,12 @@
 namespace {
 
 QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return AtomicFile::read(path).value.value_or(QByteArray());
 }
 
 bool writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+    const QFileInfo info(path);
+    return AtomicFile::write(info.path(), info.fileName(), data).ok();
 }
 
 // The XMP of a sidecar as exiv2 reads it, key -> text.
@@ -267,9 +267,8 @@ private slots:
         QStringList saved;
         files.saveMediaToMacWithRemotePath(jpeg, [&](StorageResult<QString> path) {
             saved << path.value.value_or(QString());
-            files.saveMediaToMacWithRemotePath(raw, [&](StorageResult<QString> next) {
-                saved << next.value.value_or(QString());
-            });
+            files.saveMediaToMacWithRemotePath(
+                raw, [&](StorageResult<QString> next) { saved << next.value.value_or(QString()); });
         });
         QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(hooks.size(), 2, 20000);
