@@ -40,6 +40,7 @@ SessionRun::SessionRun(const SessionOptions& options, const QString& runFolder) 
                              m_failures
                                  << QStringLiteral("the hook failed for %1: %2").arg(file, failure);
                      });
+    m_delivery->hooks().setLimitMs(options.hookLimitSeconds * 1000);
     files.setDownloadPlacement(m_delivery);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliCommand.h"
+#include "session/HookRunner.h"
 #include "session/SessionSettings.h"
 
 #include <QString>
@@ -11,11 +12,13 @@
 class SessionDelivery;
 
 // The session options of the downloading commands (capture, sync,
-// download): --session NAME, --name TEMPLATE, --hook CMD [ARG...] --.
+// download): --session NAME, --name TEMPLATE, --hook CMD [ARG...] -- and
+// --hook-limit SECONDS.
 struct SessionOptions {
     QString session;
     std::optional<QString> nameTemplate;
     QStringList hook;
+    int hookLimitSeconds = HookRunner::kDefaultLimitMs / 1000;
 
     bool any() const { return !session.isEmpty() || nameTemplate || !hook.isEmpty(); }
     // What is wrong with them (a template that does not parse), or empty.
