@@ -1,5 +1,6 @@
 #include "app/LaunchOptions.h"
 
+#include "base/OptionWalker.h"
 #include "link/runner/BoxEndpoint.h"
 #include "sim/Personality.h"
 
@@ -23,20 +24,19 @@ QString LaunchOptions::usage() {
 
 LaunchOptions::ParseResult LaunchOptions::parse(const QStringList& arguments) {
     LaunchOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
-            return {std::nullopt, QString(), true};
-        QString error;
-        switch (options.take(arguments, i, &error)) {
-        case BoxChoice::Taken::Yes:
-            continue;
-        case BoxChoice::Taken::Error:
-            return {std::nullopt, error, false};
-        case BoxChoice::Taken::No:
-            return {std::nullopt, QStringLiteral("unknown argument: %1").arg(arg), false};
-        }
-    }
+    bool help = false;
+    OptionWalker walker;
+    walker.flag(QStringLiteral("--help"), &help)
+        .ends()
+        .flag(QStringLiteral("-h"), &help)
+        .ends()
+        .unknown(
+            [](const QString& arg) { return QStringLiteral("unknown argument: %1").arg(arg); });
+    options.addOptions(walker);
+    if (const QString error = walker.walk(arguments); !error.isEmpty())
+        return {std::nullopt, error, false};
+    if (help)
+        return {std::nullopt, QString(), true};
     if (const QString conflict = options.conflict(); !conflict.isEmpty())
         return {std::nullopt, conflict, false};
     if (options.box && !BoxEndpoint::parse(*options.box))

@@ -1,12 +1,11 @@
 #include "capture/CaptureIntake.h"
 
-#include "storage/CardEntry.h"
+#include "capture/CaptureThumbnail.h"
 
 #include "base/RunFlags.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/GetCameraEventSocketClient.h"
-#include "link/commands/GetCameraPhotoSocketClient.h"
 #include "link/runner/BaseSocketClient.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -114,25 +113,12 @@ void CaptureIntake::nextThumbnail(RunToken::Ticket ticket, const QStringList& li
         nextThumbnail(ticket, list, index + 1);
         return;
     }
-    // The thumbnail is asked for by the card path, the key left off; its
-    // reply and the stored file's both come back through this hop.
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    GetCameraPhotoSocketClient::sharedClient().getCameraPhotoRequestCMD(
-        GetCameraPhotoSocketClient::kThumbnailCode, CardEntry::fromBox(entry).remotePath(),
-        back.relay(ticket, [this, back, ticket, list, index](const std::optional<QByteArray>& data,
-                                                             const OptionalError& error) {
-            // A failed or empty fetch records nothing and writes nothing.
-            if (error || !data || data->isEmpty()) {
-                thumbnailSettled(ticket, list, index, false);
-                return;
-            }
-            // Written on the storage worker, then recorded back here.
-            m_files.storeCaptureCacheWithData(
-                *data, list.at(index),
-                back.relay([this, ticket, list, index](const StorageResult<QString>& stored) {
-                    thumbnailSettled(ticket, list, index, stored.ok());
-                }));
-        }));
+    // Its reply and the stored file's both come back through this hop.
+    CaptureThumbnail(m_files).fetch(
+        entry, ThreadHop::toGuiThread(this), ticket,
+        [this, ticket, list, index](const StorageResult<QString>& stored) {
+            thumbnailSettled(ticket, list, index, stored.ok());
+        });
 }
 
 void CaptureIntake::thumbnailSettled(RunToken::Ticket ticket, const QStringList& list, int index,

@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "base/StopSignals.h"
+#include "core/CameraIdentifier.h"
 
 QString CliCommand::expectCount(const QStringList& args, int min, int max, const QString& name) {
     if (args.size() >= min && args.size() <= max)
@@ -16,17 +17,20 @@ bool CliCommand::isInteger(const QString& text) {
     return ok;
 }
 
-QString takeOptions(const QStringList& args, qsizetype first, const QStringList& names,
-                    const std::function<QString(const QString& name, const QString& value)>& take) {
-    for (qsizetype i = first; i < args.size(); i += 2) {
-        if (!names.contains(args[i]))
-            return QStringLiteral("unknown argument %1").arg(args[i]);
-        if (i + 1 >= args.size())
-            return QStringLiteral("%1 needs a value").arg(args[i]);
-        if (QString error = take(args[i], args[i + 1]); !error.isEmpty())
-            return error;
-    }
-    return {};
+void identifyCamera(const CliContext& context, std::function<void()> ready,
+                    CliCommand::Done failed) {
+    CameraIdentifier::identify(0, [context, ready = std::move(ready), failed = std::move(failed)](
+                                      const CameraIdentifier::Result& result) {
+        context.onMain([context, ready, failed, result] {
+            if (result.error)
+                failed(context.output.printLinkError(*result.error));
+            else if (result.status != CameraIdentifier::CameraReady)
+                failed(context.output.printLocalError(
+                    QStringLiteral("No Canon or Nikon camera identified behind the box")));
+            else
+                ready();
+        });
+    });
 }
 
 CliCommandList& cliCommands() {

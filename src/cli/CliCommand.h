@@ -38,6 +38,8 @@ public:
     // "NAME ARGS   what it does", one line of the usage text.
     virtual QString usageLine() const = 0;
     // An empty text when the arguments fit, else what is wrong with them.
+    // Options are read with an OptionWalker (base/OptionWalker.h), the same
+    // table in checkArguments and run.
     virtual QString checkArguments(const QStringList& args) const = 0;
     // Commands that use the brand table identify the camera first.
     virtual bool needsCamera() const { return false; }
@@ -68,13 +70,12 @@ printOnMain(const CliContext& context, CliCommand::Done done, std::function<void
     };
 }
 
-// Walks the "--name VALUE" pairs of `args` from `first`, in order, handing
-// each to `take`. Returns what is wrong: an unknown name ("unknown argument
-// NAME"), a name without a value ("NAME needs a value"), or the first
-// non-empty text `take` returned; empty when every pair was taken. A value
-// may itself begin with "-" (a focus step): the word after a name is its value.
-QString takeOptions(const QStringList& args, qsizetype first, const QStringList& names,
-                    const std::function<QString(const QString& name, const QString& value)>& take);
+// Identifies the camera behind the box, as commands that use the brand table
+// or the camera model's cache folders must first. `ready` runs on the main
+// thread once a camera is identified; otherwise what went wrong is printed
+// and its exit code handed to `failed`.
+void identifyCamera(const CliContext& context, std::function<void()> ready,
+                    CliCommand::Done failed);
 
 using CliCommandList = std::vector<std::unique_ptr<CliCommand>>;
 

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "base/OptionWalker.h"
 #include "cli/CliCommand.h"
 
 QString CliOptions::usage() {
@@ -22,31 +23,25 @@ QString CliOptions::usage() {
 
 CliOptions::ParseResult CliOptions::parse(const QStringList& arguments) {
     CliOptions options;
+    bool help = false;
+    bool version = false;
+    OptionWalker walker;
+    walker.flag(QStringLiteral("--json"), &options.json)
+        .flag(QStringLiteral("--verbose"), &options.verbose)
+        .flag(QStringLiteral("--help"), &help)
+        .ends()
+        .flag(QStringLiteral("--version"), &version)
+        .ends()
+        .stopAtWord()
+        .unknown([](const QString& arg) { return QStringLiteral("unknown option %1").arg(arg); });
+    options.addOptions(walker);
     qsizetype i = 0;
-    for (; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (!arg.startsWith(QLatin1String("--")))
-            break;
-        if (arg == QLatin1String("--json")) {
-            options.json = true;
-        } else if (arg == QLatin1String("--verbose")) {
-            options.verbose = true;
-        } else if (arg == QLatin1String("--help")) {
-            return {std::nullopt, {}, true};
-        } else if (arg == QLatin1String("--version")) {
-            return {std::nullopt, {}, false, true};
-        } else {
-            QString error;
-            switch (options.take(arguments, i, &error)) {
-            case BoxChoice::Taken::Yes:
-                continue;
-            case BoxChoice::Taken::Error:
-                return {std::nullopt, error, false};
-            case BoxChoice::Taken::No:
-                return {std::nullopt, QStringLiteral("unknown option %1").arg(arg), false};
-            }
-        }
-    }
+    if (const QString error = walker.walk(arguments, 0, &i); !error.isEmpty())
+        return {std::nullopt, error, false};
+    if (help)
+        return {std::nullopt, {}, true};
+    if (version)
+        return {std::nullopt, {}, false, true};
     if (const QString conflict = options.conflict(); !conflict.isEmpty())
         return {std::nullopt, conflict, false};
     if (i >= arguments.size())

@@ -3,7 +3,6 @@
 #include "base/ZUNODefaults.h"
 #include "cli/CliCommand.h"
 #include "core/BoxAddress.h"
-#include "core/CameraIdentifier.h"
 #include "sim/DemoBox.h"
 
 #include <QTimer>
@@ -57,19 +56,8 @@ void CliRunner::runCommand(CliCommand& command) {
         command.run(context, done);
         return;
     }
-    CameraIdentifier::identify(
-        0, [this, context, done, &command](const CameraIdentifier::Result& result) {
-            context.onMain([this, context, done, &command, result] {
-                if (result.error) {
-                    finish(m_output.printLinkError(*result.error));
-                } else if (result.status != CameraIdentifier::CameraReady) {
-                    finish(m_output.printLocalError(
-                        QStringLiteral("No Canon or Nikon camera identified behind the box")));
-                } else {
-                    command.run(context, done);
-                }
-            });
-        });
+    identifyCamera(
+        context, [context, done, &command] { command.run(context, done); }, done);
 }
 
 void CliRunner::finish(int exitCode) {

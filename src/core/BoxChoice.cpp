@@ -1,23 +1,21 @@
 #include "core/BoxChoice.h"
 
-BoxChoice::Taken BoxChoice::take(const QStringList& arguments, qsizetype& i, QString* error) {
-    const QString& arg = arguments.at(i);
-    if (arg == QLatin1String("--demo")) {
-        demoPersonality = QString();
-    } else if (arg.startsWith(QLatin1String("--demo="))) {
-        demoPersonality = arg.mid(7);
-    } else if (arg == QLatin1String("--box")) {
-        if (i + 1 >= arguments.size()) {
-            *error = QStringLiteral("--box needs an address");
-            return Taken::Error;
-        }
-        box = arguments.at(++i);
-    } else if (arg.startsWith(QLatin1String("--box="))) {
-        box = arg.mid(6);
-    } else {
-        return Taken::No;
-    }
-    return Taken::Yes;
+#include "base/OptionWalker.h"
+
+void BoxChoice::addOptions(OptionWalker& walker) {
+    walker
+        .joinedValue(QStringLiteral("--demo"),
+                     [this](const std::optional<QString>& personality) {
+                         demoPersonality = personality.value_or(QString());
+                         return QString();
+                     })
+        .value(QStringLiteral("--box"),
+               [this](const QString& address) {
+                   box = address;
+                   return QString();
+               })
+        .joined()
+        .needs(QStringLiteral("--box needs an address"));
 }
 
 QString BoxChoice::conflict() const {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <optional>
+
+class OptionWalker;
 
 // Where a program finds its box, from its command line: --box HOST[:PORT]
 // (an explicit address) or --demo[=PERSONALITY] (the simulator inside the
@@ -11,10 +12,9 @@ struct BoxChoice {
     std::optional<QString> box;
     std::optional<QString> demoPersonality; // set (possibly empty) with --demo
 
-    enum class Taken { No, Yes, Error };
-    // Reads arguments[i] when it is one of the two options, moving i past a
-    // separate "--box ADDRESS" value; *error says what is wrong on Error.
-    Taken take(const QStringList& arguments, qsizetype& i, QString* error);
+    // Adds the two options to a program's walker; they fill this object,
+    // which must outlive the walk.
+    void addOptions(OptionWalker& walker);
 
     // The error text when both options were given, else an empty text.
     QString conflict() const;

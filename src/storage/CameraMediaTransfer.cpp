@@ -4,7 +4,9 @@
 #include "link/commands/GetCameraPhotoSocketClient.h"
 #include "link/runner/ReplyLimit.h"
 #include "link/runner/ReplySink.h"
+#include "storage/CardEntry.h"
 
+#include <QDir>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -163,6 +165,31 @@ void CameraMediaTransfer::downloadOriginal(const QString& entry, const QList<Fil
             if (completion)
                 completion(sink->result(error));
         });
+}
+
+void CameraMediaTransfer::downloadInto(const QString& entry, const QString& folder,
+                                       AtomicFile::Existing existing,
+                                       DownloadCompletion completion) {
+    const auto refuse = [&completion](const StorageError& error) {
+        Downloaded refused;
+        refused.files << StorageResult<QString>::failure(error);
+        refused.data = StorageResult<QByteArray>::failure(error);
+        if (completion)
+            completion(std::move(refused));
+    };
+    const CardEntry card = CardEntry::fromBox(entry);
+    const StorageResult<QString>& name = card.localName();
+    if (!name.ok()) {
+        refuse(*name.error);
+        return;
+    }
+    // Checked before the transfer too, so a refused name costs no fetch.
+    const QString path = QDir(folder).filePath(*name.value);
+    if (existing == AtomicFile::Existing::Refuse && AtomicFile::occupied(path)) {
+        refuse({StorageError::Kind::Exists, QStringLiteral("%1 exists").arg(path)});
+        return;
+    }
+    downloadOriginal(entry, {{folder, *name.value, existing}}, 0, std::move(completion));
 }
 
 void CameraMediaTransfer::deleteOnCard(const QString& entry, Completion<QByteArray> completion) {

@@ -45,6 +45,13 @@ public:
     // refused).
     static void downloadOriginal(const QString& entry, const QList<FileTarget>& targets,
                                  qint64 keepBytes, DownloadCompletion completion);
+    // The same into `folder` under the card file's own name (made safe), for
+    // a caller that picks the folder itself; nothing is cached or recorded.
+    // An unusable name (UnsafeName), and under Existing::Refuse a name that
+    // is taken (Exists), are refused before anything is fetched: the
+    // completion then runs at once, on the caller's thread.
+    static void downloadInto(const QString& entry, const QString& folder,
+                             AtomicFile::Existing existing, DownloadCompletion completion);
     // Code 1014: deletes the file on the card.
     static void deleteOnCard(const QString& entry, Completion<QByteArray> completion);
 };

@@ -7,6 +7,7 @@
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
+#include "capture/CaptureThumbnail.h"
 #include "link/commands/TriggerPhotographSocketClient.h"
 #include "sim/CardStore.h"
 #include "storage/ZUNODataManager.h"
@@ -49,6 +50,9 @@ private slots:
     void thumbnailAttempts_data();
     void thumbnailAttempts();
     void noThumbnailsRecordNothing();
+    void thumbnailStepOutcome_data();
+    void thumbnailStepOutcome();
+    void overtakenThumbnailStepWritesNothing();
     void eventFlagBringsTheCaptureIn();
     void emptyOrFailedFetchReopensEvents();
     void unansweredFetchGivesTheStripBack();
@@ -210,6 +214,62 @@ void TestIntake::noThumbnailsRecordNothing() {
     QVERIFY(drainLink());
     QCOMPARE(requests(u"1012"_s), QStringList{});
     QCOMPARE(captured(), QStringList{});
+}
+
+// The step alone, as a caller without the intake's attempts sees it: the
+// path, or the box's refusal with its text kept and nothing recorded.
+void TestIntake::thumbnailStepOutcome_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("stored") << false;
+    QTest::newRow("box refuses") << true;
+}
+
+void TestIntake::thumbnailStepOutcome() {
+    QFETCH(bool, refused);
+    CardLayout layout = CardLayout::parse(u"album").value();
+    if (refused)
+        layout.thumbnailFaults.insert(cardPath(kSecond), -1);
+    useCard(layout);
+    QObject context;
+    std::optional<StorageResult<QString>> outcome;
+    CaptureThumbnail(files()).fetch(
+        kSecond, ThreadHop::toCurrentThread(&context),
+        [&outcome](StorageResult<QString> stored) { outcome = stored; });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), kWait);
+    QCOMPARE(requests(u"1012"_s), QStringList{cardPath(kSecond)});
+    const QString cached =
+        QDir(files().dirCaptureCache()).filePath(ZUNOFileManager::thumbNameWithPath(kSecond));
+    QCOMPARE(captured().contains(kSecond), !refused);
+    QCOMPARE(QFileInfo::exists(cached), !refused);
+    if (!refused) {
+        QCOMPARE(outcome->value, cached);
+        return;
+    }
+    QVERIFY(!outcome->ok());
+    QCOMPARE(outcome->error->kind, StorageError::Kind::TransferFailed);
+    QVERIFY(outcome->error->transfer);
+    QVERIFY(outcome->error->description.contains(cardPath(kSecond)));
+}
+
+// A run overtaken while its thumbnail is on the way neither stores nor
+// reports it.
+void TestIntake::overtakenThumbnailStepWritesNothing() {
+    QObject context;
+    RunToken token;
+    bool reported = false;
+    CaptureThumbnail(files()).fetch(
+        kFirst, ThreadHop::toCurrentThread(&context), token.begin(),
+        [&reported](const StorageResult<QString>&) { reported = true; });
+    token.cancel();
+    // The reply has come and gone, and so has any file work it started.
+    QVERIFY(drainLink());
+    QVERIFY(files().worker().waitForDone(kWait));
+    QCoreApplication::processEvents();
+    QCOMPARE(requests(u"1012"_s), QStringList{cardPath(kFirst)});
+    QVERIFY(!reported);
+    QCOMPARE(captured(), QStringList{});
+    QVERIFY(!QFileInfo::exists(
+        QDir(files().dirCaptureCache()).filePath(ZUNOFileManager::thumbNameWithPath(kFirst))));
 }
 
 void TestIntake::eventFlagBringsTheCaptureIn() {

@@ -3,6 +3,7 @@
 #include "base/ZUNODefaults.h"
 #include "link/commands/GetCameraListSocketClient.h"
 #include "sim/CardStore.h"
+#include "storage/CameraMediaTransfer.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -492,6 +494,67 @@ private slots:
         QVERIFY(outcome.failed);
         QCOMPARE(outcome.error->kind, StorageError::Kind::UnsafeName);
         QVERIFY(requestsFor("1013").isEmpty());
+    }
+
+    // A card file into a folder the caller picked: a taken name is refused
+    // (before anything is fetched), replaced, or left for a free one, as
+    // asked; an unusable name is never fetched.
+    void downloadIntoAFolder_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("written"); // file name, or the error kind's number
+        QTest::addColumn<bool>("fetched");
+        const QString entry = QStringLiteral("1210,/DCIM/100CANON/IMG_1210.JPG");
+        const auto refuse = int(AtomicFile::Existing::Refuse);
+        QTest::newRow("free name") << entry << refuse << false << "IMG_1210.JPG" << true;
+        QTest::newRow("taken, refused without a fetch")
+            << entry << refuse << true << QString::number(int(StorageError::Kind::Exists)) << false;
+        QTest::newRow("taken, another name")
+            << entry << int(AtomicFile::Existing::Unique) << true << "IMG_1210-1.JPG" << true;
+        QTest::newRow("taken, replaced")
+            << entry << int(AtomicFile::Existing::Overwrite) << true << "IMG_1210.JPG" << true;
+        QTest::newRow("unusable name")
+            << "/DCIM/.." << refuse << false << QString::number(int(StorageError::Kind::UnsafeName))
+            << false;
+    }
+
+    void downloadIntoAFolder() {
+        QFETCH(QString, entry);
+        QFETCH(int, existing);
+        QFETCH(bool, taken);
+        QFETCH(QString, written);
+        QFETCH(bool, fetched);
+        const QByteArray bytes = picture('n');
+        m_box.box()->setRawReply("1013", successReply(bytes));
+        QTemporaryDir folder;
+        const QString old = folder.filePath(QStringLiteral("IMG_1210.JPG"));
+        if (taken)
+            QVERIFY(writeAll(old, "old"));
+
+        std::atomic<bool> done{false};
+        CameraMediaTransfer::Downloaded result;
+        CameraMediaTransfer::downloadInto(entry, folder.path(), AtomicFile::Existing(existing),
+                                          [&](CameraMediaTransfer::Downloaded downloaded) {
+                                              result = std::move(downloaded);
+                                              done = true;
+                                          });
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
+        QCOMPARE(result.files.size(), 1);
+        const StorageResult<QString>& file = result.files.first();
+        if (written.front().isDigit()) {
+            QVERIFY(!file.ok());
+            QCOMPARE(int(file.error->kind), written.toInt());
+        } else {
+            QCOMPARE(file.value, folder.filePath(written));
+            QCOMPARE(readAll(*file.value), bytes);
+        }
+        QCOMPARE(requestsFor("1013").size(), fetched ? 1 : 0);
+        // Only Overwrite touches what had the name.
+        if (taken)
+            QCOMPARE(readAll(old),
+                     existing == int(AtomicFile::Existing::Overwrite) ? bytes : QByteArray("old"));
+        QCOMPARE(temporaries(folder.path()), QStringList());
     }
 
     // A manager gone before the box answers drops the last step instead of

@@ -1,5 +1,6 @@
 // album: the card's listing as the album shows it, sorted, with the box's
 // second reports of a picture hidden and marked.
+#include "base/OptionWalker.h"
 #include "base/ZUNODefaults.h"
 #include "cli/CliCommand.h"
 #include "library/AlbumFilter.h"
@@ -17,33 +18,27 @@ struct AlbumArguments {
 
     static AlbumArguments parse(const QStringList& args) {
         AlbumArguments result;
-        for (qsizetype i = 0; i < args.size(); ++i) {
-            const QString& arg = args[i];
-            const bool hasValue = i + 1 < args.size();
-            if (arg == u"--type" || arg == u"--order") {
-                if (!hasValue) {
-                    result.error = QStringLiteral("%1 needs a value").arg(arg);
-                    return result;
-                }
-                const QString value = args[++i];
-                if (arg == u"--type" && !AlbumTypes::filterFromName(value, &result.filter)) {
-                    result.error = QStringLiteral("--type takes all, jpg, raw or video, not %1")
-                                       .arg(CliOutput::shown(value));
-                    return result;
-                }
-                if (arg == u"--order") {
-                    if (value != u"ascend" && value != u"descend") {
-                        result.error = QStringLiteral("--order takes ascend or descend, not %1")
-                                           .arg(CliOutput::shown(value));
-                        return result;
-                    }
-                    result.descend = value == u"descend";
-                }
-            } else {
-                result.error = QStringLiteral("unknown argument %1").arg(CliOutput::shown(arg));
-                return result;
-            }
-        }
+        result.error =
+            OptionWalker()
+                .value(QStringLiteral("--type"),
+                       [&result](const QString& value) {
+                           if (AlbumTypes::filterFromName(value, &result.filter))
+                               return QString();
+                           return QStringLiteral("--type takes all, jpg, raw or video, not %1")
+                               .arg(CliOutput::shown(value));
+                       })
+                .value(QStringLiteral("--order"),
+                       [&result](const QString& value) {
+                           if (value != u"ascend" && value != u"descend")
+                               return QStringLiteral("--order takes ascend or descend, not %1")
+                                   .arg(CliOutput::shown(value));
+                           result.descend = value == u"descend";
+                           return QString();
+                       })
+                .unknown([](const QString& arg) {
+                    return QStringLiteral("unknown argument %1").arg(CliOutput::shown(arg));
+                })
+                .walk(args);
         return result;
     }
 };

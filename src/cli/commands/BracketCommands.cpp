@@ -1,4 +1,5 @@
 // bracket: the exposure-bracketing program.
+#include "base/OptionWalker.h"
 #include "base/ZUNOGlobal.h"
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
@@ -65,36 +66,34 @@ struct BracketArguments {
         }
         result.property = propertyFor(args[0]);
         bool haveShots = false;
-        result.error = takeOptions(
-            args, 1,
-            {QStringLiteral("--step"), QStringLiteral("--shots"), QStringLiteral("--start"),
-             QStringLiteral("--download"), QStringLiteral("--wait")},
-            [&](const QString& arg, const QString& value) -> QString {
-                if (arg == u"--step") {
-                    if (!stepTexts().contains(value.trimmed()))
-                        return QStringLiteral("--step must be one of %1, not \"%2\"")
-                            .arg(stepTexts().join(QStringLiteral(", ")), value);
-                    result.step = value.trimmed();
-                } else if (arg == u"--shots") {
-                    bool ok = false;
-                    result.shots = value.toInt(&ok);
-                    if (!ok || result.shots < 1 || result.shots % 2 == 0)
-                        return QStringLiteral(
-                                   "--shots must be an odd number (1, 3, 5, ...), not %1")
-                            .arg(value);
-                    haveShots = true;
-                } else if (arg == u"--start") {
-                    result.start = value.trimmed();
-                } else if (arg == u"--wait") {
-                    result.haveWait = true;
-                    return ShotFiles::readWait(value, result.waitSeconds);
-                } else {
-                    if (value.isEmpty())
-                        return QStringLiteral("--download needs a folder");
-                    result.download = value;
-                }
-                return {};
+        OptionWalker walker;
+        walker
+            .value(QStringLiteral("--step"),
+                   [&](const QString& value) {
+                       if (!stepTexts().contains(value.trimmed()))
+                           return QStringLiteral("--step must be one of %1, not \"%2\"")
+                               .arg(stepTexts().join(QStringLiteral(", ")), value);
+                       result.step = value.trimmed();
+                       return QString();
+                   })
+            .value(QStringLiteral("--shots"),
+                   [&](const QString& value) {
+                       bool ok = false;
+                       result.shots = value.toInt(&ok);
+                       if (!ok || result.shots < 1 || result.shots % 2 == 0)
+                           return QStringLiteral(
+                                      "--shots must be an odd number (1, 3, 5, ...), not %1")
+                               .arg(value);
+                       haveShots = true;
+                       return QString();
+                   })
+            .value(QStringLiteral("--start"), [&](const QString& value) {
+                result.start = value.trimmed();
+                return QString();
             });
+        ShotFiles::addDownloadOptions(walker, &result.download, &result.waitSeconds,
+                                      &result.haveWait);
+        result.error = walker.walk(args, 1);
         if (!result.error.isEmpty())
             return result;
         if (result.step.isEmpty() || !haveShots)

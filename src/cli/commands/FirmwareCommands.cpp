@@ -1,6 +1,7 @@
 // firmware-update: the box firmware update of the application, from the
 // command line. Exits 0 only when the restarted box reports the new version;
 // a failed exchange exits as any link error does.
+#include "base/OptionWalker.h"
 #include "cli/CliCommand.h"
 #include "core/FirmwareUpdateFlow.h"
 
@@ -19,32 +20,27 @@ struct FirmwareArgs {
 // "" with `parsed` filled, or what is wrong.
 QString parseArgs(const QStringList& args, FirmwareArgs* parsed) {
     FirmwareArgs out;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const auto value = [&](QString* into) {
-            if (i + 1 >= args.size())
-                return false;
-            *into = args[++i];
-            return true;
-        };
-        if (arg == QLatin1String("--ad")) {
-            out.ad = true;
-        } else if (arg == QLatin1String("--image")) {
-            if (!value(&out.image))
-                return QStringLiteral("--image needs a file");
-        } else if (arg == QLatin1String("--md5")) {
-            if (!value(&out.md5))
-                return QStringLiteral("--md5 needs a file");
-        } else if (arg == QLatin1String("--countdown")) {
-            QString seconds;
-            bool ok = false;
-            if (!value(&seconds) || (out.countdownSeconds = seconds.toInt(&ok), !ok) ||
-                out.countdownSeconds < 0)
-                return QStringLiteral("--countdown needs a number of seconds");
-        } else {
-            return QStringLiteral("firmware-update: unknown argument %1").arg(arg);
-        }
-    }
+    const QString countdownText = QStringLiteral("--countdown needs a number of seconds");
+    const QString error =
+        OptionWalker()
+            .flag(QStringLiteral("--ad"), &out.ad)
+            .value(QStringLiteral("--image"), &out.image)
+            .needs(QStringLiteral("--image needs a file"))
+            .value(QStringLiteral("--md5"), &out.md5)
+            .needs(QStringLiteral("--md5 needs a file"))
+            .value(QStringLiteral("--countdown"),
+                   [&](const QString& seconds) {
+                       bool ok = false;
+                       out.countdownSeconds = seconds.toInt(&ok);
+                       return ok && out.countdownSeconds >= 0 ? QString() : countdownText;
+                   })
+            .needs(countdownText)
+            .unknown([](const QString& arg) {
+                return QStringLiteral("firmware-update: unknown argument %1").arg(arg);
+            })
+            .walk(args);
+    if (!error.isEmpty())
+        return error;
     if (out.image.isEmpty() != out.md5.isEmpty())
         return QStringLiteral("--image and --md5 go together");
     if (parsed)

@@ -1,4 +1,5 @@
 // liveview, focus, autofocus, movie: live view frames, the lens and movies.
+#include "base/OptionWalker.h"
 #include "cli/CliCommand.h"
 #include "link/commands/EndLiveViewSocketClient.h"
 #include "link/commands/GetAfareaLiveViewSocketClient.h"
@@ -25,12 +26,13 @@ constexpr long kManualFocusDrive = CommandNumber::ManualFocusDrive;
 std::optional<QHash<QString, QString>> namedValues(const QStringList& args,
                                                    const QStringList& allowed) {
     QHash<QString, QString> values;
-    const QString error =
-        takeOptions(args, 0, allowed, [&](const QString& name, const QString& value) {
+    OptionWalker walker;
+    for (const QString& name : allowed)
+        walker.value(name, [&values, name](const QString& value) {
             values.insert(name, value);
             return QString();
         });
-    if (!error.isEmpty())
+    if (!walker.walk(args).isEmpty())
         return std::nullopt;
     return values;
 }

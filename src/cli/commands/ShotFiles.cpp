@@ -28,6 +28,22 @@ QString ShotFiles::readWait(const QString& value, int& seconds) {
     return {};
 }
 
+void ShotFiles::addDownloadOptions(OptionWalker& walker, QString* folder, int* seconds,
+                                   bool* waitGiven) {
+    walker
+        .value(QStringLiteral("--download"),
+               [folder](const QString& value) {
+                   if (value.isEmpty())
+                       return QStringLiteral("--download needs a folder");
+                   *folder = value;
+                   return QString();
+               })
+        .value(QStringLiteral("--wait"), [seconds, waitGiven](const QString& value) {
+            *waitGiven = true;
+            return readWait(value, *seconds);
+        });
+}
+
 std::shared_ptr<ShotFiles> ShotFiles::create(const CliContext& context, const QString& folder,
                                              int waitSeconds) {
     return std::shared_ptr<ShotFiles>(new ShotFiles(context, folder, waitSeconds));

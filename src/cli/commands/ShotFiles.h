@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/OptionWalker.h"
 #include "cli/CliCommand.h"
 #include "programs/ShootingProgram.h"
 
@@ -35,6 +36,10 @@ public:
     // The value of "--wait S" (whole seconds, at least one) into `seconds`;
     // what is wrong with it, or nothing.
     static QString readWait(const QString& value, int& seconds);
+    // A program's "--download DIR" and "--wait S" (which goes with it; the
+    // caller checks that) into `folder`, `seconds` and `waitGiven`.
+    static void addDownloadOptions(OptionWalker& walker, QString* folder, int* seconds,
+                                   bool* waitGiven);
 
     static std::shared_ptr<ShotFiles> create(const CliContext& context, const QString& folder,
                                              int waitSeconds);

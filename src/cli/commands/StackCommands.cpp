@@ -1,4 +1,5 @@
 // stack: the focus-stacking program.
+#include "base/OptionWalker.h"
 #include "cli/CliCommand.h"
 #include "cli/commands/CardFiles.h"
 #include "cli/commands/ProgramRun.h"
@@ -23,39 +24,33 @@ struct StackArguments {
         StackArguments result;
         bool haveShots = false;
         bool haveStep = false;
-        result.error = takeOptions(
-            args, 0,
-            {QStringLiteral("--shots"), QStringLiteral("--step"), QStringLiteral("--download"),
-             QStringLiteral("--wait")},
-            [&](const QString& arg, const QString& value) -> QString {
-                if (arg == u"--shots") {
-                    bool ok = false;
-                    result.shots = value.toInt(&ok);
-                    if (!ok || result.shots < FocusStackingProgram::kMinShots ||
-                        result.shots > FocusStackingProgram::kMaxShots)
-                        return QStringLiteral("--shots must be %1 to %2, not %3")
-                            .arg(FocusStackingProgram::kMinShots)
-                            .arg(FocusStackingProgram::kMaxShots)
-                            .arg(value);
-                    haveShots = true;
-                } else if (arg == u"--step") {
-                    const std::optional<int> step = FocusStackingProgram::parseStep(value);
-                    if (!step)
-                        return QStringLiteral("--step must be one of %1, not %2")
-                            .arg(FocusStackingProgram::stepTexts().join(QStringLiteral(", ")),
-                                 value);
-                    result.step = *step;
-                    haveStep = true;
-                } else if (arg == u"--wait") {
-                    result.haveWait = true;
-                    return ShotFiles::readWait(value, result.waitSeconds);
-                } else {
-                    if (value.isEmpty())
-                        return QStringLiteral("--download needs a folder");
-                    result.download = value;
-                }
-                return {};
+        OptionWalker walker;
+        walker
+            .value(QStringLiteral("--shots"),
+                   [&](const QString& value) {
+                       bool ok = false;
+                       result.shots = value.toInt(&ok);
+                       if (!ok || result.shots < FocusStackingProgram::kMinShots ||
+                           result.shots > FocusStackingProgram::kMaxShots)
+                           return QStringLiteral("--shots must be %1 to %2, not %3")
+                               .arg(FocusStackingProgram::kMinShots)
+                               .arg(FocusStackingProgram::kMaxShots)
+                               .arg(value);
+                       haveShots = true;
+                       return QString();
+                   })
+            .value(QStringLiteral("--step"), [&](const QString& value) {
+                const std::optional<int> step = FocusStackingProgram::parseStep(value);
+                if (!step)
+                    return QStringLiteral("--step must be one of %1, not %2")
+                        .arg(FocusStackingProgram::stepTexts().join(QStringLiteral(", ")), value);
+                result.step = *step;
+                haveStep = true;
+                return QString();
             });
+        ShotFiles::addDownloadOptions(walker, &result.download, &result.waitSeconds,
+                                      &result.haveWait);
+        result.error = walker.walk(args);
         if (!result.error.isEmpty())
             return result;
         if (!haveShots || !haveStep)

@@ -1,5 +1,6 @@
 // timelapse: the time-lapse job the box runs by itself, through the same
 // program the panel uses.
+#include "base/OptionWalker.h"
 #include "cli/CliCommand.h"
 #include "cli/commands/ProgramRun.h"
 #include "link/commands/DeleteTimeLapseSocketClient.h"
@@ -29,18 +30,18 @@ struct AddArguments {
 // --wait; nothing when the arguments are not of that shape.
 std::optional<AddArguments> addArguments(const QStringList& args) {
     AddArguments parsed;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == kWait && !parsed.wait) {
-            parsed.wait = true;
-            continue;
-        }
-        if (i + 1 >= args.size() || !kAddOptions.contains(args[i]) ||
-            parsed.values.contains(args[i]))
-            return std::nullopt;
-        parsed.values.insert(args[i], args[i + 1]);
-        ++i;
-    }
-    if (parsed.values.size() != kAddOptions.size())
+    OptionWalker walker;
+    walker.flag(kWait, &parsed.wait).once();
+    for (const QString& name : kAddOptions)
+        walker
+            .value(name,
+                   [&parsed, name](const QString& value) {
+                       parsed.values.insert(name, value);
+                       return QString();
+                   })
+            .once();
+    // Whatever is wrong, the caller shows the usage line.
+    if (!walker.walk(args).isEmpty() || parsed.values.size() != kAddOptions.size())
         return std::nullopt;
     return parsed;
 }

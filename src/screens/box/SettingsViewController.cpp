@@ -4,9 +4,9 @@
 #include "base/RunFlags.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "capture/BurstNumber.h"
 #include "link/commands/SetCameraBurstNumberClient.h"
 #include "link/table/CameraConfigModel.h"
-#include "link/table/CommandNumbers.h"
 #include "screens/box/ChoiceList.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/ElidedLabel.h"
@@ -101,7 +101,8 @@ private:
 } // namespace
 
 SettingsViewController::SettingsViewController(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_burst(new BurstNumber(this)) {
     setObjectName(QStringLiteral("SettingsViewController"));
     buildControls();
     loadInitialStates();
@@ -492,10 +493,7 @@ void SettingsViewController::colorSpace(int index) {
 
 void SettingsViewController::photoNumberButton(int index) {
     const qint64 count = tagAt(m_photoNumberButton, index);
-    ZUNODefaults::setBurstNumber(count);
-    SetCameraBurstNumberClient::sharedClient().setCametaBurstNumber(
-        CommandNumber::SetBurstNumber, static_cast<long>(count),
-        [](std::optional<QByteArray>, OptionalError) {});
+    m_burst->write(count);
 }
 
 void SettingsViewController::cleanButton() {

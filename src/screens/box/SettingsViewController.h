@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BurstNumber;
 class ElidedLabel;
 class QBoxLayout;
 class QCheckBox;
@@ -102,6 +103,7 @@ private:
     QCheckBox* m_histogramSwitch = nullptr;
     QComboBox* m_colorSpaceButton = nullptr;
     QWidget* m_burstRow = nullptr;
+    BurstNumber* m_burst = nullptr;
     QComboBox* m_photoNumberButton = nullptr;
     ElidedLabel* m_downloadText = nullptr;
     QPushButton* m_downloadPathButton = nullptr;

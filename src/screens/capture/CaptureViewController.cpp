@@ -3,27 +3,28 @@
 #include "base/NotificationCenter.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "capture/Autofocus.h"
 #include "capture/BulbExposure.h"
+#include "capture/FocusDrive.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
+#include "capture/LiveViewZoom.h"
 #include "capture/ManualFocusRule.h"
 #include "capture/MovieRecorder.h"
 #include "capture/TimeExposure.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
-#include "link/commands/GetCameraZoomSocketClient.h"
-#include "link/commands/SetCameraPropertySocketClient.h"
-#include "link/commands/SetCameraZoomSocketClient.h"
-#include "link/commands/SetLiveViewZoomSocketClient.h"
-#include "link/commands/SetZoomPositionSocketClient.h"
 #include "link/table/CameraConfigModel.h"
 #include "programs/ReadoutRefresh.h"
 #include "screens/capture/HistogramPanelView.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ProgramHost.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
+#include "screens/programs/DefaultView.h"
 #include "screens/programs/ProgramPanelView.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/StopwatchLabel.h"
@@ -43,34 +44,18 @@
 
 namespace {
 constexpr long kMovieMode = 107;
-constexpr long kAutofocus = 5011;
-constexpr long kManualFocusDrive = 5012;
-constexpr long kLensZoomGet = 4014;
-constexpr long kLensZoomSet = 5014;
 constexpr const char* kWorkspaceProperty = "zunoCaptureWorkspace";
 
-QMutex& devicesMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-QStringList& devices() {
-    static QStringList list;
-    return list;
-}
-
-// The frame a focus rectangle in upward overlay coordinates takes on screen.
-QRect downward(const QRectF& upward, double height) {
-    return QRectF(upward.x(), height - upward.y() - upward.height(), upward.width(),
-                  upward.height())
-        .toAlignedRect();
-}
 } // namespace
 
 CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     : QWidget(parent)
     , m_session(new LiveViewSession(this, clock))
     , m_analysis(new LiveViewAnalysis(this))
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_zoom(new LiveViewZoom(this))
+    , m_autofocus(new Autofocus(this))
+    , m_focusDrive(new FocusDrive(this)) {
     setObjectName(QStringLiteral("CaptureViewController"));
     setAutoFillBackground(true);
     buildViews();
@@ -79,13 +64,14 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     connectShutterTimer();
     connectPrograms();
     connectSetup();
-    m_session->setViewSizeProvider([this] { return QSizeF(m_eventImageView->size()); });
+    connectMovieMode();
+    m_session->setViewSizeProvider([this] { return QSizeF(m_liveView->eventImageView()->size()); });
     // About the display's own rate: more passes would only slow the frames.
     m_analysis->setMinimumIntervalMs(30);
     m_readoutTimer.setInterval(250);
     connect(&m_readoutTimer, &QTimer::timeout, this, &CaptureViewController::updateReadout);
-    setManualFocusEnabled(false);
-    refreshFocusButtons();
+    m_bar->setManualFocusEnabled(false);
+    m_bar->refreshFocusButtons();
     connectStatusDidChange();
 }
 
@@ -157,146 +143,63 @@ void CaptureViewController::buildViews() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    m_liveView = new LiveViewAreaView(this);
-    m_liveView->setAccessibleName(ZunoTexts::localized("Picture Area Name"));
-    m_peakingView = new PeakingOverlayView(m_liveView);
-    m_peakingView->setObjectName(QStringLiteral("peakingView"));
-    m_clippingView = new PeakingOverlayView(m_liveView);
-    m_clippingView->setObjectName(QStringLiteral("clippingView"));
-    m_maskgridsView = new PeakingOverlayView(m_liveView);
-    m_maskgridsView->setObjectName(QStringLiteral("maskgridsView"));
-    m_eventImageView = new ZUNOImageView(m_liveView);
-    m_eventImageView->setZoomProvider([] { return long(ZUNODefaults::liveViewZoom()); });
-    m_scaleView = new ZUNOScaleView(m_eventImageView);
-    m_histogramView = new HistogramPanelView(HistogramPanelView::Mode::Live, m_liveView);
-    m_labelLiveViewZoom = new QLabel(m_liveView);
-    m_labelLiveViewZoom->setObjectName(QStringLiteral("labelLiveViewZoom"));
-    m_labelLiveViewZoom->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: rgba(0,0,0,128); padding: 2px 6px; }"));
-    m_labelLiveViewZoom->move(10, 10);
-    m_readout = new QLabel(m_liveView);
-    m_readout->setObjectName(QStringLiteral("liveViewReadout"));
-    m_readout->setStyleSheet(m_labelLiveViewZoom->styleSheet());
-    m_frameProblem = new QLabel(ZunoTexts::localized("Live View Frames Undecodable"), m_liveView);
-    m_frameProblem->setObjectName(QStringLiteral("frameProblemLabel"));
-    m_frameProblem->setStyleSheet(m_labelLiveViewZoom->styleSheet());
-    m_frameProblem->setAlignment(Qt::AlignCenter);
-    m_frameProblem->setWordWrap(true);
-    m_toolDraw = new ToolDrawerView(m_liveView);
-    for (QWidget* overlay :
-         {static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView),
-          static_cast<QWidget*>(m_maskgridsView), static_cast<QWidget*>(m_eventImageView),
-          static_cast<QWidget*>(m_scaleView), static_cast<QWidget*>(m_histogramView),
-          static_cast<QWidget*>(m_labelLiveViewZoom), static_cast<QWidget*>(m_readout),
-          static_cast<QWidget*>(m_frameProblem)})
-        overlay->hide();
+    m_liveView = new LiveViewPane(this);
+    m_programs = new ProgramHost(
+        m_liveView, [this]() -> QWidget* { return ensureDefaultView(); }, this);
     layout->addWidget(m_liveView, 1);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(10);
-    m_activeButton = new QPushButton(this);
-    m_activeButton->setObjectName(QStringLiteral("activeButton"));
-    m_activeButton->setCheckable(true);
-    m_activeButton->setText(ZunoTexts::localized("Live View"));
-    m_activeButton->setToolTip(ZunoTexts::localized("Live View Switch Tip"));
-    m_activeButton->setAccessibleDescription(m_activeButton->toolTip());
-    m_activeButton->setIconSize(QSize(28, 28));
-    m_autofocusButton = new QPushButton(ZunoTexts::localized("AF"), this);
-    m_autofocusButton->setObjectName(QStringLiteral("autofocusButton"));
-    m_autofocusButton->setToolTip(ZunoTexts::localized("Autofocus Tip"));
-    m_autofocusButton->setAccessibleDescription(m_autofocusButton->toolTip());
-    m_nearerButton = new MouseDownUpButton(this);
-    m_nearerButton->setObjectName(QStringLiteral("nearerButton"));
-    m_nearerButton->setToolTip(ZunoTexts::localized("Focus Nearer Tip"));
-    m_nearerButton->setAccessibleName(ZunoTexts::localized("Focus Nearer Name"));
-    m_nearerButton->setAccessibleDescription(m_nearerButton->toolTip());
-    m_farerButton = new MouseDownUpButton(this);
-    m_farerButton->setObjectName(QStringLiteral("farerButton"));
-    m_farerButton->setToolTip(ZunoTexts::localized("Focus Farther Tip"));
-    m_farerButton->setAccessibleName(ZunoTexts::localized("Focus Farther Name"));
-    m_farerButton->setAccessibleDescription(m_farerButton->toolTip());
-    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
-        button->setFlat(true);
-        button->setIconSize(QSize(44, 28));
-        button->setFixedSize(52, 36);
-    }
-    bar->addWidget(m_activeButton);
-    bar->addWidget(m_autofocusButton);
-    bar->addStretch(1);
-    bar->addWidget(m_nearerButton);
-    bar->addWidget(m_farerButton);
-    layout->addLayout(bar);
-    buildShutterViews(layout, bar);
-    buildShutterTimer(bar);
-    buildSetupViews(layout, bar);
-}
-
-void CaptureViewController::buildShutterTimer(QBoxLayout* bar) {
-    m_shutterTimer = new StopwatchLabel(this);
-    m_shutterTimer->setObjectName(QStringLiteral("shutterTimer"));
-    m_shutterTimer->setAccessibleName(ZunoTexts::localized("Exposure Elapsed Time"));
-    m_shutterTimer->setStyleSheet(QStringLiteral("QLabel { font: bold 16px; padding: 0 4px; }"));
-    m_shutterTimer->setMinimumWidth(
-        m_shutterTimer->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 8);
-    m_shutterTimer->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    m_shutterTimer->hide();
-    bar->insertWidget(bar->indexOf(m_triggerButton) + 1, m_shutterTimer);
+    m_bar = new ShutterBar(this);
+    layout->addWidget(m_bar);
+    buildShutterViews(layout);
+    buildSetupViews(layout);
 }
 
 void CaptureViewController::connectShutterTimer() {
     connect(&m_shutter->bulb(), &BulbExposure::stateChanged, this,
             [this](BulbExposure::State state) {
                 if (state == BulbExposure::State::Open)
-                    runShutterTimer(true);
+                    m_bar->runShutterTimer(true);
                 else if (state == BulbExposure::State::Idle)
-                    runShutterTimer(false);
+                    m_bar->runShutterTimer(false);
             });
     TimeExposure& time = m_shutter->timeExposure();
-    connect(&time, &TimeExposure::exposureStarted, this, [this] { runShutterTimer(true); });
-    connect(&time, &TimeExposure::exposureEnded, this, [this] { runShutterTimer(false); });
+    connect(&time, &TimeExposure::exposureStarted, this, [this] { m_bar->runShutterTimer(true); });
+    connect(&time, &TimeExposure::exposureEnded, this, [this] { m_bar->runShutterTimer(false); });
     MovieRecorder& movie = m_shutter->movie();
-    connect(&movie, &MovieRecorder::recordingStarted, this, [this] { runShutterTimer(true); });
-    connect(&movie, &MovieRecorder::startFailed, this, [this] { runShutterTimer(false); });
-    connect(&movie, &MovieRecorder::stopped, this, [this] { runShutterTimer(false); });
-}
-
-void CaptureViewController::runShutterTimer(bool running) {
-    if (running) {
-        m_shutterTimer->reset();
-        m_shutterTimer->start();
-        m_shutterTimer->show();
-        return;
-    }
-    m_shutterTimer->stop();
-    m_shutterTimer->hide();
+    connect(&movie, &MovieRecorder::recordingStarted, this,
+            [this] { m_bar->runShutterTimer(true); });
+    connect(&movie, &MovieRecorder::startFailed, this, [this] { m_bar->runShutterTimer(false); });
+    connect(&movie, &MovieRecorder::stopped, this, [this] { m_bar->runShutterTimer(false); });
 }
 
 void CaptureViewController::connectActions() {
-    connect(m_liveView, &LiveViewAreaView::resized, this, &CaptureViewController::layoutLiveView);
     connect(m_liveView, &LiveViewAreaView::framePainted, this, [this](quint64) {
         m_stats.framePainted(LiveViewSession::monotonicMs(), m_session->lastFrameRequestedMs());
     });
     // The state, not the click: a keyboard toggle or assistive technology's
     // "Toggle" action switches live view as a click does.
-    connect(m_activeButton, &QPushButton::toggled, this, [this] { activeButtonClickAction(true); });
-    connect(m_autofocusButton, &QPushButton::clicked, this,
+    connect(m_bar->activeButton(), &QPushButton::toggled, this,
+            [this] { activeButtonClickAction(true); });
+    connect(m_bar->autofocusButton(), &QPushButton::clicked, this,
             &CaptureViewController::autoFocusButtonAction);
-    connect(m_nearerButton, &MouseDownUpButton::mouseDown, this,
+    connect(m_zoom, &LiveViewZoom::stepChanged, this, &CaptureViewController::zoomStepChanged);
+    m_focusDrive->setHeld([this](bool nearer) {
+        // Held down: drive on, so that holding focuses continuously.
+        MouseDownUpButton* button = nearer ? m_bar->nearerButton() : m_bar->farerButton();
+        return button->isHeld() && button->isEnabled();
+    });
+    connect(m_bar->nearerButton(), &MouseDownUpButton::mouseDown, this,
             &CaptureViewController::nearerButtonAction);
-    connect(m_farerButton, &MouseDownUpButton::mouseDown, this,
+    connect(m_bar->farerButton(), &MouseDownUpButton::mouseDown, this,
             &CaptureViewController::farerButtonAction);
-    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
-        connect(button, &MouseDownUpButton::mouseDown, this,
-                &CaptureViewController::refreshFocusButtons);
-        connect(button, &MouseDownUpButton::mouseUp, this,
-                &CaptureViewController::refreshFocusButtons);
-    }
-    connect(m_toolDraw, &ToolDrawerView::buttonTag, this, &CaptureViewController::buttonTag);
-    connect(m_eventImageView, &ZUNOImageView::mouseEnded, this,
+    connect(m_liveView->toolDraw(), &ToolDrawerView::buttonTag, this,
+            &CaptureViewController::buttonTag);
+    connect(m_liveView->eventImageView(), &ZUNOImageView::mouseEnded, this,
             &CaptureViewController::singleClick);
-    connect(m_eventImageView, &ZUNOImageView::doubleClicked, this,
+    connect(m_liveView->eventImageView(), &ZUNOImageView::doubleClicked, this,
             &CaptureViewController::doubleClick);
-    connect(m_scaleView, &ZUNOScaleView::mouseEnded, this, &CaptureViewController::navigatorClick);
+    connect(m_liveView->scaleView(), &ZUNOScaleView::mouseEnded, this,
+            &CaptureViewController::navigatorClick);
 
     connect(m_session, &LiveViewSession::started, this, [this] {
         AppState::sharedInstance().setIsLiveViewShow(true);
@@ -320,7 +223,7 @@ FocusGeometry::Brand CaptureViewController::brand() {
 }
 
 FocusGeometry CaptureViewController::focusGeometry() const {
-    return FocusGeometry(QSizeF(m_eventImageView->size()), ZUNODefaults::mirror(),
+    return FocusGeometry(QSizeF(m_liveView->eventImageView()->size()), ZUNODefaults::mirror(),
                          ZUNODefaults::rotate());
 }
 
@@ -339,14 +242,14 @@ void CaptureViewController::enable() {
     if (isActivating())
         activeButtonClickAction(false);
     m_liveView->showPlaceholder();
-    m_toolDraw->close();
-    m_toolDraw->setOpenEnabled(false);
-    m_activeButton->setEnabled(!BoxActivity::sharedInstance().isFirmwareUploading());
+    m_liveView->toolDraw()->close();
+    m_liveView->toolDraw()->setOpenEnabled(false);
+    m_bar->activeButton()->setEnabled(!BoxActivity::sharedInstance().isFirmwareUploading());
     // Accent-coloured while on, so that the switch shows its state.
-    m_activeButton->setIcon(ZunoIcons::tintedIcon(
+    m_bar->activeButton()->setIcon(ZunoIcons::tintedIcon(
         QStringLiteral("icon_liveview_nomal"), ZunoStyle::textColor(), ZunoStyle::accentColor()));
-    m_autofocusButton->setEnabled(true);
-    setManualFocusEnabled(false);
+    m_bar->autofocusButton()->setEnabled(true);
+    m_bar->setManualFocusEnabled(false);
     setConnectedControls(true);
 }
 
@@ -354,21 +257,21 @@ void CaptureViewController::disable() {
     if (isActivating())
         activeButtonClickAction(false);
     m_liveView->showPlaceholder();
-    m_toolDraw->close();
-    m_toolDraw->setOpenEnabled(false);
-    m_activeButton->setEnabled(false);
-    m_activeButton->setIcon(ZunoIcons::icon(QStringLiteral("icon_liveview_disabled")));
-    m_autofocusButton->setEnabled(false);
-    setManualFocusEnabled(false);
+    m_liveView->toolDraw()->close();
+    m_liveView->toolDraw()->setOpenEnabled(false);
+    m_bar->activeButton()->setEnabled(false);
+    m_bar->activeButton()->setIcon(ZunoIcons::icon(QStringLiteral("icon_liveview_disabled")));
+    m_bar->autofocusButton()->setEnabled(false);
+    m_bar->setManualFocusEnabled(false);
     setConnectedControls(false);
 }
 
 void CaptureViewController::viewDidAppear() {
-    refreshFocusButtons();
+    m_bar->refreshFocusButtons();
     m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
     AppState& app = AppState::sharedInstance();
-    if (app.isFirstLoading() && !m_activeButton->isChecked() && ZUNODefaults::liveviewAtStartup() &&
-        m_activeButton->isEnabled()) {
+    if (app.isFirstLoading() && !m_bar->activeButton()->isChecked() &&
+        ZUNODefaults::liveviewAtStartup() && m_bar->activeButton()->isEnabled()) {
         setLiveViewSwitch(true);
         activeButtonClickAction(true);
     }
@@ -376,14 +279,14 @@ void CaptureViewController::viewDidAppear() {
         m_suspendedAway = false; // kept while away: frames again
         applySuspension();
     } else if (!isActivating() && app.isLiveViewShow() && ZUNODefaults::keepLiveview() &&
-               m_activeButton->isEnabled()) {
+               m_bar->activeButton()->isEnabled()) {
         setLiveViewSwitch(true);
         startLiveView();
     } else if (!isActivating()) {
-        m_toolDraw->setOpenEnabled(false);
+        m_liveView->toolDraw()->setOpenEnabled(false);
     }
     addGridView();
-    m_labelLiveViewZoom->setVisible(isActivating());
+    m_liveView->labelLiveViewZoom()->setVisible(isActivating());
     m_appeared = true;
     if (m_lastUsable.value_or(false))
         m_readoutRefresh->startFollowing();
@@ -399,7 +302,7 @@ void CaptureViewController::viewWillDisappear() {
     hideQuickMenu();
     // Never leave the camera recording behind the page.
     m_shutter->movie().stop();
-    m_toolDraw->close();
+    m_liveView->toolDraw()->close();
     const bool visit = std::exchange(m_keepForVisit, false);
     if (!isActivating())
         return;
@@ -418,40 +321,40 @@ void CaptureViewController::viewWillDisappear() {
 
 void CaptureViewController::activeButtonClickAction(bool withSwitch) {
     m_needUseSavedFocusPoint = false;
-    if (withSwitch && m_activeButton->isChecked()) {
+    if (withSwitch && m_bar->activeButton()->isChecked()) {
         addGridView();
         startLiveView();
         return;
     }
     if (withSwitch) {
-        m_toolDraw->close();
+        m_liveView->toolDraw()->close();
         // The user switched live view off: it stays off when the page
         // comes back, kept or not.
         AppState::sharedInstance().setIsLiveViewShow(false);
     } else {
-        setManualFocusEnabled(false);
+        m_bar->setManualFocusEnabled(false);
     }
-    hideAids();
+    m_liveView->hideAids();
     stopLiveView();
 }
 
 bool CaptureViewController::menuToggleLiveView() {
-    if (!m_activeButton->isEnabled() || !m_activeButton->isVisible())
+    if (!m_bar->activeButton()->isEnabled() || !m_bar->activeButton()->isVisible())
         return false;
-    m_activeButton->toggle(); // acts through the switch's state
+    m_bar->activeButton()->toggle(); // acts through the switch's state
     return true;
 }
 
 bool CaptureViewController::menuAutofocus() {
-    if (!m_autofocusButton->isEnabled() || !m_autofocusButton->isVisible())
+    if (!m_bar->autofocusButton()->isEnabled() || !m_bar->autofocusButton()->isVisible())
         return false;
-    m_autofocusButton->click();
+    m_bar->autofocusButton()->click();
     return true;
 }
 
 bool CaptureViewController::menuStartProgram() {
-    if (!qobject_cast<ProgramPanelView*>(m_tempView) || runningProgram() ||
-        !m_triggerButton->isEnabled())
+    if (!qobject_cast<ProgramPanelView*>(m_programs->current()) || runningProgram() ||
+        !m_bar->triggerButton()->isEnabled())
         return false;
     shutterPress(ShutterRule::Source::Button);
     shutterRelease(ShutterRule::Source::Button);
@@ -461,31 +364,31 @@ bool CaptureViewController::menuStartProgram() {
 void CaptureViewController::setLiveViewSwitch(bool on) {
     // The workspace's own changes show the state only; they have started or
     // stopped what they need themselves.
-    const QSignalBlocker quiet(m_activeButton);
-    m_activeButton->setChecked(on);
+    const QSignalBlocker quiet(m_bar->activeButton());
+    m_bar->activeButton()->setChecked(on);
 }
 
 void CaptureViewController::liveViewButtonControl() {
-    const bool wasOn = m_activeButton->isChecked();
+    const bool wasOn = m_bar->activeButton()->isChecked();
     setLiveViewSwitch(!wasOn);
     if (wasOn) {
-        setManualFocusEnabled(false);
+        m_bar->setManualFocusEnabled(false);
         stopLiveView();
     } else {
-        setManualFocusEnabled(true);
+        m_bar->setManualFocusEnabled(true);
         startLiveView();
     }
 }
 
 void CaptureViewController::startLiveView() {
     closeReview();
-    setManualFocusEnabled(true);
-    m_toolDraw->setOpenEnabled(true);
-    m_toolDraw->setLiveToolsVisible(true);
+    m_bar->setManualFocusEnabled(true);
+    m_liveView->toolDraw()->setOpenEnabled(true);
+    m_liveView->toolDraw()->setLiveToolsVisible(true);
     ZUNODefaults::setLiveViewZoom(0);
-    m_toolDraw->setCurrentZoom(0);
-    setZoomLabel(0);
-    m_labelLiveViewZoom->show();
+    m_liveView->toolDraw()->setCurrentZoom(0);
+    m_liveView->setZoomLabel(0);
+    m_liveView->labelLiveViewZoom()->show();
     m_setupFocusView = true;
     m_suspendedAway = false;
     m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
@@ -496,10 +399,10 @@ void CaptureViewController::startLiveView() {
 }
 
 void CaptureViewController::stopLiveView() {
-    setManualFocusEnabled(false);
-    m_toolDraw->setOpenEnabled(false);
+    m_bar->setManualFocusEnabled(false);
+    m_liveView->toolDraw()->setOpenEnabled(false);
     m_readoutTimer.stop();
-    m_labelLiveViewZoom->hide();
+    m_liveView->labelLiveViewZoom()->hide();
     m_analysis->reset();
     m_heldFrame.reset();
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
@@ -511,42 +414,27 @@ void CaptureViewController::frameFailed() {
     // box a frozen picture until the connection check has run its course:
     // say so at the second failure in a row (one may be a blip).
     if (m_session->lastFrameUndecodable())
-        m_frameProblem->setText(ZunoTexts::localized("Live View Frames Undecodable"));
+        m_liveView->showFrameProblem(ZunoTexts::localized("Live View Frames Undecodable"));
     else if (m_session->lastFrameLostBox() && m_session->consecutiveFailures() >= 2)
-        m_frameProblem->setText(ZunoTexts::localized("Box Connection Lost"));
-    else
-        return;
-    placeFrameProblem();
-    m_frameProblem->show();
-    m_frameProblem->raise();
-}
-
-void CaptureViewController::placeFrameProblem() {
-    const QRect area = m_liveView->rect();
-    const int width = qMin(area.width() - 20, 420);
-    m_frameProblem->setFixedWidth(qMax(width, 0));
-    m_frameProblem->adjustSize();
-    // Below the placeholder picture, which sits in the middle.
-    m_frameProblem->move(area.center().x() - m_frameProblem->width() / 2,
-                         area.height() * 3 / 4 - m_frameProblem->height() / 2);
+        m_liveView->showFrameProblem(ZunoTexts::localized("Box Connection Lost"));
 }
 
 void CaptureViewController::liveViewStopped() {
     if (isActivating())
         return; // switched on again before the stop completed
     const bool movie = AppState::sharedInstance().featureMode() == kMovieMode;
-    m_frameProblem->hide();
+    m_liveView->frameProblemLabel()->hide();
     m_liveView->showPlaceholder();
-    m_eventImageView->focusView()->hide();
-    m_eventImageView->hide();
-    m_scaleView->hide();
+    m_liveView->eventImageView()->focusView()->hide();
+    m_liveView->eventImageView()->hide();
+    m_liveView->scaleView()->hide();
     setLiveViewSwitch(false);
     // No zoom to speak of over the placeholder, movie mode or not.
-    m_labelLiveViewZoom->hide();
+    m_liveView->labelLiveViewZoom()->hide();
     if (!movie)
-        m_maskgridsView->hide();
-    m_readout->hide();
-    hideAids();
+        m_liveView->maskgridsView()->hide();
+    m_liveView->readoutLabel()->hide();
+    m_liveView->hideAids();
     if (m_isImageViewing && m_capture) {
         m_shouldShowCapture = false;
         m_liveView->showPlaceholder(m_reviewImage.isNull() ? m_capture->localPath : QString());
@@ -561,7 +449,7 @@ void CaptureViewController::dezoom() {
 }
 
 void CaptureViewController::frameReady(const QImage& image, const FocusModel& focus) {
-    m_frameProblem->hide();
+    m_liveView->frameProblemLabel()->hide();
     const quint64 number = ++m_frameNumber;
     const AnalysisNeeds needs = analysisNeeds();
     if (needs.focusPeaking || needs.clipping) {
@@ -584,9 +472,9 @@ void CaptureViewController::showFrame(const QImage& image, const FocusModel& foc
     // The navigator shows the whole picture while zoomed: the last frame
     // from before (the zoomed frames show only the crop).
     if (ZUNODefaults::liveViewZoom() <= 0)
-        m_scaleView->setPicture(image);
-    m_eventImageView->show();
-    layoutLiveView();
+        m_liveView->scaleView()->setPicture(image);
+    m_liveView->eventImageView()->show();
+    m_liveView->layoutOverlays();
     if (m_setupFocusView)
         setupFocusView(focus);
     emit frameShown(number);
@@ -599,458 +487,20 @@ void CaptureViewController::releaseHeldFrame() {
         showFrame(held->image, held->focus, held->number);
 }
 
-void CaptureViewController::layoutLiveView() {
-    if (!m_frameProblem->isHidden())
-        placeFrameProblem();
-    if (!m_liveView->hasFrame()) {
-        m_toolDraw->move(0, m_liveView->height() - 50 - m_toolDraw->height());
-        return;
-    }
-    const QRect picture = m_liveView->pictureRect().toAlignedRect();
-    for (QWidget* overlay :
-         {static_cast<QWidget*>(m_eventImageView), static_cast<QWidget*>(m_maskgridsView),
-          static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView)})
-        overlay->setGeometry(picture);
-    const double scale = FocusGeometry::kNavigatorScale;
-    const QSize navigator(qRound(picture.width() * scale), qRound(picture.height() * scale));
-    m_scaleView->setGeometry(
-        QRect(QPoint(picture.width() - navigator.width(), picture.height() - navigator.height()),
-              navigator));
-    if (m_histogramView->isVisible())
-        m_histogramView->layoutIn(m_liveView->size(), ZUNODefaults::colorSpace());
-    // The drawer's bottom 50 points above the overlay's bottom.
-    m_toolDraw->move(picture.left(), picture.bottom() + 1 - 50 - m_toolDraw->height());
-    m_readout->adjustSize();
-    m_readout->move(10, m_labelLiveViewZoom->isVisible() ? 40 : 10);
-}
-
-void CaptureViewController::updateGridsImageView() {
-    m_maskgridsView->setImageName(LiveViewLayout::gridImage(ZUNODefaults::gridColor()));
-}
-
 void CaptureViewController::addGridView() {
-    updateGridsImageView();
-    m_maskgridsView->setVisible(m_activeButton->isChecked() && ZUNODefaults::grid());
-    m_maskgridsView->stackUnder(m_eventImageView);
-}
-
-void CaptureViewController::setZoomLabel(long step) {
-    m_labelLiveViewZoom->setText(LiveViewLayout::zoomLabel(step));
-    m_labelLiveViewZoom->adjustSize();
+    m_liveView->updateGridsImage();
+    m_liveView->maskgridsView()->setVisible(m_bar->activeButton()->isChecked() &&
+                                            ZUNODefaults::grid());
+    m_liveView->maskgridsView()->stackUnder(m_liveView->eventImageView());
 }
 
 void CaptureViewController::setLiveViewZoom(long step) {
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetLiveViewZoomSocketClient::sharedClient().setLiveViewZoom(
-        step, [this, back, step](std::optional<QString>, OptionalError error) {
-            back.post([this, step, error] {
-                if (error)
-                    return; // the stored step and the label stay as they are
-                ZUNODefaults::setLiveViewZoom(qint64(step));
-                m_toolDraw->setCurrentZoom(step);
-                setZoomLabel(step);
-                if (step <= 0)
-                    m_scaleView->hide();
-            });
-        });
+    m_zoom->setStep(step);
 }
 
-// --- Histogram, peaking and clipping ----------------------------------------
-
-AnalysisNeeds CaptureViewController::analysisNeeds() const {
-    AnalysisNeeds needs;
-    needs.histogram = ZUNODefaults::histogram();
-    needs.focusPeaking = ZUNODefaults::focusPeaking();
-    needs.clipping = ZUNODefaults::clipping();
-    needs.peakingLevel = int(ZUNODefaults::peakingLevel());
-    needs.peakingColor = int(ZUNODefaults::peakingColor());
-    needs.displaySize = m_eventImageView->size() * devicePixelRatioF();
-    return needs;
-}
-
-void CaptureViewController::analysed(const AnalysisResult& result) {
-    if (!isActivating())
-        return;
-    // A frame newer than the one shown comes with its aids; an older one
-    // (from before the aids went off and on) is passed.
-    if (result.frame > m_liveView->frameNumber() && !result.source.isNull()) {
-        if (m_heldFrame && m_heldFrame->number <= result.frame)
-            m_heldFrame.reset();
-        showFrame(result.source, m_heldFocus, result.frame);
-    }
-    if (!m_liveView->hasFrame())
-        return;
-    ++m_analysedFrames;
-    placeAids(result);
-}
-
-void CaptureViewController::placeAids(const AnalysisResult& result) {
-    const AnalysisNeeds needs = analysisNeeds();
-    // Peaking and clipping only over the frame they were computed from, and
-    // only at the size shown (a result from before a resize or a turn would
-    // show stretched): otherwise not at all.
-    const bool sameFrame = result.frame == m_liveView->frameNumber();
-    const QSize shownAt = needs.displaySize;
-    const auto fits = [&](const QImage& overlay) {
-        return sameFrame && !overlay.isNull() && overlay.size() == shownAt;
-    };
-    const auto place = [&](PeakingOverlayView* view, bool wanted, const QImage& overlay) {
-        if (!wanted || !fits(overlay)) {
-            view->hide();
-            return;
-        }
-        view->setImage(overlay);
-        view->show();
-    };
-    place(m_peakingView, needs.focusPeaking, result.peaking);
-    place(m_clippingView, needs.clipping, result.clipping);
-    if (needs.histogram && !result.hist.isNull()) {
-        const qint64 colorSpace = ZUNODefaults::colorSpace();
-        m_histogramView->showResult(result, colorSpace);
-        m_histogramView->layoutIn(m_liveView->size(), colorSpace);
-        m_histogramView->show();
-        m_histogramView->raise();
-        m_toolDraw->raise();
-        raisePanels();
-    } else {
-        m_histogramView->hide();
-    }
-}
-
-void CaptureViewController::raisePanels() {
-    // The program panel and the quick menu are worked with: no picture aid
-    // or review overlay may cover them.
-    if (m_tempView && m_tempView->isVisible())
-        m_tempView->raise();
-}
-
-void CaptureViewController::hideAids() {
-    m_peakingView->hide();
-    m_clippingView->hide();
-    m_histogramView->hide();
-}
-
-void CaptureViewController::refreshAids() {
-    const AnalysisNeeds needs = analysisNeeds();
-    if (!needs.focusPeaking && !needs.clipping)
-        releaseHeldFrame();
-    if (!needs.focusPeaking)
-        m_peakingView->hide();
-    if (!needs.clipping)
-        m_clippingView->hide();
-    if (!needs.histogram)
-        m_histogramView->hide();
-    if (!needs.any()) {
-        m_analysis->reset();
-        return;
-    }
-    // The aid shows from the frame on screen at once, not at the next one.
-    if (isActivating() && m_liveView->hasFrame())
-        m_analysis->submit(m_liveView->image(), m_liveView->frameNumber(), needs);
-}
-
-void CaptureViewController::updateReadout() {
-    if (!isActivating() || !ZUNODefaults::liveViewReadout()) {
-        m_readout->hide();
-        return;
-    }
-    const qint64 now = LiveViewSession::monotonicMs();
-    const qint64 age = m_stats.lastAgeMs();
-    m_readout->setText(
-        ZunoTexts::localized(QStringLiteral("Live View Readout"),
-                             {QString::number(m_stats.framesPerSecond(now), 'f', 1),
-                              age < 0 ? QStringLiteral("–") : QString::number(age)}));
-    m_readout->adjustSize();
-    m_readout->move(10, m_labelLiveViewZoom->isVisible() ? 40 : 10);
-    m_readout->show();
-    m_readout->raise();
-}
-
-// --- Tool drawer -------------------------------------------------------------
-
-void CaptureViewController::buttonTag(int tag, int state, long zoom) {
-    const bool on = state != 0;
-    switch (tag) {
-    case ToolDrawerView::Zoom:
-        if (isActivating())
-            setLiveViewZoom(zoom);
-        break;
-    case ToolDrawerView::Grids:
-        m_maskgridsView->setVisible(on && m_activeButton->isChecked());
-        ZUNODefaults::setGrid(on);
-        break;
-    case ToolDrawerView::Histogram:
-        ZUNODefaults::setHistogram(on);
-        refreshAids();
-        break;
-    case ToolDrawerView::Peaking:
-        ZUNODefaults::setFocusPeaking(on);
-        refreshAids();
-        break;
-    case ToolDrawerView::Mirror:
-        ZUNODefaults::setMirror(on);
-        break;
-    case ToolDrawerView::Rotate:
-        m_scaleView->hideScaleFocusViewForAWhile();
-        break;
-    case ToolDrawerView::Clipping:
-        ZUNODefaults::setClipping(on);
-        refreshAids();
-        break;
-    case ToolDrawerView::Exif:
-        ZUNODefaults::setExif(on ? 1 : 0);
-        m_detailLabel->setVisible(on && m_isImageViewing && !m_detailLabel->text().isEmpty());
-        break;
-    case ToolDrawerView::ReviewHistogram:
-        m_reviewHistogram->setProperty("isShowingHistogram", on);
-        refreshReviewHistogram();
-        break;
-    case ToolDrawerView::Download:
-        downloadReviewed();
-        break;
-    case ToolDrawerView::Delete:
-        deleteReviewed();
-        break;
-    case ToolDrawerView::Readout:
-        ZUNODefaults::setLiveViewReadout(on);
-        if (on && isActivating())
-            m_readoutTimer.start();
-        else
-            m_readoutTimer.stop();
-        updateReadout();
-        break;
-    default:
-        break;
-    }
-}
-
-// --- Focus point and zoom ----------------------------------------------------
-
-void CaptureViewController::setupFocusView(const FocusModel& model) {
-    if (!isActivating())
-        return;
-    const FocusGeometry g = focusGeometry();
-    // The model was made for the view size sent with its request; the
-    // overlay may have changed since (the first frames, a resize, a turn).
-    m_currentFocusModel = model;
-    m_currentFocusModel.appViewSize =
-        FocusModel::appViewSizeFor(g.overlay(), ZUNODefaults::rotate());
-    PeakingOverlayView* frame = m_eventImageView->focusView();
-    if (ZUNODefaults::liveViewZoom() > 0) {
-        frame->hide();
-        m_scaleView->show();
-        m_scaleView->raise();
-        m_scaleView->setScaleFocusViewWithModel(m_currentFocusModel, brand(),
-                                                ZUNODefaults::mirror(), ZUNODefaults::rotate());
-        return;
-    }
-    const double height = g.overlay().height();
-    if (m_needUseSavedFocusPoint) {
-        frame->setImageName(QStringLiteral("icon_focus_block_white"));
-        frame->setGeometry(downward(g.savedPointFrame(m_savedFocusPoint), height));
-    } else {
-        const QRect shown = frame->geometry();
-        const QRectF currentUp(shown.x(), height - shown.y() - shown.height(), shown.width(),
-                               shown.height());
-        const auto placed = g.focusFrame(m_currentFocusModel, brand(), height, currentUp);
-        if (!placed)
-            return;
-        switch (model.focusStatus) {
-        case 0:
-            frame->setImageName(QStringLiteral("icon_focus_block_white"));
-            break;
-        case 1:
-            frame->setImageName(QStringLiteral("icon_focus_block_red"));
-            break;
-        case 2:
-            frame->setImageName(QStringLiteral("icon_focus_block_green"));
-            break;
-        default:
-            break;
-        }
-        frame->setGeometry(downward(*placed, height));
-    }
-    frame->show();
-    m_scaleView->hide();
-}
-
-void CaptureViewController::showUserFrame(QPointF centre) {
-    PeakingOverlayView* frame = m_eventImageView->focusView();
-    QRectF rect(0, 0, FocusGeometry::kUserFrameSize, FocusGeometry::kUserFrameSize);
-    rect.moveCenter(centre);
-    frame->setImageName(QStringLiteral("icon_focus_block_white"));
-    frame->setGeometry(rect.toAlignedRect());
-    frame->show();
-}
-
-void CaptureViewController::singleClick(QPointF point) {
-    if (!isActivating())
-        return;
-    m_setupFocusView = false;
-    showUserFrame(point);
-    socketFocusPositionWithPoint(focusGeometry().convertTouchPointToRealPoint(point));
-}
-
-void CaptureViewController::socketFocusPositionWithPoint(QPointF point) {
-    m_currentFocusModel.appFocusPos =
-        FocusPosition::appFocusPos(m_currentFocusModel, point, brand());
-    const auto text = FocusPosition::positionText(m_currentFocusModel, brand());
-    if (!text) {
-        // No camera space yet (or a camera without positions): no command,
-        // and the camera's frame comes back.
-        m_setupFocusView = true;
-        return;
-    }
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetZoomPositionSocketClient::sharedClient().setZoomPositionWithPosition(
-        *text, [this, back](std::optional<QString>, OptionalError) {
-            back.post([this] {
-                if (ZUNODefaults::liveViewZoom() > 0)
-                    return;
-                sendAutofocus([this] {
-                    m_needUseSavedFocusPoint = false;
-                    m_setupFocusView = true;
-                });
-            });
-        });
-}
-
-void CaptureViewController::socketFocusPositionWithPoint(QPointF point, long zoom) {
-    m_currentFocusModel.appFocusPos =
-        FocusPosition::appFocusPos(m_currentFocusModel, point, brand());
-    const auto text = FocusPosition::positionText(m_currentFocusModel, brand());
-    if (!text)
-        return;
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetZoomPositionSocketClient::sharedClient().setZoomPositionWithPosition(
-        *text, [this, back, zoom](std::optional<QString>, OptionalError) {
-            back.post([this, zoom] { setLiveViewZoom(zoom); });
-        });
-}
-
-void CaptureViewController::doubleClick(long step, QPointF point) {
-    if (!isActivating())
-        return;
-    // Back out, or deeper in on the area already zoomed (a point of the
-    // zoomed picture is no point of the whole frame).
-    if (step <= 0 || ZUNODefaults::liveViewZoom() > 0) {
-        setLiveViewZoom(step);
-        return;
-    }
-    const FocusGeometry g = focusGeometry();
-    m_needUseSavedFocusPoint = true;
-    const QPointF picturePoint = g.convertTouchPointToRealPoint(point);
-    // Remember the frame's centre so that it comes back where it is shown.
-    const QRectF shown = m_eventImageView->focusView()->geometry();
-    const QSizeF overlay = g.overlay();
-    QPointF up(shown.center().x(), overlay.height() - shown.center().y());
-    if (g.quarterTurn())
-        up = QPointF(overlay.width() - up.x(), overlay.height() - up.y());
-    m_savedFocusPoint = g.convertTouchPointToRealPoint(up);
-    m_scaleView->setDownPoint(picturePoint * FocusGeometry::kNavigatorScale);
-    socketFocusPositionWithPoint(picturePoint, step);
-    m_scaleView->hideScaleFocusViewForAWhile();
-}
-
-void CaptureViewController::navigatorClick(QPointF point) {
-    if (!isActivating())
-        return;
-    // The navigator stands for the whole overlay at 0.3 of its size.
-    const QPointF onOverlay = point / FocusGeometry::kNavigatorScale;
-    socketFocusPositionWithPoint(focusGeometry().convertTouchPointToRealPoint(onOverlay));
-}
-
-void CaptureViewController::sendAutofocus(std::function<void()> then) {
-    const long index = CameraConfigModel::isCanon() ? -1 : 1;
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-        kAutofocus, index, [back, then](std::optional<QString>, OptionalError) {
-            if (then)
-                back.post(then);
-        });
-}
-
-void CaptureViewController::autoFocusButtonAction() {
-    if (ZUNODefaults::liveViewZoom() <= 0 && m_needUseSavedFocusPoint) {
-        socketFocusPositionWithPoint(m_savedFocusPoint);
-        return; // the focus move sends autofocus when it completes
-    }
-    if (ZUNODefaults::liveViewZoom() > 0)
-        m_needUseSavedFocusPoint = false;
-    sendAutofocus();
-}
-
-// --- Manual focus ------------------------------------------------------------
-
-QStringList CaptureViewController::focusingDevices() {
-    QMutexLocker lock(&devicesMutex());
-    return devices();
-}
-
-void CaptureViewController::setFocusingDevices(const QStringList& models) {
-    QMutexLocker lock(&devicesMutex());
-    devices() = models;
-}
-
-void CaptureViewController::nearerButtonAction() {
-    manualFocus(true);
-}
-
-void CaptureViewController::farerButtonAction() {
-    manualFocus(false);
-}
-
-void CaptureViewController::manualFocus(bool nearer) {
-    bool& out = m_driveOut[nearer ? 0 : 1];
-    if (out)
-        return; // the step out repeats while the button is held
-    const int step = ManualFocusRule::stepSize(std::optional<long>(ZUNODefaults::focusStepSize()));
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    if (focusingDevices().contains(ZUNODefaults::cameraModel())) {
-        out = true;
-        GetCameraZoomSocketClient::sharedClient().cameraZoomWithRequestCMD(
-            kLensZoomGet, [this, back, nearer, step](std::optional<ZoomModel> zoom, OptionalError) {
-                back.post([this, nearer, step, zoom] {
-                    m_driveOut[nearer ? 0 : 1] = false;
-                    if (!zoom)
-                        return;
-                    const auto target = ManualFocusRule::lensZoomTarget(
-                        nearer, zoom->current(), zoom->bottom(), zoom->top(), step + 1);
-                    if (target)
-                        SetCameraZoomSocketClient::sharedClient().setCameraZoomWithRequestCMD(
-                            kLensZoomSet, *target, [](std::optional<QString>, OptionalError) {});
-                });
-            });
-        return;
-    }
-    out = true;
-    const long index = ManualFocusRule::driveIndex(nearer, step, CameraConfigModel::isNikon());
-    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-        kManualFocusDrive, index, [this, back, nearer](std::optional<QString>, OptionalError) {
-            back.post([this, nearer] {
-                m_driveOut[nearer ? 0 : 1] = false;
-                MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
-                // Held down: drive on, so that holding focuses continuously.
-                if (button->isHeld() && button->isEnabled())
-                    manualFocus(nearer);
-            });
-        });
-}
-
-void CaptureViewController::setManualFocusEnabled(bool enabled) {
-    m_nearerButton->setEnabled(enabled);
-    m_farerButton->setEnabled(enabled);
-    refreshFocusButtons();
-}
-
-void CaptureViewController::refreshFocusButtons() {
-    const std::optional<long> size = ZUNODefaults::isStored(ZUNODefaults::Settings::focusStepSize)
-                                         ? std::optional<long>(ZUNODefaults::focusStepSize())
-                                         : std::nullopt;
-    for (MouseDownUpButton* button : {m_nearerButton, m_farerButton}) {
-        const int state = !button->isEnabled() ? 0 : button->isHeld() ? 2 : 1;
-        const QString name = ManualFocusRule::buttonImage(button == m_nearerButton, state, size);
-        button->setIcon(QIcon(ZunoIcons::pixmap(name, button->iconSize(), devicePixelRatioF())));
-        button->setProperty("imageName", name);
-    }
+void CaptureViewController::zoomStepChanged(long step) {
+    m_liveView->toolDraw()->setCurrentZoom(step);
+    m_liveView->setZoomLabel(step);
+    if (step <= 0)
+        m_liveView->scaleView()->hide();
 }

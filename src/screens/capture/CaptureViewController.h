@@ -8,7 +8,9 @@
 #include "capture/LiveViewAnalysis.h"
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
-#include "storage/Capture.h"
+#include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ReviewStrip.h"
+#include "screens/capture/ShutterBar.h"
 
 #include <functional>
 #include <optional>
@@ -17,7 +19,12 @@
 #include <QTimer>
 #include <QWidget>
 
+class Autofocus;
 class BracketingView;
+class BurstNumber;
+class FocusDrive;
+class LiveViewZoom;
+class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
 class FocusStackingView;
@@ -32,11 +39,15 @@ class QBoxLayout;
 class StopwatchLabel;
 class QLayout;
 class QListWidget;
+class ReviewStrip;
 class QListWidgetItem;
 class LiveViewAreaView;
+class LiveViewPane;
+class ShutterBar;
 class LiveViewSession;
 class MouseDownUpButton;
 class PeakingOverlayView;
+class ProgramHost;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
@@ -113,7 +124,7 @@ public:
     void attachModeMonitor(ModeMonitor* monitor);
     // Reads the Nikon burst count and shows it beside the shutter.
     void cameraBurstNumber();
-    QLabel* burstLabel() const { return m_burstLable; }
+    QLabel* burstLabel() const { return m_bar->burstLabel(); }
     // New files on the camera: fetch and take them in.
     void cameraEventDidchangeNotification();
     // The strip from the catalogue; closes the drawer.
@@ -138,7 +149,7 @@ public:
     QLabel* isoLabel() const { return m_isoLabel; }
     QLabel* exposureCompLabel() const { return m_exposureCompLabel; }
     QLabel* batteryImageView() const { return m_batteryImageView; }
-    QPushButton* quickmenuButton() const { return m_quickmenuButton; }
+    QPushButton* quickmenuButton() const { return m_bar->quickmenuButton(); }
     // The quick menu, made on first use (null before).
     DefaultView* defaultView() const { return m_defaultView; }
 
@@ -147,7 +158,7 @@ public:
     void featureModeDidChanged(long mode);
     long featureMode() const { return m_featureMode; }
     // The program panel in use (none when detached).
-    QWidget* tempView() const { return m_tempView; }
+    QWidget* tempView() const;
 
     // The program whose series runs, if any.
     ShootingProgram* runningProgram() const;
@@ -167,7 +178,7 @@ public:
 
     ShutterControl* shutter() const { return m_shutter; }
     CaptureIntake* intake() const { return m_intake; }
-    MouseDownUpButton* triggerButton() const { return m_triggerButton; }
+    MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
     QLabel* captureTitle() const { return m_captureTitle; }
     QLabel* detailLabel() const { return m_detailLabel; }
@@ -176,7 +187,7 @@ public:
     StopwatchLabel* timerLabel() const { return m_timerLabel; }
     // The elapsed time of a held bulb, a time exposure or a movie, beside
     // the shutter button while one runs.
-    StopwatchLabel* shutterTimer() const { return m_shutterTimer; }
+    StopwatchLabel* shutterTimer() const { return m_bar->shutterTimer(); }
     bool isImageViewing() const { return m_isImageViewing; }
     bool userActivity() const { return m_userActivity; }
     std::optional<Capture> reviewedCapture() const { return m_capture; }
@@ -184,21 +195,21 @@ public:
     LiveViewSession* session() const { return m_session; }
     LiveViewAnalysis* analysis() const { return m_analysis; }
     LiveViewAreaView* liveView() const { return m_liveView; }
-    ZUNOImageView* eventImageView() const { return m_eventImageView; }
-    ZUNOScaleView* scaleView() const { return m_scaleView; }
-    PeakingOverlayView* maskgridsView() const { return m_maskgridsView; }
-    PeakingOverlayView* peakingView() const { return m_peakingView; }
-    PeakingOverlayView* clippingView() const { return m_clippingView; }
-    HistogramPanelView* histogramView() const { return m_histogramView; }
-    ToolDrawerView* toolDraw() const { return m_toolDraw; }
-    QPushButton* activeButton() const { return m_activeButton; }
-    QPushButton* autofocusButton() const { return m_autofocusButton; }
-    MouseDownUpButton* nearerButton() const { return m_nearerButton; }
-    MouseDownUpButton* farerButton() const { return m_farerButton; }
-    QLabel* labelLiveViewZoom() const { return m_labelLiveViewZoom; }
+    ZUNOImageView* eventImageView() const { return m_liveView->eventImageView(); }
+    ZUNOScaleView* scaleView() const { return m_liveView->scaleView(); }
+    PeakingOverlayView* maskgridsView() const { return m_liveView->maskgridsView(); }
+    PeakingOverlayView* peakingView() const { return m_liveView->peakingView(); }
+    PeakingOverlayView* clippingView() const { return m_liveView->clippingView(); }
+    HistogramPanelView* histogramView() const { return m_liveView->histogramView(); }
+    ToolDrawerView* toolDraw() const { return m_liveView->toolDraw(); }
+    QPushButton* activeButton() const { return m_bar->activeButton(); }
+    QPushButton* autofocusButton() const { return m_bar->autofocusButton(); }
+    MouseDownUpButton* nearerButton() const { return m_bar->nearerButton(); }
+    MouseDownUpButton* farerButton() const { return m_bar->farerButton(); }
+    QLabel* labelLiveViewZoom() const { return m_liveView->labelLiveViewZoom(); }
     // Says so while the camera's live-view frames cannot be decoded.
-    QLabel* frameProblemLabel() const { return m_frameProblem; }
-    QLabel* readoutLabel() const { return m_readout; }
+    QLabel* frameProblemLabel() const { return m_liveView->frameProblemLabel(); }
+    QLabel* readoutLabel() const { return m_liveView->readoutLabel(); }
     const FrameStats& frameStats() const { return m_stats; }
     FocusModel currentFocusModel() const { return m_currentFocusModel; }
     QPointF savedFocusPoint() const { return m_savedFocusPoint; }
@@ -226,11 +237,9 @@ protected:
 private:
     // Shows live view's state on its switch without acting on it.
     void setLiveViewSwitch(bool on);
-    void buildShutterViews(QLayout* layout, QBoxLayout* bar);
+    void buildShutterViews(QLayout* layout);
     void connectShutter();
-    void buildShutterTimer(QBoxLayout* bar);
     void connectShutterTimer();
-    void runShutterTimer(bool running);
     void setSpaceKeyActive(bool active);
     bool spaceKeyEvent(QObject* watched, QEvent* event);
     ShutterControl::Context shutterContext() const;
@@ -245,9 +254,7 @@ private:
     void placeReviewViews();
     void buildViews();
     void connectActions();
-    void layoutLiveView();
     void addGridView();
-    void updateGridsImageView();
     void frameReady(const QImage& image, const FocusModel& focus);
     void showFrame(const QImage& image, const FocusModel& focus, quint64 number);
     void placeAids(const AnalysisResult& result);
@@ -255,24 +262,19 @@ private:
     void analysed(const AnalysisResult& result);
     AnalysisNeeds analysisNeeds() const;
     void refreshAids();
-    void hideAids();
     void raisePanels();
     void liveViewStopped();
     void frameFailed();
-    void placeFrameProblem();
-    void setZoomLabel(long step);
     void setLiveViewZoom(long step);
+    void zoomStepChanged(long step);
     void showUserFrame(QPointF centre);
     void singleClick(QPointF point);
     void doubleClick(long step, QPointF point);
     void navigatorClick(QPointF point);
-    void sendAutofocus(std::function<void()> then = {});
     void manualFocus(bool nearer);
-    void refreshFocusButtons();
-    void setManualFocusEnabled(bool enabled);
     void updateReadout();
     void connectStatusDidChange();
-    void buildSetupViews(QBoxLayout* layout, QBoxLayout* bar);
+    void buildSetupViews(QBoxLayout* layout);
     void connectSetup();
     void showReadouts();
     void setConnectedControls(bool connected);
@@ -284,8 +286,8 @@ private:
     void enterBulbProgram();
     void leaveBulbProgram();
     void connectPrograms();
+    void connectMovieMode();
     void enterMovieMode(long previous);
-    void startMovieMode();
     void applySuspension();
     void firmwareUploadingChanged(bool uploading);
     FocusGeometry focusGeometry() const;
@@ -294,21 +296,8 @@ private:
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
     Clock& m_clock;
-    LiveViewAreaView* m_liveView = nullptr;
-    PeakingOverlayView* m_peakingView = nullptr;
-    PeakingOverlayView* m_clippingView = nullptr;
-    PeakingOverlayView* m_maskgridsView = nullptr;
-    ZUNOImageView* m_eventImageView = nullptr;
-    ZUNOScaleView* m_scaleView = nullptr;
-    HistogramPanelView* m_histogramView = nullptr;
-    QLabel* m_labelLiveViewZoom = nullptr;
-    QLabel* m_frameProblem = nullptr;
-    QLabel* m_readout = nullptr;
-    ToolDrawerView* m_toolDraw = nullptr;
-    QPushButton* m_activeButton = nullptr;
-    QPushButton* m_autofocusButton = nullptr;
-    MouseDownUpButton* m_nearerButton = nullptr;
-    MouseDownUpButton* m_farerButton = nullptr;
+    LiveViewPane* m_liveView = nullptr;
+    ShutterBar* m_bar = nullptr;
     QTimer m_readoutTimer;
     FrameStats m_stats;
 
@@ -327,21 +316,17 @@ private:
     std::optional<HeldFrame> m_heldFrame;
     FocusModel m_heldFocus; // the focus model that came with the newest frame
     quint64 m_analysedFrames = 0;
-    bool m_driveOut[2] = {false, false}; // a manual-focus step is out (nearer, farther)
     QPointer<QWidget> m_page;
     bool m_windowClosing = false;
 
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
-    MouseDownUpButton* m_triggerButton = nullptr;
-    QLabel* m_burstLable = nullptr;
-    QListWidget* m_thumbView = nullptr;
+    ReviewStrip* m_thumbView = nullptr;
     QLabel* m_captureTitle = nullptr;
     QLabel* m_detailLabel = nullptr;
     HistogramPanelView* m_reviewHistogram = nullptr;
     QWidget* m_recordView = nullptr;
     StopwatchLabel* m_timerLabel = nullptr;
-    StopwatchLabel* m_shutterTimer = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;
@@ -360,17 +345,17 @@ private:
     QLabel* m_isoLabel = nullptr;
     QLabel* m_exposureCompLabel = nullptr;
     QLabel* m_batteryImageView = nullptr;
-    QPushButton* m_quickmenuButton = nullptr;
     DefaultView* m_defaultView = nullptr;
     long m_featureMode = 101;
-    QPointer<QWidget> m_tempView;
-    BracketingView* m_braView = nullptr;
-    TimeLapseView* m_timeView = nullptr;
-    BulbView* m_bulbView = nullptr;
-    FocusStackingView* m_focuStaView = nullptr;
+    ProgramHost* m_programs = nullptr;
     QPointer<QMessageBox> m_stopQuestion;
-    bool m_programLeft = false;       // the running program was stopped or left to the box
-    RunToken m_modeRuns;              // the latest mode change's completions win
+    bool m_programLeft = false; // the running program was stopped or left to the box
+    MovieModeSwitch* m_movieMode = nullptr;
+    long m_movieModeLeftFrom = 101; // the mode the wrong-mode alert goes back to
+    LiveViewZoom* m_zoom = nullptr;
+    Autofocus* m_autofocus = nullptr;
+    FocusDrive* m_focusDrive = nullptr;
+    BurstNumber* m_burst = nullptr;
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed
     bool m_appeared = false;

@@ -3,17 +3,15 @@
 // entry.
 #include "screens/capture/CaptureViewController.h"
 
-#include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "capture/LiveViewSession.h"
+#include "capture/MovieModeSwitch.h"
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
-#include "link/commands/CameraSendCMDClient.h"
-#include "link/commands/GetCameraPropertySocketClient.h"
-#include "link/commands/VideoModeStartSocketClient.h"
-#include "link/commands/VideoModeStopSocketClient.h"
 #include "link/table/CommandNumbers.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ProgramHost.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/programs/DefaultView.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/SheetAlert.h"
@@ -24,40 +22,10 @@
 #include <QPushButton>
 #include <utility>
 
-namespace {
-constexpr long kMovieSwitchProperty = 4015;
-
-void setPicture(QPushButton* button, const QString& name) {
-    button->setIcon(ZunoIcons::icon(name));
-    button->setProperty("imageName", name);
-}
-} // namespace
+namespace {} // namespace
 
 void CaptureViewController::addProgramPanel(QWidget* panel) {
-    QRect frame(QPoint(), panel->size());
-    frame.moveCenter(m_liveView->rect().center());
-    panel->setGeometry(frame);
-    panel->show();
-    panel->raise();
-    // The panel lies over the picture, above the bar: Tab reaches it before
-    // the bar's buttons, not after the strip (it is made later than both).
-    // (setTabOrder ignores a widget that takes no focus.)
-    QWidget* before = m_activeButton->previousInFocusChain();
-    while (before != m_activeButton && before->focusPolicy() == Qt::NoFocus)
-        before = before->previousInFocusChain();
-    if (before == m_activeButton || before == panel || panel->isAncestorOf(before))
-        return;
-    // The panel and its controls as one run, in their own order: controls
-    // made after the workspace's are not next to the panel in the chain.
-    QWidgetList run{panel};
-    for (QWidget* w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain()) {
-        if (panel->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
-            run << w;
-    }
-    for (QWidget* w : std::as_const(run)) {
-        setTabOrder(before, w);
-        before = w;
-    }
+    m_programs->place(panel, m_bar->activeButton());
 }
 
 void CaptureViewController::featureModeDidChanged(long mode) {
@@ -79,29 +47,19 @@ void CaptureViewController::featureModeDidChanged(long mode) {
                            });
         return;
     }
-    const RunToken::Ticket run = m_modeRuns.begin();
     const FeatureModeTable::Leaving leaving = FeatureModeTable::leaving(previous);
-    if (leaving.stopVideoMode) {
-        // A recording ends before the camera leaves the movie mode.
+    // A recording ends before the camera leaves the movie mode.
+    if (leaving.stopVideoMode)
         m_shutter->movie().stop();
-        const ThreadHop back = ThreadHop::toGuiThread(this);
-        VideoModeStopSocketClient::sharedClient().videoModeStop(
-            [this, run, back](std::optional<QString>, OptionalError) {
-                back.post([this, run] {
-                    if (run.isCurrent() && isActivating())
-                        stopLiveView();
-                });
-            });
-    }
+    m_movieMode->modeChanged(leaving.stopVideoMode);
     if (leaving.sendLeaveBulb)
         leaveBulbProgram();
 
     m_featureMode = mode;
     AppState::sharedInstance().setFeatureMode(mode);
-    if (m_tempView)
-        m_tempView->hide();
-    m_tempView = nullptr;
-    m_quickmenuButton->setEnabled(m_lastUsable.value_or(false) && m_quickMenuReady);
+    m_programs->hideCurrent();
+    m_programs->setCurrent(nullptr);
+    m_bar->quickmenuButton()->setEnabled(m_lastUsable.value_or(false) && m_quickMenuReady);
 
     const FeatureModeTable::Entering entering = FeatureModeTable::entering(mode);
     if (entering.movieEntry) {
@@ -110,12 +68,12 @@ void CaptureViewController::featureModeDidChanged(long mode) {
     }
     if (!entering.known)
         return;
-    m_quickmenuButton->setChecked(entering.quickMenuChecked);
-    m_tempView = programPanel(entering.panel);
+    m_bar->quickmenuButton()->setChecked(entering.quickMenuChecked);
+    m_programs->setCurrent(programPanel(entering.panel));
     if (entering.sendEnterBulb)
         enterBulbProgram();
     if (entering.showPanel)
-        addProgramPanel(m_tempView);
+        addProgramPanel(m_programs->current());
     if (entering.reloadPanel)
         reloadProgramPanel(entering.panel);
     if (entering.liveViewOff) {
@@ -125,59 +83,40 @@ void CaptureViewController::featureModeDidChanged(long mode) {
         if (isActivating() && !leaving.stopVideoMode)
             stopLiveView();
     }
-    setPicture(m_triggerButton, QStringLiteral("icon_button_trigger"));
+    m_bar->setTriggerPicture(QStringLiteral("icon_button_trigger"));
+}
+
+void CaptureViewController::connectMovieMode() {
+    m_movieMode = new MovieModeSwitch(this);
+    connect(m_movieMode, &MovieModeSwitch::videoModeStopped, this, [this] {
+        if (isActivating())
+            stopLiveView();
+    });
+    connect(m_movieMode, &MovieModeSwitch::starting, this, [this] {
+        m_bar->quickmenuButton()->setEnabled(false);
+        m_bar->setTriggerPicture(QStringLiteral("ico_btn_record_normal"));
+        setLiveViewSwitch(true);
+    });
+    connect(m_movieMode, &MovieModeSwitch::startFailed, this, [this] { setLiveViewSwitch(false); });
+    connect(m_movieMode, &MovieModeSwitch::started, this, &CaptureViewController::startLiveView);
+    connect(m_movieMode, &MovieModeSwitch::wrongMode, this, [this] {
+        const RunToken::Ticket run = m_movieMode->currentRun();
+        const long previous = m_movieModeLeftFrom;
+        QMessageBox* box = SheetAlert::open(
+            this, this, QString(), ZunoTexts::localized("Movie Wrong Mode"), QString(),
+            ZunoTexts::localized("OK"), QString(), [this, run, previous](bool) {
+                if (!run.isCurrent())
+                    return;
+                m_featureMode = previous;
+                AppState::sharedInstance().setFeatureMode(previous);
+                hideQuickMenu();
+                emit featureModeRestored(previous);
+            });
+        box->setObjectName(QStringLiteral("movieWrongModeAlert"));
+    });
 }
 
 void CaptureViewController::enterMovieMode(long previous) {
-    if (!FeatureModeTable::readsMovieSwitch(ZUNODefaults::cameraModel())) {
-        startMovieMode();
-        return;
-    }
-    const RunToken::Ticket run = m_modeRuns.begin();
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
-        kMovieSwitchProperty,
-        [this, run, back, previous](std::optional<PropertyModel> property, OptionalError) {
-            const bool photo = property && property->current() == QStringLiteral("photo");
-            back.post([this, run, previous, photo] {
-                if (!run.isCurrent())
-                    return;
-                if (!photo) {
-                    startMovieMode();
-                    return;
-                }
-                QMessageBox* box = SheetAlert::open(
-                    this, this, QString(), ZunoTexts::localized("Movie Wrong Mode"), QString(),
-                    ZunoTexts::localized("OK"), QString(), [this, run, previous](bool) {
-                        if (!run.isCurrent())
-                            return;
-                        m_featureMode = previous;
-                        AppState::sharedInstance().setFeatureMode(previous);
-                        hideQuickMenu();
-                        emit featureModeRestored(previous);
-                    });
-                box->setObjectName(QStringLiteral("movieWrongModeAlert"));
-            });
-        });
-}
-
-void CaptureViewController::startMovieMode() {
-    m_quickmenuButton->setEnabled(false);
-    setPicture(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
-    setLiveViewSwitch(true);
-    const RunToken::Ticket run = m_modeRuns.begin();
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    VideoModeStartSocketClient::sharedClient().videoModeStart(
-        [this, run, back](std::optional<QString>, OptionalError error) {
-            const bool failed = error.has_value();
-            back.post([this, run, failed] {
-                if (!run.isCurrent())
-                    return;
-                if (failed) {
-                    setLiveViewSwitch(false);
-                    return;
-                }
-                startLiveView();
-            });
-        });
+    m_movieModeLeftFrom = previous;
+    m_movieMode->enter(ZUNODefaults::cameraModel());
 }

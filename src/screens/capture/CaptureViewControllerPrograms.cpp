@@ -7,7 +7,9 @@
 #include "programs/FocusStackingProgram.h"
 #include "programs/TimeLapseProgram.h"
 #include "programs/TimedBulbProgram.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ProgramHost.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/programs/BracketingView.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/DefaultView.h"
@@ -21,97 +23,48 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-template <class View> View* makePanel(QWidget* parent, const char* name) {
-    auto* view = new View(parent);
-    // The live-view area leaves out its placeholder picture behind it.
-    view->setProperty(LiveViewAreaView::kCoveringPanel, true);
-    view->setObjectName(QString::fromLatin1(name));
-    // Outlined, so the panel reads as one over a dark live view.
-    view->setCornerRadius(10);
-    view->setBorderColor(QColor(255, 255, 255, 56));
-    view->hide();
-    return view;
-}
-} // namespace
-
 QWidget* CaptureViewController::programPanel(FeatureModeTable::Panel panel) {
-    using Panel = FeatureModeTable::Panel;
-    switch (panel) {
-    case Panel::QuickMenu:
-        return ensureDefaultView();
-    case Panel::TimeLapse:
-        if (!m_timeView)
-            m_timeView = makePanel<TimeLapseView>(m_liveView, "timeView");
-        return m_timeView;
-    case Panel::FocusStacking:
-        if (!m_focuStaView)
-            m_focuStaView = makePanel<FocusStackingView>(m_liveView, "focuStaView");
-        return m_focuStaView;
-    case Panel::Bulb:
-        if (!m_bulbView)
-            m_bulbView = makePanel<BulbView>(m_liveView, "bulbView");
-        return m_bulbView;
-    case Panel::Bracketing:
-        if (!m_braView)
-            m_braView = makePanel<BracketingView>(m_liveView, "braView");
-        return m_braView;
-    case Panel::None:
-        break;
-    }
-    return nullptr;
+    return m_programs->panel(panel);
 }
 
 void CaptureViewController::reloadProgramPanel(FeatureModeTable::Panel panel) {
-    if (panel == FeatureModeTable::Panel::Bracketing && m_braView)
-        m_braView->reload();
-    // A job started earlier (by this or another run) is shown at once.
-    if (panel == FeatureModeTable::Panel::TimeLapse && m_timeView)
-        m_timeView->probe();
-    emit programPanelReload(m_tempView);
+    m_programs->reload(panel);
+    emit programPanelReload(m_programs->current());
 }
 
 void CaptureViewController::enterBulbProgram() {
-    if (m_bulbView)
-        m_bulbView->program().enterProgram();
+    m_programs->enterBulbProgram();
 }
 
 void CaptureViewController::leaveBulbProgram() {
-    // Closes a running exposure before the camera leaves the program.
-    if (m_bulbView)
-        m_bulbView->program().leaveProgram();
+    m_programs->leaveBulbProgram();
 }
 
 void CaptureViewController::connectPrograms() {
-    connect(m_shutter, &ShutterControl::bulbProgramRequested, this, [this] {
-        if (m_bulbView && m_tempView == m_bulbView)
-            m_bulbView->shootButtonTouchDown();
-    });
-    connect(m_shutter, &ShutterControl::programPanelRequested, this, [this] {
-        if (m_timeView && m_tempView == m_timeView)
-            m_timeView->shootButtonOnClick();
-        else if (m_focuStaView && m_tempView == m_focuStaView)
-            m_focuStaView->shootButtonOnClick();
-    });
+    connect(m_shutter, &ShutterControl::bulbProgramRequested, this,
+            [this] { m_programs->pressBulb(); });
+    connect(m_shutter, &ShutterControl::programPanelRequested, this,
+            [this] { m_programs->shootProgram(); });
     connect(m_shutter, &ShutterControl::bracketingRequested, this, [this] {
-        if (!m_braView || m_tempView != m_braView)
+        BracketingView* bracketing = m_programs->currentBracketing();
+        if (!bracketing)
             return;
         if (isActivating())
             activeButtonClickAction(false);
-        if (m_braView->isHidden()) {
-            m_quickmenuButton->setChecked(true);
+        if (bracketing->isHidden()) {
+            m_bar->quickmenuButton()->setChecked(true);
             quickMenuClickAtion();
         }
-        m_braView->shootButtonOnClick();
+        bracketing->shootButtonOnClick();
     });
 }
 
+QWidget* CaptureViewController::tempView() const {
+    return m_programs->current();
+}
+
 ShootingProgram* CaptureViewController::runningProgram() const {
-    // Only the program shown can run: the others are stopped before their
-    // panel goes, except a job left to the box, which needs us no more.
-    auto* panel = qobject_cast<ProgramPanelView*>(m_tempView);
-    ShootingProgram* program = panel ? &panel->shootingProgram() : nullptr;
-    return program && program->isRunning() ? program : nullptr;
+    return m_programs->runningProgram();
 }
 
 bool CaptureViewController::stopRunningProgram() {
@@ -134,7 +87,7 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave, LeaveCause ca
         return;
     }
     // One dialog at a time: an alert the panel still shows gives way.
-    if (auto* panel = qobject_cast<ProgramPanelView*>(m_tempView))
+    if (auto* panel = qobject_cast<ProgramPanelView*>(m_programs->current()))
         panel->closeEndAlert();
     const bool quitting = cause == LeaveCause::Quitting;
     const bool onBox = program->continuesOnBox();

@@ -9,7 +9,9 @@
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
 #include "programs/ReadoutRefresh.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
+#include "screens/capture/ProgramHost.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/programs/DefaultView.h"
 #include "widgets/ZunoIcons.h"
@@ -33,7 +35,7 @@ QLabel* makeReadoutLabel(QWidget* parent, const char* name) {
 }
 } // namespace
 
-void CaptureViewController::buildSetupViews(QBoxLayout* layout, QBoxLayout* bar) {
+void CaptureViewController::buildSetupViews(QBoxLayout* layout) {
     m_readoutRefresh = new ReadoutRefresh(this, m_clock);
     m_readoutRefresh->setAutoText(ZunoTexts::localized("Auto"));
 
@@ -52,15 +54,6 @@ void CaptureViewController::buildSetupViews(QBoxLayout* layout, QBoxLayout* bar)
     status->addWidget(m_batteryImageView);
     layout->addItem(status);
 
-    m_quickmenuButton = new QPushButton(ZunoTexts::localized("Quick Menu"), this);
-    m_quickmenuButton->setObjectName(QStringLiteral("quickmenuButton"));
-    m_quickmenuButton->setToolTip(ZunoTexts::localized("Quick Menu Tip"));
-    m_quickmenuButton->setAccessibleDescription(m_quickmenuButton->toolTip());
-    m_quickmenuButton->setCheckable(true);
-    m_quickmenuButton->setIconSize(QSize(28, 28));
-    bar->insertWidget(2, m_quickmenuButton);
-    // Tab follows the bar from left to right before the strip below it.
-    setTabOrder(m_autofocusButton, m_quickmenuButton);
     // Until the first property load ends the camera's values are not known.
     m_quickMenuReady = !AppState::sharedInstance().isFirstLoading();
 }
@@ -68,7 +61,7 @@ void CaptureViewController::buildSetupViews(QBoxLayout* layout, QBoxLayout* bar)
 void CaptureViewController::connectSetup() {
     connect(m_readoutRefresh, &ReadoutRefresh::readoutsChanged, this,
             &CaptureViewController::showReadouts);
-    connect(m_quickmenuButton, &QPushButton::clicked, this,
+    connect(m_bar->quickmenuButton(), &QPushButton::clicked, this,
             &CaptureViewController::quickMenuClickAtion);
     connect(NotificationCenter::sharedInstance(), &NotificationCenter::ZUNOPROPERTIESLOADFINISHED,
             this, &CaptureViewController::propertyLoadFinished);
@@ -131,8 +124,8 @@ void CaptureViewController::connectStatusDidChange() {
 
 void CaptureViewController::setConnectedControls(bool connected) {
     hideQuickMenu();
-    m_quickmenuButton->setEnabled(connected && m_quickMenuReady);
-    m_quickmenuButton->setIcon(
+    m_bar->quickmenuButton()->setEnabled(connected && m_quickMenuReady);
+    m_bar->quickmenuButton()->setIcon(
         ZunoIcons::icon(connected ? QStringLiteral("icon_button_quickmenu")
                                   : QStringLiteral("icon_button_quickmenu_disabled")));
     if (connected) {
@@ -148,15 +141,14 @@ void CaptureViewController::setConnectedControls(bool connected) {
 void CaptureViewController::propertyLoadFinished() {
     AppState::sharedInstance().setIsFirstLoading(false);
     m_quickMenuReady = true;
-    m_quickmenuButton->setEnabled(m_lastUsable.value_or(false));
+    m_bar->quickmenuButton()->setEnabled(m_lastUsable.value_or(false));
 }
 
 void CaptureViewController::hideQuickMenu() {
     if (m_defaultView)
         m_defaultView->hide();
-    if (m_tempView)
-        m_tempView->hide();
-    m_quickmenuButton->setChecked(false);
+    m_programs->hideCurrent();
+    m_bar->quickmenuButton()->setChecked(false);
 }
 
 DefaultView* CaptureViewController::ensureDefaultView() {
@@ -170,16 +162,16 @@ DefaultView* CaptureViewController::ensureDefaultView() {
 
 void CaptureViewController::addDefault() {
     addProgramPanel(ensureDefaultView());
-    m_tempView = m_defaultView;
+    m_programs->setCurrent(m_defaultView);
     m_defaultView->reload();
 }
 
 void CaptureViewController::quickMenuClickAtion() {
     if (kProgramModes.contains(AppState::sharedInstance().featureMode())) {
         // The button shows and hides the program's own panel.
-        QWidget* panel = m_tempView;
+        QWidget* panel = m_programs->current();
         if (!panel) {
-            m_quickmenuButton->setChecked(false);
+            m_bar->quickmenuButton()->setChecked(false);
             return;
         }
         const bool show = panel->isHidden();
@@ -187,7 +179,7 @@ void CaptureViewController::quickMenuClickAtion() {
             addProgramPanel(panel);
         else
             panel->hide();
-        m_quickmenuButton->setChecked(show);
+        m_bar->quickmenuButton()->setChecked(show);
         return;
     }
     DefaultView* panel = ensureDefaultView();
@@ -198,7 +190,7 @@ void CaptureViewController::quickMenuClickAtion() {
         return;
     }
     addDefault();
-    m_quickmenuButton->setChecked(true);
+    m_bar->quickmenuButton()->setChecked(true);
 }
 
 void CaptureViewController::mousePressEvent(QMouseEvent* event) {
@@ -218,5 +210,5 @@ void CaptureViewController::applySuspension() {
 void CaptureViewController::firmwareUploadingChanged(bool uploading) {
     // Frames would queue behind the image or reach a box that is flashing.
     applySuspension();
-    m_activeButton->setEnabled(m_lastUsable.value_or(false) && !uploading);
+    m_bar->activeButton()->setEnabled(m_lastUsable.value_or(false) && !uploading);
 }

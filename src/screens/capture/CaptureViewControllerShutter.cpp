@@ -5,6 +5,7 @@
 #include "base/RunFlags.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
+#include "capture/BurstNumber.h"
 #include "capture/CaptureIntake.h"
 #include "capture/LiveViewSession.h"
 #include "core/AppState.h"
@@ -12,11 +13,13 @@
 #include "core/ModeMonitor.h"
 #include "library/ExifSummary.h"
 #include "library/PictureReader.h"
-#include "link/commands/GetCameraBurstNumberClient.h"
 #include "link/table/CameraConfigModel.h"
 #include "screens/capture/HistogramPanelView.h"
-#include "screens/capture/LiveViewAreaView.h"
+#include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ProgramHost.h"
+#include "screens/capture/ReviewStrip.h"
+#include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "storage/ZUNODataManager.h"
@@ -43,27 +46,8 @@
 #include <QTextEdit>
 
 namespace {
-constexpr QSize kCellSize(103, 100);
 constexpr QSize kRecordViewSize(180, 92);
 constexpr int kRecordViewTop = 30;
-constexpr int kReviewHistogramInset = 30;
-
-// Upright, whatever the file's orientation tag says.
-QImage pictureAt(const QString& path) {
-    return PictureReader::fromFile(path, {}).image;
-}
-
-// The picture and its name, which tests and the accessibility tree read.
-void setImage(QPushButton* button, const QString& name) {
-    button->setIcon(ZunoIcons::icon(name));
-    button->setProperty("imageName", name);
-}
-
-bool hasFullSizeName(const QString& name) {
-    const QString upper = name.toUpper();
-    return upper.contains(u".CR2") || upper.contains(u".CR3") || upper.contains(u".NEF") ||
-           upper.contains(u".JPG");
-}
 
 // Typing goes to these; Space there is a character, not the shutter.
 bool takesText(const QWidget* widget) {
@@ -77,65 +61,15 @@ bool takesText(const QWidget* widget) {
     return combo && combo->isEditable();
 }
 
-// A warning alert on the workspace's window, open without blocking; `done`
-// receives whether the first button was chosen.
-void alert(QWidget* parent, const char* messageKey, const char* firstKey, const char* secondKey,
-           std::function<void(bool first)> done = {}) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), ZunoTexts::localized(messageKey),
-                                QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("captureAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* first = box->addButton(ZunoTexts::localized(firstKey), QMessageBox::AcceptRole);
-    if (secondKey)
-        box->addButton(ZunoTexts::localized(secondKey), QMessageBox::RejectRole);
-    box->setWindowModality(Qt::WindowModal);
-    QObject::connect(box, &QMessageBox::finished, parent, [box, first, done] {
-        if (done)
-            done(box->clickedButton() == first);
-    });
-    box->open();
-}
 } // namespace
 
-void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) {
+void CaptureViewController::buildShutterViews(QLayout* layout) {
     m_shutter = new ShutterControl(this, m_clock);
+    m_burst = new BurstNumber(this);
+    connect(m_burst, &BurstNumber::counted, m_bar, &ShutterBar::showBurstCount);
     m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this, m_clock);
 
-    m_triggerButton = new MouseDownUpButton(this);
-    m_triggerButton->setObjectName(QStringLiteral("triggerButton"));
-    m_triggerButton->setFlat(true);
-    m_triggerButton->setIconSize(QSize(56, 56));
-    m_triggerButton->setFixedSize(64, 64);
-    setImage(m_triggerButton, QStringLiteral("icon_button_trigger"));
-    m_triggerButton->setToolTip(ZunoTexts::localized("Shutter Tip"));
-    m_triggerButton->setAccessibleName(m_triggerButton->toolTip());
-    // Space is the shutter's key here: the button itself must not take it.
-    m_triggerButton->setFocusPolicy(Qt::NoFocus);
-    bar->insertWidget(bar->count() - 2, m_triggerButton);
-
-    // The Nikon burst count beside the shutter while the drive is continuous.
-    m_burstLable = new QLabel(this);
-    m_burstLable->setObjectName(QStringLiteral("burstLable"));
-    m_burstLable->setToolTip(ZunoTexts::localized("Burst Settings"));
-    m_burstLable->setAccessibleName(m_burstLable->toolTip());
-    m_burstLable->setMinimumWidth(24);
-    m_burstLable->setAlignment(Qt::AlignCenter);
-    m_burstLable->hide();
-    bar->insertWidget(bar->count() - 2, m_burstLable);
-
-    m_thumbView = new QListWidget(this);
-    m_thumbView->setObjectName(QStringLiteral("thumbView"));
-    m_thumbView->setAccessibleName(ZunoTexts::localized("Thumbnails of captured images"));
-    m_thumbView->setViewMode(QListView::IconMode);
-    m_thumbView->setFlow(QListView::LeftToRight);
-    m_thumbView->setWrapping(false);
-    m_thumbView->setMovement(QListView::Static);
-    m_thumbView->setGridSize(kCellSize);
-    m_thumbView->setIconSize(kCellSize - QSize(8, 24));
-    m_thumbView->setFixedHeight(kCellSize.height() + 20);
-    m_thumbView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_thumbView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_thumbView->setUniformItemSizes(true);
+    m_thumbView = new ReviewStrip(this);
     layout->addWidget(m_thumbView);
 
     m_captureTitle = new QLabel(m_liveView);
@@ -184,16 +118,16 @@ void CaptureViewController::buildShutterViews(QLayout* layout, QBoxLayout* bar) 
 
 void CaptureViewController::connectShutter() {
     using ShutterRule::Source;
-    connect(m_triggerButton, &MouseDownUpButton::mouseDown, this,
+    connect(m_bar->triggerButton(), &MouseDownUpButton::mouseDown, this,
             [this] { shutterPress(Source::Button); });
-    connect(m_triggerButton, &MouseDownUpButton::mouseUp, this,
+    connect(m_bar->triggerButton(), &MouseDownUpButton::mouseUp, this,
             [this] { shutterRelease(Source::Button); });
     connect(m_shutter, &ShutterControl::buttonImageChanged, this,
-            [this](const QString& image) { setImage(m_triggerButton, image); });
-    connect(m_shutter, &ShutterControl::shutterEnabledChanged, m_triggerButton,
+            [this](const QString& image) { m_bar->setTriggerPicture(image); });
+    connect(m_shutter, &ShutterControl::shutterEnabledChanged, m_bar->triggerButton(),
             &QWidget::setEnabled);
     connect(m_shutter, &ShutterControl::dezoomRequested, this, &CaptureViewController::dezoom);
-    connect(m_shutter, &ShutterControl::zoomReset, this, [this] { setZoomLabel(0); });
+    connect(m_shutter, &ShutterControl::zoomReset, this, [this] { m_liveView->setZoomLabel(0); });
     // The workspace's own session leaves live view, so that its frame loop
     // ends before the capture.
     m_shutter->setLiveViewStopper([this](std::function<void()> done) {
@@ -218,14 +152,14 @@ void CaptureViewController::connectShutter() {
 
     MovieRecorder& movie = m_shutter->movie();
     connect(&movie, &MovieRecorder::zoomReset, this, [this] {
-        setZoomLabel(0);
-        setImage(m_triggerButton, QStringLiteral("btn_recording"));
-        m_activeButton->setEnabled(false);
-        m_eventImageView->focusView()->hide();
+        m_liveView->setZoomLabel(0);
+        m_bar->setTriggerPicture(QStringLiteral("btn_recording"));
+        m_bar->activeButton()->setEnabled(false);
+        m_liveView->eventImageView()->focusView()->hide();
     });
     connect(&movie, &MovieRecorder::recordingStarted, this, [this] {
         m_session->setMovieRecording(true);
-        setManualFocusEnabled(true);
+        m_bar->setManualFocusEnabled(true);
         QTimer::singleShot(300, this, [this] {
             if (m_shutter->movie().state() == MovieRecorder::State::Recording)
                 showRecordView();
@@ -233,27 +167,27 @@ void CaptureViewController::connectShutter() {
     });
     // A failed start gives the button and the live-view switch back.
     connect(&movie, &MovieRecorder::startFailed, this, [this] {
-        setImage(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
-        m_activeButton->setEnabled(true);
+        m_bar->setTriggerPicture(QStringLiteral("ico_btn_record_normal"));
+        m_bar->activeButton()->setEnabled(true);
         hideRecordView();
     });
     connect(&movie, &MovieRecorder::frameReady, this, [this](const QImage& image) {
         m_liveView->setFrame(image, ++m_frameNumber);
-        layoutLiveView();
+        m_liveView->layoutOverlays();
     });
     connect(&movie, &MovieRecorder::stateChanged, this, [this](MovieRecorder::State state) {
         if (state == MovieRecorder::State::Stopping) {
             hideRecordView();
-            m_toolDraw->close();
+            m_liveView->toolDraw()->close();
         }
     });
     connect(&movie, &MovieRecorder::stopped, this, [this] {
         m_session->setMovieRecording(false);
-        m_maskgridsView->setVisible(ZUNODefaults::grid());
-        setManualFocusEnabled(false);
-        m_activeButton->setEnabled(true);
-        m_eventImageView->focusView()->hide();
-        setImage(m_triggerButton, QStringLiteral("ico_btn_record_normal"));
+        m_liveView->maskgridsView()->setVisible(ZUNODefaults::grid());
+        m_bar->setManualFocusEnabled(false);
+        m_bar->activeButton()->setEnabled(true);
+        m_liveView->eventImageView()->focusView()->hide();
+        m_bar->setTriggerPicture(QStringLiteral("ico_btn_record_normal"));
         m_liveView->showPlaceholder();
         stopLiveView();
     });
@@ -267,8 +201,7 @@ void CaptureViewController::connectShutter() {
         }
         reloadThumbView();
     });
-    connect(m_thumbView, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QString entry = item->data(Qt::UserRole).toString();
+    connect(m_thumbView, &ReviewStrip::entryChosen, this, [this](const QString& entry) {
         if (auto capture =
                 ZUNODataManager::sharedInstance().captureWithCaptureID(CardEntry::fromBox(entry)))
             openReview(*capture);
@@ -276,17 +209,7 @@ void CaptureViewController::connectShutter() {
 }
 
 void CaptureViewController::cameraBurstNumber() {
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    GetCameraBurstNumberClient::sharedClient().getCameraBurstNumber(
-        [this, back](std::optional<QByteArray>, OptionalError) {
-            // The query stores the camera's count; a failed one leaves the last.
-            back.post([this] {
-                if (const auto count = ZUNODefaults::burstNumber()) {
-                    m_burstLable->setText(QString::number(*count));
-                    m_burstLable->show();
-                }
-            });
-        });
+    m_burst->read();
 }
 
 void CaptureViewController::attachModeMonitor(ModeMonitor* monitor) {
@@ -309,12 +232,12 @@ void CaptureViewController::attachModeMonitor(ModeMonitor* monitor) {
         if (show)
             cameraBurstNumber();
         else
-            m_burstLable->hide();
+            m_bar->burstLabel()->hide();
     });
     connect(monitor, &ModeMonitor::shutterButtonImageChanged, this, [this](const QString& image) {
         // A held shutter keeps its pressed picture until released.
         if (!m_shutter->shootingButtonDown() && !m_shutter->movie().videoRecording())
-            setImage(m_triggerButton, image);
+            m_bar->setTriggerPicture(image);
     });
     connect(&m_shutter->timeExposure(), &TimeExposure::stateChanged, monitor, [this] {
         if (m_monitor)
@@ -339,7 +262,7 @@ ShutterControl::Context CaptureViewController::shutterContext() const {
 }
 
 void CaptureViewController::shutterPress(ShutterRule::Source source) {
-    if (!m_triggerButton->isEnabled())
+    if (!m_bar->triggerButton()->isEnabled())
         return;
     m_shutter->press(shutterContext(), source);
 }
@@ -401,7 +324,7 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
         // on the left, ">" (farther) on the right. A held key steps again as
         // it repeats.
         const bool nearer = code == Qt::Key_Left;
-        MouseDownUpButton* button = nearer ? m_nearerButton : m_farerButton;
+        MouseDownUpButton* button = nearer ? m_bar->nearerButton() : m_bar->farerButton();
         if (type == QEvent::KeyPress && button->isEnabled())
             manualFocus(nearer);
         return button->isEnabled();
@@ -409,7 +332,7 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
     if (key->isAutoRepeat())
         return true; // held down: only the first press acts
     if (type == QEvent::KeyPress) {
-        if (!m_spaceDown && m_triggerButton->isEnabled()) {
+        if (!m_spaceDown && m_bar->triggerButton()->isEnabled()) {
             m_spaceDown = true;
             shutterPress(ShutterRule::Source::Space);
         }
@@ -425,222 +348,6 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
 void CaptureViewController::cameraEventDidchangeNotification() {
     m_intake->fetchEvents();
 }
-
-void CaptureViewController::reloadThumbView() {
-    m_thumbView->clear();
-    const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
-    for (const Capture& capture : captures) {
-        QImage image = pictureAt(capture.localPath);
-        QIcon icon =
-            image.isNull()
-                ? ZunoIcons::icon(QStringLiteral("icon_no_image"))
-                : QIcon(QPixmap::fromImage(image.scaled(
-                      m_thumbView->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        auto* item = new QListWidgetItem(icon, capture.captureName, m_thumbView);
-        item->setData(Qt::UserRole, capture.remotePath);
-        item->setSizeHint(kCellSize);
-        item->setToolTip(capture.captureName);
-    }
-    if (!isActivating()) {
-        m_toolDraw->close();
-        m_toolDraw->setOpenEnabled(m_isImageViewing);
-    }
-    emit thumbViewReloaded(int(captures.size()));
-}
-
-bool CaptureViewController::openReview(const Capture& capture) {
-    if (RunFlags::sharedInstance().currConnStatus() != 2 || !m_userActivity)
-        return false;
-    m_userActivity = false;
-    m_isImageViewing = true;
-    m_capture = capture;
-    m_reviewImage = QImage();
-    m_reviewDetail.clear();
-    m_detailLabel->clear();
-    m_detailLabel->hide();
-    if (isActivating()) {
-        m_shouldShowCapture = true;
-        setLiveViewSwitch(false);
-        activeButtonClickAction(false);
-    } else {
-        m_liveView->showPlaceholder(capture.localPath);
-        refreshReviewHistogram();
-    }
-    m_toolDraw->setOpenEnabled(true);
-    m_toolDraw->setLiveToolsVisible(false);
-    m_toolDraw->setPictureToolsVisible(true);
-    m_liveView->show();
-    m_captureTitle->setText(ZUNOFileManager::realPhotoNameWithPath(capture.remotePath));
-    m_captureTitle->adjustSize();
-    m_captureTitle->show();
-    placeReviewViews();
-    emit reviewShown(false);
-
-    if (!hasFullSizeName(m_captureTitle->text())) {
-        m_userActivity = true;
-        return true;
-    }
-    const QString entry = capture.remotePath;
-    // Read, decoded to the size shown and its EXIF summarised on the storage
-    // worker, never here; one hop back with all of it, taken now on this
-    // thread so a view gone meanwhile drops it.
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    const PictureReader::Request request{m_liveView->size() * m_liveView->devicePixelRatioF(),
-                                         true};
-    ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
-    files.getOriginalMediaSourceWithRemotePath(
-        entry,
-        [this, back, entry, request, &files](StorageResult<ZUNOFileManager::MediaSource> source) {
-            if (!source.ok()) {
-                back.post([this, entry] { reviewLoaded(entry, false, {}, {}); });
-                return;
-            }
-            files.worker().start([this, back, entry, request, source = *source.value] {
-                const PictureReader::Picture picture =
-                    source.path.isEmpty() ? PictureReader::fromData(source.data, request)
-                                          : PictureReader::fromFile(source.path, request);
-                const QString detail = picture.properties.exif
-                                           ? ExifSummary::summaryOf(*picture.properties.exif)
-                                           : QString();
-                back.post([this, entry, image = picture.image, detail] {
-                    reviewLoaded(entry, true, image, detail);
-                });
-            });
-        });
-    return true;
-}
-
-void CaptureViewController::reviewLoaded(const QString& entry, bool loaded, const QImage& picture,
-                                         const QString& detail) {
-    m_userActivity = true;
-    if (!m_isImageViewing || !m_capture || m_capture->remotePath != entry)
-        return; // the review moved on meanwhile
-    if (loaded) {
-        m_reviewDetail = detail;
-        if (!detail.isEmpty())
-            m_detailLabel->setText(detail);
-        m_detailLabel->adjustSize();
-        m_detailLabel->setVisible(!detail.isEmpty() && ZUNODefaults::exif().value_or(0) != 0);
-        if (!picture.isNull()) {
-            m_reviewImage = picture;
-            m_liveView->showStill(picture);
-        }
-        refreshReviewHistogram();
-        placeReviewViews();
-    }
-    emit reviewShown(true);
-}
-
-QString CaptureViewController::imageDetail() const {
-    return m_capture ? m_reviewDetail : QString();
-}
-
-void CaptureViewController::closeReview() {
-    m_isImageViewing = false;
-    m_shouldShowCapture = false;
-    m_capture.reset();
-    m_reviewImage = QImage();
-    m_reviewDetail.clear();
-    m_captureTitle->hide();
-    m_detailLabel->hide();
-    m_reviewHistogram->hide();
-    m_toolDraw->setPictureToolsVisible(false);
-}
-
-void CaptureViewController::placeReviewViews() {
-    const QRect picture = m_liveView->pictureRect().toAlignedRect();
-    m_captureTitle->move(picture.left() + 10, picture.top() + 10);
-    // Under the title, clear of the drawer along the bottom edge.
-    m_detailLabel->move(picture.left() + 10, m_captureTitle->geometry().bottom() + 6);
-    m_reviewHistogram->move(picture.right() - m_reviewHistogram->width() - kReviewHistogramInset,
-                            picture.top() + kReviewHistogramInset);
-    m_captureTitle->raise();
-    m_detailLabel->raise();
-    m_reviewHistogram->raise();
-    raisePanels();
-}
-
-void CaptureViewController::refreshReviewHistogram() {
-    const bool showing = m_reviewHistogram->property("isShowingHistogram").toBool();
-    if (!showing || !m_isImageViewing) {
-        m_reviewHistogram->hide();
-        return;
-    }
-    QImage picture =
-        m_reviewImage.isNull() && m_capture ? pictureAt(m_capture->localPath) : m_reviewImage;
-    if (picture.isNull()) {
-        m_reviewHistogram->hide();
-        return;
-    }
-    // The histogram's shape needs no more than a frame's worth of pixels.
-    if (picture.width() > 1056)
-        picture = picture.scaledToWidth(1056, Qt::FastTransformation);
-    AnalysisNeeds needs;
-    needs.histogram = true;
-    const qint64 colorSpace = ZUNODefaults::colorSpace();
-    const AnalysisResult result = LiveViewAnalysis::analyse(picture, 0, needs);
-    m_reviewHistogram->layoutIn(m_liveView->size(), colorSpace);
-    m_reviewHistogram->showResult(result, colorSpace);
-    m_reviewHistogram->show();
-    placeReviewViews();
-}
-
-void CaptureViewController::showCaptureFailAlert() {
-    alert(this, "Capture Failed Content", "Capture Failed Title", nullptr);
-}
-
-void CaptureViewController::downloadReviewed() {
-    if (!m_isImageViewing || !m_capture)
-        return;
-    const QString entry = m_capture->remotePath;
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    alert(this, "True download photo", "Delete OK", "Cancel", [this, entry, back](bool confirmed) {
-        if (!confirmed)
-            return;
-        ZUNOFileManager::sharedInstance().saveMediaToMacWithRemotePath(
-            entry, back.relay([this](const StorageResult<QString>& saved) {
-                if (!saved.ok())
-                    alert(this, "Download Failed", "Attention Title", nullptr);
-                else
-                    alert(this, "Success Down", "Finish", nullptr);
-            }));
-    });
-}
-
-void CaptureViewController::deleteReviewed() {
-    // Only a capture being reviewed is ever deleted.
-    if (!m_isImageViewing || !m_capture || m_thumbView->count() == 0)
-        return;
-    const QString entry = m_capture->remotePath;
-    const ThreadHop back = ThreadHop::toGuiThread(this);
-    alert(this, "True delete photo", "Delete OK", "Cancel", [this, entry, back](bool confirmed) {
-        if (!confirmed)
-            return;
-        ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
-            entry, back.relay([this, entry, back](const OptionalStorageError& error) {
-                if (error) {
-                    alert(this, "Delete Fail", "Finish", nullptr);
-                    return;
-                }
-                // The same file on the other card goes as well.
-                for (const QString& copy : m_intake->duplicatesOf(entry)) {
-                    ZUNOFileManager::sharedInstance().deleteCameraMediaWithRemotePath(
-                        copy, back.relay([this, copy](const OptionalStorageError& copyError) {
-                            m_intake->removeFromIgnoreList(copy);
-                            alert(this, copyError ? "Delete Fail" : "Delete True", "Finish",
-                                  nullptr);
-                            reloadThumbView();
-                        }));
-                }
-                alert(this, "Delete True", "Finish", nullptr);
-                closeReview();
-                m_liveView->showPlaceholder();
-                reloadThumbView();
-            }));
-    });
-}
-
-// --- Badge ------------------------------------------------------------------
 
 void CaptureViewController::showRecordView() {
     if (!m_liveView->hasFrame() && m_liveView->still().isNull() &&

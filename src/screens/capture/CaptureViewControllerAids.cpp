@@ -1,0 +1,172 @@
+// The capture workspace's picture aids and the tool drawer's messages.
+#include "screens/capture/CaptureViewController.h"
+
+#include "base/NotificationCenter.h"
+#include "base/ThreadHop.h"
+#include "base/ZUNODefaults.h"
+#include "capture/Autofocus.h"
+#include "capture/BulbExposure.h"
+#include "capture/FocusDrive.h"
+#include "capture/LiveViewLayout.h"
+#include "capture/LiveViewSession.h"
+#include "capture/LiveViewZoom.h"
+#include "capture/ManualFocusRule.h"
+#include "capture/MovieRecorder.h"
+#include "capture/TimeExposure.h"
+#include "core/AppState.h"
+#include "core/BoxActivity.h"
+#include "link/table/CameraConfigModel.h"
+#include "programs/ReadoutRefresh.h"
+#include "screens/capture/HistogramPanelView.h"
+#include "screens/capture/LiveViewPane.h"
+#include "screens/capture/PeakingOverlayView.h"
+#include "screens/capture/ProgramHost.h"
+#include "screens/capture/ShutterBar.h"
+#include "screens/capture/ToolDrawerView.h"
+#include "screens/capture/ZUNOImageView.h"
+#include "screens/capture/ZUNOScaleView.h"
+#include "screens/programs/ProgramPanelView.h"
+#include "widgets/MouseDownUpButton.h"
+#include "widgets/StopwatchLabel.h"
+#include "widgets/ZunoIcons.h"
+#include "widgets/ZunoStyle.h"
+#include "widgets/ZunoTexts.h"
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutex>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <utility>
+
+// --- Histogram, peaking and clipping ----------------------------------------
+
+AnalysisNeeds CaptureViewController::analysisNeeds() const {
+    AnalysisNeeds needs;
+    needs.histogram = ZUNODefaults::histogram();
+    needs.focusPeaking = ZUNODefaults::focusPeaking();
+    needs.clipping = ZUNODefaults::clipping();
+    needs.peakingLevel = int(ZUNODefaults::peakingLevel());
+    needs.peakingColor = int(ZUNODefaults::peakingColor());
+    needs.displaySize = m_liveView->eventImageView()->size() * devicePixelRatioF();
+    return needs;
+}
+
+void CaptureViewController::analysed(const AnalysisResult& result) {
+    if (!isActivating())
+        return;
+    // A frame newer than the one shown comes with its aids; an older one
+    // (from before the aids went off and on) is passed.
+    if (result.frame > m_liveView->frameNumber() && !result.source.isNull()) {
+        if (m_heldFrame && m_heldFrame->number <= result.frame)
+            m_heldFrame.reset();
+        showFrame(result.source, m_heldFocus, result.frame);
+    }
+    if (!m_liveView->hasFrame())
+        return;
+    ++m_analysedFrames;
+    placeAids(result);
+}
+
+void CaptureViewController::placeAids(const AnalysisResult& result) {
+    if (m_liveView->placeAids(result, analysisNeeds()))
+        raisePanels();
+}
+
+void CaptureViewController::raisePanels() {
+    // The program panel and the quick menu are worked with: no picture aid
+    // or review overlay may cover them.
+    if (m_programs->current() && m_programs->current()->isVisible())
+        m_programs->current()->raise();
+}
+
+void CaptureViewController::refreshAids() {
+    const AnalysisNeeds needs = analysisNeeds();
+    if (!needs.focusPeaking && !needs.clipping)
+        releaseHeldFrame();
+    if (!needs.focusPeaking)
+        m_liveView->peakingView()->hide();
+    if (!needs.clipping)
+        m_liveView->clippingView()->hide();
+    if (!needs.histogram)
+        m_liveView->histogramView()->hide();
+    if (!needs.any()) {
+        m_analysis->reset();
+        return;
+    }
+    // The aid shows from the frame on screen at once, not at the next one.
+    if (isActivating() && m_liveView->hasFrame())
+        m_analysis->submit(m_liveView->image(), m_liveView->frameNumber(), needs);
+}
+
+void CaptureViewController::updateReadout() {
+    if (!isActivating() || !ZUNODefaults::liveViewReadout()) {
+        m_liveView->readoutLabel()->hide();
+        return;
+    }
+    const qint64 now = LiveViewSession::monotonicMs();
+    const qint64 age = m_stats.lastAgeMs();
+    m_liveView->showReadout(
+        ZunoTexts::localized(QStringLiteral("Live View Readout"),
+                             {QString::number(m_stats.framesPerSecond(now), 'f', 1),
+                              age < 0 ? QStringLiteral("–") : QString::number(age)}));
+}
+
+// --- Tool drawer -------------------------------------------------------------
+
+void CaptureViewController::buttonTag(int tag, int state, long zoom) {
+    const bool on = state != 0;
+    switch (tag) {
+    case ToolDrawerView::Zoom:
+        if (isActivating())
+            setLiveViewZoom(zoom);
+        break;
+    case ToolDrawerView::Grids:
+        m_liveView->maskgridsView()->setVisible(on && m_bar->activeButton()->isChecked());
+        ZUNODefaults::setGrid(on);
+        break;
+    case ToolDrawerView::Histogram:
+        ZUNODefaults::setHistogram(on);
+        refreshAids();
+        break;
+    case ToolDrawerView::Peaking:
+        ZUNODefaults::setFocusPeaking(on);
+        refreshAids();
+        break;
+    case ToolDrawerView::Mirror:
+        ZUNODefaults::setMirror(on);
+        break;
+    case ToolDrawerView::Rotate:
+        m_liveView->scaleView()->hideScaleFocusViewForAWhile();
+        break;
+    case ToolDrawerView::Clipping:
+        ZUNODefaults::setClipping(on);
+        refreshAids();
+        break;
+    case ToolDrawerView::Exif:
+        ZUNODefaults::setExif(on ? 1 : 0);
+        m_detailLabel->setVisible(on && m_isImageViewing && !m_detailLabel->text().isEmpty());
+        break;
+    case ToolDrawerView::ReviewHistogram:
+        m_reviewHistogram->setProperty("isShowingHistogram", on);
+        refreshReviewHistogram();
+        break;
+    case ToolDrawerView::Download:
+        downloadReviewed();
+        break;
+    case ToolDrawerView::Delete:
+        deleteReviewed();
+        break;
+    case ToolDrawerView::Readout:
+        ZUNODefaults::setLiveViewReadout(on);
+        if (on && isActivating())
+            m_readoutTimer.start();
+        else
+            m_readoutTimer.stop();
+        updateReadout();
+        break;
+    default:
+        break;
+    }
+}
