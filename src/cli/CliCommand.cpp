@@ -41,6 +41,7 @@ CliCommandList& cliCommands() {
         addLiveViewCommands(commands);
         addBoxCommands(commands);
         addStorageCommands(commands);
+        addSessionCommands(commands);
         addAlbumCommands(commands);
         addFirmwareCommands(commands);
         addProgramCommands(commands);

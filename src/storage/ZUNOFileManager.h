@@ -130,6 +130,7 @@ public:
     // Where saveMediaToMacWithRemotePath puts files from now on, and what
     // follows each; none: the download folder, as it is.
     void setDownloadPlacement(std::shared_ptr<DownloadPlacement> placement);
+    std::shared_ptr<DownloadPlacement> downloadPlacement() const { return m_placement; }
     // Deletes on the card (code 1014); after success the cached copies and
     // the capture record go as well.
     void deleteCameraMediaWithRemotePath(const QString& entry, StatusCompletion completion = {});

@@ -1,11 +1,45 @@
 #include "cli/commands/SessionRun.h"
 
+#include "base/OptionWalker.h"
 #include "session/NameTemplate.h"
 #include "session/SessionDelivery.h"
 #include "session/SessionStore.h"
 #include "storage/ZUNOFileManager.h"
 
 #include <QObject>
+
+void SessionOptions::addTo(OptionWalker& walker) {
+    walker.value(QStringLiteral("--session"), &session)
+        .once()
+        .value(QStringLiteral("--name"),
+               [this](const QString& value) {
+                   nameTemplate = value;
+                   return QString();
+               })
+        .once()
+        .group(QStringLiteral("--hook"),
+               [this](const QStringList& command) {
+                   hook = command;
+                   return QString();
+               })
+        .needs(QStringLiteral("--hook needs a command"))
+        .once()
+        .value(QStringLiteral("--hook-limit"), [this](const QString& value) {
+            bool number = false;
+            hookLimitSeconds = value.toInt(&number);
+            return number && hookLimitSeconds > 0 && hookLimitSeconds <= 86400
+                       ? QString()
+                       : QStringLiteral("--hook-limit needs seconds from 1 to 86400");
+        });
+}
+
+QString SessionOptions::usage() {
+    return QStringLiteral(
+        "                    [--session NAME] [--name TEMPLATE] [--hook CMD [ARG...] --]\n"
+        "                    [--hook-limit SECONDS]: file the pictures into the session\n"
+        "                    NAME (zuno-cli session), named by TEMPLATE, and run CMD\n"
+        "                    for each, its path in ZUNO_FILE");
+}
 
 QString SessionOptions::check() const {
     if (nameTemplate) {
@@ -46,6 +80,22 @@ SessionRun::SessionRun(const SessionOptions& options, const QString& runFolder) 
 
 SessionRun::~SessionRun() {
     ZUNOFileManager::sharedInstance().setDownloadPlacement(nullptr);
+}
+
+void SessionRun::around(const SessionOptions& options, const QString& runFolder,
+                        const CliContext& context, CliCommand::Done done,
+                        std::function<void(CliCommand::Done)> work) {
+    if (!options.any()) {
+        work(std::move(done));
+        return;
+    }
+    identifyCamera(
+        context,
+        [options, runFolder, context, done, work] {
+            auto run = std::make_shared<SessionRun>(options, runFolder);
+            work(finishing(run, context, done));
+        },
+        done);
 }
 
 CliCommand::Done SessionRun::finishing(std::shared_ptr<SessionRun> run, const CliContext& context,

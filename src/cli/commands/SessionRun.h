@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class OptionWalker;
 class SessionDelivery;
 
 // The session options of the downloading commands (capture, sync,
@@ -21,6 +22,10 @@ struct SessionOptions {
     int hookLimitSeconds = HookRunner::kDefaultLimitMs / 1000;
 
     bool any() const { return !session.isEmpty() || nameTemplate || !hook.isEmpty(); }
+    // The four options in a command's table.
+    void addTo(OptionWalker& walker);
+    // The usage text's lines for them.
+    static QString usage();
     // What is wrong with them (a template that does not parse), or empty.
     QString check() const;
 };
@@ -38,6 +43,12 @@ public:
     SessionRun& operator=(const SessionRun&) = delete;
 
     SessionDelivery& delivery() { return *m_delivery; }
+
+    // Starts `work` with `done` wrapped by finishing() when `options` ask for
+    // a session, after identifying the camera ({camera}); else `work` as it is.
+    static void around(const SessionOptions& options, const QString& runFolder,
+                       const CliContext& context, CliCommand::Done done,
+                       std::function<void(CliCommand::Done)> work);
 
     // `done` with `exitCode`, once every hook of the run has ended, or 1
     // (after a line on stderr per failed hook) when one failed.
