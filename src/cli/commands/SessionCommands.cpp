@@ -98,12 +98,11 @@ public:
     QString name() const override { return QStringLiteral("session"); }
     QString usageLine() const override {
         return QStringLiteral(
-            "session show NAME | session set NAME [--folder DIR] [--name TEMPLATE]\n"
-            "                    [--creator TEXT] [--copyright TEXT] [--caption TEXT]\n"
-            "                    [--keywords K1,K2,...]\n"
-            "                    show or change a tethered session (the window's): its\n"
-            "                    folder, naming template and metadata; set changes only\n"
-            "                    what it names and makes the session when it is new");
+            "session show|set NAME [--folder DIR] [--name TEMPLATE] [--creator TEXT]\n"
+            "                    [--copyright TEXT] [--caption TEXT] [--keywords K1,K2,...]\n"
+            "                    show a tethered session (the window's), or set what the\n"
+            "                    options name: its folder, naming template and metadata\n"
+            "                    (a new session is made)");
     }
     QString checkArguments(const QStringList& args) const override {
         return SessionArguments::parse(args).error;
