@@ -282,6 +282,7 @@ void MainWindow::initMainScreen() {
     m_segmentSelectedIndex = -1;
     m_segments->setSelectedSegment(WorkspacePages::Capture);
     showPage(WorkspacePages::Capture);
+    CaptureViewController::workspaceFor(this)->setActiveSession(m_session.get());
 }
 
 void MainWindow::changeSegmentedControl(int segment) {
