@@ -3,6 +3,7 @@
 #include "wire/WireFormat.h"
 
 #include <QTcpSocket>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -78,12 +79,29 @@ void BoxConnection::send(const ReplyPlan& plan) {
         m_dripTimer.start(plan.dripDelayMs);
         return;
     }
-    m_socket->write(plan.bytes);
-    m_dripped = plan.bytes.size();
+    if (plan.pauseAfterBody >= 0)
+        m_pauseAt = WireFormat::kHeaderSize + plan.pauseAfterBody;
+    m_dripped = beforePause(plan.bytes.size());
+    m_socket->write(plan.bytes.constData(), m_dripped);
     endIfWritten();
 }
 
+qint64 BoxConnection::beforePause(qint64 wanted) const {
+    if (m_pauseAt < 0)
+        return wanted;
+    return std::clamp<qint64>(m_pauseAt - (m_dripped + m_generatedSent), 0, wanted);
+}
+
 void BoxConnection::release() {
+    if (m_pauseAt >= 0 && !m_finished) {
+        m_pauseAt = -1;
+        if (m_dripped < m_plan.bytes.size()) {
+            m_socket->write(m_plan.bytes.constData() + m_dripped, m_plan.bytes.size() - m_dripped);
+            m_dripped = m_plan.bytes.size();
+        }
+        endIfWritten();
+        return;
+    }
     if (!m_held || m_finished)
         return;
     m_held = false;
@@ -106,8 +124,11 @@ bool BoxConnection::writeGenerated() {
     static constexpr qint64 kChunk = 64 * 1024;
     if (m_generatedSent >= m_plan.generated.size)
         return false;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    const qint64 n = m_plan.generated.fill(m_generatedSent, chunk.data(), kChunk);
+    const qint64 room = beforePause(kChunk);
+    if (room == 0)
+        return true; // paused: the rest once released
+    QByteArray chunk(room, Qt::Uninitialized);
+    const qint64 n = m_plan.generated.fill(m_generatedSent, chunk.data(), room);
     m_generatedSent += n;
     m_socket->write(chunk.constData(), n);
     return true;

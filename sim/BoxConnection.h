@@ -39,6 +39,8 @@ private:
     void dripNextByte();
     void endIfWritten();
     bool writeGenerated();
+    // Bytes that may go out before the pause; all of `wanted` without one.
+    qint64 beforePause(qint64 wanted) const;
     bool flood();
     void resetConnection();
     void finish();
@@ -51,6 +53,8 @@ private:
     bool m_ending = false;
     bool m_finished = false;
     bool m_held = false;
+    // Paused: the stream offset (header included) it waits at, or -1.
+    qint64 m_pauseAt = -1;
     ReplyPlan m_plan;
     qsizetype m_dripped = 0;
     qint64 m_generatedSent = 0;

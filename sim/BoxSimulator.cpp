@@ -190,8 +190,9 @@ ReplyPlan BoxSimulator::respond(const QByteArray& headerField, const QByteArray&
             reply = replacedReply(*faults.reply);
         plan = compose(reply, m_eventFlag || faults.event || eventPending, faults);
         plan.held = faults.hold;
+        plan.pauseAfterBody = faults.pauseAfter;
     }
-    if (plan.held)
+    if (plan.held || plan.pauseAfterBody >= 0)
         ++m_held;
     emit requestReceived(headerField, content);
     return plan;

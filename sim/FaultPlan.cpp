@@ -24,6 +24,7 @@ constexpr KindName kKindNames[] = {
     {FaultPlan::Kind::Flood, "flood"},
     {FaultPlan::Kind::Event, "event"},
     {FaultPlan::Kind::Hold, "hold"},
+    {FaultPlan::Kind::Pause, "pause"},
 };
 
 bool setError(QString* error, const QString& text) {
@@ -54,6 +55,10 @@ bool argumentFits(FaultPlan::Kind kind, const QString& argument, QString* error)
             return true;
         return setError(error,
                         QStringLiteral("%1 takes a byte count").arg(FaultPlan::kindName(kind)));
+    case Kind::Pause:
+        if (argument.isEmpty() || isCount(argument, std::numeric_limits<qint64>::max()))
+            return true;
+        return setError(error, QStringLiteral("pause takes a byte count"));
     case Kind::Flood:
         if (argument.isEmpty() || isCount(argument, std::numeric_limits<qint64>::max()))
             return true;
@@ -130,6 +135,7 @@ FaultPlan::Group FaultPlan::groupOf(Kind kind) {
     case Kind::Event:
         return Group::Event;
     case Kind::Hold:
+    case Kind::Pause:
         return Group::Hold;
     case Kind::Silence:
     case Kind::CloseBeforeHeader:
@@ -179,6 +185,11 @@ FaultPlan::Active FaultPlan::take(const QString& code) {
     active.delivery = takeGroup(code, Group::Delivery);
     active.blankPadding = takeGroup(code, Group::Padding).has_value();
     active.event = takeGroup(code, Group::Event).has_value();
-    active.hold = takeGroup(code, Group::Hold).has_value();
+    if (const auto hold = takeGroup(code, Group::Hold)) {
+        if (hold->kind == Kind::Pause)
+            active.pauseAfter = hold->argument.toLongLong();
+        else
+            active.hold = true;
+    }
     return active;
 }

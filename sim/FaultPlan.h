@@ -25,6 +25,7 @@ public:
         Flood,             // after the body N more bytes (none given: endless), close
         Event,             // event flag "1" on the reply
         Hold,              // the reply waits until the simulator's releaseHeld()
+        Pause,             // header + N body bytes, the rest once releaseHeld() is called
     };
 
     struct Fault {
@@ -40,6 +41,7 @@ public:
         bool blankPadding = false;
         bool event = false;
         bool hold = false;
+        qint64 pauseAfter = -1; // Pause: the body bytes sent before it waits
     };
 
     // "CODE=KIND[:ARG]" as given on the command line.

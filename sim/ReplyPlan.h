@@ -22,4 +22,7 @@ struct ReplyPlan {
     qint64 floodBytes = 0;
     // Nothing is sent until the exchange is released (BoxConnection::release).
     bool held = false;
+    // >= 0: after this many body bytes nothing more is sent until the
+    // exchange is released.
+    qint64 pauseAfterBody = -1;
 };

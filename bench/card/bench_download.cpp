@@ -1,7 +1,7 @@
 // The memory a whole-file download costs: a 1024 MiB movie (the simulator's
 // large:1024 card, made as it is sent) saved through the application's own
-// path (ZUNOFileManager::saveMediaToMacWithRemotePath: photo cache and
-// download folder, written as the body arrives). The figure is the peak
+// path (ZUNOFileManager::saveMediaToMacWithRemotePath: into the download
+// folder, written as the body arrives). The figure is the peak
 // resident size above the resident size just before the download.
 //
 //   bench_download [MiB (default 1024)]
@@ -12,8 +12,8 @@
 // The rate is compared with a plain client on the same simulator in the same
 // run (alternating, two each): blocking socket with the runner's options,
 // one 256 KiB buffer (the runner's chunk) read into straight from recv and
-// written to two files as it arrives (the two copies the application keeps),
-// their room allocated from the announced size, both fsynced at the end. Prints `ratio download-1GB
+// written to one file as it arrives (the one copy the application keeps),
+// its room allocated from the announced size, fsynced at the end. Prints `ratio download-1GB
 // R` (ours / plain, by throughput).
 
 #include "MiniBox.h"
@@ -72,7 +72,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     std::exit(1);
 }
 
-// The plain client's whole-file fetch into two files; seconds, or -1.
+// The plain client's whole-file fetch into one file; seconds, or -1.
 double plainDownload(const QByteArray& hostPort, const QString& entry, const QString& folder) {
     const QList<QByteArray> parts = hostPort.split(':');
     const QByteArray content = entry.toLatin1();
@@ -81,7 +81,6 @@ double plainDownload(const QByteArray& hostPort, const QString& entry, const QSt
                                      ',' + QByteArray::number(content.size()),
                                  content);
     const QByteArray first = QFile::encodeName(folder + QStringLiteral("/plain-1"));
-    const QByteArray second = QFile::encodeName(folder + QStringLiteral("/plain-2"));
     static std::vector<char> buffer(size_t(256) << 10);
     QElapsedTimer timer;
     timer.start();
@@ -93,20 +92,18 @@ double plainDownload(const QByteArray& hostPort, const QString& entry, const QSt
     address.sin_port = htons(quint16(parts.value(1).toUInt()));
     ::inet_pton(AF_INET, parts.value(0).constData(), &address.sin_addr);
     const int out1 = ::open(first.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int out2 = ::open(second.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = out1 >= 0 && out2 >= 0 &&
+    bool ok = out1 >= 0 &&
               ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
               ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) ==
                   ssize_t(request.size());
-    // The header first, so that both files get their room at once
+    // The header first, so that the file gets its room at once
     // (posix_fallocate), sparing the file system growing them piece by piece.
     ok = ok && recvExactly(fd, buffer.data(), WireFormat::kHeaderSize);
     if (ok) {
         const qint64 announced = WireFormat::announcedSize(
             WireFormat::parseReplyHeader({buffer.data(), WireFormat::kHeaderSize}).size);
         if (announced > 0)
-            ok = ::posix_fallocate(out1, 0, announced) == 0 &&
-                 ::posix_fallocate(out2, 0, announced) == 0;
+            ok = ::posix_fallocate(out1, 0, announced) == 0;
     }
     while (ok) {
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
@@ -116,16 +113,14 @@ double plainDownload(const QByteArray& hostPort, const QString& entry, const QSt
             ok = n == 0;
             break;
         }
-        ok = writeAll(out1, buffer.data(), size_t(n)) && writeAll(out2, buffer.data(), size_t(n));
+        ok = writeAll(out1, buffer.data(), size_t(n));
     }
-    ok = ok && ::fsync(out1) == 0 && ::fsync(out2) == 0;
+    ok = ok && ::fsync(out1) == 0;
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     ::close(fd);
     ::close(out1);
-    ::close(out2);
     const bool whole = QFileInfo(QString::fromLocal8Bit(first)).size() > 0;
     QFile::remove(QString::fromLocal8Bit(first));
-    QFile::remove(QString::fromLocal8Bit(second));
     return ok && whole ? seconds : -1;
 }
 
@@ -225,12 +220,12 @@ int main(int argc, char** argv) {
         if (error)
             fail(qPrintable(error->description));
         const qint64 size = QFileInfo(*target.value).size();
-        const qint64 cachedSize = QFileInfo(*cached.value).size();
-        // Both gone, so that the next round fetches again.
+        // Gone, so that the next round fetches again.
         QFile::remove(*target.value);
-        QFile::remove(*cached.value);
-        if (size != expected || cachedSize != expected)
-            fail("the saved files have the wrong size");
+        if (size != expected)
+            fail("the saved file has the wrong size");
+        if (QFileInfo::exists(*cached.value))
+            fail("the download was written into the photo cache as well");
     }
     simulator.terminate();
     simulator.waitForFinished(5000);
@@ -245,7 +240,7 @@ int main(int argc, char** argv) {
         mebibytes == 1024 ? QByteArrayLiteral("1GB") : QByteArray::number(mebibytes) + "MB";
     std::printf("download %s peak-above-base MB %.1f\n", label.constData(),
                 double(peakKiB - baseKiB) / 1024.0);
-    std::printf("plain client (one reused buffer, two files written as it arrives, fsync) "
+    std::printf("plain client (one reused buffer, one file written as it arrives, fsync) "
                 "%.2f s, %.1f MB/s; best of two each, alternating\n",
                 plainBest, double(expected) / 1e6 / plainBest);
     std::printf("ratio download-%s %.3f\n", label.constData(), plainBest / seconds);

@@ -324,6 +324,27 @@
         <translation>%1 of %2</translation>
     </message>
     <message>
+        <source>Album Cancelling</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>Album Progress Bytes</source>
+        <translation>%1 of %2: %3 of %4 MB at %5 MB/s</translation>
+    </message>
+    <message>
+        <source>Download Cancelled</source>
+        <translation>The download was cancelled.</translation>
+    </message>
+    <message>
+        <source>Download Cancelled Saved</source>
+        <translation>%1 of %2 files were saved in the download folder.</translation>
+    </message>
+    <message>
+        <source>Download Cancelled Not Saved</source>
+        <translation>Not saved:
+%1</translation>
+    </message>
+    <message>
         <source>EXIF No Data</source>
         <translation>No data</translation>
     </message>

@@ -19,6 +19,7 @@
 #include "screens/programs/MasterViewController.h"
 #include "session/ActiveSession.h"
 #include "storage/ZUNOFileManager.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
 #include "widgets/ZunoIcons.h"
@@ -227,10 +228,11 @@ void MainWindow::buildMenus() {
     QAction* about = help->addAction(ZunoTexts::localized("About Menu"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, [this] {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, ZunoTexts::localized("About Menu"),
-                                    ZunoTexts::localized(QStringLiteral("About Text"),
-                                                         {QApplication::applicationVersion()}),
-                                    QMessageBox::Ok, this);
+        QMessageBox* box =
+            SheetAlert::open(this, this, ZunoTexts::localized("About Menu"),
+                             ZunoTexts::localized(QStringLiteral("About Text"),
+                                                  {QApplication::applicationVersion()}),
+                             QString(), ZunoTexts::localized("OK"), QString(), {});
         box->setIconPixmap(
             ZunoIcons::pixmap(QStringLiteral("app_icon"), 64, box->devicePixelRatioF()));
         // The window's dark theme, also where a platform theme has light
@@ -238,8 +240,6 @@ void MainWindow::buildMenus() {
         box->setPalette(ZunoStyle::palette());
         for (QWidget* child : box->findChildren<QWidget*>())
             child->setPalette(ZunoStyle::palette());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
     });
     QAction* aboutQt = help->addAction(ZunoTexts::localized("About Qt Menu"));
     aboutQt->setMenuRole(QAction::AboutQtRole);

@@ -3,9 +3,9 @@
 // The preference keys stored by something other than a typed setting of
 // ZUNODefaults' table: the list of Wi-Fi networks the box has been given and
 // the keys of its records (SavedNetworks keeps the list, RouterList edits
-// it), and the settings that the program panels store as texts and maps of
-// their own. The keys live here, below all of their users, so that none
-// includes another for them.
+// it), the last time-lapse job sent to a box, and the folder of presets. The
+// keys live here, below all of their users, so that none includes another
+// for them.
 struct PreferenceKeys {
     PreferenceKeys() = delete;
 
@@ -18,22 +18,10 @@ struct PreferenceKeys {
     // preference file; read, then moved to the credential store.
     static constexpr const char* kSaveRouterPasswordKey = "ZUNOSaveRouterPassword";
 
-    // The focus-stacking panel's last picture count and step (menu texts).
-    static constexpr const char* kFocusStackNumberKey = "ZUNOFocusStackNumber";
-    static constexpr const char* kFocusStackStepKey = "ZUNOFocusStackStep";
-
-    // The time-lapse panel's last settings, and the last job sent to a box
-    // (its address, frames and interval), so that a job found running on that
-    // box later has a known end.
-    static constexpr const char* kTimeLapseSettingsKey = "ZUNOTimeLapseSettings";
+    // The last time-lapse job sent to a box (its address, frames and
+    // interval), so that a job found running on that box later has a known
+    // end.
     static constexpr const char* kTimeLapseLastJobKey = "ZUNOTimeLapseLastJob";
-
-    // The bracketing panel's last property, step and shot count (menu texts).
-    static constexpr const char* kBracketingSettingsKey = "ZUNOBracketingSettings";
-
-    // The bulb panel's last minutes and seconds.
-    static constexpr const char* kBulbMinutesKey = "ZUNOBulbMinutes";
-    static constexpr const char* kBulbSecondsKey = "ZUNOBulbSeconds";
 
     // The folder a preset was last saved to or loaded from.
     static constexpr const char* kPresetFolderKey = "ZUNOPresetFolder";

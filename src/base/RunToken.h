@@ -13,7 +13,7 @@ public:
     public:
         Ticket() = default;
         // True while no later run has begun and the run was not cancelled.
-        bool isCurrent() const { return m_counter && m_counter->load() == m_run; }
+        bool isCurrent() const { return m_unbound || (m_counter && m_counter->load() == m_run); }
 
     private:
         friend class RunToken;
@@ -22,7 +22,16 @@ public:
             , m_run(run) {}
         std::shared_ptr<std::atomic<unsigned long long>> m_counter;
         unsigned long long m_run = 0;
+        bool m_unbound = false;
     };
+
+    // The ticket of steps that must run to their end whatever run they
+    // belong to (putting a camera setting back): nothing overtakes it.
+    static Ticket unbound() {
+        Ticket ticket;
+        ticket.m_unbound = true;
+        return ticket;
+    }
 
     // Starts a run; holders of earlier tickets are overtaken.
     Ticket begin() { return Ticket(m_counter, ++*m_counter); }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 #include <type_traits>
 
@@ -12,8 +13,9 @@
 template <typename T> struct Setting {
     static_assert(std::is_same_v<T, QString> || std::is_same_v<T, bool> ||
                       std::is_same_v<T, qint64> || std::is_same_v<T, double> ||
-                      std::is_same_v<T, std::optional<qint64>>,
-                  "a preference is text, a flag, a number, a number or nothing, or a real");
+                      std::is_same_v<T, std::optional<qint64>> || std::is_same_v<T, QVariantMap>,
+                  "a preference is text, a flag, a number, a number or nothing, a real, or a "
+                  "record of named values");
 
     const char* key;
     T absent;
@@ -29,6 +31,8 @@ template <typename T> struct Setting {
             return PreferenceValue::toBool(stored);
         else if constexpr (std::is_same_v<T, double>)
             return PreferenceValue::toDouble(stored);
+        else if constexpr (std::is_same_v<T, QVariantMap>)
+            return stored.toMap();
         else
             return PreferenceValue::toNumber(stored);
     }

@@ -73,6 +73,17 @@
     /* Live-view frames asked for a second (0: as fast as the box sends). */                       \
     C(qint64, liveViewFrameRate, setLiveViewFrameRate, kLiveViewFrameRateKey,                      \
       "ZUNOLiveViewFrameRateKey", 30)                                                              \
+    /* The program panels' last choices (src/programs/ProgramPanelChoices). */                     \
+    S(QString, focusStackNumber, setFocusStackNumber, kFocusStackNumberKey,                        \
+      "ZUNOFocusStackNumber", QString())                                                           \
+    S(QString, focusStackStep, setFocusStackStep, kFocusStackStepKey, "ZUNOFocusStackStep",        \
+      QString())                                                                                   \
+    S(qint64, bulbMinutes, setBulbMinutes, kBulbMinutesKey, "ZUNOBulbMinutes", 0)                  \
+    S(qint64, bulbSeconds, setBulbSeconds, kBulbSecondsKey, "ZUNOBulbSeconds", 0)                  \
+    S(QVariantMap, timeLapseChoices, setTimeLapseChoices, kTimeLapseSettingsKey,                   \
+      "ZUNOTimeLapseSettings", QVariantMap())                                                      \
+    S(QVariantMap, bracketingChoices, setBracketingChoices, kBracketingSettingsKey,                \
+      "ZUNOBracketingSettings", QVariantMap())                                                     \
     /* Box network. */                                                                             \
     S(QString, currentRouter, setCurrentRouter, kRouterCurrentSSIDKey, "ZUNORouterCurrentSSID",    \
       QString())                                                                                   \

@@ -137,7 +137,7 @@ void CaptureIntake::thumbnailSettled(RunToken::Ticket ticket, const QStringList&
         m_failIndex = index;
         m_failCount = 1;
     }
-    if (m_failCount >= kAttempts) {
+    if (!kThumbnailRetry.triesAgainAfter(m_failCount)) {
         m_failCount = 0;
         emit thumbnailFailed(entry);
         nextThumbnail(ticket, list, index + 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "capture/ImageQueue.h"
 
@@ -25,7 +26,7 @@ public:
     Q_ENUM(State)
 
     static constexpr int kRingLength = 20;
-    static constexpr int kAttempts = 3;
+    static constexpr RetryPolicy kThumbnailRetry = RetryPolicy::fixed(3, 0);
 
     // `clock` times the fetch limit.
     explicit CaptureIntake(ZUNOFileManager& files, QObject* parent = nullptr,

@@ -14,13 +14,6 @@ LiveViewSession::LiveViewSession(QObject* parent, Clock& clock)
     : QObject(parent)
     , m_clock(clock) {}
 
-int LiveViewSession::retryDelayMs(int failures) {
-    if (failures <= 1)
-        return 0;
-    const int doublings = std::min(failures - 2, 5);
-    return std::min(50 << doublings, 1000);
-}
-
 void LiveViewSession::setFrameRate(int framesPerSecond) {
     m_frameRate = std::max(framesPerSecond, 0);
 }

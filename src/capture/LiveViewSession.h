@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "frames/FocusModel.h"
 #include "link/ZunoError.h"
@@ -65,7 +66,8 @@ public:
     // The pause before the next request after `failures` failed frames in a
     // row: none after one failure, then doubling from 50 ms up to 1 s, so a
     // box that fails every request at once cannot spin the loop.
-    static int retryDelayMs(int failures);
+    static constexpr RetryPolicy kFrameRetry = RetryPolicy::backingOff(1, 0, 50, 1000);
+    static int retryDelayMs(int failures) { return int(kFrameRetry.delayAfter(failures)); }
 
     // When the request of the frame last delivered by frameReady() was sent,
     // in milliseconds of a monotonic clock (the frame is at least this old).

@@ -40,7 +40,7 @@ FirmwareUpdateFlow::FirmwareUpdateFlow(QObject* parent, Clock& clock)
     connect(&m_countdown, &Countdown::ticked, this, &FirmwareUpdateFlow::countdownTicked);
     connect(&m_countdown, &Countdown::finished, this, [this] {
         setState(State::Verifying);
-        verify(kVerifyAttempts);
+        verify(0);
     });
 }
 
@@ -192,18 +192,19 @@ void FirmwareUpdateFlow::upload() {
         FirmWareUpdateSocketClient::sharedClient().sendContent(image, std::move(done));
 }
 
-void FirmwareUpdateFlow::verify(int attemptsLeft) {
+void FirmwareUpdateFlow::verify(int failures) {
     const RunToken::Ticket ticket = m_run.current();
     FirmWareVersionSocketClient::sharedClient().firmwareVersion(onFlow<QString>(
         this, ticket,
-        [this, attemptsLeft, ticket](const std::optional<QString>& version,
-                                     const OptionalError& error) {
+        [this, failures, ticket](const std::optional<QString>& version,
+                                 const OptionalError& error) {
             if (error) {
-                if (attemptsLeft > 1) {
-                    m_clock.after(m_verifyRetryMs, this, [this, attemptsLeft, ticket] {
-                        if (ticket.isCurrent())
-                            verify(attemptsLeft - 1);
-                    });
+                if (m_verifyRetry.triesAgainAfter(failures + 1)) {
+                    m_clock.after(m_verifyRetry.delayAfter(failures + 1), this,
+                                  [this, failures, ticket] {
+                                      if (ticket.isCurrent())
+                                          verify(failures + 1);
+                                  });
                     return;
                 }
                 m_versionAfter.clear();

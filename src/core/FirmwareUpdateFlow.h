@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "core/Countdown.h"
 #include "core/FirmwareDecision.h"
@@ -49,10 +50,9 @@ public:
     };
     static Files bundledFiles();
 
-    // Tries of the version read after the countdown, kVerifyRetryMs apart:
-    // a box may need a little longer than the countdown to answer again.
-    static constexpr int kVerifyAttempts = 6;
-    static constexpr int kVerifyRetryMs = 5000;
+    // Tries of the version read after the countdown: a box may need a little
+    // longer than the countdown to answer again.
+    static constexpr RetryPolicy kVerifyRetry = RetryPolicy::fixed(6, 5000);
 
     // `clock` times the countdown and the pauses between version reads.
     explicit FirmwareUpdateFlow(QObject* parent = nullptr, Clock& clock = Clock::system());
@@ -66,7 +66,7 @@ public:
 
     // Tests shorten the countdown's step and the verify retries.
     void setCountdownStepMs(int stepMs) { m_countdown.setStepMs(stepMs); }
-    void setVerifyRetryMs(int ms) { m_verifyRetryMs = ms; }
+    void setVerifyRetryMs(int ms) { m_verifyRetry = kVerifyRetry.withDelay(ms); }
 
     // Details of the run so far.
     std::optional<FirmwareBuild> build() const { return m_build; }
@@ -100,7 +100,8 @@ private:
     void buildChosen(FirmwareBuild build, bool md5Check);
     void sendMd5();
     void upload();
-    void verify(int attemptsLeft);
+    // Reads the version once more, after `failures` failed reads.
+    void verify(int failures);
 
     State m_state = State::Idle;
     RunToken m_run;
@@ -114,5 +115,5 @@ private:
     QString m_failureText;
     OptionalError m_failureError;
     FirmwareFileProblem m_fileProblem;
-    int m_verifyRetryMs = kVerifyRetryMs;
+    RetryPolicy m_verifyRetry = kVerifyRetry;
 };

@@ -103,7 +103,7 @@ void AlbumThumbnailChain::settled(const RunToken::Ticket& ticket, const QString&
         ++m_position;
         m_failures = 0;
         emit thumbnailStored(entry);
-    } else if (++m_failures >= kAttempts) {
+    } else if (!kRetry.triesAgainAfter(++m_failures)) {
         ++m_position;
         m_failures = 0;
         emit thumbnailFailed(entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RetryPolicy.h"
 #include "library/AlbumChain.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@ class ZUNOFileManager;
 class AlbumThumbnailChain : public AlbumChain {
     Q_OBJECT
 public:
-    static constexpr int kAttempts = 3;
+    static constexpr RetryPolicy kRetry = RetryPolicy::fixed(3, 0);
 
     explicit AlbumThumbnailChain(ZUNOFileManager& files, QObject* parent = nullptr);
 

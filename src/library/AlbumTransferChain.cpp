@@ -17,6 +17,10 @@ void AlbumTransferChain::stopAfterCurrent() {
         m_stopping = true;
 }
 
+bool AlbumTransferChain::isCancel(const StorageError& error) {
+    return error.transfer && error.transfer->code == ZunoErrorCode::Cancelled;
+}
+
 void AlbumTransferChain::step(const RunToken::Ticket& ticket) {
     if (m_position >= m_entries.size() || m_stopping) {
         const bool stopped = m_position < m_entries.size();
@@ -32,6 +36,12 @@ void AlbumTransferChain::step(const RunToken::Ticket& ticket) {
         // Completions from the cache come back inside transfer(): the next
         // step is posted all the same.
         post([this, ticket, entry, failedFile, error] {
+            if (error && isCancel(*error)) {
+                // The file in hand was given up: nothing of it is kept.
+                endRun();
+                emit finished(true);
+                return;
+            }
             if (error) {
                 endRun();
                 emit failed(failedFile.isEmpty() ? entry : failedFile, error->description);

@@ -9,7 +9,8 @@ class ZUNOFileManager;
 
 // A run over the selection, one file at a time: "n of m" before each file,
 // a stop that takes effect after the current file, and the first failure
-// ends the run naming the file that failed.
+// ends the run naming the file that failed. A transfer that ends cancelled
+// ends the run as stopped.
 class AlbumTransferChain : public AlbumChain {
     Q_OBJECT
 public:
@@ -29,7 +30,9 @@ signals:
     // The run ended at `entry`; `reason` says why (the box's or this
     // computer's text).
     void failed(const QString& entry, const QString& reason);
-    // The run ended without a failure: every file, or stopped early.
+    // The run ended without a failure: every file, or stopped early (then
+    // position() files were done and the rest, the one in hand included,
+    // were not).
     void finished(bool stopped);
 
 protected:
@@ -40,6 +43,7 @@ protected:
     ZUNOFileManager& files() const { return m_files; }
 
 private:
+    static bool isCancel(const StorageError& error);
     void step(const RunToken::Ticket& ticket);
 
     ZUNOFileManager& m_files;

@@ -66,4 +66,6 @@ inline constexpr long NotABoxReply = -6;
 inline constexpr long SinkFailed = -7;
 // The exchange outlasted its overall deadline (ExchangeDeadline).
 inline constexpr long DeadlinePassed = -8;
+// The exchange was ended on request (ExchangeCancel).
+inline constexpr long Cancelled = -9;
 } // namespace ZunoErrorCode

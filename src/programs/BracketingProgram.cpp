@@ -1,20 +1,17 @@
 #include "programs/BracketingProgram.h"
 
-#include "base/ZUNOGlobal.h"
-#include "link/commands/GetCameraPropertySocketClient.h"
-#include "link/commands/SetCameraPropertySocketClient.h"
 #include "link/commands/TakePhotographSocketClient.h"
-#include "link/table/CameraConfigModel.h"
 #include "link/table/CommandNumbers.h"
+#include "programs/BracketingLink.h"
 #include "programs/ExposureControlRule.h"
 
 using namespace BracketingRules;
 
+using BracketingLink::kAutoIsoOn;
+using BracketingLink::kManualIso;
+
 namespace {
 
-// 50041: index 0 switches automatic ISO on, 1 off (manual ISO).
-constexpr long kAutoIsoOn = 0;
-constexpr long kManualIso = 1;
 constexpr long kReleaseMode = 0;
 
 QString defaultText(const QString& key, const QStringList& args) {
@@ -29,7 +26,13 @@ QString defaultText(const QString& key, const QStringList& args) {
 BracketingProgram::BracketingProgram(QObject* parent, Clock& clock)
     : ShootingProgram(parent)
     , m_clock(clock)
-    , m_texts(defaultText) {}
+    , m_texts(defaultText) {
+    connect(&m_menus, &BracketingMenus::menusChanged, this, &BracketingProgram::menusChanged);
+    connect(&m_menus, &BracketingMenus::loaded, this, [this] {
+        setState(State::Idle);
+        Q_EMIT loaded();
+    });
+}
 
 bool BracketingProgram::isRunning() const {
     return m_state == State::Running || m_state == State::Stopping || m_state == State::Restoring;
@@ -43,31 +46,11 @@ void BracketingProgram::setState(State state) {
     noteRunning();
 }
 
-QStringList BracketingProgram::startValues() const {
-    return m_lists.value(selectedPropertyName()).texts();
-}
-
-// ---- Loading -------------------------------------------------------------
-
-void BracketingProgram::clearMenus() {
-    m_properties.clear();
-    m_lists.clear();
-    m_current.clear();
-    m_leftOut.clear();
-    m_outside.clear();
-    m_stepLabels.clear();
-    m_shotLabels.clear();
-    m_selectedProperty = 0;
-    m_selectedStart = -1;
-    m_selectedStep = 0;
-    m_selectedShot = 0;
-    Q_EMIT menusChanged();
-}
+// ---- The menus -----------------------------------------------------------
 
 void BracketingProgram::shootingModeChanged() {
     if (!isRunning()) {
-        m_loads.cancel();
-        clearMenus();
+        m_menus.clear();
         setState(State::Loading);
     }
     const RunToken::Ticket ticket = m_modeChanges.begin();
@@ -86,200 +69,37 @@ void BracketingProgram::reload() {
         requestStop();
         return;
     }
-    const RunToken::Ticket ticket = m_loads.begin();
-    ZUNOGlobal& global = ZUNOGlobal::sharedInstance();
-    global.initHdrVlidePropertys(global.shootingModeHDR());
-    m_nikon = CameraConfigModel::isNikon();
-    m_canon = CameraConfigModel::isCanon();
-    clearMenus();
-    const QStringList properties = global.hdrValidPropertys().value_or(QStringList());
-    if (properties.isEmpty()) {
-        setState(State::WrongMode);
-        return;
-    }
-    m_properties = properties;
-    setState(State::Loading);
-    readNext(0, ticket);
+    setState(m_menus.load() ? State::Loading : State::WrongMode);
+}
+
+void BracketingProgram::selectProperty(int position) {
+    if (m_state == State::Idle)
+        m_menus.selectProperty(position);
+}
+
+void BracketingProgram::selectStart(int position) {
+    if (m_state == State::Idle)
+        m_menus.selectStart(position);
+}
+
+void BracketingProgram::selectStep(int position) {
+    if (m_state == State::Idle)
+        m_menus.selectStep(position);
+}
+
+void BracketingProgram::selectShot(int position) {
+    if (m_state == State::Idle)
+        m_menus.selectShot(position);
 }
 
 void BracketingProgram::read(long code, const RunToken::Ticket& ticket,
                              std::function<void(std::optional<PropertyModel>)> then) {
-    GetCameraPropertySocketClient::sharedClient().cameraPropertyWithRequestCMD(
-        code, m_home.relay(ticket, [then](const std::optional<PropertyModel>& reply,
-                                          const OptionalError& error) {
-            then(error ? std::nullopt : reply);
-        }));
+    BracketingLink::read(m_home, code, ticket, std::move(then));
 }
 
 void BracketingProgram::send(long code, long index, const RunToken::Ticket& ticket,
                              std::function<void(OptionalError)> then) {
-    SetCameraPropertySocketClient::sharedClient().setCameraPropertyWithRequestCMD(
-        code, index,
-        m_home.relay(ticket, [then](const std::optional<QString>&, const OptionalError& error) {
-            then(error);
-        }));
-}
-
-bool BracketingProgram::autoIsoIsOn(const std::optional<PropertyModel>& reply) {
-    return reply && reply->current().trimmed().toLower() == u"on";
-}
-
-void BracketingProgram::holdAutoIsoOff(bool foundOn) {
-    // While another reading holds it off, "off" is our own doing.
-    m_autoIsoFoundOn = (m_autoIsoHolds > 0 && m_autoIsoFoundOn) || foundOn;
-    ++m_autoIsoHolds;
-}
-
-void BracketingProgram::releaseAutoIso(const Step& then) {
-    if (--m_autoIsoHolds > 0 || !m_autoIsoFoundOn) {
-        then();
-        return;
-    }
-    m_autoIsoFoundOn = false;
-    send(ExposureControlRule::kNikonAutoIsoSet, kAutoIsoOn, m_always,
-         [then](OptionalError) { then(); });
-}
-
-void BracketingProgram::stored(const QString& property, const std::optional<PropertyModel>& reply) {
-    const ValueList list = valuesFor(property, reply.value_or(PropertyModel()), m_canon);
-    m_lists.insert(property, list);
-    const QString current = reply ? reply->current() : QString();
-    const std::optional<int> position = BracketingRules::currentPosition(list.texts(), current);
-    // A value the list leaves out ("bulb", automatic ISO) starts in the middle,
-    // where a series of several shots fits.
-    m_current.insert(property, position.value_or(int(list.values.size()) / 2));
-    if (!position && !current.isEmpty() && !list.values.isEmpty())
-        m_outside.insert(property, current);
-    else
-        m_outside.remove(property);
-    const std::optional<Value> leftOut =
-        reply ? leftOutCurrent(property, m_canon, reply->choice(), list, reply->current())
-              : std::nullopt;
-    if (leftOut)
-        m_leftOut.insert(property, *leftOut);
-    else
-        m_leftOut.remove(property);
-}
-
-void BracketingProgram::readNext(int i, const RunToken::Ticket& ticket) {
-    if (i >= m_properties.size()) {
-        loadDone();
-        return;
-    }
-    const QString property = m_properties[i];
-    const auto storeThenNext = [this, property, i, ticket](std::optional<PropertyModel> reply) {
-        stored(property, reply);
-        readNext(i + 1, ticket);
-    };
-    if (property == kIso && m_nikon) {
-        // Whether automatic ISO is on comes first: switching it off to read
-        // the ISO list must not leave it off, also when a newer reload
-        // overtakes this one, so these steps run to their end.
-        read(CommandNumber::GetNikonAutoIso, ticket,
-             [this, ticket, storeThenNext](std::optional<PropertyModel> autoIso) {
-                 holdAutoIsoOff(autoIsoIsOn(autoIso));
-                 send(ExposureControlRule::kNikonAutoIsoSet, kManualIso, m_always,
-                      [this, ticket, storeThenNext](OptionalError) {
-                          read(CommandNumber::GetNikonIso, m_always,
-                               [this, ticket, storeThenNext](std::optional<PropertyModel> iso) {
-                                   releaseAutoIso([ticket, storeThenNext, iso] {
-                                       if (ticket.isCurrent())
-                                           storeThenNext(iso);
-                                   });
-                               });
-                      });
-             });
-    } else {
-        read(getCodeFor(property), ticket, storeThenNext);
-    }
-}
-
-void BracketingProgram::loadDone() {
-    m_selectedProperty = preselectedProperty(m_properties);
-    m_selectedStep = 0;
-    m_selectedShot = 0;
-    m_stepLabels.clear();
-    buildMenus();
-    setState(State::Idle);
-    Q_EMIT loaded();
-}
-
-// ---- Menus ---------------------------------------------------------------
-
-void BracketingProgram::buildMenus() {
-    buildStart();
-    buildSteps();
-    buildShots();
-    Q_EMIT menusChanged();
-}
-
-void BracketingProgram::buildStart() {
-    const QString property = selectedPropertyName();
-    if (m_lists.contains(property))
-        m_selectedStart =
-            m_lists.value(property).values.isEmpty() ? -1 : m_current.value(property, 0);
-}
-
-void BracketingProgram::buildSteps() {
-    const auto oldCount = int(m_stepLabels.size());
-    m_stepLabels = BracketingRules::stepLabels(granularity(selectedPropertyName(), startValues()));
-    const auto newCount = int(m_stepLabels.size());
-    if (oldCount == 0 || m_selectedStep == -1 || newCount == 0)
-        m_selectedStep = 0;
-    else if (oldCount != newCount)
-        m_selectedStep = convertStep(oldCount, newCount, m_selectedStep);
-}
-
-void BracketingProgram::buildShots() {
-    m_shotLabels = BracketingRules::shotLabels(int(startValues().size()), m_selectedStart,
-                                               m_selectedStep, int(m_stepLabels.size()));
-    if (m_selectedShot >= m_shotLabels.size())
-        m_selectedShot = int(m_shotLabels.size()) - 1;
-    if (m_selectedShot < 0)
-        m_selectedShot = 0;
-}
-
-void BracketingProgram::selectProperty(int position) {
-    if (m_state != State::Idle || position < 0 || position >= m_properties.size())
-        return;
-    m_selectedProperty = position;
-    buildMenus();
-}
-
-void BracketingProgram::selectStart(int position) {
-    if (m_state != State::Idle || position < 0 || position >= startValues().size())
-        return;
-    m_selectedStart = position;
-    m_outside.remove(selectedPropertyName());
-    buildShots();
-    Q_EMIT menusChanged();
-}
-
-void BracketingProgram::selectStep(int position) {
-    if (m_state != State::Idle || position < 0 || position >= m_stepLabels.size())
-        return;
-    m_selectedStep = position;
-    buildShots();
-    Q_EMIT menusChanged();
-}
-
-void BracketingProgram::selectShot(int position) {
-    if (m_state != State::Idle || position < 0 || position >= m_shotLabels.size())
-        return;
-    m_selectedShot = position;
-    Q_EMIT menusChanged();
-}
-
-QList<int> BracketingProgram::plannedPositions() const {
-    const auto count = int(startValues().size());
-    if (m_selectedStart < 0 || m_selectedStart >= count)
-        return {};
-    const QList<int> order =
-        shotOrder(m_selectedStart, m_stepLabels.isEmpty() ? 0 : m_selectedStep, m_selectedShot);
-    for (int position : order)
-        if (position < 0 || position >= count)
-            return {};
-    return order;
+    BracketingLink::send(m_home, code, index, ticket, std::move(then));
 }
 
 // ---- The series ----------------------------------------------------------
@@ -303,19 +123,19 @@ void BracketingProgram::start() {
     if (positions.isEmpty())
         return;
     const QString property = selectedPropertyName();
-    const ValueList list = m_lists.value(property);
+    const ValueList list = m_menus.valueList(property);
     Series series;
     series.property = property;
-    series.setCode = setCodeFor(property, m_nikon);
-    series.nikonIso = m_nikon && property == kIso;
+    series.setCode = setCodeFor(property, m_menus.isNikon());
+    series.nikonIso = m_menus.isNikon() && property == kIso;
     series.positions = positions;
     for (int position : positions) {
-        series.indexes << cameraIndex(property, m_canon, list, position);
+        series.indexes << cameraIndex(property, m_menus.isCanon(), list, position);
         series.texts << list.values[position].text;
     }
-    if (m_leftOut.contains(property)) {
-        series.ownIndex = m_leftOut.value(property).number;
-        series.ownText = m_leftOut.value(property).text;
+    if (const std::optional<Value> own = m_menus.leftOut(property)) {
+        series.ownIndex = own->number;
+        series.ownText = own->text;
     }
     series.end.planned = int(positions.size());
     m_series = series;
@@ -330,7 +150,7 @@ void BracketingProgram::start() {
          [this, ticket](std::optional<PropertyModel> autoIso) {
              // An overtaken reload may still hold it off, and gives it
              // back while the series runs.
-             if (autoIsoIsOn(autoIso) || (m_autoIsoHolds > 0 && m_autoIsoFoundOn))
+             if (BracketingLink::autoIsoIsOn(autoIso) || m_menus.holdsAutoIsoOffFoundOn())
                  m_series.autoIsoOn = kAutoIsoOn;
              shootNext(ticket);
          });
@@ -422,12 +242,7 @@ void BracketingProgram::giveAutoIsoBack(const RunToken::Ticket& ticket, const St
 
 void BracketingProgram::restored() {
     m_runs.cancel();
-    if (m_lists.contains(m_series.property))
-        m_current.insert(m_series.property, m_series.positions.front());
-    m_outside.remove(m_series.property);
-    // The camera stayed on the start value: nothing of its own to put back.
-    if (m_series.ownIndex && !m_series.ownPutBack)
-        m_leftOut.remove(m_series.property);
+    m_menus.seriesEnded(m_series.property, m_series.positions.front(), m_series.ownPutBack);
     setState(State::Idle);
     Q_EMIT progressChanged();
     Q_EMIT ended(m_series.end);

@@ -3,20 +3,20 @@
 #include "base/Clock.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
-#include "link/records/PropertyModel.h"
+#include "programs/BracketingMenus.h"
 #include "programs/BracketingRules.h"
 #include "programs/ShootingProgram.h"
 
-#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 // Exposure bracketing: one property stepped symmetrically around a start
 // value, one set request and one release per shot, the start value sent back
-// at the end. The menus' model and the series live here; a panel shows them
-// and forwards presses. Every reply is moved to the program's thread before
-// it is used.
+// at the end. The menus come from BracketingMenus; the program runs the
+// series and decides when the menus may change. A panel shows them and
+// forwards presses. Every reply is moved to the program's thread before it
+// is used.
 class BracketingProgram : public ShootingProgram {
     Q_OBJECT
 public:
@@ -45,25 +45,23 @@ public:
     QString progressLines() const;
     void setTexts(Texts texts) { m_texts = std::move(texts); }
 
-    // The menus.
+    // The menus (see BracketingMenus); choices change only while idle.
     bool menusEnabled() const { return m_state == State::Idle; }
-    QStringList properties() const { return m_properties; }
-    QStringList startValues() const;
-    QStringList stepLabels() const { return m_stepLabels; }
-    QStringList shotLabels() const { return m_shotLabels; }
-    int selectedProperty() const { return m_selectedProperty; }
-    int selectedStart() const { return m_selectedStart; }
-    int selectedStep() const { return m_selectedStep; }
-    int selectedShot() const { return m_selectedShot; }
-    // The camera's value of the selected property when the list leaves it
-    // out and the start was put in the list's middle for it; empty once a
-    // start is chosen or a series has run.
-    QString startOutsideList() const { return m_outside.value(selectedPropertyName()); }
-    QString selectedPropertyName() const { return m_properties.value(m_selectedProperty); }
-    // The value list read for a property (empty when it was not read).
+    const BracketingMenus& menus() const { return m_menus; }
+    QStringList properties() const { return m_menus.properties(); }
+    QStringList startValues() const { return m_menus.startValues(); }
+    QStringList stepLabels() const { return m_menus.stepLabels(); }
+    QStringList shotLabels() const { return m_menus.shotLabels(); }
+    int selectedProperty() const { return m_menus.selectedProperty(); }
+    int selectedStart() const { return m_menus.selectedStart(); }
+    int selectedStep() const { return m_menus.selectedStep(); }
+    int selectedShot() const { return m_menus.selectedShot(); }
+    QString startOutsideList() const { return m_menus.startOutsideList(); }
+    QString selectedPropertyName() const { return m_menus.selectedPropertyName(); }
     BracketingRules::ValueList valueList(const QString& property) const {
-        return m_lists.value(property);
+        return m_menus.valueList(property);
     }
+    QList<int> plannedPositions() const { return m_menus.plannedPositions(); }
 
     void selectProperty(int position);
     void selectStart(int position);
@@ -95,9 +93,6 @@ public:
     };
     const Series& series() const { return m_series; }
 
-    // The shot order of the current selection (empty when it cannot start).
-    QList<int> plannedPositions() const;
-
 public Q_SLOTS:
     // Rebuilds everything from the camera. While a series runs, it is
     // stopped as cancelled and the reload follows its end.
@@ -122,18 +117,10 @@ private:
     using Step = std::function<void()>;
 
     void setState(State state);
-    void clearMenus();
-    void readNext(int i, const RunToken::Ticket& ticket);
     void read(long code, const RunToken::Ticket& ticket,
               std::function<void(std::optional<PropertyModel>)> then);
     void send(long code, long index, const RunToken::Ticket& ticket,
               std::function<void(OptionalError)> then);
-    void stored(const QString& property, const std::optional<PropertyModel>& reply);
-    void loadDone();
-    void buildMenus();
-    void buildStart();
-    void buildSteps();
-    void buildShots();
 
     void shootNext(const RunToken::Ticket& ticket);
     void shoot(const RunToken::Ticket& ticket);
@@ -143,41 +130,14 @@ private:
     void giveAutoIsoBack(const RunToken::Ticket& ticket, const Step& then);
     void restored();
 
-    static bool autoIsoIsOn(const std::optional<PropertyModel>& reply);
-    // Nikon: a reading switches automatic ISO off; the last one to finish
-    // switches it back on when it was found on.
-    void holdAutoIsoOff(bool foundOn);
-    void releaseAutoIso(const Step& then);
-
     Clock& m_clock;
     Texts m_texts;
     State m_state = State::Loading;
-    bool m_nikon = false;
-    bool m_canon = false;
-
-    QStringList m_properties;
-    QHash<QString, BracketingRules::ValueList> m_lists;
-    QHash<QString, int> m_current;
-    // Properties whose camera value the list leaves out: that entry.
-    QHash<QString, BracketingRules::Value> m_leftOut;
-    QHash<QString, QString> m_outside;
-    QStringList m_stepLabels;
-    QStringList m_shotLabels;
-    int m_selectedProperty = 0;
-    int m_selectedStart = -1;
-    int m_selectedStep = 0;
-    int m_selectedShot = 0;
-    // Nikon: readings holding automatic ISO off, and whether it was on.
-    int m_autoIsoHolds = 0;
-    bool m_autoIsoFoundOn = false;
+    BracketingMenus m_menus{this};
 
     Series m_series;
     bool m_reloadAfterEnd = false;
 
-    RunToken m_loads;
     RunToken m_runs;
     RunToken m_modeChanges;
-    // Steps that must run to their end whatever run they belong to.
-    RunToken m_alwaysToken;
-    const RunToken::Ticket m_always = m_alwaysToken.begin();
 };

@@ -9,15 +9,10 @@ PropertyLoadChain::PropertyLoadChain(int rows, LoadRow loadRow, QObject* parent)
     , m_rows(rows)
     , m_loadRow(std::move(loadRow)) {}
 
-void PropertyLoadChain::setRetries(int retries, int pauseMs) {
-    m_retries = retries;
-    m_pauseMs = pauseMs;
-}
-
 void PropertyLoadChain::start() {
     const RunToken::Ticket ticket = m_passes.begin();
     m_cursor = 0;
-    m_tries = 0;
+    m_failures = 0;
     m_failed.clear();
     loadRow(ticket);
 }
@@ -53,10 +48,10 @@ void PropertyLoadChain::rowDone(const RunToken::Ticket& ticket, OptionalError er
     if (!ticket.isCurrent() || m_state != State::Loading)
         return;
     m_requests.cancel();
-    if (error && !error->isTableMiss() && m_tries < m_retries) {
-        ++m_tries;
+    if (error && !error->isTableMiss() && m_retry.triesAgainAfter(m_failures + 1)) {
+        ++m_failures;
         m_state = State::Pausing;
-        QTimer::singleShot(m_pauseMs, this, [this, ticket] {
+        QTimer::singleShot(m_retry.delayAfter(m_failures), this, [this, ticket] {
             if (ticket.isCurrent())
                 loadRow(ticket);
         });
@@ -67,6 +62,6 @@ void PropertyLoadChain::rowDone(const RunToken::Ticket& ticket, OptionalError er
         Q_EMIT rowFailed(m_cursor, *error);
     }
     ++m_cursor;
-    m_tries = 0;
+    m_failures = 0;
     loadRow(ticket);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
 
@@ -20,9 +21,12 @@ public:
 
     enum class State { Idle, Loading, Pausing };
 
+    // A failing row is tried three times in all, half a second apart.
+    static constexpr RetryPolicy kRowRetry = RetryPolicy::fixed(3, 500);
+
     PropertyLoadChain(int rows, LoadRow loadRow, QObject* parent = nullptr);
 
-    void setRetries(int retries, int pauseMs);
+    void setRetryPolicy(const RetryPolicy& retry) { m_retry = retry; }
 
     void start();
     void cancel();
@@ -43,11 +47,10 @@ private:
 
     int m_rows;
     LoadRow m_loadRow;
-    int m_retries = 2;
-    int m_pauseMs = 500;
+    RetryPolicy m_retry = kRowRetry;
     State m_state = State::Idle;
     int m_cursor = 0;
-    int m_tries = 0;
+    int m_failures = 0; // of the row being loaded
     QSet<int> m_failed;
     RunToken m_passes;
     // The request of the row being loaded: its first answer ends it.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
 #include "programs/ShootingProgram.h"
+#include "programs/TimeLapseRules.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,55 +21,21 @@ public:
     enum class State { Idle, Starting, Running, Cancelling };
     Q_ENUM(State)
 
-    struct Settings {
-        qint64 frames = 1;
-        qint64 delayHours = 0, delayMinutes = 0, delaySeconds = 0;
-        qint64 intervalHours = 0, intervalMinutes = 0, intervalSeconds = 0;
-
-        qint64 delayTotal() const { return delayHours * 3600 + delayMinutes * 60 + delaySeconds; }
-        qint64 intervalTotal() const {
-            return intervalHours * 3600 + intervalMinutes * 60 + intervalSeconds;
-        }
-        // The h/m/s split of a number of seconds (hours may exceed 23).
-        static void split(qint64 total, qint64& hours, qint64& minutes, qint64& seconds);
-    };
-
-    // Why a start was refused; nothing was sent. `key` is the text key for
-    // the user, `description` a plain English line for logs and the CLI.
-    struct Refusal {
-        QString key;
-        QString description;
-    };
-
-    // One progress reply of the box: seconds until the next frame, frames
-    // taken, and the total as the box wrote it (empty when it wrote no "/").
-    struct Progress {
-        qint64 secondsToNext = 0;
-        qint64 taken = 0;
-        QString total;
-        std::optional<qint64> totalFrames() const;
-    };
+    using Settings = TimeLapseRules::Settings;
+    using Refusal = TimeLapseRules::Refusal;
+    using Progress = TimeLapseRules::Progress;
 
     static constexpr qint64 kPollWaitMs = 1000;
     // Failed polls in a row before the program says it lost contact.
     static constexpr int kLostContactAfter = 3;
-    static constexpr qint64 kMaxPollWaitMs = 8000;
-    // The box refuses a job of more frames (docs/box-protocol.md).
-    static constexpr qint64 kMaxFrames = 100000;
+    // The usual rhythm until contact counts as lost, then a gentle back-off.
+    static constexpr RetryPolicy kPollRetry =
+        RetryPolicy::backingOff(kLostContactAfter - 1, kPollWaitMs, 2 * kPollWaitMs, 8000);
 
     explicit TimeLapseProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
 
-    // Value rules.
-    static std::optional<Refusal> validate(const Settings& settings);
-    static QString parameterText(const Settings& settings, qint64 afMode);
-    // "HH:mm:ss" below a day, "1d 02:03:04" from a day on.
-    static QString clockText(qint64 seconds);
-    // Nothing when the reply has fewer than two comma-separated fields.
-    static std::optional<Progress> parseProgress(const QString& reply);
-    // "Shot 4/50" (a + 1 of b); "Shot 4" when the box gave no total.
-    static QString shotText(const Progress& progress);
     // The wait before the poll after `failedPolls` failures in a row.
-    static qint64 pollWaitAfter(int failedPolls);
+    static qint64 pollWaitAfter(int failedPolls) { return kPollRetry.delayAfter(failedPolls); }
 
     // Sends the job (afMode from the preferences); refused while a run is
     // under way or when the settings are invalid.

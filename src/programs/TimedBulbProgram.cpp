@@ -214,7 +214,7 @@ void TimedBulbProgram::sendClose(RunToken::Ticket ticket, int attempt) {
     // After a refused opening (the box answered) one close is enough; a
     // shutter that may be open gets every attempt.
     const bool refused = m_openError && m_openError->isBoxReply();
-    const int attempts = refused ? 1 : kCloseAttempts;
+    const int attempts = refused ? 1 : kCloseRetry.attempts;
     CameraSendCMDClient::sharedClient().cameraSendRequestCMD(
         RequestCode::BulbClose,
         m_home.relay(ticket, [this, ticket, attempt, attempts](const std::optional<QByteArray>&,
@@ -222,7 +222,7 @@ void TimedBulbProgram::sendClose(RunToken::Ticket ticket, int attempt) {
             if (error && attempt < attempts) {
                 qCWarning(lcBulb) << "bulb close attempt" << attempt
                                   << "failed:" << error->description;
-                m_clock.after(kCloseRetryMs, this,
+                m_clock.after(kCloseRetry.delayAfter(attempt), this,
                               [this, ticket, attempt] { sendClose(ticket, attempt + 1); });
                 return;
             }

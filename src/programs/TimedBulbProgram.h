@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "link/ZunoError.h"
 #include "programs/ShootingProgram.h"
@@ -29,8 +30,8 @@ public:
 
     static constexpr int kMaxMinutes = 59;
     static constexpr int kMaxSeconds = 59;
-    static constexpr int kCloseAttempts = 3;
-    static constexpr qint64 kCloseRetryMs = 1000;
+    // A close that fails is sent again: the shutter may still be open.
+    static constexpr RetryPolicy kCloseRetry = RetryPolicy::fixed(3, 1000);
 
     explicit TimedBulbProgram(Clock& clock = Clock::system(), QObject* parent = nullptr);
     // Closes a shutter that may still be open (nothing waits for the answer).

@@ -18,8 +18,10 @@ namespace {
 // completion can tell a local failure from the box's.
 class DownloadSink : public ReplySink {
 public:
-    DownloadSink(const QList<CameraMediaTransfer::FileTarget>& targets, qint64 keepBytes)
-        : m_keepBytes(keepBytes) {
+    DownloadSink(const QList<CameraMediaTransfer::FileTarget>& targets, qint64 keepBytes,
+                 std::shared_ptr<TransferControl> control)
+        : m_keepBytes(keepBytes)
+        , m_control(std::move(control)) {
         for (const auto& target : targets) {
             Slot slot;
             slot.writer =
@@ -31,6 +33,8 @@ public:
     }
 
     OptionalError begin(qint64 announcedSize) override {
+        if (m_control)
+            m_control->begin(announcedSize);
         for (Slot& slot : m_slots) {
             slot.error = slot.writer->open();
             if (!slot.error && announcedSize > 0)
@@ -54,6 +58,8 @@ public:
             else
                 m_memory->append(data, size);
         }
+        if (m_control)
+            m_control->received(size);
         return stopIfNoneLeft();
     }
 
@@ -71,6 +77,8 @@ public:
             m_memoryError = none;
             return raise(none.description);
         }
+        if (m_control)
+            m_control->complete();
         bool any = m_memory.has_value();
         for (Slot& slot : m_slots) {
             if (slot.error)
@@ -91,10 +99,15 @@ public:
             slot.writer->abort();
     }
 
+    std::shared_ptr<ExchangeCancel> cancel() const override {
+        return m_control ? m_control->exchangeCancel() : nullptr;
+    }
+
     // The outcome, once the exchange has ended with `linkError` (or none).
     CameraMediaTransfer::Downloaded result(const OptionalError& linkError) {
         CameraMediaTransfer::Downloaded done;
         done.bytes = m_bytes;
+        done.cancelled = linkError && linkError->code == ZunoErrorCode::Cancelled;
         // The box's failure, not one this sink raised (only sinks raise SinkFailed).
         if (linkError && linkError->code != ZunoErrorCode::SinkFailed) {
             const StorageError failed =
@@ -150,6 +163,7 @@ private:
 
     std::vector<Slot> m_slots;
     qint64 m_keepBytes;
+    std::shared_ptr<TransferControl> m_control;
     std::optional<QByteArray> m_memory;
     OptionalStorageError m_memoryError;
     qint64 m_bytes = 0;
@@ -158,8 +172,9 @@ private:
 } // namespace
 
 void CameraMediaTransfer::downloadOriginal(const QString& entry, const QList<FileTarget>& targets,
-                                           qint64 keepBytes, DownloadCompletion completion) {
-    auto sink = std::make_shared<DownloadSink>(targets, keepBytes);
+                                           qint64 keepBytes, DownloadCompletion completion,
+                                           std::shared_ptr<TransferControl> control) {
+    auto sink = std::make_shared<DownloadSink>(targets, keepBytes, std::move(control));
     GetCameraPhotoSocketClient::sharedClient().getCameraFullFile(
         entry, sink, [sink, completion = std::move(completion)](OptionalError error) {
             if (completion)

@@ -3,6 +3,7 @@
 #include "link/runner/Completion.h"
 #include "storage/AtomicFile.h"
 #include "storage/StorageError.h"
+#include "storage/TransferControl.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +32,8 @@ public:
         // The bytes themselves, when asked for and the file fitted.
         StorageResult<QByteArray> data;
         qint64 bytes = 0;
+        // Ended by the control's cancel: every target failed, nothing is in place.
+        bool cancelled = false;
     };
     using DownloadCompletion = std::function<void(Downloaded downloaded)>;
 
@@ -42,9 +45,11 @@ public:
     // target that fails does not stop the others; the transfer stops early
     // once none is left. With `keepBytes` > 0 the bytes are also kept in
     // memory up to that many (a larger file is still written, its data
-    // refused).
+    // refused). `control`, when given, sees the bytes arrive and may end
+    // the transfer at any point.
     static void downloadOriginal(const QString& entry, const QList<FileTarget>& targets,
-                                 qint64 keepBytes, DownloadCompletion completion);
+                                 qint64 keepBytes, DownloadCompletion completion,
+                                 std::shared_ptr<TransferControl> control = {});
     // The same into `folder` under the card file's own name (made safe), for
     // a caller that picks the folder itself; nothing is cached or recorded.
     // An unusable name (UnsafeName), and under Existing::Refuse a name that

@@ -448,11 +448,14 @@ std::optional<Photo> ZUNODataManager::photoWithPhotoID(const CardEntry& entry,
         pending != m_pendingPhotos.constEnd())
         photo = *pending;
 
-    // Records follow the current cache layout.
-    if (current && (photo.saveThumbPath != current->thumbPath ||
-                    photo.saveOriginalPath != current->originalPath)) {
+    // Records follow the current cache layout; a picture only saved into
+    // the download folder stays without a cache copy.
+    const QString original =
+        !current || photo.saveOriginalPath.isEmpty() ? QString() : current->originalPath;
+    if (current &&
+        (photo.saveThumbPath != current->thumbPath || photo.saveOriginalPath != original)) {
         photo.saveThumbPath = current->thumbPath;
-        photo.saveOriginalPath = current->originalPath;
+        photo.saveOriginalPath = original;
         m_pendingPhotos.insert(photo.rowId, photo);
     }
     return photo;

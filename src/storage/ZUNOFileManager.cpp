@@ -308,13 +308,17 @@ ThreadHop ZUNOFileManager::back() const {
 
 void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
                                         const std::optional<Target>& download, bool keepData,
-                                        std::function<void(const Fetched&)> done) {
+                                        std::function<void(const Fetched&)> done,
+                                        std::shared_ptr<TransferControl> control) {
     // Folders and the way back are taken now, on the caller's thread: the
     // link thread touches neither this manager nor the catalogue.
     const ThreadHop back = this->back();
-    QList<CameraMediaTransfer::FileTarget> targets{{dirPhotoCache(), entry.photoName()}};
-    if (download)
-        targets.append({download->folder, download->name, AtomicFile::Existing::Unique});
+    // A file saved into the download folder is written there once, never
+    // into the cache as well.
+    const QList<CameraMediaTransfer::FileTarget> targets{
+        download ? CameraMediaTransfer::FileTarget{download->folder, download->name,
+                                                   AtomicFile::Existing::Unique}
+                 : CameraMediaTransfer::FileTarget{dirPhotoCache(), entry.photoName()}};
     // Written to disk as it arrives: only a complete body is put in place
     // (the link reports a cut-short one as an error, and an empty reply is
     // no picture either); the bytes are kept only for a caller that wants them.
@@ -322,20 +326,23 @@ void ZUNOFileManager::fetchToPhotoCache(const CardEntry& entry,
         entry.entry(), targets, keepData ? ReplyLimit::kFile : 0,
         [this, back, entry, download,
          done = std::move(done)](CameraMediaTransfer::Downloaded downloaded) {
-            // One result per target, in the order given.
-            Fetched fetched{std::move(downloaded.data), std::move(downloaded.files.first()),
-                            download ? downloaded.files.last()
-                                     : StorageResult<QString>::success(QString())};
+            StorageResult<QString> written = std::move(downloaded.files.first());
+            const auto notCached = StorageResult<QString>::failure(
+                {StorageError::Kind::ReadFailed, QStringLiteral("Not kept in the photo cache")});
+            Fetched fetched{std::move(downloaded.data), download ? notCached : written,
+                            download ? written : StorageResult<QString>::success(QString())};
             // Guarded by the manager's own object: gone with the manager.
-            back.post([this, entry, done, fetched = std::move(fetched)] {
-                if (fetched.stored.ok())
-                    warn(recordPhoto(entry, *fetched.stored.value,
-                                     fetched.saved.value.value_or(QString())));
-                else if (fetched.stored.error->kind != StorageError::Kind::TransferFailed)
-                    warn(fetched.stored.error);
+            back.post([this, entry, done, download, fetched = std::move(fetched)] {
+                const StorageResult<QString>& file = download ? fetched.saved : fetched.stored;
+                if (file.ok())
+                    warn(download ? recordPhoto(entry, QString(), *file.value)
+                                  : recordPhoto(entry, *file.value));
+                else if (file.error->kind != StorageError::Kind::TransferFailed)
+                    warn(file.error);
                 done(fetched);
             });
-        });
+        },
+        std::move(control));
 }
 
 void ZUNOFileManager::getOriginalMediaDataWithRemotePath(const QString& entry,
@@ -403,28 +410,35 @@ void ZUNOFileManager::getOriginalMediaSourceWithRemotePath(const QString& entry,
         });
 }
 
-void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
-                                                   SavedCompletion completion) {
-    const CardEntry card = CardEntry::fromBox(entry);
-    const auto local = localOriginalImagePathWithRemotePath(entry);
-    const auto download = downloadPathWithRemotePath(entry);
+void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion,
+                                                   std::shared_ptr<TransferControl> control) {
     const std::shared_ptr<DownloadPlacement> placement = m_placement;
-    const auto finish = [this, card, local, placement, completion](
-                            const StorageResult<QString>& saved) {
-        warn(saved.error);
+    const auto finish = [this, entry, placement, completion](const StorageResult<QString>& saved) {
+        // A cancel is the user's own doing, not a fault to log.
+        if (!saved.error || !saved.error->transfer ||
+            saved.error->transfer->code != ZunoErrorCode::Cancelled)
+            warn(saved.error);
         if (!placement || !saved.ok()) {
             if (completion)
                 completion(saved);
             return;
         }
-        placement->settle(card, *saved.value,
-                          [this, card, local, saved, completion](StorageResult<QString> placed) {
-                              if (placed.ok() && *placed.value != *saved.value)
-                                  warn(recordPhoto(card, *local.value, *placed.value));
+        // The session names the file now it is whole; the record follows.
+        placement->settle(CardEntry::fromBox(entry), *saved.value,
+                          [this, entry, saved, completion](StorageResult<QString> placed) {
+                              if (placed.ok() && *placed.value != *saved.value) {
+                                  const auto photo = photoWithPhotoID(entry);
+                                  warn(recordPhoto(CardEntry::fromBox(entry),
+                                                   photo ? photo->saveOriginalPath : QString(),
+                                                   *placed.value));
+                              }
                               if (completion)
                                   completion(placed.ok() ? placed : saved);
                           });
     };
+    const CardEntry card = CardEntry::fromBox(entry);
+    const auto local = localOriginalImagePathWithRemotePath(entry);
+    const auto download = downloadPathWithRemotePath(entry);
     if (!local.ok() || !download.ok()) {
         back().post([finish, failed = local.ok() ? download : local] { finish(failed); });
         return;
@@ -439,20 +453,43 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry,
                                     AtomicFile::Existing::Unique);
         },
         back(),
-        [this, card, target, finish, source = *local.value](const StorageResult<QString>& copied) {
+        [this, card, target, finish, control,
+         source = *local.value](const StorageResult<QString>& copied) {
             if (copied.ok() || copied.error->kind != StorageError::Kind::ReadFailed) {
                 if (copied.ok())
                     warn(recordPhoto(card, source, *copied.value));
                 finish(copied);
                 return;
             }
-            fetchToPhotoCache(card, target, false,
-                              [finish](const Fetched& fetched) { finish(fetched.saved); });
+            fetchToPhotoCache(
+                card, target, false, [finish](const Fetched& fetched) { finish(fetched.saved); },
+                control);
         });
 }
 
 void ZUNOFileManager::setDownloadPlacement(std::shared_ptr<DownloadPlacement> placement) {
     m_placement = std::move(placement);
+}
+
+void ZUNOFileManager::cachePhotoWithRemotePath(const QString& entry, PathCompletion completion,
+                                               std::shared_ptr<TransferControl> control) {
+    const auto finish = calling(std::move(completion));
+    const auto local = localOriginalImagePathWithRemotePath(entry);
+    if (!local.ok()) {
+        back().post([finish, failed = local] { finish(failed); });
+        return;
+    }
+    m_worker->run<bool>([path = *local.value] { return isCachedFile(path); }, back(),
+                        [this, entry, finish, control, path = *local.value](bool cached) {
+                            if (cached) {
+                                finish(StorageResult<QString>::success(path));
+                                return;
+                            }
+                            fetchToPhotoCache(
+                                CardEntry::fromBox(entry), std::nullopt, false,
+                                [finish](const Fetched& fetched) { finish(fetched.stored); },
+                                control);
+                        });
 }
 
 void ZUNOFileManager::deleteCameraMediaWithRemotePath(const QString& entry,
@@ -554,9 +591,12 @@ ZUNOFileManager::Reconciled ZUNOFileManager::reconcileCatalogue() {
     for (const QVariantMap& row : *photoRows) {
         const QString entry = row.value(QStringLiteral("photoID")).toString();
         const QString file = row.value(QStringLiteral("saveOriginalPath")).toString();
+        entriesByName[CardEntry::fromBox(entry).photoName()].insert(entry);
+        // A picture only saved into the download folder has no cache file.
+        if (file.isEmpty())
+            continue;
         photoFiles.insert(file);
         photoFileOf.insert(entry, file);
-        entriesByName[CardEntry::fromBox(entry).photoName()].insert(entry);
     }
     const auto removeFile = [&](const QString& path, const QString& why) {
         if (QFile::remove(path)) {

@@ -4,6 +4,7 @@
 #include "storage/Photo.h"
 #include "storage/StorageError.h"
 #include "storage/StorageWorker.h"
+#include "storage/TransferControl.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -119,14 +120,21 @@ public:
     // The full-size file into the download folder, copied from the photo
     // cache on the worker or fetched; the completion comes later, on the
     // catalogue's thread. Fails when the file could not be obtained or could
-    // not be written there. From the card it is
-    // written into the photo cache and the download folder as it arrives,
-    // never held whole; a cut-short transfer or a full disk leaves both names
-    // as they were. Nothing in the download folder is replaced
-    // (AtomicFile::Existing::Unique): the same picture already there counts
-    // as saved, another file keeps its name and the new one takes a free
-    // one. The path saved into is recorded with the photo and handed back.
-    void saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion = {});
+    // not be written there. From the card it is written into the download
+    // folder alone as it arrives (the photo cache is for pictures only
+    // looked at), never held whole; a cut-short or cancelled transfer or a
+    // full disk leaves the name as it was. Nothing in the download folder is
+    // replaced (AtomicFile::Existing::Unique): the same picture already there
+    // counts as saved, another file keeps its name and the new one takes a
+    // free one. The path saved into is recorded with the photo and handed
+    // back. `control`, when given, sees the bytes come and may cancel.
+    void saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion = {},
+                                      std::shared_ptr<TransferControl> control = {});
+    // The full-size file in the photo cache, to be looked at: its path there,
+    // fetched (written as it arrives, never held) and recorded when it is not
+    // there yet; the completion on the catalogue's thread.
+    void cachePhotoWithRemotePath(const QString& entry, PathCompletion completion,
+                                  std::shared_ptr<TransferControl> control = {});
     // Where saveMediaToMacWithRemotePath puts files from now on, and what
     // follows each; none: the download folder, as it is.
     void setDownloadPlacement(std::shared_ptr<DownloadPlacement> placement);
@@ -184,12 +192,13 @@ private:
         QString folder;
         QString name;
     };
-    // The full-size file from the card, written into the photo cache (and
-    // into `download`, when given) on the link thread as it arrives, its
-    // bytes kept when `keepData`; then `done` on the catalogue's thread,
+    // The full-size file from the card, written into the photo cache (or,
+    // when given, into `download` alone) on the link thread as it arrives,
+    // its bytes kept when `keepData`; then `done` on the catalogue's thread,
     // after the photo is recorded.
     void fetchToPhotoCache(const CardEntry& entry, const std::optional<Target>& download,
-                           bool keepData, std::function<void(const Fetched&)> done);
+                           bool keepData, std::function<void(const Fetched&)> done,
+                           std::shared_ptr<TransferControl> control = {});
 
     ZUNODataManager& m_catalogue;
     // Lives on the catalogue's thread; work posted there is dropped once the

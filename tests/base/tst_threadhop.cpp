@@ -129,6 +129,11 @@ void TestThreadHop::laterRunsOvertakeEarlierOnes() {
     bool seen = false;
     std::thread([&] { seen = third.isCurrent(); }).join();
     QVERIFY(seen);
+    // Steps that must finish are overtaken by no run.
+    const RunToken::Ticket unbound = RunToken::unbound();
+    token.begin();
+    token.cancel();
+    QVERIFY(unbound.isCurrent());
 }
 
 QTEST_MAIN(TestThreadHop)

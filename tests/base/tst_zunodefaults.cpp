@@ -439,21 +439,20 @@ void TestZunoDefaults::readsAFileOfTheFormerStore() {
     QVERIFY(SavedNetworks::savedPassword(u"Office"_s));
     QVERIFY(!SavedNetworks::savedPassword(u"Cafe"_s));
 
-    // The program panels' values, which they read as plain values.
+    // The program panels' values (src/programs reads them into its types).
+    QCOMPARE(D::focusStackNumber(), u"10"_s);
+    QCOMPARE(D::focusStackStep(), u"5"_s);
+    QCOMPARE(D::bulbMinutes(), qint64(2));
+    QCOMPARE(D::bulbSeconds(), qint64(30));
+    QCOMPARE(D::timeLapseChoices(), (QVariantMap{{u"frames"_s, qint64(120)},
+                                                 {u"delay"_s, qint64(65)},
+                                                 {u"interval"_s, qint64(30)}}));
     const auto raw = [](const char* key) { return D::objectForKey(QString::fromLatin1(key)); };
-    QCOMPARE(raw(PreferenceKeys::kFocusStackNumberKey).toString(), u"10"_s);
-    QCOMPARE(raw(PreferenceKeys::kFocusStackStepKey).toString(), u"5"_s);
-    QCOMPARE(raw(PreferenceKeys::kBulbMinutesKey).toInt(), 2);
-    QCOMPARE(raw(PreferenceKeys::kBulbSecondsKey).toInt(), 30);
-    QCOMPARE(raw(PreferenceKeys::kTimeLapseSettingsKey).toMap(),
-             (QVariantMap{{u"frames"_s, qint64(120)},
-                          {u"delay"_s, qint64(65)},
-                          {u"interval"_s, qint64(30)}}));
     QCOMPARE(raw(PreferenceKeys::kTimeLapseLastJobKey).toMap(),
              (QVariantMap{{u"box"_s, u"192.168.1.77"_s},
                           {u"frames"_s, qint64(120)},
                           {u"interval"_s, qint64(30)}}));
-    QCOMPARE(raw(PreferenceKeys::kBracketingSettingsKey).toMap(),
+    QCOMPARE(D::bracketingChoices(),
              (QVariantMap{
                  {u"property"_s, u"Shutter Speed"_s}, {u"step"_s, u"1"_s}, {u"shots"_s, u"5"_s}}));
 }

@@ -65,13 +65,8 @@ private:
     }
     // Thumbnails are asked for by the card path, without the key.
     static QString cardPath(const QString& entry) { return entry.section(u',', 1); }
-    QStringList requests(const QString& code) const {
-        QStringList found;
-        for (const QString& request : m_box.loggedRequests())
-            if (request.section(u':', 0, 0) == code)
-                found << request.section(u':', 1);
-        return found;
-    }
+    // The contents of the requests with this code the box received.
+    QStringList requests(const QString& code) const { return m_box.loggedContentsOf(code); }
     ZUNOFileManager& files() { return ZUNOFileManager::sharedInstance(); }
     SimulatedBox m_box;
 };
@@ -300,6 +295,10 @@ void TestIntake::eventFlagBringsTheCaptureIn() {
     QCOMPARE(saved.size(), 1);
     QVERIFY(saved.first().at(1).toBool());
     QVERIFY(QFileInfo::exists(*files().downloadPathWithRemotePath(taken.first()).value));
+    // Written once: the download folder's copy alone, recorded as such.
+    QVERIFY(!QFileInfo::exists(*files().localOriginalImagePathWithRemotePath(taken.first()).value));
+    QCOMPARE(files().photoWithPhotoID(taken.first())->saveDownloadPath,
+             saved.first().at(2).toString());
     QVERIFY(!RunFlags::sharedInstance().isPushDownloadImageList());
 }
 

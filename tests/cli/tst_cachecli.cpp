@@ -147,16 +147,24 @@ void TestCacheCli::downloadGoesThroughTheSharedCache() {
     QCOMPARE(first.saved(), QStringList{home(u"Pictures/IMG_0001.JPG"_qs)});
     const QByteArray picture = readAll(first.saved()[0]);
     QCOMPARE(QImage::fromData(picture, "JPEG").width(), 1536);
+    // Written once, into the download folder; the photo cache is for
+    // pictures only looked at.
     const QString cached = home(kDevice + u".PhotoCache/"_qs + key + u",IMG_0001.JPG"_qs);
-    QCOMPARE(readAll(cached), picture);
+    QVERIFY(!QFileInfo::exists(cached));
     const auto photo = record(u"Photo"_qs, u"photoID"_qs, entry);
     QVERIFY(photo);
-    QCOMPARE(photo->value(u"saveOriginalPath"_qs).toString(), cached);
+    QCOMPARE(photo->value(u"saveDownloadPath"_qs).toString(), first.saved()[0]);
+    QCOMPARE(photo->value(u"saveOriginalPath"_qs).toString(), QString());
     QCOMPARE(requestsWith("1013"), 1);
     QCOMPARE(strayFiles(), QStringList());
 
-    // Again: served from the photo cache, the box is not asked for the file.
+    // A picture the application has in its photo cache is served from
+    // there: the box is not asked for the file.
     QFile::remove(first.saved()[0]);
+    QVERIFY(QDir().mkpath(QFileInfo(cached).path()));
+    QFile copy(cached);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(picture) == picture.size());
+    copy.close();
     box()->clearRequestLog();
     const Run again = run({u"download"_qs, entry});
     QVERIFY2(again.exitCode == 0, again.err.constData());

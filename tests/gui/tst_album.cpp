@@ -8,6 +8,8 @@
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
 #include "base/ZUNODefaults.h"
+#include "library/AlbumDownloadChain.h"
+#include "library/AlbumFilter.h"
 #include "library/AlbumThumbnailChain.h"
 #include "library/AlbumTransferChain.h"
 #include "screens/album/AlbumGridModel.h"
@@ -15,6 +17,7 @@
 #include "screens/album/ExifView.h"
 #include "screens/album/ExifWindowController.h"
 #include "sim/CardStore.h"
+#include "storage/CardEntry.h"
 #include "storage/ZUNOFileManager.h"
 #include "wire/WireFormat.h"
 
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void filtersWithASelection();
     void keyboard();
     void downloadRunAndItsCancel();
+    void cancelCutsALargeDownload();
     void downloadFailureSaysWhichFile();
     void deleteTakesItsOwnCopiesOnly();
     void deleteFailureAndCancel();
@@ -98,14 +102,8 @@ private:
         }
         QFAIL(qPrintable("no button " + text));
     }
-    QStringList requests(const QString& code) const {
-        QStringList found;
-        for (const QString& request : m_box.loggedRequests()) {
-            if (request.section(u':', 0, 0) == code)
-                found << request.section(u':', 1);
-        }
-        return found;
-    }
+    // The contents of the requests with this code the box received.
+    QStringList requests(const QString& code) const { return m_box.loggedContentsOf(code); }
     void useCard(const CardLayout& layout) {
         CardStore::setLayoutForNewCards(layout);
         m_box.reset();
@@ -276,25 +274,72 @@ void TestAlbumView::downloadRunAndItsCancel() {
         QVERIFY2(folder.exists(QString::fromLatin1(name)), name);
     QCOMPARE(m_album->browser().selection().size(), 3); // the selection stays
 
-    // Cancel: the file in hand is finished, nothing further is fetched.
+    // Cancel as the first file is announced: nothing is fetched, and the
+    // report names every file as not saved.
     files().cleanCache();
     folder.removeRecursively();
     m_box.box()->clearRequestLog();
     auto* cancel = m_album->findChild<QPushButton*>(u"cancelButton"_qs);
-    // Cancel while the first file is under way.
     connect(m_album->downloadChain(), &AlbumTransferChain::progressed, cancel, [cancel](int n) {
         QVERIFY(cancel->isVisible() && cancel->isEnabled());
         if (n == 1)
             cancel->click();
     });
     button("downloadButton")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(progress->text(), ZunoTexts::localized("Album Stopping"), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_album->isTransferring(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(progress->text(), ZunoTexts::localized("Album Cancelling"), kWait);
+    QMessageBox* report = waitForAlert(u"downloadCancelledAlert"_qs);
+    QVERIFY(report);
     QVERIFY(drainLink());
-    QCOMPARE(requests("1013"), QStringList{kFirst});
-    QVERIFY(!m_album->alert());
+    QVERIFY(requests("1013").isEmpty());
+    QCOMPARE(report->text(), ZunoTexts::localized("Download Cancelled"));
+    QVERIFY(report->informativeText().startsWith(
+        ZunoTexts::localized("Download Cancelled Saved", {"0", "3"})));
+    for (const QString& entry : {kFirst, kSecond, kFifth})
+        QVERIFY(report->informativeText().contains(CardEntry::fromBox(entry).remotePath()));
     QVERIFY(!m_album->findChild<QWidget*>(u"albumProgress"_qs)->isVisible());
+    press(report, ZunoTexts::localized("OK"));
     QVERIFY(button("downloadButton")->isEnabled());
+}
+
+// A large movie shows its bytes and rate while it comes; Cancel cuts it
+// off where it is (the box has sent part and holds the rest): no partial
+// file is left, the report says what was not saved, and the next download
+// of it comes whole.
+void TestAlbumView::cancelCutsALargeDownload() {
+    useCard(CardLayout::parse(u"large:32").value());
+    QVERIFY(openAlbum());
+    const QString movie = m_album->browser().shown().first();
+    QVERIFY(AlbumTypes::isMovie(movie));
+    click(movie);
+    QVERIFY(m_box.box()->addFault(u"1013=pause:8388608", true));
+    m_box.box()->clearRequestLog();
+    auto* progress = m_album->findChild<QLabel*>(u"progressLabel"_qs);
+    button("downloadButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(progress->text().startsWith(u"1 of 1: 8.0 of 32.0 MB at "_qs), kWait);
+    QVERIFY(progress->text().endsWith(u" MB/s"_qs));
+    shot(u"download-bytes"_qs);
+    m_album->findChild<QPushButton*>(u"cancelButton"_qs)->click();
+    QMessageBox* report = waitForAlert(u"downloadCancelledAlert"_qs);
+    QVERIFY(report);
+    shot(u"download-cancelled"_qs);
+    QCOMPARE(report->informativeText(),
+             ZunoTexts::localized("Download Cancelled Saved", {"0", "1"}) + u'\n' +
+                 ZunoTexts::localized("Download Cancelled Not Saved",
+                                      {CardEntry::fromBox(movie).remotePath()}));
+    const QString saved = *files().downloadPathWithRemotePath(movie).value;
+    QVERIFY(!QFileInfo::exists(saved));
+    QVERIFY(QDir(files().dirImageDownload())
+                .entryList({u".zuno-*"_qs}, QDir::Files | QDir::Hidden)
+                .isEmpty());
+    press(report, ZunoTexts::localized("OK"));
+
+    button("downloadButton")->click();
+    QMessageBox* done = waitForAlert(u"downloadDoneAlert"_qs);
+    QVERIFY(done);
+    QCOMPARE(QFileInfo(saved).size(), qint64(32) << 20);
+    QVERIFY(!QFileInfo::exists(*files().localOriginalImagePathWithRemotePath(movie).value));
+    QCOMPARE(requests("1013"), (QStringList{movie, movie}));
+    QFile::remove(saved);
 }
 
 void TestAlbumView::downloadFailureSaysWhichFile() {

@@ -2,7 +2,6 @@
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
-#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "link/commands/SetCameraPropertySocketClient.h"
@@ -47,8 +46,7 @@ void TestBracketingView::init() {
     m_box.reset();
     identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
     ZUNOGlobal::sharedInstance().setShootingMode(u"M"_s);
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kBracketingSettingsKey));
+    ZUNODefaults::setBracketingChoices(QVariant());
 }
 
 bool TestBracketingView::load(BracketingView& view) {

@@ -1,7 +1,6 @@
 #include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
-#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "screens/programs/BulbView.h"
 #include "widgets/StopwatchLabel.h"
@@ -81,10 +80,8 @@ bool TestBulbView::leave(BulbView& view) {
 
 void TestBulbView::idleShowsTheSettings() {
     ZUNODefaults::setBulb(false);
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kBulbMinutesKey));
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kBulbSecondsKey));
+    ZUNODefaults::setBulbMinutes(QVariant());
+    ZUNODefaults::setBulbSeconds(QVariant());
     {
         BulbView view(nullptr, *m_clock);
         QVERIFY(ZUNODefaults::bulb()); // the panel's creation stores it

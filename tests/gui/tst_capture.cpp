@@ -1,4 +1,5 @@
 #include "LinkOutcome.h"
+#include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
@@ -41,21 +42,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kWait = 10000;
 
-int countOf(const QStringList& requests, const QString& prefix) {
-    int count = 0;
-    for (const QString& request : requests)
-        if (request.startsWith(prefix))
-            ++count;
-    return count;
-}
-
-QStringList withPrefix(const QStringList& requests, const QString& prefix) {
-    QStringList found;
-    for (const QString& request : requests)
-        if (request.startsWith(prefix))
-            found << request;
-    return found;
-}
 // The simulator's own settings, sent as a property set.
 class SimulatorSetting : public BaseSocketClient {
 public:
@@ -260,7 +246,7 @@ void TestCapture::quickTogglesLeaveOneLoop() {
     QVERIFY(switchOffAndSettle());
     // One loop: every frame request but the few cut off by the toggles gave
     // a shown frame. Two loops would ask about twice as often.
-    const int asked = countOf(requests(), u"1021"_s);
+    const int asked = int(m_box.loggedRequestsStartingWith(u"1021"_s).size());
     QVERIFY2(asked <= int(shown.count()) + 8,
              qPrintable(u"%1 requests for %2 frames"_s.arg(asked).arg(shown.count())));
     QCOMPARE(quint64(asked), m_view->session()->requestsSent());
@@ -284,7 +270,7 @@ void TestCapture::offWhileAFrameIsOutSendsNoFurtherRequest() {
         [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait));
     QVERIFY(drainLink());
     QCOMPARE(m_view->session()->requestsSent(), sentAtOff);
-    QCOMPARE(quint64(countOf(requests(), u"1021"_s)), sentAtOff);
+    QCOMPARE(quint64(int(m_box.loggedRequestsStartingWith(u"1021"_s).size())), sentAtOff);
     QCOMPARE(m_view->session()->outstandingRequests(), 0);
     QVERIFY(!m_view->liveView()->hasFrame());
     QVERIFY(!m_view->eventImageView()->isVisible());
@@ -326,7 +312,7 @@ void TestCapture::pageLeavesAndReturns() {
         QVERIFY(QTest::qWaitFor(
             [&] { return workspace->session()->state() == LiveViewSession::State::Off; }, kWait));
     }
-    const int stopsBefore = countOf(requests(), u"1008"_s);
+    const int stopsBefore = int(m_box.loggedRequestsStartingWith(u"1008"_s).size());
 
     delete page; // leaving the page
     QVERIFY(workspace);
@@ -337,7 +323,8 @@ void TestCapture::pageLeavesAndReturns() {
     // Nothing of live view runs while the page is away.
     QCOMPARE(workspace->session()->requestsSent(), sentWhileAway);
     QCOMPARE(workspace->session()->outstandingRequests(), 0);
-    QCOMPARE(countOf(requests(), u"1008"_s) - stopsBefore, keep || userSwitchedOff ? 0 : 1);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1008"_s).size()) - stopsBefore,
+             keep || userSwitchedOff ? 0 : 1);
 
     auto* again = new QWidget(&window);
     again->resize(window.size());
@@ -487,10 +474,12 @@ void TestCapture::clickFocusesDoubleClickZoomsNavigatorMoves() {
     // coordinates (Canon: the frame's corner), then autofocus.
     const QPoint quarter(size.width() / 4, size.height() / 4);
     QTest::mouseClick(overlay, Qt::LeftButton, {}, quarter);
-    QVERIFY(QTest::qWaitFor([&] { return countOf(requests(), u"1020"_s) == 1; }, kWait));
-    QVERIFY(
-        QTest::qWaitFor([&] { return countOf(requests(), u"1004:autofocusdrive"_s) == 1; }, kWait));
-    const QString moved = withPrefix(requests(), u"1020"_s).first();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return int(m_box.loggedRequestsStartingWith(u"1020"_s).size()) == 1; }, kWait));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return int(m_box.loggedRequestsStartingWith(u"1004:autofocusdrive"_s).size()) == 1; },
+        kWait));
+    const QString moved = m_box.loggedRequestsStartingWith(u"1020"_s).first();
     // 6000 × 4000 camera space, 600 × 400 frame: 1500 - 300, 1000 - 200.
     const QStringList xy = moved.section(u'=', 1).split(u',');
     QCOMPARE(xy.size(), 2);
@@ -518,38 +507,40 @@ void TestCapture::clickFocusesDoubleClickZoomsNavigatorMoves() {
     QVERIFY(!overlay->focusView()->isVisible());
 
     // A single click while zoomed does nothing (and leaves no click pending).
-    const int movesBefore = countOf(requests(), u"1020"_s);
+    const int movesBefore = int(m_box.loggedRequestsStartingWith(u"1020"_s).size());
     QTest::mouseClick(overlay, Qt::LeftButton, {}, quarter);
     QVERIFY(QTest::qWaitFor([&] { return !overlay->isPerformDouble(); }, kWait));
     QVERIFY(drainLink());
-    QCOMPARE(countOf(requests(), u"1020"_s), movesBefore);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1020"_s).size()), movesBefore);
 
     // The navigator moves the zoomed area: its bottom-right corner is the
     // picture's bottom-right corner.
     ZUNOScaleView* navigator = m_view->scaleView();
     QTest::mouseClick(navigator, Qt::LeftButton, {},
                       QPoint(navigator->width() - 1, navigator->height() - 1));
-    QVERIFY(
-        QTest::qWaitFor([&] { return countOf(requests(), u"1020"_s) == movesBefore + 1; }, kWait));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return int(m_box.loggedRequestsStartingWith(u"1020"_s).size()) == movesBefore + 1; },
+        kWait));
     const QStringList corner =
-        withPrefix(requests(), u"1020"_s).last().section(u'=', 1).split(u',');
+        m_box.loggedRequestsStartingWith(u"1020"_s).last().section(u'=', 1).split(u',');
     QVERIFY2(corner[0].toInt() > 5000 && corner[1].toInt() > 3300, qPrintable(corner.join(',')));
 
     // A double click while zoomed goes one step deeper on the same area,
     // and from the deepest step back to no zoom.
-    const int movesAtFive = countOf(requests(), u"1020"_s);
+    const int movesAtFive = int(m_box.loggedRequestsStartingWith(u"1020"_s).size());
     QTest::mouseDClick(overlay, Qt::LeftButton, {}, quarter);
     QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 2; }, kWait));
     QCOMPARE(m_view->labelLiveViewZoom()->text(), u"10x"_s);
-    QCOMPARE(countOf(requests(), u"1020"_s), movesAtFive);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1020"_s).size()), movesAtFive);
     QTest::mouseDClick(overlay, Qt::LeftButton, {}, quarter);
     QVERIFY(QTest::qWaitFor([&] { return ZUNODefaults::liveViewZoom() == 0; }, kWait));
     QCOMPARE(m_view->labelLiveViewZoom()->text(), u"1x"_s);
     QVERIFY(!m_view->scaleView()->isVisible());
     // The single click works again once back at 1x.
     QTest::mouseClick(overlay, Qt::LeftButton, {}, quarter);
-    QVERIFY(
-        QTest::qWaitFor([&] { return countOf(requests(), u"1020"_s) == movesBefore + 2; }, kWait));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return int(m_box.loggedRequestsStartingWith(u"1020"_s).size()) == movesBefore + 2; },
+        kWait));
 }
 
 void TestCapture::zeroSizedSpaceSendsNoFocusMove() {
@@ -558,13 +549,13 @@ void TestCapture::zeroSizedSpaceSendsNoFocusMove() {
     empty.orgViewSize = QSizeF(0, 0);
     m_view->socketFocusPositionWithPoint(QPointF(100, 100));
     QVERIFY(drainLink());
-    const int moves = countOf(requests(), u"1020"_s);
+    const int moves = int(m_box.loggedRequestsStartingWith(u"1020"_s).size());
     QCOMPARE(moves, 1); // with the frame's model: sent
     m_view->setupFocusView(empty);
     m_view->socketFocusPositionWithPoint(QPointF(100, 100));
     QVERIFY(drainLink());
-    QCOMPARE(countOf(requests(), u"1020"_s), moves);
-    for (const QString& request : withPrefix(requests(), u"1020"_s))
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1020"_s).size()), moves);
+    for (const QString& request : m_box.loggedRequestsStartingWith(u"1020"_s))
         QVERIFY2(!request.contains(u"inf"_s) && !request.contains(u"nan"_s), qPrintable(request));
 }
 
@@ -582,7 +573,8 @@ void TestCapture::slowBoxPacesTheLoop() {
     const double fps = m_view->readoutLabel()->text().section(u' ', 0, 0).toDouble();
     QVERIFY2(fps > 0 && fps <= 13.0, qPrintable(m_view->readoutLabel()->text()));
     QVERIFY(switchOffAndSettle());
-    QCOMPARE(quint64(countOf(requests(), u"1021"_s)), m_view->session()->requestsSent());
+    QCOMPARE(quint64(int(m_box.loggedRequestsStartingWith(u"1021"_s).size())),
+             m_view->session()->requestsSent());
 }
 
 void TestCapture::manualFocusRepeatsWhileHeld_data() {
@@ -614,17 +606,20 @@ void TestCapture::manualFocusRepeatsWhileHeld() {
     QVERIFY(button->isEnabled());
     QTest::mousePress(button, Qt::LeftButton);
     QVERIFY(button->property("imageName").toString().endsWith(u"_pressed"_s));
-    QVERIFY(QTest::qWaitFor([&] { return countOf(requests(), u"1004:manualfocusdrive"_s) >= 3; },
-                            kWait));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return int(m_box.loggedRequestsStartingWith(u"1004:manualfocusdrive"_s).size()) >= 3;
+        },
+        kWait));
     QTest::mouseRelease(button, Qt::LeftButton);
     QVERIFY(button->property("imageName").toString().endsWith(u"_normal"_s));
     QVERIFY(drainLink());
-    const QStringList drives = withPrefix(requests(), u"1004:manualfocusdrive"_s);
+    const QStringList drives = m_box.loggedRequestsStartingWith(u"1004:manualfocusdrive"_s);
     for (const QString& drive : drives)
         QCOMPARE(drive, content);
     // Released: no further step once the last one is in.
     QVERIFY(drainLink());
-    QCOMPARE(withPrefix(requests(), u"1004:manualfocusdrive"_s).size(), drives.size());
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1004:manualfocusdrive"_s).size(), drives.size());
 }
 
 namespace {
@@ -673,13 +668,13 @@ void TestCapture::readoutsFollowWhileShownWithACamera() {
         m_view->viewWillDisappear();
     }
     QVERIFY(drainLink());
-    const int asked = countOf(requests(), u"4003"_s);
+    const int asked = int(m_box.loggedRequestsStartingWith(u"4003"_s).size());
     ended.clear();
     Q_EMIT NotificationCenter::sharedInstance()->NotificationPropertyRefresh(u"4003"_s);
     // Past the refresh's delay: nothing is asked any more.
     m_clock.advance(ReadoutRefresh::kPropertyRefreshDelayMs);
     QVERIFY(drainLink());
-    QCOMPARE(countOf(requests(), u"4003"_s), asked);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"4003"_s).size()), asked);
     QCOMPARE(ended.count(), 0);
     if (cameraGoes)
         QVERIFY(readoutsShowNothing(*m_view));
@@ -826,8 +821,7 @@ void TestCapture::featureModePlacesTheProgramPanel() {
     QVERIFY(m_view->quickmenuButton()->isEnabled());
     QCOMPARE(m_view->triggerButton()->property("imageName").toString(), u"icon_button_trigger"_s);
     QVERIFY(drainLink());
-    const QStringList sent = requests().mid(before);
-    QCOMPARE(countOf(sent, u"1030"_s), mode == 103 ? 1 : 0);
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1030"_s, before).size(), mode == 103 ? 1 : 0);
     QVERIFY(ScreenTest::saveScreenshot(*m_view->window(), u"workspace-"_s + panel));
 
     // The same mode again changes nothing and sends nothing.
@@ -853,32 +847,13 @@ void TestCapture::featureModePlacesTheProgramPanel() {
     QVERIFY(!m_view->defaultView()->isVisible());
     QVERIFY(!m_view->quickmenuButton()->isChecked());
     QVERIFY(drainLink());
-    const QStringList after = requests().mid(settled);
-    QCOMPARE(countOf(after, u"1031"_s), mode == 103 ? 1 : 0);
-    QCOMPARE(countOf(after, u"1030"_s), 0);
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1031"_s, settled).size(), mode == 103 ? 1 : 0);
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1030"_s, settled).size(), 0);
 }
 
 namespace {
-// The question asked before a running program is left, once it is open.
-QMessageBox* stopQuestion(QWidget* window) {
-    QMessageBox* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QMessageBox* box : window->findChildren<QMessageBox*>())
-                if (box->isVisible() &&
-                    box->objectName() == QLatin1String(CaptureViewController::kStopQuestionName))
-                    found = box;
-            return found != nullptr;
-        },
-        kWait);
-    return found;
-}
-
-void answer(QMessageBox* box, const char* key) {
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == ZunoTexts::localized(key))
-            button->click();
-}
+// The question asked before a running program is left.
+const QString kStopQuestion = QLatin1String(CaptureViewController::kStopQuestionName);
 } // namespace
 
 void TestCapture::leavingARunningProgramAsksFirst() {
@@ -892,34 +867,35 @@ void TestCapture::leavingARunningProgramAsksFirst() {
     panel->intervalSecButton()->setCurrentIndex(10);
     // The shutter hands the press to the program shown.
     QTest::mouseClick(m_view->triggerButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning() && countOf(requests(), u"1017"_s) > 0,
+    QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning() &&
+                                 int(m_box.loggedRequestsStartingWith(u"1017"_s).size()) > 0,
                              kWait);
-    QCOMPARE(countOf(requests(), u"1015"_s), 1);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1015"_s).size()), 1);
     QVERIFY(ScreenTest::saveScreenshot(*m_view, u"workspace-timelapse-running"_s));
 
     // Keep running: the picker goes back to the program, nothing is sent.
     QSignalSpy restored(m_view.get(), &CaptureViewController::featureModeRestored);
     chooseFeatureMode(101);
-    QMessageBox* question = stopQuestion(m_view.get());
+    QMessageBox* question = OpenAlerts::waitFor(m_view.get(), kStopQuestion, kWait);
     QVERIFY(question);
     QVERIFY(ScreenTest::saveScreenshot(*question, u"workspace-program-stop-question"_s));
     // The box's job goes on whatever is chosen: leaving it is the default.
     QCOMPARE(question->defaultButton()->text(), ZunoTexts::localized("Leave Running On Box"));
     QCOMPARE(question->text(), ZunoTexts::localized("Program On Box Message"));
-    answer(question, "Keep This Program");
+    QVERIFY(OpenAlerts::answer(question, ZunoTexts::localized("Keep This Program")));
     QCOMPARE(restored.size(), 1);
     QCOMPARE(restored.first().first().toLongLong(), 106LL);
     QCOMPARE(m_view->tempView(), static_cast<QWidget*>(panel));
     QVERIFY(panel->program().isRunning());
-    QCOMPARE(countOf(requests(), u"1016"_s), 0);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1016"_s).size()), 0);
 
     // Stop: the job is cancelled on the box, then the mode changes.
     chooseFeatureMode(101);
-    question = stopQuestion(m_view.get());
+    question = OpenAlerts::waitFor(m_view.get(), kStopQuestion, kWait);
     QVERIFY(question);
-    answer(question, "Stop Program");
+    QVERIFY(OpenAlerts::answer(question, ZunoTexts::localized("Stop Program")));
     QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
-    QCOMPARE(countOf(requests(), u"1016"_s), 1);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1016"_s).size()), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->tempView(), static_cast<QWidget*>(m_view->defaultView()),
                               kWait);
     QVERIFY(!panel->isVisible());
@@ -933,21 +909,21 @@ void TestCapture::leavingARunningProgramAsksFirst() {
     m_view->activateWindow();
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
-    QCOMPARE(countOf(requests(), u"1016"_s), 2);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1016"_s).size()), 2);
 
     // A job the box runs by itself may be left to it: the mode changes, the
     // job goes on, and nothing is asked again.
     QTest::mouseClick(m_view->triggerButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning(), kWait);
     chooseFeatureMode(101);
-    question = stopQuestion(m_view.get());
+    question = OpenAlerts::waitFor(m_view.get(), kStopQuestion, kWait);
     QVERIFY(question);
-    answer(question, "Leave Running On Box");
+    QVERIFY(OpenAlerts::answer(question, ZunoTexts::localized("Leave Running On Box")));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->tempView(), static_cast<QWidget*>(m_view->defaultView()),
                               kWait);
     QVERIFY(panel->program().isRunning());
     QVERIFY(!m_view->runningProgram());
-    QCOMPARE(countOf(requests(), u"1016"_s), 2);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1016"_s).size()), 2);
     panel->program().requestStop();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), kWait);
 }
@@ -955,14 +931,14 @@ void TestCapture::leavingARunningProgramAsksFirst() {
 void TestCapture::featureModeChangeStopsLiveView() {
     makeView();
     QVERIFY(switchOn());
-    const int stopsBefore = countOf(requests(), u"1008"_s);
+    const int stopsBefore = int(m_box.loggedRequestsStartingWith(u"1008"_s).size());
     chooseFeatureMode(106);
     QVERIFY(!m_view->activeButton()->isChecked());
     QVERIFY(!m_view->isActivating());
     QVERIFY(QTest::qWaitFor(
         [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait));
     QVERIFY(drainLink());
-    QCOMPARE(countOf(requests(), u"1008"_s) - stopsBefore, 1);
+    QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1008"_s).size()) - stopsBefore, 1);
 }
 
 void TestCapture::movieModeEntersAndLeavesTheVideoMode() {
@@ -978,8 +954,8 @@ void TestCapture::movieModeEntersAndLeavesTheVideoMode() {
     QVERIFY(m_view->isActivating());
     QStringList sent = requests().mid(before);
     // A Canon model: the switch position is not read.
-    QVERIFY(withPrefix(sent, u"1003"_s).filter(u"4015"_s).isEmpty());
-    QCOMPARE(countOf(sent, u"1022"_s), 1);
+    QVERIFY(m_box.loggedRequestsStartingWith(u"1003"_s, before).filter(u"4015"_s).isEmpty());
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1022"_s, before).size(), 1);
     QVERIFY(sent.indexOf(QRegularExpression(u"^1022.*"_s)) <
             sent.indexOf(QRegularExpression(u"^1007.*"_s)));
 
@@ -990,8 +966,8 @@ void TestCapture::movieModeEntersAndLeavesTheVideoMode() {
         [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait));
     QVERIFY(drainLink());
     sent = requests().mid(left);
-    QCOMPARE(countOf(sent, u"1023"_s), 1);
-    QCOMPARE(countOf(sent, u"1008"_s), 1);
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1023"_s, left).size(), 1);
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1008"_s, left).size(), 1);
     QVERIFY(sent.indexOf(QRegularExpression(u"^1023.*"_s)) <
             sent.indexOf(QRegularExpression(u"^1008.*"_s)));
     QVERIFY(m_view->quickmenuButton()->isEnabled());
@@ -1018,8 +994,7 @@ void TestCapture::movieModeRefusedWhileTheSwitchIsOnPhoto() {
     QCOMPARE(AppState::sharedInstance().featureMode(), 108L);
     QVERIFY(!m_view->quickmenuButton()->isChecked());
     QVERIFY(drainLink());
-    const QStringList sent = requests().mid(before);
-    QCOMPARE(countOf(sent, u"1022"_s), 0);
+    QCOMPARE(m_box.loggedRequestsStartingWith(u"1022"_s, before).size(), 0);
     QVERIFY(!m_view->activeButton()->isChecked());
 }
 
@@ -1047,8 +1022,9 @@ void TestCapture::screenshots() {
     identify(u"canon"_s, u"Canon"_s, u"Canon EOS 80D"_s);
     QVERIFY(switchOn());
     m_view->autoFocusButtonAction();
-    QVERIFY(
-        QTest::qWaitFor([&] { return countOf(requests(), u"1004:autofocusdrive"_s) == 1; }, kWait));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return int(m_box.loggedRequestsStartingWith(u"1004:autofocusdrive"_s).size()) == 1; },
+        kWait));
     QVERIFY(waitForFrames(3));
     shoot(u"liveview_plain"_s);
     const char* gridColours[] = {"green", "red", "white"};

@@ -1,6 +1,7 @@
 // The capture workspace's shutter, strip, review and movie with the real
 // widgets against the simulated box over loopback.
 #include "LinkOutcome.h"
+#include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
@@ -42,13 +43,8 @@ const QString kSecond = u"3003,/DCIM/100CANON/IMG_0002.JPG"_s;
 
 // Presses the first button of the alert the workspace opened, if any.
 bool answerAlert(QWidget* parent, bool first) {
-    QMessageBox* box = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                box = parent->findChild<QMessageBox*>(u"captureAlert"_s);
-                return box && box->isVisible();
-            },
-            kWait))
+    QMessageBox* box = OpenAlerts::waitFor(parent, u"captureAlert"_s, kWait);
+    if (!box)
         return false;
     const QList<QAbstractButton*> buttons = box->buttons();
     QAbstractButton* chosen = nullptr;
@@ -93,13 +89,8 @@ private:
         m_box.reset();
         identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
     }
-    QStringList requests(const QString& code) const {
-        QStringList found;
-        for (const QString& request : m_box.loggedRequests())
-            if (request.section(u':', 0, 0) == code)
-                found << request.section(u':', 1);
-        return found;
-    }
+    // The contents of the requests with this code the box received.
+    QStringList requests(const QString& code) const { return m_box.loggedContentsOf(code); }
     void click(QWidget* button) {
         QTest::mousePress(button, Qt::LeftButton);
         QTest::mouseRelease(button, Qt::LeftButton);
@@ -205,10 +196,10 @@ void TestCaptureShutter::olderNikonLeavesLiveViewForTheCapture() {
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, kWait);
     QVERIFY(m_view->isActivating());
     QStringList order;
-    for (const QString& request : m_box.loggedRequests()) {
+    for (const QString& request :
+         m_box.loggedRequestsWithCodes({u"1007"_s, u"1008"_s, u"1036"_s})) {
         const QString code = request.section(u':', 0, 0);
-        if ((code == u"1007" || code == u"1008" || code == u"1036") &&
-            (order.isEmpty() || order.last() != code))
+        if (order.isEmpty() || order.last() != code)
             order << code;
     }
     QCOMPARE(order, (QStringList{u"1007"_s, u"1008"_s, u"1036"_s, u"1007"_s}));
@@ -516,10 +507,8 @@ void TestCaptureShutter::failedTimeExposureAlerts() {
     QVERIFY(QTest::qWaitFor([&] { return !m_view->readouts()->isRefreshing(); }, kWait));
     QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, true));
     click(m_view->triggerButton());
-    QMessageBox* box = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (box = m_view->findChild<QMessageBox*>(u"captureAlert"_s)) != nullptr; },
-        kWait));
+    QMessageBox* box = OpenAlerts::waitFor(m_view, u"captureAlert"_s, kWait);
+    QVERIFY(box);
     QCOMPARE(box->text(), ZunoTexts::localized("Capture Failed Content"));
     QVERIFY(ScreenTest::saveScreenshot(*box, u"capture-failed-alert"_s));
     QVERIFY(answerAlert(m_view, true));

@@ -3,7 +3,6 @@
 #include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
-#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "screens/programs/FocusStackingView.h"
 
@@ -80,10 +79,8 @@ void TestFocusStackingView::initTestCase() {
 void TestFocusStackingView::init() {
     m_box.reset();
     identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kFocusStackNumberKey));
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kFocusStackStepKey));
+    ZUNODefaults::setFocusStackNumber(QVariant());
+    ZUNODefaults::setFocusStackStep(QVariant());
     m_window = std::make_unique<QWidget>();
     m_window->resize(640, 400);
     // A backdrop standing in for live view, seen through the panel.
@@ -145,8 +142,7 @@ void TestFocusStackingView::settingsAreRemembered() {
     QCOMPARE(again.numberButton()->currentText(), u"4"_s);
     QCOMPARE(again.stepButton()->currentText(), u"-2"_s);
     // A stored text that is no longer a menu item leaves the first one.
-    ZUNODefaults::setAndSyncObject(u"12"_s,
-                                   QString::fromLatin1(PreferenceKeys::kFocusStackNumberKey));
+    ZUNODefaults::setFocusStackNumber(u"12"_s);
     FocusStackingView other(m_clock, nullptr);
     QCOMPARE(other.numberButton()->currentText(), u"1"_s);
     QCOMPARE(other.stepButton()->currentText(), u"-2"_s);

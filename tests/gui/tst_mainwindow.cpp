@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "OpenAlerts.h"
 #include "TestEnvironment.h"
 #include "app/AppDelegate.h"
 #include "app/CaptureWorkspacePage.h"
@@ -931,34 +932,8 @@ BulbView* TestMainWindow::exposingBulb(MainWindow* window, int seconds) {
 }
 
 namespace {
-// The visible dialogs of the window.
-QList<QMessageBox*> openDialogs(const QWidget* window) {
-    QList<QMessageBox*> open;
-    for (QMessageBox* box : window->findChildren<QMessageBox*>())
-        if (box->isVisible())
-            open << box;
-    return open;
-}
-
-// The question asked before a running program is left, once it is open.
-QMessageBox* stopQuestion(const QWidget* window) {
-    QMessageBox* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QMessageBox* box : openDialogs(window))
-                if (box->objectName() == QLatin1String(CaptureViewController::kStopQuestionName))
-                    found = box;
-            return found != nullptr;
-        },
-        10000);
-    return found;
-}
-
-void answer(QMessageBox* box, const char* key) {
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == ZunoTexts::localized(key))
-            button->click();
-}
+// The question asked before a running program is left.
+const QString kStopQuestion = QLatin1String(CaptureViewController::kStopQuestionName);
 
 // The whole title fits beside the window manager's own buttons.
 bool titleFits(const QMessageBox* box) {
@@ -978,12 +953,12 @@ void TestMainWindow::closingAsksWhileAProgramRuns() {
 
     // Staying: the window stays, the shutter stays open.
     QVERIFY(!window->close());
-    QMessageBox* box = stopQuestion(window);
+    QMessageBox* box = OpenAlerts::waitFor(window, kStopQuestion);
     QVERIFY(box);
     QCOMPARE(box->text(), ZunoTexts::localized("Program Running Quit Message"));
     QCOMPARE(box->defaultButton()->text(), ZunoTexts::localized("Do Not Quit"));
     QVERIFY(titleFits(box));
-    answer(box, "Do Not Quit");
+    QVERIFY(OpenAlerts::answer(box, ZunoTexts::localized("Do Not Quit")));
     QVERIFY(window->isVisible());
     QVERIFY(bulb->program().isBulbing());
     QCOMPARE(closes(), 0);
@@ -991,9 +966,9 @@ void TestMainWindow::closingAsksWhileAProgramRuns() {
     // Stop: the shutter is closed, then the window goes.
     QSignalSpy willClose(window, &MainWindow::windowWillClose);
     QVERIFY(!window->close());
-    box = stopQuestion(window);
+    box = OpenAlerts::waitFor(window, kStopQuestion);
     QVERIFY(box);
-    answer(box, "Stop And Quit");
+    QVERIFY(OpenAlerts::answer(box, ZunoTexts::localized("Stop And Quit")));
     QTRY_COMPARE_WITH_TIMEOUT(willClose.size(), 1, 10000);
     QCOMPARE(closes(), 1);
     QVERIFY(!bulb->program().isBulbing());
@@ -1012,7 +987,7 @@ void TestMainWindow::stopSignalClosesWithoutAsking() {
     QCOMPARE(m_box.loggedRequestsStartingWith(QStringLiteral("1033")).size(), 1);
     QVERIFY(!bulb->program().isBulbing());
     QVERIFY(!window->isVisible());
-    for (QMessageBox* box : openDialogs(window))
+    for (QMessageBox* box : OpenAlerts::of(window))
         QVERIFY2(box->objectName() != QLatin1String(CaptureViewController::kStopQuestionName),
                  qPrintable(box->text()));
 }
@@ -1022,9 +997,9 @@ void TestMainWindow::quitQuestionStaysLiveThenGivesWay() {
     BulbView* bulb = exposingBulb(window, 3);
     QVERIFY(bulb);
     QVERIFY(!window->close());
-    const QPointer<QMessageBox> question(stopQuestion(window));
+    const QPointer<QMessageBox> question(OpenAlerts::waitFor(window, kStopQuestion));
     QVERIFY(question);
-    QCOMPARE(openDialogs(window).size(), 1);
+    QCOMPARE(OpenAlerts::of(window).size(), 1);
 
     // The progress text follows the program while the question is open.
     const QString first = question->informativeText();
@@ -1038,7 +1013,7 @@ void TestMainWindow::quitQuestionStaysLiveThenGivesWay() {
     // and the window stays.
     QTRY_VERIFY_WITH_TIMEOUT(bulb->endAlert() && bulb->endAlert()->isVisible(), 10000);
     QTRY_VERIFY(!question || !question->isVisible());
-    const QList<QMessageBox*> open = openDialogs(window);
+    const QList<QMessageBox*> open = OpenAlerts::of(window);
     QCOMPARE(open.size(), 1);
     QCOMPARE(open.first(), bulb->endAlert());
     QVERIFY(titleFits(bulb->endAlert()));

@@ -3,7 +3,6 @@
 #include "LinkOutcome.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
-#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
 #include "link/commands/AddTimeLapseSocketClient.h"
 #include "screens/programs/TimeLapseView.h"
@@ -69,8 +68,7 @@ void TestTimeLapseView::initTestCase() {
 void TestTimeLapseView::init() {
     m_box.reset();
     m_box.box()->clock().setManual(true);
-    ZUNODefaults::setAndSyncObject(QVariant(),
-                                   QString::fromLatin1(PreferenceKeys::kTimeLapseSettingsKey));
+    ZUNODefaults::setTimeLapseChoices(QVariant());
     m_view = makeView();
 }
 

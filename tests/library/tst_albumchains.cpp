@@ -54,6 +54,9 @@ private slots:
     void restartedThumbnailRunSkipsNothing();
     void downloadRunStopsAfterTheCurrentFile();
     void downloadFailureNamesTheFile();
+    void downloadDestinations_data();
+    void downloadDestinations();
+    void cancelCutsTheFileInHand();
     void deleteTakesExactlyItsOwnCopies();
     void deleteFailureNamesTheFile();
     void exifPageLoads_data();
@@ -246,6 +249,84 @@ void TestAlbumChains::downloadFailureNamesTheFile() {
     const QDir download(files().dirImageDownload());
     QVERIFY(download.exists(u"IMG_0001.JPG"_qs));
     QVERIFY(!download.exists(u"IMG_0002.JPG"_qs));
+}
+
+// A download is written into the download folder alone, a picture to be
+// looked at into the photo cache alone.
+void TestAlbumChains::downloadDestinations_data() {
+    QTest::addColumn<AlbumDownloadChain::Destination>("destination");
+    QTest::addColumn<bool>("inDownloadFolder");
+    QTest::newRow("download folder") << AlbumDownloadChain::Destination::DownloadFolder << true;
+    QTest::newRow("photo cache") << AlbumDownloadChain::Destination::PhotoCache << false;
+}
+
+void TestAlbumChains::downloadDestinations() {
+    QFETCH(AlbumDownloadChain::Destination, destination);
+    QFETCH(bool, inDownloadFolder);
+    AlbumDownloadChain chain(files());
+    QSignalSpy finished(&chain, &AlbumTransferChain::finished);
+    chain.start({kFirst, kSecond}, destination);
+    QVERIFY(finished.wait(kWait));
+    QCOMPARE(finished.first().first().toBool(), false);
+    for (const QString& entry : {kFirst, kSecond}) {
+        QCOMPARE(QFileInfo::exists(*files().downloadPathWithRemotePath(entry).value),
+                 inDownloadFolder);
+        QCOMPARE(QFileInfo::exists(*files().localOriginalImagePathWithRemotePath(entry).value),
+                 !inDownloadFolder);
+    }
+}
+
+// Cancel while a large file is under way (the box has sent part of it and
+// holds the rest): the run ends at once as stopped, the partial file goes,
+// the files after it are not asked for, and the link serves the next run.
+void TestAlbumChains::cancelCutsTheFileInHand() {
+    useCard(CardLayout::parse(u"large:32").value());
+    const QStringList lines = cardLines();
+    QVERIFY(lines.size() >= 2);
+    const QString movie = lines.last();
+    QVERIFY(m_box.box()->addFault(u"1013=pause:8388608", true));
+    m_box.box()->clearRequestLog();
+    AlbumDownloadChain chain(files());
+    QSignalSpy finished(&chain, &AlbumTransferChain::finished);
+    QSignalSpy done(&chain, &AlbumTransferChain::fileDone);
+    QList<qint64> received;
+    const auto cancelAtPause = connect(&chain, &AlbumDownloadChain::bytesProgressed, &chain,
+                                       [&](qint64 bytes, qint64 total) {
+                                           received << bytes;
+                                           QCOMPARE(total, qint64(32) << 20);
+                                           if (bytes == qint64(8) << 20)
+                                               chain.cancelNow();
+                                       });
+    chain.start({movie, lines.first()});
+    QVERIFY(finished.wait(kWait));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(done.isEmpty());
+    QCOMPARE(chain.position(), 0);
+    QCOMPARE(received.last(), qint64(8) << 20);
+    QVERIFY(drainLinkLater());
+    QCOMPARE(requests("1013"), QStringList{movie});
+    const QDir folder(files().dirImageDownload());
+    QVERIFY(!QFileInfo::exists(*files().downloadPathWithRemotePath(movie).value));
+    QVERIFY(folder.entryList({u".zuno-*"_qs}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // Cancelled as the next file is announced: it is not sent at all.
+    m_box.box()->clearRequestLog();
+    finished.clear();
+    const auto cancelFirst =
+        connect(&chain, &AlbumTransferChain::progressed, &chain, [&] { chain.cancelNow(); });
+    chain.start({lines.first(), movie});
+    QVERIFY(finished.wait(kWait));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(drainLinkLater());
+    QVERIFY(requests("1013").isEmpty());
+    disconnect(cancelFirst);
+    disconnect(cancelAtPause);
+
+    finished.clear();
+    chain.start({movie});
+    QVERIFY(finished.wait(kWait));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(QFileInfo(*files().downloadPathWithRemotePath(movie).value).size(), qint64(32) << 20);
 }
 
 void TestAlbumChains::deleteTakesExactlyItsOwnCopies() {

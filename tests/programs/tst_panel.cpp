@@ -9,17 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The set requests ("1004:...") the box received.
-QStringList setsIn(const QStringList& log) {
-    QStringList sets;
-    for (const QString& request : log)
-        if (request.startsWith(u"1004"_s))
-            sets << request;
-    return sets;
-}
-} // namespace
-
 class TestPanel : public QObject {
     Q_OBJECT
 private slots:
@@ -143,13 +132,14 @@ void TestPanel::choiceSendsTheEntryNumber() {
     shutter->chooseItem(tag);
     QVERIFY(changed.wait());
     QCOMPARE(changed.takeFirst().at(0).toLongLong(), 4003LL);
-    QCOMPARE(setsIn(m_box.loggedRequests()), QStringList{u"1004:shutterspeed="_s + number});
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1004"_s}),
+             QStringList{u"1004:shutterspeed="_s + number});
     QCOMPARE(shutter->currentIndex(), number);
     QCOMPARE(shutter->selectedItem(), tag);
     // The same index again sends nothing.
     shutter->chooseItem(tag);
     QVERIFY(drainLink());
-    QCOMPARE(setsIn(m_box.loggedRequests()).size(), 1);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1004"_s}).size(), 1);
 }
 
 void TestPanel::refusedValueIsReadAgain() {
@@ -218,7 +208,7 @@ void TestPanel::presetSavedAndLoadedBack() {
     QVERIFY(finished.wait(20000));
     QCOMPARE(applied.size(), 1);
     QCOMPARE(applied.at(0).at(0).value<QList<int>>(), (QList<int>{1, 2}));
-    const QStringList sets = setsIn(m_box.loggedRequests());
+    const QStringList sets = m_box.loggedRequestsWithCodes({u"1004"_s});
     QCOMPARE(sets.size(), 2);
     QCOMPARE(sets[0], u"1004:shutterspeed="_s + data.split('#')[1]);
     QCOMPARE(sets[1], u"1004:aperture="_s + data.split('#')[2]);
@@ -234,7 +224,7 @@ void TestPanel::unchangedPresetSendsNothing() {
     QSignalSpy finished(&panel, &PropertyPanelModel::loadFinished);
     QVERIFY(panel.applyPreset(panel.readPreset(panel.presetData())));
     QVERIFY(finished.wait(20000));
-    QVERIFY(setsIn(m_box.loggedRequests()).isEmpty());
+    QVERIFY(m_box.loggedRequestsWithCodes({u"1004"_s}).isEmpty());
     QVERIFY(m_box.loggedRequests().contains(u"1003:autoexposuremode"_s)); // rows reloaded
 }
 
@@ -250,12 +240,12 @@ void TestPanel::refusedPresetSendsNothing() {
         QVERIFY(!panel.applyPreset(preset));
     }
     QVERIFY(drainLink());
-    QVERIFY(setsIn(m_box.loggedRequests()).isEmpty());
+    QVERIFY(m_box.loggedRequestsWithCodes({u"1004"_s}).isEmpty());
 }
 
 void TestPanel::presetNotSavedFromUnreadRows() {
     PropertyPanelModel panel;
-    panel.chain().setRetries(0, 1);
+    panel.chain().setRetryPolicy(RetryPolicy::fixed(1, 1));
     QVERIFY(loadAll(panel));
     // The values of the earlier pass are still there, but no longer the camera's.
     QVERIFY(m_box.box()->addFault(u"1003=error:Busy"_s, false));
@@ -292,14 +282,14 @@ void TestPanel::nikonIsoTwoSteps() {
     m_box.box()->clearRequestLog();
     iso->chooseItem(0); // "Auto"
     QVERIFY(changed.wait());
-    QCOMPARE(setsIn(m_box.loggedRequests()), QStringList{u"1004:autoiso=0"_s});
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1004"_s}), QStringList{u"1004:autoiso=0"_s});
     QCOMPARE(iso->currentIndex(), u"-1"_s);
     QVERIFY(panel.presetData().split('#')[3] == "-1");
 
     m_box.box()->clearRequestLog();
     iso->chooseItem(2);
     QVERIFY(changed.wait());
-    QCOMPARE(setsIn(m_box.loggedRequests()),
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1004"_s}),
              (QStringList{u"1004:autoiso=1"_s, u"1004:iso="_s + iso->menu().items[2].number}));
 
     // A preset's -1 on the ISO row switches automatic ISO on again.
@@ -310,7 +300,7 @@ void TestPanel::nikonIsoTwoSteps() {
     panel.setPresetPauseMs(10);
     QVERIFY(panel.applyPreset(panel.readPreset(fields.join(u'#').toUtf8())));
     QVERIFY(finished.wait(20000));
-    QCOMPARE(setsIn(m_box.loggedRequests()), QStringList{u"1004:autoiso=0"_s});
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1004"_s}), QStringList{u"1004:autoiso=0"_s});
     QVERIFY(iso->isAutoISO());
     QCOMPARE(iso->model().current(), u"Auto"_s);
 }
@@ -326,7 +316,7 @@ void TestPanel::failingRowRetriedThenSkipped() {
         else
             done(std::nullopt);
     });
-    chain.setRetries(2, 1);
+    chain.setRetryPolicy(RetryPolicy::fixed(3, 1));
     QSignalSpy finished(&chain, &PropertyLoadChain::finished);
     QSignalSpy failed(&chain, &PropertyLoadChain::rowFailed);
     chain.start();

@@ -95,7 +95,7 @@ void TestTimedBulb::refuseCloses(bool refuse) {
 }
 
 bool TestTimedBulb::retryWaiting() const {
-    return m_clock->nextDueMs() == m_clock->nowMs() + TimedBulbProgram::kCloseRetryMs;
+    return m_clock->nextDueMs() == m_clock->nowMs() + TimedBulbProgram::kCloseRetry.steadyDelayMs;
 }
 
 bool TestTimedBulb::advance(qint64 ms) {
@@ -254,7 +254,7 @@ void TestTimedBulb::failedCloseIsRetried_data() {
     QTest::addColumn<int>("failures");
     QTest::addColumn<bool>("completed");
     QTest::newRow("the second close works") << 1 << true;
-    QTest::newRow("every close fails") << TimedBulbProgram::kCloseAttempts << false;
+    QTest::newRow("every close fails") << TimedBulbProgram::kCloseRetry.attempts << false;
 }
 
 void TestTimedBulb::failedCloseIsRetried() {
@@ -267,7 +267,7 @@ void TestTimedBulb::failedCloseIsRetried() {
     QVERIFY(program.start());
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), State::Exposing, kWait);
     m_clock->advance(1000);
-    for (int attempt = 1; attempt < TimedBulbProgram::kCloseAttempts; ++attempt) {
+    for (int attempt = 1; attempt < TimedBulbProgram::kCloseRetry.attempts; ++attempt) {
         // The refused close is answered: a retry waits on the clock, the
         // exposure still counts as running.
         QTRY_VERIFY_WITH_TIMEOUT(retryWaiting(), kWait);
@@ -276,7 +276,7 @@ void TestTimedBulb::failedCloseIsRetried() {
         QVERIFY(ended.isEmpty());
         if (attempt == failures)
             refuseCloses(false);
-        m_clock->advance(TimedBulbProgram::kCloseRetryMs);
+        m_clock->advance(TimedBulbProgram::kCloseRetry.steadyDelayMs);
         if (attempt == failures)
             break;
     }
@@ -356,10 +356,10 @@ void TestTimedBulb::leaveClosesFirst() {
         QTRY_COMPARE_WITH_TIMEOUT(program.state(), State::Exposing, kWait);
     program.leaveProgram();
     // Nothing leaves while the close is being retried.
-    for (int i = 1; closeFails && i < TimedBulbProgram::kCloseAttempts; ++i) {
+    for (int i = 1; closeFails && i < TimedBulbProgram::kCloseRetry.attempts; ++i) {
         QTRY_VERIFY_WITH_TIMEOUT(retryWaiting(), kWait);
         QVERIFY(!bulbCodes().contains(u"1031"_s));
-        m_clock->advance(TimedBulbProgram::kCloseRetryMs);
+        m_clock->advance(TimedBulbProgram::kCloseRetry.steadyDelayMs);
     }
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), State::Outside, kWait);
     QCOMPARE(ended.size(), 1);

@@ -125,7 +125,7 @@ void TestTimeLapse::parameterText_data() {
                                   << qint64(3600 + 2 * 60 + 3) << qint64(0)
                                   << u"--wait-event=86399 --frames=1000 --interval=3723 --af=0"_s;
     QTest::newRow("the most frames the box takes")
-        << TimeLapseProgram::kMaxFrames << qint64(0) << qint64(1) << qint64(0)
+        << TimeLapseRules::kMaxFrames << qint64(0) << qint64(1) << qint64(0)
         << u"--wait-event=0 --frames=100000 --interval=1 --af=0"_s;
 }
 
@@ -135,8 +135,8 @@ void TestTimeLapse::parameterText() {
     QFETCH(qint64, interval);
     QFETCH(qint64, afMode);
     QFETCH(QString, text);
-    QCOMPARE(TimeLapseProgram::parameterText(settings(frames, delay, interval), afMode), text);
-    QVERIFY(!TimeLapseProgram::validate(settings(frames, delay, interval)));
+    QCOMPARE(TimeLapseRules::parameterText(settings(frames, delay, interval), afMode), text);
+    QVERIFY(!TimeLapseRules::validate(settings(frames, delay, interval)));
 }
 
 void TestTimeLapse::invalidSettingsSendNothing_data() {
@@ -149,7 +149,7 @@ void TestTimeLapse::invalidSettingsSendNothing_data() {
     QTest::newRow("no frames") << qint64(0) << qint64(0) << qint64(10);
     QTest::newRow("negative frames") << qint64(-3) << qint64(0) << qint64(10);
     QTest::newRow("more frames than the box takes")
-        << TimeLapseProgram::kMaxFrames + 1 << qint64(0) << qint64(10);
+        << TimeLapseRules::kMaxFrames + 1 << qint64(0) << qint64(10);
 }
 
 void TestTimeLapse::invalidSettingsSendNothing() {
@@ -187,7 +187,7 @@ void TestTimeLapse::clockText_data() {
 void TestTimeLapse::clockText() {
     QFETCH(qint64, seconds);
     QFETCH(QString, text);
-    QCOMPARE(TimeLapseProgram::clockText(seconds), text);
+    QCOMPARE(TimeLapseRules::clockText(seconds), text);
 }
 
 void TestTimeLapse::progressReply_data() {
@@ -210,12 +210,12 @@ void TestTimeLapse::progressReply() {
     QFETCH(bool, running);
     QFETCH(qint64, seconds);
     QFETCH(QString, shot);
-    const auto progress = TimeLapseProgram::parseProgress(reply);
+    const auto progress = TimeLapseRules::parseProgress(reply);
     QCOMPARE(bool(progress), running);
     if (!progress)
         return;
     QCOMPARE(progress->secondsToNext, seconds);
-    QCOMPARE(TimeLapseProgram::shotText(*progress), shot);
+    QCOMPARE(TimeLapseRules::shotText(*progress), shot);
 }
 
 void TestTimeLapse::runPollsEverySecondUntilTheJobEnds() {

@@ -362,6 +362,12 @@ void TestFaults::specSyntax_data() {
     QTest::newRow("hold takes no argument") << "1001=hold:5" << false << ""
                                             << ""
                                             << "";
+    QTest::newRow("pause after a count") << "1013=pause:4096" << true << "1013"
+                                         << "pause"
+                                         << "4096";
+    QTest::newRow("pause not a count") << "1013=pause:half" << false << ""
+                                       << ""
+                                       << "";
     QTest::newRow("close-header 20") << "1001=close-header:20" << false << ""
                                      << ""
                                      << "";

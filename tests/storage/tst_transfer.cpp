@@ -4,6 +4,7 @@
 #include "link/commands/GetCameraListSocketClient.h"
 #include "sim/CardStore.h"
 #include "storage/CameraMediaTransfer.h"
+#include "storage/TransferControl.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -232,7 +233,30 @@ private slots:
         QVERIFY(!fetched.failed);
         const QString download = files().dirImageDownload() + QStringLiteral("/1203,IMG_1203.JPG");
         QCOMPARE(readAll(download), bytes);
-        QVERIFY(files().photoWithPhotoID(entry));
+        // Written once: the photo cache has no copy, the record names the
+        // download, and it survives the check of the caches at start-up.
+        const QString cachePath = *files().localOriginalImagePathWithRemotePath(entry).value;
+        QVERIFY(!QFileInfo::exists(cachePath));
+        const auto photo = files().photoWithPhotoID(entry);
+        QVERIFY(photo);
+        QCOMPARE(photo->saveDownloadPath, download);
+        QCOMPARE(photo->saveOriginalPath, QString());
+        QVERIFY(catalogue().saveContext() == std::nullopt);
+        const auto reconciled = files().reconcileCatalogue();
+        QVERIFY(!reconciled.skipped);
+        QVERIFY(!reconciled.removedRecords.contains(entry));
+        QCOMPARE(files().photoWithPhotoID(entry)->saveDownloadPath, download);
+
+        // Looked at, it comes into the photo cache alone.
+        m_box.box()->clearRequestLog();
+        Outcome looked;
+        files().cachePhotoWithRemotePath(entry, looked.savedCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(looked.done, 10000);
+        QCOMPARE(looked.saved, cachePath);
+        QCOMPARE(readAll(cachePath), bytes);
+        QCOMPARE(requestsFor("1013").size(), 1);
+        QCOMPARE(files().photoWithPhotoID(entry)->saveOriginalPath, cachePath);
+        QCOMPARE(QDir(files().dirImageDownload()).entryList(QDir::Files).size(), 1);
 
         // From the cache into a replaced download, copied off this thread.
         QFile::remove(download);
@@ -267,7 +291,7 @@ private slots:
         QCOMPARE(readAll(*fetched.saved), bytes);
         QCOMPARE(files().photoWithPhotoID(entry)->saveDownloadPath, *fetched.saved);
 
-        // Again, from the cache: the same picture is there already.
+        // Again: the same picture is there already.
         Outcome again;
         files().saveMediaToMacWithRemotePath(entry, again.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(again.done, 10000);
@@ -288,28 +312,85 @@ private slots:
         QVERIFY(temporaries(folder.path()).isEmpty());
     }
 
-    // A movie of hundreds of MB goes to the photo cache and the download
-    // folder as it arrives: both copies whole and byte for byte the card's.
+    // A movie of hundreds of MB goes into the download folder alone as it
+    // arrives, whole and byte for byte the card's, its progress reported on
+    // the way.
     void largeMovieIsWrittenAsItArrives() {
         const auto card = largeCard(300);
         QVERIFY(card);
         const auto& [entry, recipe] = *card;
+        std::atomic<qint64> reports{0};
+        std::atomic<qint64> lastReceived{0};
+        std::atomic<qint64> announced{0};
+        auto control = std::make_shared<TransferControl>([&](qint64 received, qint64 total) {
+            ++reports;
+            lastReceived = received;
+            announced = total;
+        });
         Outcome outcome;
-        files().saveMediaToMacWithRemotePath(entry, outcome.savedCompletion());
+        files().saveMediaToMacWithRemotePath(entry, outcome.savedCompletion(), control);
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 120000);
         QVERIFY2(!outcome.failed, qPrintable(outcome.error ? outcome.error->description : ""));
         const QString download = *files().downloadPathWithRemotePath(entry).value;
         const QString cached = *files().localOriginalImagePathWithRemotePath(entry).value;
         QCOMPARE(generatedMismatches(download, recipe), 0);
-        QCOMPARE(generatedMismatches(cached, recipe), 0);
+        QVERIFY(!QFileInfo::exists(cached));
         QVERIFY(temporaries(files().dirImageDownload()).isEmpty());
         QVERIFY(temporaries(files().dirPhotoCache()).isEmpty());
+        QCOMPARE(lastReceived.load(), recipe.size);
+        QCOMPARE(announced.load(), recipe.size);
+        QVERIFY(reports.load() >= recipe.size / TransferControl::kReportStep);
+        QVERIFY(reports.load() <= recipe.size / TransferControl::kReportStep + 1);
         const auto photo = files().photoWithPhotoID(entry);
         QVERIFY(photo);
-        QCOMPARE(photo->saveOriginalPath, cached);
+        QCOMPARE(photo->saveDownloadPath, download);
         QFile::remove(download);
-        QFile::remove(cached);
         QVERIFY(!catalogue().deletePhoto(*photo));
+    }
+
+    // Cancelled while the box has sent part of the file and holds the
+    // rest: the exchange ends at once, the temporary file goes, nothing is
+    // in place or recorded, and the next transfer runs as usual.
+    void cancelEndsTheTransferUnderWay() {
+        const auto card = largeCard(16);
+        QVERIFY(card);
+        const auto& [entry, recipe] = *card;
+        QVERIFY(m_box.box()->addFault(u"1013=pause:4194304", true));
+        std::atomic<qint64> received{0};
+        auto control =
+            std::make_shared<TransferControl>([&](qint64 bytes, qint64) { received = bytes; });
+        Outcome cancelled;
+        files().saveMediaToMacWithRemotePath(entry, cancelled.savedCompletion(), control);
+        // Everything the box sends before it pauses is in (a partial file).
+        QTRY_COMPARE_WITH_TIMEOUT(received.load(), qint64(4194304), 30000);
+        QCOMPARE(temporaries(files().dirImageDownload()).size(), 1);
+        QVERIFY(!cancelled.done);
+        control->cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled.done, 30000);
+        QVERIFY(cancelled.failed);
+        QCOMPARE(cancelled.error->transfer->code, ZunoErrorCode::Cancelled);
+        QVERIFY(temporaries(files().dirImageDownload()).isEmpty());
+        QVERIFY(!QFileInfo::exists(*files().downloadPathWithRemotePath(entry).value));
+        QVERIFY(!files().photoWithPhotoID(entry));
+
+        // Cancelled before its turn: never sent.
+        m_box.box()->clearRequestLog();
+        auto early = std::make_shared<TransferControl>();
+        early->cancel();
+        Outcome unsent;
+        files().saveMediaToMacWithRemotePath(entry, unsent.savedCompletion(), early);
+        QTRY_VERIFY_WITH_TIMEOUT(unsent.done, 30000);
+        QCOMPARE(unsent.error->transfer->code, ZunoErrorCode::Cancelled);
+        QVERIFY(requestsFor("1013").isEmpty());
+
+        // The link goes on: the same file comes whole.
+        Outcome again;
+        files().saveMediaToMacWithRemotePath(entry, again.savedCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(again.done, 30000);
+        QVERIFY2(!again.failed, qPrintable(again.error ? again.error->description : ""));
+        QCOMPARE(generatedMismatches(*again.saved, recipe), 0);
+        QFile::remove(*again.saved);
+        QVERIFY(!catalogue().deletePhoto(*files().photoWithPhotoID(entry)));
     }
 
     // A transfer that ends early leaves every name as it was: the old
@@ -416,13 +497,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 10000);
         QVERIFY(fetched.failed);
         QCOMPARE(fetched.error->kind, StorageError::Kind::WriteFailed);
+        const QString cachePath = *files().localOriginalImagePathWithRemotePath(entry).value;
+        QVERIFY(!QFileInfo::exists(cachePath));
 
+        Outcome looked;
+        files().cachePhotoWithRemotePath(entry, looked.savedCompletion());
+        QTRY_VERIFY_WITH_TIMEOUT(looked.done, 10000);
+        QVERIFY(QFileInfo(cachePath).isFile());
         Outcome cached;
         files().saveMediaToMacWithRemotePath(entry, cached.savedCompletion());
         QTRY_VERIFY_WITH_TIMEOUT(cached.done, 10000);
         QVERIFY(cached.failed);
         QCOMPARE(cached.error->kind, StorageError::Kind::WriteFailed);
-        QVERIFY(QFileInfo(*files().localOriginalImagePathWithRemotePath(entry).value).isFile());
+        QVERIFY(QFileInfo(cachePath).isFile());
     }
 
     void boxErrorIsAFailure() {

@@ -43,9 +43,9 @@ QStringList SimulatedBox::loggedRequestsAmong(const QStringList& requests) const
     return found;
 }
 
-QStringList SimulatedBox::loggedRequestsStartingWith(const QString& prefix) const {
+QStringList SimulatedBox::loggedRequestsStartingWith(const QString& prefix, qsizetype from) const {
     QStringList found;
-    for (const QString& request : loggedRequests())
+    for (const QString& request : loggedRequests().mid(from))
         if (request.startsWith(prefix))
             found << request;
     return found;

@@ -21,8 +21,9 @@ public:
     QStringList loggedRequests() const;
     // Those of them that are one of `requests` ("1030", "1004:aperture=7").
     QStringList loggedRequestsAmong(const QStringList& requests) const;
-    // Those of them that start with `prefix` ("101": the time-lapse codes).
-    QStringList loggedRequestsStartingWith(const QString& prefix) const;
+    // Those of them that start with `prefix` ("101": the time-lapse codes),
+    // from the `from`-th request on.
+    QStringList loggedRequestsStartingWith(const QString& prefix, qsizetype from = 0) const;
     // Those of them whose code is one of `codes` ("1004", "1006").
     QStringList loggedRequestsWithCodes(const QStringList& codes) const;
     // The contents of those of them with this code ("" for none).

@@ -147,7 +147,7 @@ private:
                         .arg(settings.frames)
                         .arg(settings.intervalTotal())
                         .arg(settings.delayTotal())
-                        .arg(TimeLapseProgram::clockText(endsIn)));
+                        .arg(TimeLapseRules::clockText(endsIn)));
                 if (!wait)
                     finish(CliOutput::Success);
             });

@@ -88,6 +88,8 @@ void BaseSocketClient::startRemoteSocket(std::shared_ptr<ReplySink> sink, RawCom
     exchange.connectTimeoutMs = kConnectTimeoutMs;
     exchange.silenceTimeoutMs = silenceTimeoutMs();
     exchange.deadlineMs = ExchangeDeadline::fixedPartMs(exchange.silenceTimeoutMs);
+    if (sink)
+        exchange.cancel = sink->cancel();
     exchange.sink = std::move(sink);
     exchange.completion = std::move(completion);
     exchange.delivery = delivery;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ZunoError.h"
+#include "link/runner/ExchangeCancel.h"
 #include "link/runner/ReplyLimit.h"
 #include "link/runner/ReplySink.h"
 
@@ -60,6 +61,8 @@ struct Exchange {
     // With a sink, a success body goes there as it is read (the completion
     // then gets no body) and maxReplyBytes bounds it as a whole.
     std::shared_ptr<ReplySink> sink;
+    // Ends the exchange on request, from any thread.
+    std::shared_ptr<ExchangeCancel> cancel;
     RawCompletion completion;
     Delivery delivery = Delivery::LinkThread;
     std::shared_ptr<ReplyState> replyState;

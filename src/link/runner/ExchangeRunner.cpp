@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ThreadHop.h"
 #include "link/runner/ExchangeDeadline.h"
 #include "wire/WireFormat.h"
 
@@ -29,7 +30,24 @@ void ExchangeRunner::start(const Exchange& exchange) {
     m_reader = ReplyReader(exchange.maxReplyBytes, exchange.sink.get());
     m_outcome = {};
     m_finished = false;
+    const quint64 serial = ++m_serial;
+    if (exchange.cancel) {
+        if (exchange.cancel->isCancelled()) {
+            cancelled(serial);
+            return;
+        }
+        exchange.cancel->attach([hop = ThreadHop::toThreadOf(this), this, serial] {
+            hop.post([this, serial] { cancelled(serial); });
+        });
+    }
     m_connection.connectToBox(exchange.host, exchange.port, exchange.connectTimeoutMs);
+}
+
+void ExchangeRunner::cancelled(quint64 serial) {
+    if (serial != m_serial || m_finished)
+        return;
+    finish({std::nullopt,
+            ZunoError{ZunoErrorCode::Cancelled, QStringLiteral("The transfer was cancelled.")}});
 }
 
 void ExchangeRunner::onConnected() {
@@ -75,6 +93,12 @@ void ExchangeRunner::onDeadline() {
 
 void ExchangeRunner::onReadyRead() {
     while (!m_finished) {
+        // A fast box keeps this loop busy: a cancel is seen between reads,
+        // before its posted stop comes round.
+        if (m_exchange->cancel && m_exchange->cancel->isCancelled()) {
+            cancelled(m_serial);
+            return;
+        }
         const ReplyReader::Room room = m_reader.room();
         const LinkSocket::ReadResult result = m_connection.read(room.data, room.size);
         switch (result.status) {
@@ -148,6 +172,8 @@ void ExchangeRunner::finish(ExchangeOutcome outcome) {
     if (m_finished)
         return;
     m_finished = true;
+    if (m_exchange->cancel)
+        m_exchange->cancel->detach();
     m_silenceTimer.stop();
     m_deadlineTimer.stop();
     m_connection.close();

@@ -35,6 +35,7 @@ private:
     void armDeadline();
     void finish(ExchangeOutcome outcome);
     void noteActivity();
+    void cancelled(quint64 serial);
 
     const Exchange* m_exchange = nullptr;
     LinkSocket m_connection;
@@ -49,5 +50,7 @@ private:
     qint64 m_deadlineMs = 0;
     ReplyReader m_reader;
     bool m_finished = true;
+    // Counts exchanges, so a cancel posted for one ends no later one.
+    quint64 m_serial = 0;
     ExchangeOutcome m_outcome;
 };

@@ -3,6 +3,9 @@
 #include "link/ZunoError.h"
 
 #include <QtGlobal>
+#include <memory>
+
+class ExchangeCancel;
 
 // Takes a reply body piece by piece as it is read, on the link thread, so a
 // whole card file is never held in memory. For every exchange that carries a
@@ -22,4 +25,6 @@ public:
     // `bodySize`: every byte appended.
     virtual OptionalError commit(qint64 bodySize) = 0;
     virtual void abort() = 0;
+    // Ends the sink's exchange when cancelled (ExchangeCancel); none by default.
+    virtual std::shared_ptr<ExchangeCancel> cancel() const { return {}; }
 };

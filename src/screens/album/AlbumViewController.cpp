@@ -11,6 +11,7 @@
 #include "screens/album/ExifWindowController.h"
 #include "storage/CardEntry.h"
 #include "storage/ZUNOFileManager.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
@@ -82,6 +83,8 @@ AlbumViewController::AlbumViewController(QWidget* parent)
         connect(chain, &AlbumTransferChain::progressed, this,
                 [this](int number, int count) { runProgressed(number, count); });
     }
+    connect(m_download, &AlbumDownloadChain::bytesProgressed, this,
+            &AlbumViewController::bytesProgressed);
     connect(m_download, &AlbumTransferChain::finished, this,
             &AlbumViewController::downloadFinished);
     connect(m_download, &AlbumTransferChain::failed, this,
@@ -247,7 +250,7 @@ QMessageBox* AlbumViewController::alert() const {
     return m_alert;
 }
 
-const AlbumTransferChain* AlbumViewController::downloadChain() const {
+const AlbumDownloadChain* AlbumViewController::downloadChain() const {
     return m_download;
 }
 
@@ -434,7 +437,9 @@ void AlbumViewController::downLoadButtonClickAtion() {
 void AlbumViewController::startDownload(const QStringList& entries, bool thenOpen) {
     m_photoBrowserButtonClicked = thenOpen;
     m_openAfterDownload = thenOpen ? entries : QStringList();
-    m_download->start(entries);
+    // Pictures only looked at go to the photo cache, never the download folder.
+    m_download->start(entries, thenOpen ? AlbumDownloadChain::Destination::PhotoCache
+                                        : AlbumDownloadChain::Destination::DownloadFolder);
     runStarted(m_download);
 }
 
@@ -443,6 +448,8 @@ void AlbumViewController::downloadFinished(bool stopped) {
     if (stopped) {
         m_openAfterDownload.clear();
         m_photoBrowserButtonClicked = false;
+        if (m_download->destination() == AlbumDownloadChain::Destination::DownloadFolder)
+            reportCancelledDownload();
         return;
     }
     if (m_photoBrowserButtonClicked) {
@@ -460,6 +467,25 @@ void AlbumViewController::downloadFinished(bool stopped) {
     }
     showAlert(ZunoTexts::localized("Success Down"), QString(), ZunoTexts::localized("OK"),
               QStringLiteral("downloadDoneAlert"));
+}
+
+void AlbumViewController::reportCancelledDownload() {
+    const QStringList& entries = m_download->entries();
+    const int saved = m_download->position();
+    QStringList names;
+    for (const QString& entry : entries.mid(saved))
+        names << shownName(entry);
+    QString text = ZunoTexts::localized("Download Cancelled Saved",
+                                        {QString::number(saved), QString::number(entries.size())});
+    if (!names.isEmpty()) {
+        QString listed = names.mid(0, kNamesInText).join(u'\n');
+        if (names.size() > kNamesInText)
+            listed += u'\n' + ZunoTexts::localized("Delete More Files",
+                                                   {QString::number(names.size() - kNamesInText)});
+        text += u'\n' + ZunoTexts::localized("Download Cancelled Not Saved", {listed});
+    }
+    showAlert(ZunoTexts::localized("Download Cancelled"), text, ZunoTexts::localized("OK"),
+              QStringLiteral("downloadCancelledAlert"));
 }
 
 QString AlbumViewController::shownName(const QString& line) {
@@ -484,32 +510,21 @@ void AlbumViewController::deleteButtonClickAction() {
         listed += u'\n' + ZunoTexts::localized("Delete More Files",
                                                {QString::number(names.size() - kNamesInText)});
 
-    auto* confirm =
-        new QMessageBox(QMessageBox::Warning, QString(), ZunoTexts::localized("True delete photo"),
-                        QMessageBox::NoButton, this);
+    // Deleting is never what Return or Escape does.
+    QMessageBox* confirm = SheetAlert::openDestructive(
+        this, this, QString(), ZunoTexts::localized("True delete photo"), listed,
+        ZunoTexts::localized("Delete"), ZunoTexts::localized("Cancel"),
+        [this, entries, duplicates](bool remove) {
+            m_alert = nullptr;
+            if (!remove || isTransferring())
+                return;
+            m_delete->start(entries, duplicates);
+            runStarted(m_delete);
+        });
     confirm->setObjectName(QStringLiteral("deleteConfirmAlert"));
-    confirm->setInformativeText(listed);
     if (names.size() > kNamesInText)
         confirm->setDetailedText(names.join(u'\n'));
-    confirm->setWindowModality(Qt::WindowModal);
-    confirm->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* remove =
-        confirm->addButton(ZunoTexts::localized("Delete"), QMessageBox::DestructiveRole);
-    QPushButton* cancel =
-        confirm->addButton(ZunoTexts::localized("Cancel"), QMessageBox::RejectRole);
-    // Deleting is never what Return or Escape does.
-    confirm->setDefaultButton(cancel);
-    confirm->setEscapeButton(cancel);
-    connect(confirm, &QMessageBox::buttonClicked, this,
-            [this, remove, entries, duplicates](QAbstractButton* clicked) {
-                m_alert = nullptr;
-                if (clicked != remove || isTransferring())
-                    return;
-                m_delete->start(entries, duplicates);
-                runStarted(m_delete);
-            });
     m_alert = confirm;
-    confirm->open();
 }
 
 void AlbumViewController::deleteEnded(bool stopped, const QString& failedFile,
@@ -537,8 +552,14 @@ void AlbumViewController::cancelTransferAction() {
                                     : static_cast<AlbumTransferChain*>(m_delete);
     if (!chain->isRunning())
         return;
-    chain->stopAfterCurrent();
     m_cancelButton->setEnabled(false);
+    if (chain == m_download) {
+        // A download is cut off where it is; a delete on the card is not.
+        m_download->cancelNow();
+        m_progressLabel->setText(ZunoTexts::localized("Album Cancelling"));
+        return;
+    }
+    chain->stopAfterCurrent();
     m_progressLabel->setText(ZunoTexts::localized("Album Stopping"));
 }
 
@@ -553,10 +574,28 @@ void AlbumViewController::runStarted(AlbumTransferChain* chain) {
 void AlbumViewController::runProgressed(int number, int count) {
     if (m_download->isStopping() || m_delete->isStopping())
         return;
+    m_runNumber = number;
+    m_runCount = count;
+    m_fileTimer.start();
     m_progressLabel->setText(
         ZunoTexts::localized("Album Progress", {QString::number(number), QString::number(count)}));
     m_spinner->setDeterminate(true);
     m_spinner->setProgress(count > 0 ? double(number - 1) / count : 0.0);
+}
+
+void AlbumViewController::bytesProgressed(qint64 received, qint64 total) {
+    if (m_download->isStopping())
+        return;
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const auto megabytes = [](double bytes) { return QString::number(bytes / kMiB, 'f', 1); };
+    const qint64 elapsedMs = std::max<qint64>(m_fileTimer.elapsed(), 1);
+    m_progressLabel->setText(ZunoTexts::localized(
+        "Album Progress Bytes",
+        {QString::number(m_runNumber), QString::number(m_runCount), megabytes(double(received)),
+         total >= 0 ? megabytes(double(total)) : QStringLiteral("?"),
+         megabytes(double(received) * 1000.0 / double(elapsedMs))}));
+    if (total > 0 && m_runCount > 0)
+        m_spinner->setProgress((m_runNumber - 1 + double(received) / double(total)) / m_runCount);
 }
 
 void AlbumViewController::runEnded() {
@@ -584,19 +623,10 @@ void AlbumViewController::showAlert(const QString& message, const QString& infor
                                     const QString& button, const QString& objectName) {
     if (m_alert)
         m_alert->close();
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, this);
+    QMessageBox* alert = SheetAlert::open(this, this, QString(), message, informative, button,
+                                          QString(), [this](bool) { m_alert = nullptr; });
     alert->setObjectName(objectName);
-    alert->setInformativeText(informative);
-    alert->addButton(button, QMessageBox::AcceptRole);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alert, &QMessageBox::finished, this, [this, alert] {
-        if (m_alert == alert)
-            m_alert = nullptr;
-    });
     m_alert = alert;
-    alert->open();
 }
 
 void AlbumViewController::placeOverlays() {

@@ -2,6 +2,7 @@
 
 #include "library/AlbumBrowser.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -51,7 +52,7 @@ public:
     bool isListing() const;
     bool isTransferring() const;
     const AlbumThumbnailChain* thumbnailChain() const { return m_thumbnails; }
-    const AlbumTransferChain* downloadChain() const;
+    const AlbumDownloadChain* downloadChain() const;
     const AlbumTransferChain* deleteChain() const;
 
     // Actions of the controls.
@@ -87,8 +88,11 @@ private:
     void startDownload(const QStringList& entries, bool thenOpen);
     void runStarted(AlbumTransferChain* chain);
     void runProgressed(int number, int count);
+    void bytesProgressed(qint64 received, qint64 total);
     void runEnded();
     void downloadFinished(bool stopped);
+    // What a cancelled download saved and what it did not.
+    void reportCancelledDownload();
     void deleteEnded(bool stopped, const QString& failedFile, const QString& reason);
     void showAlert(const QString& message, const QString& informative, const QString& button,
                    const QString& objectName);
@@ -123,6 +127,9 @@ private:
     ViewerOpener m_viewerOpener;
     QStringList m_openAfterDownload; // the viewer's files, while its download runs
     bool m_photoBrowserButtonClicked = false;
+    int m_runNumber = 0; // the file in hand, of m_runCount
+    int m_runCount = 0;
+    QElapsedTimer m_fileTimer;      // since the file in hand was asked for
     bool m_listingDeferred = false; // a notification arrived during a delete run
     bool m_descend = true;
     bool m_showingSelection = false; // the browser's selection is being shown in the view

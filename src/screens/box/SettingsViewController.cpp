@@ -10,6 +10,7 @@
 #include "screens/box/ChoiceList.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QCheckBox>
@@ -499,32 +500,24 @@ void SettingsViewController::photoNumberButton(int index) {
 void SettingsViewController::cleanButton() {
     if (m_cleanAlert)
         return;
-    m_cleanAlert =
-        new QMessageBox(QMessageBox::Warning, QString(), ZunoTexts::localized("True Delete"),
-                        QMessageBox::NoButton, this);
-    m_cleanAlert->setObjectName(QStringLiteral("cleanCacheAlert"));
-    m_cleanAlert->setWindowModality(Qt::WindowModal);
-    m_cleanAlert->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* clear =
-        m_cleanAlert->addButton(ZunoTexts::localized("Clear Cache"), QMessageBox::AcceptRole);
-    QPushButton* cancel =
-        m_cleanAlert->addButton(ZunoTexts::localized("Cancel"), QMessageBox::RejectRole);
     // Deleting is never what Return or Escape does.
-    m_cleanAlert->setDefaultButton(cancel);
-    m_cleanAlert->setEscapeButton(cancel);
-    connect(m_cleanAlert, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* b) {
-        m_cleanAlert = nullptr;
-        if (b != clear)
-            return;
-        m_cacheRun.cancel(); // a measurement still under way must not win
-        m_cacheLabel->setText(QStringLiteral("0.00M"));
-        m_cacheSizeKnown = true;
-        Q_EMIT cacheSizeChanged(m_cacheLabel->text());
-        ZUNOFileManager::sharedInstance().cleanCaptureCache();
-        QThreadPool::globalInstance()->start(
-            [] { ZUNOFileManager::sharedInstance().cleanCache(); });
-    });
-    m_cleanAlert->open();
+    m_cleanAlert = SheetAlert::openDestructive(
+        this, this, QString(), ZunoTexts::localized("True Delete"), QString(),
+        ZunoTexts::localized("Clear Cache"), ZunoTexts::localized("Cancel"), [this](bool clear) {
+            m_cleanAlert = nullptr;
+            if (clear)
+                clearCaches();
+        });
+    m_cleanAlert->setObjectName(QStringLiteral("cleanCacheAlert"));
+}
+
+void SettingsViewController::clearCaches() {
+    m_cacheRun.cancel(); // a measurement still under way must not win
+    m_cacheLabel->setText(QStringLiteral("0.00M"));
+    m_cacheSizeKnown = true;
+    Q_EMIT cacheSizeChanged(m_cacheLabel->text());
+    ZUNOFileManager::sharedInstance().cleanCaptureCache();
+    QThreadPool::globalInstance()->start([] { ZUNOFileManager::sharedInstance().cleanCache(); });
 }
 
 void SettingsViewController::downloadPathAction() {
@@ -554,13 +547,8 @@ void SettingsViewController::buttonGoToDownloadFolderAction() {
         return;
     // No file browser could be started: without a word the button would
     // seem to do nothing.
-    m_folderNotShownAlert =
-        new QMessageBox(QMessageBox::Warning, QString(),
-                        ZunoTexts::localized(QStringLiteral("Open Folder Failed"), {folder}),
-                        QMessageBox::NoButton, this);
+    m_folderNotShownAlert = SheetAlert::open(
+        this, this, QString(), ZunoTexts::localized(QStringLiteral("Open Folder Failed"), {folder}),
+        QString(), ZunoTexts::localized("Confirm"), QString(), {});
     m_folderNotShownAlert->setObjectName(QStringLiteral("folderNotShownAlert"));
-    m_folderNotShownAlert->setWindowModality(Qt::WindowModal);
-    m_folderNotShownAlert->setAttribute(Qt::WA_DeleteOnClose);
-    m_folderNotShownAlert->addButton(ZunoTexts::localized("Confirm"), QMessageBox::AcceptRole);
-    m_folderNotShownAlert->open();
 }

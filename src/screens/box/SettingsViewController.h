@@ -67,6 +67,8 @@ private:
     void colorSpace(int index);
     void photoNumberButton(int index);
     void cleanButton();
+    // Empties the capture and thumbnail caches (the folders on a worker).
+    void clearCaches();
     void downloadPathAction();
     void buttonGoToDownloadFolderAction();
 

@@ -244,6 +244,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The user chose to stop `guarded`: `decided` once it is stopped as
+    // `leave` asks.
+    void stopThenDecide(const QPointer<ShootingProgram>& guarded, ProgramLeave leave,
+                        const std::function<void(bool stopped)>& decided);
     // Shows live view's state on its switch without acting on it.
     void setLiveViewSwitch(bool on);
     void buildShutterViews(QLayout* layout);

@@ -91,40 +91,50 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave, LeaveCause ca
         panel->closeEndAlert();
     const bool quitting = cause == LeaveCause::Quitting;
     const bool onBox = program->continuesOnBox();
-    auto* box =
-        new QMessageBox(QMessageBox::Question, ZunoTexts::localized("Program Running Title"),
-                        ZunoTexts::localized(onBox      ? "Program On Box Message"
-                                             : quitting ? "Program Running Quit Message"
-                                                        : "Program Running Message"),
-                        QMessageBox::NoButton, window());
-    box->setObjectName(QString::fromLatin1(kStopQuestionName));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(program->progressText());
-    QPushButton* stop =
-        box->addButton(ZunoTexts::localized(quitting ? "Stop And Quit" : "Stop Program"),
-                       QMessageBox::DestructiveRole);
-    // A job the box runs by itself may be left to it.
-    QPushButton* leaveRunning =
-        onBox ? box->addButton(ZunoTexts::localized(quitting ? "Quit Leaving Job On Box"
-                                                             : "Leave Running On Box"),
-                               QMessageBox::AcceptRole)
-              : nullptr;
-    QPushButton* keep =
-        box->addButton(ZunoTexts::localized(quitting                         ? "Do Not Quit"
-                                            : cause == LeaveCause::OtherPage ? "Stay On Page"
-                                                                             : "Keep This Program"),
-                       QMessageBox::RejectRole);
+    // Stop, then (a job the box runs by itself may be left to it) leave
+    // running, then keep.
+    constexpr int kStop = 0;
+    const int leaveRunning = onBox ? 1 : -1;
+    const int keep = onBox ? 2 : 1;
+    QList<SheetAlert::Choice> choices{
+        {ZunoTexts::localized(quitting ? "Stop And Quit" : "Stop Program"),
+         QMessageBox::DestructiveRole,
+         {}}};
+    if (onBox)
+        choices.append(
+            {ZunoTexts::localized(quitting ? "Quit Leaving Job On Box" : "Leave Running On Box"),
+             QMessageBox::AcceptRole,
+             {}});
+    choices.append({ZunoTexts::localized(quitting                         ? "Do Not Quit"
+                                         : cause == LeaveCause::OtherPage ? "Stay On Page"
+                                                                          : "Keep This Program"),
+                    QMessageBox::RejectRole,
+                    {}});
+    QPointer<ShootingProgram> guarded(program);
     // The choice that ends nothing: the box's job goes on either way, any
     // other program only when the user stays.
-    box->setDefaultButton(leaveRunning ? leaveRunning : keep);
-    box->setEscapeButton(keep);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    SheetAlert::fitTitle(box);
+    QMessageBox* box = SheetAlert::ask(
+        window(), this, QMessageBox::Question, ZunoTexts::localized("Program Running Title"),
+        ZunoTexts::localized(onBox      ? "Program On Box Message"
+                             : quitting ? "Program Running Quit Message"
+                                        : "Program Running Message"),
+        program->progressText(), choices, onBox ? leaveRunning : keep, keep,
+        [this, leaveRunning, guarded, leave, decided](int chosen) {
+            m_stopQuestion = nullptr;
+            if (chosen == leaveRunning && leaveRunning >= 0) {
+                decided(true);
+                return;
+            }
+            if (chosen != kStop) {
+                decided(false);
+                return;
+            }
+            stopThenDecide(guarded, leave, decided);
+        });
+    box->setObjectName(QString::fromLatin1(kStopQuestionName));
     m_stopQuestion = box;
     // Live while open; a program that ends meanwhile takes the question
     // with it, so that its own end alert is the only dialog.
-    QPointer<ShootingProgram> guarded(program);
     const auto refresh = [box, guarded] {
         const QString text = guarded ? guarded->progressText() : QString();
         // An empty text would rebuild the box's layout and lose its width.
@@ -140,40 +150,31 @@ void CaptureViewController::confirmProgramStop(ProgramLeave leave, LeaveCause ca
         if (box->isVisible() && !box->clickedButton())
             box->close();
     });
-    connect(box, &QMessageBox::finished, this,
-            [this, box, stop, leaveRunning, guarded, leave, decided] {
-                m_stopQuestion = nullptr;
-                if (leaveRunning && box->clickedButton() == leaveRunning) {
-                    decided(true);
-                    return;
-                }
-                if (box->clickedButton() != stop) {
-                    decided(false);
-                    return;
-                }
-                if (!guarded || !guarded->isRunning()) {
-                    decided(true);
-                    return;
-                }
-                if (leave == ProgramLeave::Immediately) {
-                    guarded->requestStop();
-                    decided(true);
-                    return;
-                }
-                // The camera is back as it was before the panel or window goes; a
-                // stop the camera refused keeps both (the panel says why).
-                auto links =
-                    std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
-                const auto settle = [links, decided](bool stopped) {
-                    disconnect(links->first);
-                    disconnect(links->second);
-                    decided(stopped);
-                };
-                links->first = connect(guarded, &ShootingProgram::ended, this,
-                                       [settle](const ProgramEnd&) { settle(true); });
-                links->second = connect(guarded, &ShootingProgram::stopFailed, this,
-                                        [settle](const QString&) { settle(false); });
-                guarded->requestStop();
-            });
-    box->open();
+}
+
+void CaptureViewController::stopThenDecide(const QPointer<ShootingProgram>& guarded,
+                                           ProgramLeave leave,
+                                           const std::function<void(bool stopped)>& decided) {
+    if (!guarded || !guarded->isRunning()) {
+        decided(true);
+        return;
+    }
+    if (leave == ProgramLeave::Immediately) {
+        guarded->requestStop();
+        decided(true);
+        return;
+    }
+    // The camera is back as it was before the panel or window goes; a stop
+    // the camera refused keeps both (the panel says why).
+    auto links = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+    const auto settle = [links, decided](bool stopped) {
+        disconnect(links->first);
+        disconnect(links->second);
+        decided(stopped);
+    };
+    links->first = connect(guarded, &ShootingProgram::ended, this,
+                           [settle](const ProgramEnd&) { settle(true); });
+    links->second = connect(guarded, &ShootingProgram::stopFailed, this,
+                            [settle](const QString&) { settle(false); });
+    guarded->requestStop();
 }

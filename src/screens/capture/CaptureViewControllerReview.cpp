@@ -28,6 +28,7 @@
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/MouseDownUpButton.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/StopwatchLabel.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
@@ -65,19 +66,11 @@ bool hasFullSizeName(const QString& name) {
 // receives whether the first button was chosen.
 void alert(QWidget* parent, const char* messageKey, const char* firstKey, const char* secondKey,
            std::function<void(bool first)> done = {}) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), ZunoTexts::localized(messageKey),
-                                QMessageBox::NoButton, parent);
+    QMessageBox* box =
+        SheetAlert::open(parent, parent, QString(), ZunoTexts::localized(messageKey), QString(),
+                         ZunoTexts::localized(firstKey),
+                         secondKey ? ZunoTexts::localized(secondKey) : QString(), std::move(done));
     box->setObjectName(QStringLiteral("captureAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* first = box->addButton(ZunoTexts::localized(firstKey), QMessageBox::AcceptRole);
-    if (secondKey)
-        box->addButton(ZunoTexts::localized(secondKey), QMessageBox::RejectRole);
-    box->setWindowModality(Qt::WindowModal);
-    QObject::connect(box, &QMessageBox::finished, parent, [box, first, done] {
-        if (done)
-            done(box->clickedButton() == first);
-    });
-    box->open();
 }
 } // namespace
 

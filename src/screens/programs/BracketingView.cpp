@@ -1,8 +1,7 @@
 #include "screens/programs/BracketingView.h"
 
 #include "base/NotificationCenter.h"
-#include "base/PreferenceKeys.h"
-#include "base/ZUNODefaults.h"
+#include "programs/ProgramPanelChoices.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QComboBox>
@@ -11,7 +10,6 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <QVariantMap>
 
 namespace {
 
@@ -32,10 +30,6 @@ void fill(QComboBox* box, const QStringList& titles, int selected, bool enabled)
         box->addItem(titles[i], i);
     box->setCurrentIndex(selected >= 0 && selected < titles.size() ? selected : -1);
     box->setEnabled(enabled);
-}
-
-QString settingsKey() {
-    return QString::fromLatin1(PreferenceKeys::kBracketingSettingsKey);
 }
 
 } // namespace
@@ -179,17 +173,14 @@ void BracketingView::showEnd(const ProgramEnd& end) {
 }
 
 void BracketingView::restoreSettings() {
-    const QVariantMap stored = ZUNODefaults::objectForKey(settingsKey()).toMap();
-    const auto property =
-        m_program.properties().indexOf(stored.value(QStringLiteral("property")).toString());
+    const BracketingChoices stored = BracketingChoices::load();
+    const auto property = m_program.properties().indexOf(stored.property);
     if (property >= 0)
         m_program.selectProperty(int(property));
-    const auto step =
-        m_program.stepLabels().indexOf(stored.value(QStringLiteral("step")).toString());
+    const auto step = m_program.stepLabels().indexOf(stored.step);
     if (step >= 0)
         m_program.selectStep(int(step));
-    const auto shots =
-        m_program.shotLabels().indexOf(stored.value(QStringLiteral("shots")).toString());
+    const auto shots = m_program.shotLabels().indexOf(stored.shots);
     if (shots >= 0)
         m_program.selectShot(int(shots));
 }
@@ -197,10 +188,8 @@ void BracketingView::restoreSettings() {
 void BracketingView::rememberSettings() const {
     if (m_program.state() != BracketingProgram::State::Idle)
         return;
-    ZUNODefaults::setAndSyncObject(
-        QVariantMap{
-            {QStringLiteral("property"), m_program.selectedPropertyName()},
-            {QStringLiteral("step"), m_program.stepLabels().value(m_program.selectedStep())},
-            {QStringLiteral("shots"), m_program.shotLabels().value(m_program.selectedShot())}},
-        settingsKey());
+    BracketingChoices{m_program.selectedPropertyName(),
+                      m_program.stepLabels().value(m_program.selectedStep()),
+                      m_program.shotLabels().value(m_program.selectedShot())}
+        .save();
 }

@@ -1,7 +1,7 @@
 #include "screens/programs/BulbView.h"
 
-#include "base/PreferenceKeys.h"
 #include "base/ZUNODefaults.h"
+#include "programs/ProgramPanelChoices.h"
 #include "widgets/SheetAlert.h"
 #include "widgets/StopwatchLabel.h"
 #include "widgets/ZunoTexts.h"
@@ -16,12 +16,6 @@
 
 namespace {
 constexpr int kRefreshMs = 250;
-
-int storedChoice(const char* key, int maximum) {
-    bool ok = false;
-    const int value = ZUNODefaults::objectForKey(QString::fromLatin1(key)).toInt(&ok);
-    return ok && value >= 0 && value <= maximum ? value : 0;
-}
 
 QComboBox* numberMenu(QWidget* parent, const QString& name, int maximum) {
     auto* menu = new QComboBox(parent);
@@ -88,10 +82,9 @@ BulbView::BulbView(QWidget* parent, Clock& clock)
     // The panel's own stopwatch (the default program's bulb reads it).
     ZUNODefaults::setBulb(true);
 
-    m_minutes->setCurrentIndex(
-        storedChoice(PreferenceKeys::kBulbMinutesKey, TimedBulbProgram::kMaxMinutes));
-    m_seconds->setCurrentIndex(
-        storedChoice(PreferenceKeys::kBulbSecondsKey, TimedBulbProgram::kMaxSeconds));
+    const BulbChoices stored = BulbChoices::load();
+    m_minutes->setCurrentIndex(stored.minutes);
+    m_seconds->setCurrentIndex(stored.seconds);
     m_program.setLength(m_minutes->currentIndex(), m_seconds->currentIndex());
     connect(m_minutes, &QComboBox::currentIndexChanged, this, &BulbView::lengthChosen);
     connect(m_seconds, &QComboBox::currentIndexChanged, this, &BulbView::lengthChosen);
@@ -129,8 +122,7 @@ void BulbView::lengthChosen() {
     const int seconds = m_seconds->currentIndex();
     if (!m_program.setLength(minutes, seconds))
         return;
-    ZUNODefaults::setAndSyncObject(minutes, QString::fromLatin1(PreferenceKeys::kBulbMinutesKey));
-    ZUNODefaults::setAndSyncObject(seconds, QString::fromLatin1(PreferenceKeys::kBulbSecondsKey));
+    BulbChoices{minutes, seconds}.save();
 }
 
 void BulbView::refresh() {

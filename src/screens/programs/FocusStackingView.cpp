@@ -1,7 +1,5 @@
 #include "screens/programs/FocusStackingView.h"
 
-#include "base/PreferenceKeys.h"
-#include "base/ZUNODefaults.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QComboBox>
@@ -13,19 +11,6 @@
 namespace {
 
 constexpr const char* kAlertName = "focusStackingAlert";
-
-// The stored menu text, when it is still one of the menu's items.
-void restoreChoice(QComboBox* menu, const char* key) {
-    const QVariant stored = ZUNODefaults::objectForKey(QString::fromLatin1(key));
-    if (stored.isValid())
-        ProgramPanelView::selectItem(menu, stored.toString());
-}
-
-void rememberChoice(QComboBox* menu, const char* key) {
-    QObject::connect(menu, &QComboBox::currentTextChanged, menu, [key](const QString& text) {
-        ZUNODefaults::setAndSyncObject(text, QString::fromLatin1(key));
-    });
-}
 
 } // namespace
 
@@ -71,10 +56,20 @@ FocusStackingView::FocusStackingView(Clock& clock, QWidget* parent)
     layout->addWidget(m_messageView);
     layout->addStretch(1);
 
-    restoreChoice(m_numberButton, PreferenceKeys::kFocusStackNumberKey);
-    restoreChoice(m_stepButton, PreferenceKeys::kFocusStackStepKey);
-    rememberChoice(m_numberButton, PreferenceKeys::kFocusStackNumberKey);
-    rememberChoice(m_stepButton, PreferenceKeys::kFocusStackStepKey);
+    // A stored text that is no longer one of the menu's items selects nothing.
+    m_choices = FocusStackingChoices::load();
+    if (!m_choices.number.isNull())
+        selectItem(m_numberButton, m_choices.number);
+    if (!m_choices.step.isNull())
+        selectItem(m_stepButton, m_choices.step);
+    connect(m_numberButton, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        m_choices.number = text;
+        m_choices.save();
+    });
+    connect(m_stepButton, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        m_choices.step = text;
+        m_choices.save();
+    });
 
     connect(&m_program, &ShootingProgram::runningChanged, this, [this](bool running) {
         // The menus hide: Escape comes to the panel while the series runs.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "programs/FocusStackingProgram.h"
+#include "programs/ProgramPanelChoices.h"
 #include "screens/programs/ProgramPanelView.h"
 
 class QComboBox;
@@ -43,4 +44,5 @@ private:
     QComboBox* m_numberButton = nullptr;
     QComboBox* m_stepButton = nullptr;
     QLabel* m_messageLabel = nullptr;
+    FocusStackingChoices m_choices;
 };

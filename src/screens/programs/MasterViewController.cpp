@@ -4,6 +4,7 @@
 #include "programs/PresetFolder.h"
 #include "programs/PropertyPanelModel.h"
 #include "screens/programs/MasterPopUpButton.h"
+#include "widgets/SheetAlert.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -179,10 +179,8 @@ void MasterViewController::loadProperties() {
 }
 
 void MasterViewController::alert(const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    SheetAlert::open(window(), this, QString(), text, QString(), ZunoTexts::localized("OK"),
+                     QString(), {});
 }
 
 void MasterViewController::paintContent(QPainter& painter) {

@@ -1,7 +1,6 @@
 #include "screens/programs/TimeLapseView.h"
 
-#include "base/PreferenceKeys.h"
-#include "base/ZUNODefaults.h"
+#include "programs/ProgramPanelChoices.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
-#include <QVariantMap>
 
 namespace {
 
@@ -43,10 +41,6 @@ void select(QComboBox* menu, qint64 value) {
     ProgramPanelView::selectItem(menu, QString::number(value));
 }
 
-QString settingsKey() {
-    return QString::fromLatin1(PreferenceKeys::kTimeLapseSettingsKey);
-}
-
 } // namespace
 
 TimeLapseView::TimeLapseView(QWidget* parent)
@@ -70,7 +64,7 @@ TimeLapseView::TimeLapseView(Clock& clock, QWidget* parent)
     m_numberButton->setEditable(true);
     m_numberButton->setInsertPolicy(QComboBox::NoInsert);
     m_numberButton->lineEdit()->setValidator(
-        new CountValidator(int(TimeLapseProgram::kMaxFrames), m_numberButton));
+        new CountValidator(int(TimeLapseRules::kMaxFrames), m_numberButton));
     m_numberButton->setMinimumWidth(100);
     // The typed count's field is read out by the same caption as its menu.
     m_numberButton->setAccessibleName(ZunoTexts::localized("Number"));
@@ -161,29 +155,23 @@ TimeLapseProgram::Settings TimeLapseView::settings() const {
 }
 
 void TimeLapseView::restoreSettings() {
-    const QVariantMap stored = ZUNODefaults::objectForKey(settingsKey()).toMap();
-    if (stored.isEmpty())
+    const std::optional<TimeLapseChoices> stored = TimeLapseChoices::load();
+    if (!stored)
         return;
-    const qint64 frames = stored.value(QStringLiteral("frames")).toLongLong();
-    if (frames >= 1 && frames <= TimeLapseProgram::kMaxFrames)
-        m_numberButton->setCurrentText(QString::number(frames));
+    if (stored->frames)
+        m_numberButton->setCurrentText(QString::number(*stored->frames));
     qint64 parts[3];
-    TimeLapseProgram::Settings::split(stored.value(QStringLiteral("delay")).toLongLong(), parts[0],
-                                      parts[1], parts[2]);
+    TimeLapseProgram::Settings::split(stored->delaySeconds, parts[0], parts[1], parts[2]);
     for (int i = 0; i < 3; ++i)
         select(m_start[i], parts[i]);
-    TimeLapseProgram::Settings::split(stored.value(QStringLiteral("interval")).toLongLong(),
-                                      parts[0], parts[1], parts[2]);
+    TimeLapseProgram::Settings::split(stored->intervalSeconds, parts[0], parts[1], parts[2]);
     for (int i = 0; i < 3; ++i)
         select(m_interval[i], parts[i]);
 }
 
 void TimeLapseView::rememberSettings() const {
     const TimeLapseProgram::Settings s = settings();
-    ZUNODefaults::setAndSyncObject(QVariantMap{{QStringLiteral("frames"), s.frames},
-                                               {QStringLiteral("delay"), s.delayTotal()},
-                                               {QStringLiteral("interval"), s.intervalTotal()}},
-                                   settingsKey());
+    TimeLapseChoices{s.frames, s.delayTotal(), s.intervalTotal()}.save();
 }
 
 QMessageBox* TimeLapseView::alert() const {
