@@ -104,6 +104,15 @@ private slots:
         QCOMPARE(*name.value, QStringLiteral("20270105-09.JPG"));
     }
 
+    // The body's serial, a folder of its own; a "/" in it is no folder.
+    void serialToken() {
+        PictureFacts f = facts(QStringLiteral("A.JPG"));
+        f.serial = QStringLiteral("0420 12/7");
+        const auto name = NameTemplate::parse(QStringLiteral("{serial}/{original}.{ext}"))
+                              .nameTemplate->render(f);
+        QCOMPARE(*name.value, QStringLiteral("0420 12_7/A.JPG"));
+    }
+
     void rawAndJpegShareTheStem() {
         const auto parsed = NameTemplate::parse(QStringLiteral("{session}_{counter:3}.{ext}"));
         const auto jpeg = parsed.nameTemplate->renderStem(facts(QStringLiteral("IMG_1.JPG")));
