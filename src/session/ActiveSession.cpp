@@ -55,6 +55,11 @@ bool ActiveSession::markPicture(const QString& path, int key) {
             return error ? error->description : QString();
         },
         ThreadHop::toGuiThread(this),
-        [this, path](const QString& error) { emit pictureMarked(path, error); });
+        [this, path, mark = *mark](const QString& error) {
+            emit pictureMarked(path,
+                               mark.rating ? QStringLiteral("rating %1").arg(*mark.rating)
+                                           : QStringLiteral("label %1").arg(mark.label),
+                               error);
+        });
     return true;
 }

@@ -37,8 +37,9 @@ signals:
     void hookFailed(const QString& file, const QString& failure);
     void problem(const QString& text);
     void pictureFiled(const QString& path);
-    // `error`: empty when the mark is in the sidecar.
-    void pictureMarked(const QString& path, const QString& error);
+    // `mark`: "rating 4", "label Green"; `error`: empty when it is in the
+    // sidecar.
+    void pictureMarked(const QString& path, const QString& mark, const QString& error);
 
 private:
     void start(const std::optional<SessionSettings>& settings);

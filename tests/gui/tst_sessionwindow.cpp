@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(sidecar.value->label, QStringLiteral("Yellow"));
         QCOMPARE(sidecar.value->creator, QStringLiteral("Ana"));
         QCOMPARE(workspace->sessionStatus()->text(),
-                 QStringLiteral("Marked Window_001.JPG in its sidecar"));
+                 QStringLiteral("Window_001.JPG: label Yellow in its sidecar"));
         // With Alt (or Ctrl, the window's keys) it marks nothing: only the 5 after it.
         QTest::keyClick(workspace, Qt::Key_2, Qt::AltModifier);
         QTest::keyClick(workspace, Qt::Key_5);

@@ -280,7 +280,8 @@ private slots:
         QVERIFY(active->markPicture(saved.at(0), 3));
         QVERIFY(!active->markPicture(saved.at(0), 0));
         QVERIFY(marked.wait(10000));
-        QCOMPARE(marked.at(0).at(1).toString(), QString());
+        QCOMPARE(marked.at(0).at(1).toString(), QStringLiteral("rating 3"));
+        QCOMPARE(marked.at(0).at(2).toString(), QString());
         QCOMPARE(xmpOf(saved.at(0) + QStringLiteral(".xmp")).value("Xmp.xmp.Rating"),
                  QStringLiteral("3"));
 

@@ -28,9 +28,10 @@ void SessionStatusLabel::attach(ActiveSession* session) {
                                [this](const QString& text) { showNews(text, true); });
     m_connections[2] = connect(
         session, &ActiveSession::pictureMarked, this,
-        [this](const QString& path, const QString& error) {
+        [this](const QString& path, const QString& mark, const QString& error) {
             const QString name = QFileInfo(path).fileName();
-            showNews(error.isEmpty() ? QStringLiteral("Marked %1 in its sidecar").arg(name) : error,
+            showNews(error.isEmpty() ? QStringLiteral("%1: %2 in its sidecar").arg(name, mark)
+                                     : error,
                      !error.isEmpty());
         });
 }
