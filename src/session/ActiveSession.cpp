@@ -33,8 +33,8 @@ void ActiveSession::start(const std::optional<SessionSettings>& settings) {
         m_files.setDownloadPlacement(nullptr);
         return;
     }
-    m_delivery = std::make_shared<SessionDelivery>(*settings, QString(), m_files.dirImageDownload(),
-                                                   m_store, m_files.worker());
+    m_delivery = SessionDelivery::make(*settings, QString(), m_files.dirImageDownload(), m_store,
+                                       m_files.worker());
     connect(&m_delivery->hooks(), &HookRunner::hookFinished, this,
             [this](const QString& file, const QString& failure) {
                 if (!failure.isEmpty())

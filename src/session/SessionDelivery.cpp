@@ -26,6 +26,15 @@ SessionDelivery::SessionDelivery(SessionSettings settings, QString folder, QStri
         m_templateError = parsed.error;
 }
 
+std::shared_ptr<SessionDelivery> SessionDelivery::make(SessionSettings settings, QString folder,
+                                                       QString downloadFolder, SessionStore& store,
+                                                       StorageWorker& worker) {
+    return std::shared_ptr<SessionDelivery>(
+        new SessionDelivery(std::move(settings), std::move(folder), std::move(downloadFolder),
+                            store, worker),
+        [](SessionDelivery* delivery) { delivery->deleteLater(); });
+}
+
 QString SessionDelivery::folder() {
     QDir().mkpath(m_folder);
     return m_folder;
@@ -81,9 +90,12 @@ void SessionDelivery::settle(const CardEntry& entry, const QString& path, Settle
     request.writeSidecar = m_settings.hasMetadata();
     request.intoJpeg = m_settings.metadataIntoJpeg && m_settings.hasMetadata();
     const QString original = m_release.original;
+    // A session given up meanwhile (another chosen) still hands its picture
+    // back, so the download that waits for it goes on.
     m_worker.run<SessionFiler::Outcome>(
         [request] { return SessionFiler::file(request); }, ThreadHop::toGuiThread(this),
-        [this, done, original](const SessionFiler::Outcome& outcome) {
+        [this, keep = weak_from_this().lock(), done,
+         original](const SessionFiler::Outcome& outcome) {
             if (m_release.original == original && m_release.stem.isEmpty())
                 m_release.stem = outcome.stem;
             for (const QString& text : outcome.problems)

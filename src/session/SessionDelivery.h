@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class SessionStore;
 class StorageWorker;
@@ -20,7 +21,9 @@ class StorageWorker;
 // command queued for every file once it is in place. The pictures of one
 // release (a RAW and its JPEG: one camera name, other extensions, one after
 // the other) share the counter and the stem.
-class SessionDelivery : public QObject, public DownloadPlacement {
+class SessionDelivery : public QObject,
+                        public DownloadPlacement,
+                        public std::enable_shared_from_this<SessionDelivery> {
     Q_OBJECT
 public:
     // `folder`: the session folder of this run, when it is not the
@@ -28,6 +31,11 @@ public:
     // either. The counter is taken from and kept in `store`.
     SessionDelivery(SessionSettings settings, QString folder, QString downloadFolder,
                     SessionStore& store, StorageWorker& worker, Clock& clock = Clock::system());
+    // One owned by its holders, deleted on its own thread once the last one
+    // lets go (a picture still being filed holds it too).
+    static std::shared_ptr<SessionDelivery> make(SessionSettings settings, QString folder,
+                                                 QString downloadFolder, SessionStore& store,
+                                                 StorageWorker& worker);
 
     // A template that does not parse: nothing is renamed (the camera's names).
     const QString& templateError() const { return m_templateError; }

@@ -291,8 +291,16 @@ private slots:
         active->restore();
         QVERIFY(active->delivery());
         QCOMPARE(active->delivery()->settings(), s);
+        // A download under way when the session is left is still filed by
+        // it, and its completion still comes.
+        std::optional<StorageResult<QString>> during;
+        files.saveMediaToMacWithRemotePath(entries->at(1),
+                                           [&](StorageResult<QString> path) { during = path; });
         active->use({});
         QVERIFY(!active->delivery());
+        QTRY_VERIFY_WITH_TIMEOUT(during.has_value(), 20000);
+        QVERIFY2(during->value.value_or(QString()).contains(QStringLiteral("/0002_")),
+                 qPrintable(during->value.value_or(QString())));
         QVERIFY(m_store.current().isEmpty());
         std::optional<StorageResult<QString>> plain;
         files.saveMediaToMacWithRemotePath(entries->first(),
@@ -302,7 +310,7 @@ private slots:
 
         const QString stem = CardEntry::fromBox(jpeg).fileName().chopped(4);
         const QStringList filed = filesUnder(sessionFolder() + u'/' + s.name);
-        QCOMPARE(filed.size(), 4);
+        QCOMPARE(filed.size(), 6);
         QVERIFY2(filed.first().endsWith(QStringLiteral("/0001_") + stem + QStringLiteral(".CR2")),
                  qPrintable(filed.join(u' ')));
         QCOMPARE(QFileInfo(saved.at(0)).completeBaseName(),

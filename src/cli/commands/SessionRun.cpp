@@ -66,8 +66,8 @@ SessionRun::SessionRun(const SessionOptions& options, const QString& runFolder) 
     if (!options.hook.isEmpty())
         settings.hook = options.hook;
     ZUNOFileManager& files = ZUNOFileManager::sharedInstance();
-    m_delivery = std::make_shared<SessionDelivery>(settings, runFolder, files.dirImageDownload(),
-                                                   store(), files.worker());
+    m_delivery = SessionDelivery::make(settings, runFolder, files.dirImageDownload(), store(),
+                                       files.worker());
     QObject::connect(&m_delivery->hooks(), &HookRunner::hookFinished, m_delivery.get(),
                      [this](const QString& file, const QString& failure) {
                          if (!failure.isEmpty())
