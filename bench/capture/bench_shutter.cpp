@@ -12,14 +12,24 @@
 // is part of the figures, as a camera's own write time would be, and is
 // printed beside them.
 //
+//   shutter-to-thumbnail liveview-off: the same, with the window's own
+//   cadence and nothing else asking: the shutter control's release, the
+//   event poll it starts, the mode poll and the event flag its replies
+//   carry. Shots follow each other after a pause that varies, so that they
+//   fall at every point of the poll's period.
+//
 //   bench_shutter [single shots (default 20)]
 
 #include "BenchMeasure.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
+#include "base/NotificationCenter.h"
 #include "base/ThreadHop.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
+#include "capture/EventPoller.h"
+#include "capture/ShutterControl.h"
+#include "core/ModeMonitor.h"
 #include "link/commands/TriggerPhotographSocketClient.h"
 #include "sim/CardCapture.h"
 #include "storage/ZUNODataManager.h"
@@ -35,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -52,6 +63,41 @@ void press(QObject* context, bool& failed) {
                [&failed](const std::optional<QString>&, const OptionalError& error) {
                    failed |= bool(error);
                }));
+}
+
+// Press to thumbnail with the window's cadence, `shots` times.
+std::optional<std::vector<double>> windowCadence(CaptureIntake& intake, int shots) {
+    ModeMonitor monitor;
+    if (!monitor.startModeMonitor())
+        return std::nullopt;
+    EventPoller poller(intake);
+    ShutterControl shutter;
+    QObject::connect(&shutter, &ShutterControl::captureEnded, &poller, &EventPoller::captureEnded);
+    QObject::connect(NotificationCenter::sharedInstance(),
+                     &NotificationCenter::ZUNOCameraEventDidchangeNotification, &intake,
+                     [&intake] { intake.fetchEvents(); });
+    QElapsedTimer clock;
+    qint64 storedAt = -1;
+    const auto connection =
+        QObject::connect(&intake, &CaptureIntake::thumbnailStored, &intake,
+                         [&](const QString&) { storedAt = clock.nsecsElapsed(); });
+    std::vector<double> delays;
+    const ShutterControl::Context context;
+    for (int i = 0; i < shots; ++i) {
+        // 0 to 950 ms, spread over the poll's period and beyond it.
+        runUntil([] { return false; }, (i * 370) % 1000);
+        if (!runUntil([&] { return intake.state() == CaptureIntake::State::Idle; }, kShotLimitMs))
+            return std::nullopt;
+        storedAt = -1;
+        clock.start();
+        shutter.press(context, ShutterRule::Source::Button);
+        shutter.release(context, ShutterRule::Source::Button);
+        if (!runUntil([&] { return storedAt >= 0; }, kShotLimitMs))
+            return std::nullopt;
+        delays.push_back(double(storedAt) / 1e9 - kExposureSeconds);
+    }
+    QObject::disconnect(connection);
+    return delays;
 }
 
 int fail(const char* what) {
@@ -114,6 +160,17 @@ int main(int argc, char** argv) {
                 quantile(delays, 0.95));
     std::printf("  of which the simulator's card write %.3f\n",
                 double(CardCapture::kProcessingMs) / 1000);
+
+    poll.stop();
+    runUntil([&] { return intake.state() == CaptureIntake::State::Idle; }, kShotLimitMs);
+    const auto cadence = windowCadence(intake, shots);
+    if (!cadence)
+        return fail("a release with the window's cadence did not reach the strip");
+    std::printf("shutter-to-thumbnail liveview-off median %.3f p95 %.3f\n", quantile(*cadence, 0.5),
+                quantile(*cadence, 0.95));
+    std::printf("  of which the simulator's card write %.3f\n",
+                double(CardCapture::kProcessingMs) / 1000);
+    poll.start();
 
     // A burst: every release sent at once, taken in and downloaded.
     runUntil([&] { return intake.state() == CaptureIntake::State::Idle; }, kShotLimitMs);

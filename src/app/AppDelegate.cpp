@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcApp, "zuno.app")
 
@@ -68,8 +69,13 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
         return false;
 
     // What each run starts from: status 0, no mode settable, no mirror or
-    // rotation, no stored download folder.
-    LaunchSettings::resetPerRunState();
+    // rotation, no stored download folder, and the box address.
+    initSetting();
+    // The first connection runs on the link thread while the catalogue is
+    // tidied and the window built, instead of after them; the first mode
+    // poll then finds it under way.
+    connectChain();
+    detectCamera(false);
     // Capture records never outlive a run; their files stay until the
     // caches are cleared.
     if (const auto failed = ZUNOFileManager::sharedInstance().cleanCaptureCache())
@@ -78,7 +84,6 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     // (with the records cleared, so are the capture thumbnails), and records
     // without files go.
     ZUNOFileManager::sharedInstance().reconcileCatalogue();
-    initSetting();
     // A network password an older version kept in the preference file moves
     // into the credential store now, not only when it is next read.
     SavedNetworks::migrateLegacyPasswords();
@@ -106,10 +111,15 @@ bool AppDelegate::applicationDidFinishLaunching(QString* error) {
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationShootingModeChanged, this,
             &AppDelegate::shootingModeDidChange);
-    connectChain();
 
     m_window->featureModeDidChanged(FeatureModes::kSingle);
     m_window->initMainScreen();
+    // The window came after the chain's start: it says now what it would
+    // have said then, even if this chain's detection is in already.
+    if (ConnectionChain::sharedInstance()->isRunning()) {
+        m_window->showProgressIndicator();
+        m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
+    }
     return true;
 }
 
@@ -123,26 +133,16 @@ bool AppDelegate::startDemoBox(QString* error) {
 }
 
 void AppDelegate::initSetting() {
-    LaunchSettings::initSetting();
-    if (m_demoBox)
-        ZUNODefaults::setIPAddress(m_demoBox->address());
-    else if (m_options.box)
-        ZUNODefaults::setIPAddress(*m_options.box);
+    LaunchSettings::startRun(m_demoBox       ? m_demoBox->address()
+                             : m_options.box ? *m_options.box
+                                             : QString());
     m_boxAddress = ZUNODefaults::ipAddress();
     qCInfo(lcApp).noquote() << "box address" << m_boxAddress;
 }
 
 void AppDelegate::connectChain() {
     ConnectionChain* chain = ConnectionChain::sharedInstance();
-    connect(chain, &ConnectionChain::chainStarted, this, [this] {
-        if (!m_window)
-            return;
-        m_window->showProgressIndicator();
-        // Without a camera the panel says what the workspace says: the
-        // search runs (not "no box" from the attempt before).
-        if (RunFlags::sharedInstance().currConnStatus() != 2)
-            m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
-    });
+    connect(chain, &ConnectionChain::chainStarted, this, &AppDelegate::showChainStarted);
     connect(chain, &ConnectionChain::panelStateChanged, this,
             [this](const QString& cameraNameText, bool enabled) {
                 if (m_window)
@@ -164,11 +164,27 @@ void AppDelegate::connectChain() {
     });
 }
 
+void AppDelegate::showChainStarted() {
+    if (!m_window)
+        return;
+    m_window->showProgressIndicator();
+    // Without a camera the panel says what the workspace says: the
+    // search runs (not "no box" from the attempt before).
+    if (RunFlags::sharedInstance().currConnStatus() != 2)
+        m_window->setConnectionState(ZunoTexts::localized("Connecting"), false);
+}
+
 void AppDelegate::detectCamera(bool flag) {
     ConnectionChain::sharedInstance()->detectCamera(flag);
 }
 
 void AppDelegate::chainFinished(long status) {
+    const bool first = !std::exchange(m_firstChainEnded, true);
+    if (first)
+        qCInfo(lcApp).noquote()
+            << QStringLiteral("first connection chain ended with status %1, %2 ms after launch")
+                   .arg(status)
+                   .arg(m_sinceLaunch.elapsed());
     if (!m_window)
         return;
     reloadPanel();
@@ -177,15 +193,8 @@ void AppDelegate::chainFinished(long status) {
     m_window->removeProgressIndicator();
     // No box at start-up: the connection screen says what to check, from
     // this attempt's answer rather than by waiting out another one.
-    if (!m_firstChainEnded) {
-        qCInfo(lcApp).noquote()
-            << QStringLiteral("first connection chain ended with status %1, %2 ms after launch")
-                   .arg(status)
-                   .arg(m_sinceLaunch.elapsed());
-        if (status == 0)
-            m_window->showConnectionScreen(true);
-    }
-    m_firstChainEnded = true;
+    if (first && status == 0)
+        m_window->showConnectionScreen(true);
 }
 
 void AppDelegate::connectionScreenFinished(qint64 style) {
@@ -204,6 +213,8 @@ void AppDelegate::startModeMonitor() {
         workspace->attachModeMonitor(m_monitor.get());
         // A refused movie mode puts the picker's button back on the old mode.
         connect(workspace, &CaptureViewController::featureModeRestored, m_window,
+                &MainWindow::featureModeDidChanged, Qt::UniqueConnection);
+        connect(workspace, &CaptureViewController::featureModeChosen, m_window,
                 &MainWindow::featureModeDidChanged, Qt::UniqueConnection);
     }
     if (!m_monitor->isRunning())

@@ -23,13 +23,14 @@ public:
                          int monitorTickMs = ModeMonitor::kDefaultTickMs);
     ~AppDelegate() override;
 
-    // The launch sequence; sends nothing to the box itself. False (with
-    // `error` set) when the demo box cannot start.
+    // The launch sequence; it starts the first connection chain before it
+    // builds the window. False (with `error` set) when the demo box cannot
+    // start.
     bool applicationDidFinishLaunching(QString* error = nullptr);
     void applicationWillTerminate() {}
 
-    // Chooses the box address (the derived one, or --box / --demo) and
-    // forgets the camera identity of the previous run.
+    // Resets the per-run state, chooses the box address (the derived one,
+    // or --box / --demo) and forgets the camera identity of the previous run.
     void initSetting();
     // Runs the connection chain.
     void detectCamera(bool flag);
@@ -57,6 +58,8 @@ private:
     void chainFinished(long status);
     void connectionScreenFinished(qint64 style);
     void startModeMonitor();
+    // The spinner and the panel's "Connecting" while a chain runs.
+    void showChainStarted();
     void reloadPanel();
     void openNetworkScreen(QWidget* from);
     void startFirmwareUpdate(QWidget* from, bool fromPreferences);

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
+#include <utility>
 
 namespace {
 
@@ -51,14 +52,45 @@ QVariant ZUNODefaults::objectForKey(const QString& key) {
     return Store().value(key);
 }
 
+// Whether the store already holds `value` under `key`: the same value, or,
+// for a value the native format keeps as text, the same text.
+static bool holds(const QSettings& settings, const QVariant& value, const QString& key) {
+    if (!settings.contains(key))
+        return !value.isValid();
+    const QVariant current = settings.value(key);
+    if (!value.isValid())
+        return false;
+    if (current == value)
+        return true;
+    return current.typeId() == QMetaType::QString && value.canConvert<QString>() &&
+           value.typeId() != QMetaType::QStringList && current.toString() == value.toString();
+}
+
 bool ZUNODefaults::setAndSyncObject(const QVariant& value, const QString& key) {
+    return setAndSyncObjects({{key, value}});
+}
+
+bool ZUNODefaults::setAndSyncObjects(const QList<Entry>& entries) {
     Store settings;
-    if (value.isValid())
-        settings.setValue(key, value);
-    else
-        settings.remove(key);
-    settings.sync();
-    if (key == QLatin1String(kCameraIPAddressKey))
+    // Each sync rewrites the file and flushes it to disk twice (its lock and
+    // itself), milliseconds on a busy disk: writes that change nothing, as
+    // most of the launch's resets and the connection's records are, are
+    // left out, and related ones share a sync.
+    bool changed = false;
+    bool addressChanged = false;
+    for (const auto& [key, value] : entries) {
+        if (holds(settings, value, key))
+            continue;
+        changed = true;
+        addressChanged |= key == QLatin1String(kCameraIPAddressKey);
+        if (value.isValid())
+            settings.setValue(key, value);
+        else
+            settings.remove(key);
+    }
+    if (changed)
+        settings.sync();
+    if (addressChanged)
         addressCache().drop();
     return settings.status() == QSettings::NoError;
 }

@@ -2,9 +2,11 @@
 
 #include "base/Setting.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 // Every typed setting of the preference store, one row each:
 //   S(type, getter, setter, key constant, stored key, value while absent)
@@ -117,6 +119,10 @@ public:
     static QVariant objectForKey(const QString& key);
     // Stores the value (removes the key for an invalid QVariant) and flushes.
     static bool setAndSyncObject(const QVariant& value, const QString& key);
+    // Several such writes (key, value) with one flush, for values that
+    // change together.
+    using Entry = std::pair<QString, QVariant>;
+    static bool setAndSyncObjects(const QList<Entry>& entries);
 
     // The table's descriptors, e.g. Settings::focusStepSize.
     struct Settings {
@@ -137,6 +143,10 @@ public:
     }
     template <typename T> static bool setValue(const Setting<T>& setting, const QVariant& stored) {
         return setAndSyncObject(stored, QString::fromLatin1(setting.key));
+    }
+    // One write of setAndSyncObjects.
+    template <typename T> static Entry entry(const Setting<T>& setting, const QVariant& stored) {
+        return {QString::fromLatin1(setting.key), stored};
     }
 
 #define ZUNO_SETTING_KEY(Type, getter, setter, keyConstant, key, absent)                           \

@@ -23,6 +23,11 @@ ShutterControl::ShutterControl(QObject* parent, Clock& clock)
     , m_time(this, clock)
     , m_movie(this, clock) {
     connect(&m_time, &TimeExposure::failed, this, &ShutterControl::captureFailed);
+    connect(&m_time, &TimeExposure::exposureEnded, this, &ShutterControl::captureEnded);
+    connect(&m_bulb, &BulbExposure::finished, this, [this](bool ok) {
+        if (ok)
+            emit captureEnded();
+    });
 }
 
 void ShutterControl::setEnabled(bool enabled) {
@@ -123,12 +128,11 @@ bool ShutterControl::release(const Context& context, ShutterRule::Source source)
         break;
     case Branch::Continuous:
         if (context.canon) {
-            sendCode(kContinuousStop, [this](bool) { setEnabled(true); });
+            sendCode(kContinuousStop, [this](bool) { burstEnded(); });
         } else {
             setEnabled(false);
-            sendCode(kContinuousStart, [this](bool) {
-                sendCode(kContinuousStop, [this](bool) { setEnabled(true); });
-            });
+            sendCode(kContinuousStart,
+                     [this](bool) { sendCode(kContinuousStop, [this](bool) { burstEnded(); }); });
         }
         break;
     case Branch::Single:
@@ -166,12 +170,20 @@ bool ShutterControl::release(const Context& context, ShutterRule::Source source)
     return true;
 }
 
+void ShutterControl::burstEnded() {
+    setEnabled(true);
+    emit captureEnded();
+}
+
 void ShutterControl::takePhotograph(long afMode, bool restartLiveView) {
     emit singleCaptureSent();
     TriggerPhotographSocketClient::sharedClient().takePhotographWithMode(
-        afMode, ThreadHop::toGuiThread(this).relay(
-                    [this, restartLiveView](const std::optional<QString>&, const OptionalError&) {
-                        if (restartLiveView)
-                            emit restartLiveViewRequested();
-                    }));
+        afMode,
+        ThreadHop::toGuiThread(this).relay(
+            [this, restartLiveView](const std::optional<QString>&, const OptionalError& error) {
+                if (!error)
+                    emit captureEnded();
+                if (restartLiveView)
+                    emit restartLiveViewRequested();
+            }));
 }

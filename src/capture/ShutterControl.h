@@ -65,9 +65,13 @@ signals:
     void zoomReset();
     void captureFailed();
     void singleCaptureSent();
+    // A release was answered, or a bulb, a time exposure or a burst has
+    // ended: the pictures are on their way to the card.
+    void captureEnded();
 
 private:
     void setEnabled(bool enabled);
+    void burstEnded();
     void takePhotograph(long afMode, bool restartLiveView);
     void sendCode(long code, std::function<void(bool ok)> done);
 

@@ -44,14 +44,18 @@ void CameraIdentifier::identify(int detectFlag, Done done, StillWanted stillWant
             }
 
             result.modeSettable = record->expprogram() == 1;
-            ZUNODefaults::setModeSettable(result.modeSettable);
             result.record = record;
+            using S = ZUNODefaults::Settings;
             if (CameraIdentification::checkCameraName(record->cameraModel())) {
-                ZUNODefaults::setCameraName(record->cameraName());
-                ZUNODefaults::setCameraModel(record->cameraModel());
+                // One flush for the identity: the chain waits for it.
+                ZUNODefaults::setAndSyncObjects(
+                    {ZUNODefaults::entry(S::modeSettable, result.modeSettable),
+                     ZUNODefaults::entry(S::cameraName, record->cameraName()),
+                     ZUNODefaults::entry(S::cameraModel, record->cameraModel())});
                 finishIdentified(std::move(result), done);
                 return;
             }
+            ZUNODefaults::setModeSettable(result.modeSettable);
             identifyFromSummary(std::move(result), done, stillWanted);
         });
 }

@@ -7,19 +7,42 @@
 
 #include <QVariant>
 
-void LaunchSettings::resetPerRunState() {
+namespace {
+using S = ZUNODefaults::Settings;
+
+QList<ZUNODefaults::Entry> perRunEntries() {
+    return {ZUNODefaults::entry(S::modeSettable, false), ZUNODefaults::entry(S::mirror, false),
+            ZUNODefaults::entry(S::rotate, 0),
+            ZUNODefaults::entry(S::imageDownloadPosition, QVariant())};
+}
+
+QList<ZUNODefaults::Entry> addressEntries(const QString& address) {
+    // A box named at launch is stored once, without looking at the
+    // computer's network.
+    return {ZUNODefaults::entry(S::ipAddress,
+                                address.isEmpty() ? BoxAddress::startupAddress() : address),
+            ZUNODefaults::entry(S::cameraName, QVariant()),
+            ZUNODefaults::entry(S::cameraModel, QVariant())};
+}
+
+void resetRunFlags() {
     RunFlags::sharedInstance().setCurrConnStatus(0);
-    ZUNODefaults::setModeSettable(false);
-    ZUNODefaults::setMirror(false);
-    ZUNODefaults::setRotate(0);
     AppState::sharedInstance().setModeMonitorProcessing(false);
-    ZUNODefaults::removeImageDownloadPosition();
     AppState::sharedInstance().setIsFirstLoading(true);
     AppState::sharedInstance().setIsLiveViewShow(false);
 }
+} // namespace
 
-void LaunchSettings::initSetting() {
-    ZUNODefaults::setIPAddress(BoxAddress::startupAddress());
-    ZUNODefaults::setCameraName(QVariant());
-    ZUNODefaults::setCameraModel(QVariant());
+void LaunchSettings::resetPerRunState() {
+    resetRunFlags();
+    ZUNODefaults::setAndSyncObjects(perRunEntries());
+}
+
+void LaunchSettings::initSetting(const QString& address) {
+    ZUNODefaults::setAndSyncObjects(addressEntries(address));
+}
+
+void LaunchSettings::startRun(const QString& address) {
+    resetRunFlags();
+    ZUNODefaults::setAndSyncObjects(perRunEntries() + addressEntries(address));
 }

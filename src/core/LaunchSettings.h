@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The widget-free part of the launch sequence: what each run starts from.
 // Nothing here talks to the box.
 class LaunchSettings {
@@ -9,7 +11,11 @@ public:
     // live view not shown.
     static void resetPerRunState();
 
-    // Stores the box address derived from the computer's own address and
-    // forgets the camera identity of the previous run.
-    static void initSetting();
+    // Stores the box address, `address` or else the one derived from the
+    // computer's own address, and forgets the camera identity of the
+    // previous run.
+    static void initSetting(const QString& address = QString());
+
+    // Both of the above, with one flush of the preference file.
+    static void startRun(const QString& address = QString());
 };

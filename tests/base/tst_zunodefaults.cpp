@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,9 @@ private Q_SLOTS:
     void autoDownloadAndAutoAlbum_data();
     void autoDownloadAndAutoAlbum();
     void failedFlushIsReported();
+    void writeThatChangesNothingLeavesTheFile_data();
+    void writeThatChangesNothingLeavesTheFile();
+    void writesTogether();
     void storedValueIsToldFromTheAbsentOne();
     void readsAFileOfTheFormerStore();
 
@@ -335,6 +339,63 @@ void TestZunoDefaults::failedFlushIsReported() {
     QVERIFY(!flushed);
     QVERIFY(!listFlushed);
     QVERIFY(ZUNODefaults::setRotate(2));
+}
+
+void TestZunoDefaults::writeThatChangesNothingLeavesTheFile_data() {
+    QTest::addColumn<QVariant>("stored"); // as the file holds it; invalid: absent
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("same text") << QVariant(u"Canon"_s) << QVariant(u"Canon"_s) << false;
+    QTest::newRow("other text") << QVariant(u"Canon"_s) << QVariant(u"Nikon"_s) << true;
+    // A new process reads the file's text back, not the type it was written as.
+    QTest::newRow("flag read back as text") << QVariant(u"true"_s) << QVariant(true) << false;
+    QTest::newRow("other flag") << QVariant(u"true"_s) << QVariant(false) << true;
+    QTest::newRow("number read back as text") << QVariant(u"90"_s) << QVariant(90) << false;
+    QTest::newRow("text is not a list")
+        << QVariant(u"a"_s) << QVariant(QStringList{u"a"_s}) << true;
+    QTest::newRow("removing an absent key") << QVariant() << QVariant() << false;
+    QTest::newRow("removing a stored key") << QVariant(u"Canon"_s) << QVariant() << true;
+    QTest::newRow("storing an absent key") << QVariant() << QVariant(u"Canon"_s) << true;
+}
+
+void TestZunoDefaults::writeThatChangesNothingLeavesTheFile() {
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, written);
+    QFETCH(bool, rewritten);
+    const QString key = u"ZUNOProbeKey"_s;
+    {
+        auto settings = openStore();
+        settings->setValue(u"ZUNOOtherKey"_s, 1); // the file exists either way
+        if (stored.isValid())
+            settings->setValue(key, stored);
+        settings->sync();
+    }
+    // Every sync replaces the file by a new one.
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(m_settingsPath).constData(), &before), 0);
+    QVERIFY(ZUNODefaults::setAndSyncObject(written, key));
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(m_settingsPath).constData(), &after), 0);
+    QCOMPARE(after.st_ino != before.st_ino, rewritten);
+    QCOMPARE(openStore()->value(key).isValid(), written.isValid());
+}
+
+void TestZunoDefaults::writesTogether() {
+    using S = ZUNODefaults::Settings;
+    QVERIFY(ZUNODefaults::setCameraModel(u"Canon EOS 80D"_s));
+    QVERIFY(ZUNODefaults::setAndSyncObjects({ZUNODefaults::entry(S::cameraName, u"Canon"_s),
+                                             ZUNODefaults::entry(S::cameraModel, QVariant()),
+                                             ZUNODefaults::entry(S::rotate, 90)}));
+    auto other = openStore();
+    QCOMPARE(other->value(QString::fromLatin1(S::cameraName.key)).toString(), u"Canon"_s);
+    QVERIFY(!other->contains(QString::fromLatin1(S::cameraModel.key)));
+    QCOMPARE(other->value(QString::fromLatin1(S::rotate.key)).toInt(), 90);
+    // The address is read through a copy that a write must drop.
+    QVERIFY(ZUNODefaults::setAndSyncObjects({ZUNODefaults::entry(S::ipAddress, u"10.0.0.1"_s)}));
+    QCOMPARE(ZUNODefaults::ipAddress(), u"10.0.0.1"_s);
+    QVERIFY(ZUNODefaults::setAndSyncObjects(
+        {ZUNODefaults::entry(S::ipAddress, u"10.0.0.2"_s), ZUNODefaults::entry(S::rotate, 90)}));
+    QCOMPARE(ZUNODefaults::ipAddress(), u"10.0.0.2"_s);
 }
 
 void TestZunoDefaults::storedValueIsToldFromTheAbsentOne() {

@@ -205,6 +205,7 @@ void TestShutter::singlePicture() {
     QSignalSpy sent(&shutter, &ShutterControl::singleCaptureSent);
     QSignalSpy restart(&shutter, &ShutterControl::restartLiveViewRequested);
     QSignalSpy zoomReset(&shutter, &ShutterControl::zoomReset);
+    QSignalSpy ended(&shutter, &ShutterControl::captureEnded);
     ShutterControl::Context context;
     context.liveViewOn = liveViewOn;
     context.needStopLiveView = needStop;
@@ -219,6 +220,8 @@ void TestShutter::singlePicture() {
     QCOMPARE(this->sent(), codes);
     QTRY_COMPARE_WITH_TIMEOUT(restart.size(), needStop ? 1 : 0, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(zoomReset.size(), zoom > 0 ? 1 : 0, kWait);
+    // Once the release is answered, not at the press.
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kWait);
     if (zoom > 0)
         QCOMPARE(ZUNODefaults::liveViewZoom(), 0);
 }
@@ -226,6 +229,7 @@ void TestShutter::singlePicture() {
 void TestShutter::bulbReleaseFollowsThePress() {
     ShutterControl shutter(nullptr, m_clock);
     QSignalSpy finished(&shutter.bulb(), &BulbExposure::finished);
+    QSignalSpy ended(&shutter, &ShutterControl::captureEnded);
     ShutterControl::Context context;
     context.flags.isBulb = true;
     QVERIFY(shutter.press(context, Source::Button));
@@ -240,6 +244,7 @@ void TestShutter::bulbReleaseFollowsThePress() {
     QVERIFY(drainLink());
     QCOMPARE(sent(), (QStringList{u"1032"_s, u"1033"_s}));
     QCOMPARE(shutter.bulb().state(), BulbExposure::State::Idle);
+    QCOMPARE(ended.size(), 1);
 }
 
 void TestShutter::bulbDoublePressOpensOnce() {
@@ -297,6 +302,7 @@ void TestShutter::continuous() {
     }
     ShutterControl shutter(nullptr, m_clock);
     QSignalSpy enabled(&shutter, &ShutterControl::shutterEnabledChanged);
+    QSignalSpy ended(&shutter, &ShutterControl::captureEnded);
     ShutterControl::Context context;
     context.canon = canon;
     context.flags.isContinuous = true;
@@ -314,6 +320,8 @@ void TestShutter::continuous() {
     QVERIFY(drainLink());
     QCOMPARE(sent(), codes);
     QVERIFY(!shutter.busy());
+    // The burst ends with the release's stop, not the Nikon press's own.
+    QCOMPARE(ended.size(), 1);
 }
 
 void TestShutter::timeExposureRoundTrip() {
@@ -322,6 +330,7 @@ void TestShutter::timeExposureRoundTrip() {
     QSignalSpy started(&time, &TimeExposure::exposureStarted);
     QSignalSpy ended(&time, &TimeExposure::exposureEnded);
     QSignalSpy failed(&shutter, &ShutterControl::captureFailed);
+    QSignalSpy captureEnded(&shutter, &ShutterControl::captureEnded);
     ShutterControl::Context context;
     context.flags.isTime = true;
     QVERIFY(shutter.press(context, Source::Button));
@@ -343,6 +352,7 @@ void TestShutter::timeExposureRoundTrip() {
     QVERIFY(drainLink());
     QCOMPARE(started.size(), 1);
     QCOMPARE(failed.size(), 0);
+    QCOMPARE(captureEnded.size(), 1);
     QCOMPARE(sent(), (QStringList{u"1032"_s, u"1033"_s}));
     // The shutter went to bulb before the start and back to time at the end.
     const QString set = u"1004:shutterspeed=%1"_s;

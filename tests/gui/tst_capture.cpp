@@ -12,6 +12,7 @@
 #include "core/BoxActivity.h"
 #include "link/runner/BaseSocketClient.h"
 #include "programs/ReadoutRefresh.h"
+#include "programs/TimeLapseProgram.h"
 #include "screens/capture/CaptureViewController.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewAreaView.h"
@@ -867,9 +868,9 @@ void TestCapture::leavingARunningProgramAsksFirst() {
     panel->intervalSecButton()->setCurrentIndex(10);
     // The shutter hands the press to the program shown.
     QTest::mouseClick(m_view->triggerButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(panel->program().isRunning() &&
-                                 int(m_box.loggedRequestsStartingWith(u"1017"_s).size()) > 0,
-                             kWait);
+    // (The workspace asked for a job on the box when it connected: a poll
+    // of its own comes before the job's.)
+    QTRY_VERIFY_WITH_TIMEOUT(panel->program().state() == TimeLapseProgram::State::Running, kWait);
     QCOMPARE(int(m_box.loggedRequestsStartingWith(u"1015"_s).size()), 1);
     QVERIFY(ScreenTest::saveScreenshot(*m_view, u"workspace-timelapse-running"_s));
 

@@ -160,9 +160,8 @@ void TestCaptureShutter::shutterButtonBringsThePictureToTheStrip() {
     QCOMPARE(m_view->thumbView()->count(), 0);
     QSignalSpy reloaded(m_view, &CaptureViewController::thumbViewReloaded);
     click(m_view->triggerButton());
-    // The picture is on the card after its exposure; the next reply's event
-    // flag makes the workspace fetch and take it in. Polls keep replies
-    // coming, as the mode poll does.
+    // The picture is on the card after its exposure; the event poll that
+    // the answered release started fetches it and takes it in.
     QVERIFY(QTest::qWaitFor(
         [&] {
             if (m_view->thumbView()->count() > 0)
@@ -172,7 +171,8 @@ void TestCaptureShutter::shutterButtonBringsThePictureToTheStrip() {
         },
         kWait));
     QCOMPARE(requests(u"1036"_s).size(), 1);
-    QCOMPARE(requests(u"1027"_s).size(), 1);
+    // The event poll after the release asks until the picture is there.
+    QVERIFY(!requests(u"1027"_s).isEmpty());
     QCOMPARE(requests(u"1012"_s).size(), 1);
     QVERIFY(m_view->thumbView()->item(0)->data(Qt::UserRole).toString().endsWith(u".JPG"));
     QVERIFY(!m_view->thumbView()->item(0)->icon().isNull());

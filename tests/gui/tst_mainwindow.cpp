@@ -21,12 +21,14 @@
 #include "link/commands/GetCameraEventSocketClient.h"
 #include "link/runner/SocketSemaphore.h"
 #include "link/table/CameraConfigModel.h"
+#include "programs/TimeLapseProgram.h"
 #include "programs/TimedBulbProgram.h"
 #include "screens/box/ConnectViewController.h"
 #include "screens/capture/CaptureViewController.h"
 #include "screens/network/RouterContentVC.h"
 #include "screens/programs/BulbView.h"
 #include "screens/programs/MasterViewController.h"
+#include "screens/programs/TimeLapseView.h"
 #include "widgets/SheetAlert.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
@@ -84,6 +86,10 @@ private Q_SLOTS:
     void closingAsksWhileAProgramRuns();
     void stopSignalClosesWithoutAsking();
     void launchMovesClearPasswordsIntoTheStore();
+    void liveViewAtStartup_data();
+    void liveViewAtStartup();
+    void liveViewResumesAfterADrop();
+    void timeLapseOnTheBoxIsShownAtConnect();
     void quitQuestionStaysLiveThenGivesWay();
     // Last: its successful polls leave the mode command's reply code at 2001,
     // which would make the next run's first (table-less) failure look like a
@@ -242,15 +248,30 @@ void TestMainWindow::launchResetsPerRunState() {
     LaunchOptions options;
     if (givenBox)
         options.box = m_box.address();
+    // The first chain starts during the launch, from the reset state; what
+    // it learns may be in before the launch returns.
+    struct Seen {
+        long status = -1;
+        bool modeSettable = true;
+        QString cameraName = u"-"_qs, cameraModel = u"-"_qs, address;
+    } seen;
+    const auto started =
+        connect(ConnectionChain::sharedInstance(), &ConnectionChain::chainStarted, this, [&seen] {
+            seen = {RunFlags::sharedInstance().currConnStatus(), ZUNODefaults::modeSettable(),
+                    ZUNODefaults::cameraName(), ZUNODefaults::cameraModel(),
+                    ZUNODefaults::ipAddress()};
+        });
     AppDelegate* app = launch(options);
+    disconnect(started);
 
-    QCOMPARE(RunFlags::sharedInstance().currConnStatus(), 0L);
-    QVERIFY(!ZUNODefaults::modeSettable());
+    QCOMPARE(seen.status, 0L);
+    QVERIFY(!seen.modeSettable);
+    QVERIFY(seen.cameraName.isNull());
+    QVERIFY(seen.cameraModel.isNull());
+    QCOMPARE(seen.address, givenBox ? m_box.address() : BoxAddress::startupAddress());
     QVERIFY(!ZUNODefaults::mirror());
     QCOMPARE(ZUNODefaults::rotate(), 0);
     QVERIFY(ZUNODefaults::imageDownloadPosition().isEmpty());
-    QVERIFY(ZUNODefaults::cameraName().isNull());
-    QVERIFY(ZUNODefaults::cameraModel().isNull());
     QCOMPARE(ZUNODefaults::ipAddress(), givenBox ? m_box.address() : BoxAddress::startupAddress());
     QCOMPARE(app->boxAddress(), ZUNODefaults::ipAddress());
     QVERIFY(AppState::sharedInstance().isFirstLoading());
@@ -265,16 +286,17 @@ void TestMainWindow::launchResetsPerRunState() {
     QVERIFY(!window->featureButton()->isEnabled());
     QCOMPARE(window->modeImage(), QStringLiteral("ico_mode_unknown_blue"));
     QCOMPARE(window->propertyPanel()->width(), MainWindow::kPanelWidth);
-    // The launch itself has sent nothing; the monitor runs.
-    QVERIFY(m_box.box()->requestLog().isEmpty());
+    // The chain and the monitor run.
+    QVERIFY(ConnectionChain::sharedInstance()->isRunning());
     QVERIFY(AppState::sharedInstance().modeMonitorProcessing());
     if (!givenBox) {
-        // Leave the derived address before the first poll reaches it.
         m_app.reset();
         return;
     }
-    // The first mode poll fails without a table and starts the chain.
     QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    // Detection went out once: the monitor's first poll, failing without a
+    // table while the chain ran, started no second one.
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1001"_qs}).size(), 1);
 }
 
 void TestMainWindow::chainOutcomeIsShown_data() {
@@ -306,23 +328,24 @@ void TestMainWindow::chainOutcomeIsShown() {
     // Nothing listens on port 1 of the loopback: the connection is refused.
     options.box = reachable ? m_box.address() : QStringLiteral("127.0.0.1:1");
     MainWindow* window = launch(options)->mainWindow();
-    window->show();
+    // The chain started while the window was built; the window, made after
+    // its start, says it runs.
+    QVERIFY(chain->isRunning());
     // Connected after the application's own reactions, so they run first.
-    QString panelWhileRunning;
-    QString pageWhileRunning;
-    connect(chain, &ConnectionChain::chainStarted, this, [&] {
-        shownWhileRunning = window && window->isProgressIndicatorShown();
-        panelWhileRunning = window->propertyPanel()->cameraName();
-        if (auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage()))
-            pageWhileRunning = page->connectionText();
-        if (shownWhileRunning)
-            spinnerGeometry = window->progressIndicator()->geometry();
-        if (personality == QLatin1String("canon") && reachable)
-            screenshot(window, QStringLiteral("mainwindow-capture-connecting"));
-    });
     connect(chain, &ConnectionChain::chainFinished, this,
             [&] { shownAfterwards = window && window->isProgressIndicatorShown(); });
-    QVERIFY(finished.wait(10000));
+    window->show();
+    shownWhileRunning = window->isProgressIndicatorShown();
+    const QString panelWhileRunning = window->propertyPanel()->cameraName();
+    QString pageWhileRunning;
+    if (auto* page = qobject_cast<CaptureWorkspacePage*>(window->currentPage()))
+        pageWhileRunning = page->connectionText();
+    if (shownWhileRunning)
+        spinnerGeometry = window->progressIndicator()->geometry();
+    if (personality == QLatin1String("canon") && reachable)
+        screenshot(window, QStringLiteral("mainwindow-capture-connecting"));
+    // (The screenshot lets events run: the chain may have ended meanwhile.)
+    QVERIFY(!finished.isEmpty() || finished.wait(10000));
     disconnect(chain, nullptr, this, nullptr);
 
     QCOMPARE(finished.first().first().value<long>(), status);
@@ -1051,6 +1074,103 @@ void TestMainWindow::launchMovesClearPasswordsIntoTheStore() {
         10000);
     QCOMPARE(SavedNetworks::getRouterInfoWithSSID(name)->value(passwordKey).toString(), secret);
     QVERIFY(ZUNODefaults::setAndSyncObject(QVariantList{}, listKey));
+}
+
+void TestMainWindow::liveViewAtStartup_data() {
+    QTest::addColumn<bool>("preference");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestMainWindow::liveViewAtStartup() {
+    QFETCH(bool, preference);
+    ZUNODefaults::setLiveviewAtStartup(preference);
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(window);
+    QSignalSpy shown(workspace, &CaptureViewController::frameShown);
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(workspace->activeButton()->isEnabled(), 10000);
+    if (preference) {
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        QVERIFY(workspace->activeButton()->isChecked());
+        workspace->activeButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+    } else {
+        waitForQuiet();
+        QVERIFY(!workspace->isActivating());
+        QVERIFY(m_box.loggedRequestsWithCodes({u"1007"_qs}).isEmpty());
+    }
+    ZUNODefaults::setLiveviewAtStartup(false);
+}
+
+void TestMainWindow::liveViewResumesAfterADrop() {
+    // A quick poll, so that the drop and the return are noticed soon.
+    MainWindow* window = launchAgainstBox(20)->mainWindow();
+    window->show();
+    CaptureViewController* workspace = CaptureViewController::workspaceFor(window);
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(workspace->activeButton()->isEnabled(), 10000);
+    QSignalSpy shown(workspace, &CaptureViewController::frameShown);
+    workspace->activeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+
+    // The box goes: every connection is closed before a reply.
+    QVERIFY(m_box.box()->addFault(u"*=close-header:0"_qs, false));
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 0L, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+    // Back: after the reconnection, frames again without a click.
+    m_box.box()->clearFaults();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    shown.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QVERIFY(workspace->isActivating());
+    QVERIFY(workspace->activeButton()->isChecked());
+
+    // Switched off by hand, it stays off through the next drop.
+    workspace->activeButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace->isActivating(), 10000);
+    QVERIFY(m_box.box()->addFault(u"*=close-header:0"_qs, false));
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 0L, 10000);
+    m_box.box()->clearFaults();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    waitForQuiet();
+    QVERIFY(!workspace->isActivating());
+}
+
+void TestMainWindow::timeLapseOnTheBoxIsShownAtConnect() {
+    // A run before this one left a job to the box and remembers it.
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(u"Canon"_qs);
+    {
+        TimeLapseProgram earlier;
+        TimeLapseProgram::Settings settings;
+        settings.frames = 50;
+        settings.intervalSeconds = 30;
+        QVERIFY(!earlier.start(settings));
+        QTRY_COMPARE_WITH_TIMEOUT(earlier.state(), TimeLapseProgram::State::Running, 10000);
+    }
+    waitForQuiet();
+    CameraConfigModel::sharedClient().cameraConfigWithCameraName(QString());
+    m_box.box()->clock().advance(61000);
+
+    MainWindow* window = launchAgainstBox()->mainWindow();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFlags::sharedInstance().currConnStatus(), 2L, 10000);
+    // Without entering the program: the panel comes with the job's progress.
+    QTRY_COMPARE_WITH_TIMEOUT(AppState::sharedInstance().featureMode(), FeatureModes::kTimeLapse,
+                              10000);
+    auto* panel = window->findChild<TimeLapseView*>(u"timeView"_qs);
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->countView()->isVisible(), 10000);
+    QVERIFY2(panel->shootLabel()->text().endsWith(u"/50"_qs),
+             qPrintable(panel->shootLabel()->text()));
+    QVERIFY2(panel->endLabel()->text().startsWith(u"ends "_qs),
+             qPrintable(panel->endLabel()->text()));
+    QCOMPARE(window->featureImage(), FeatureModes::imageFor(FeatureModes::kTimeLapse).value());
+    screenshot(window, u"mainwindow-timelapse-at-connect"_qs);
+
+    panel->shootButtonOnClick(); // cancels the job
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->program().isRunning(), 10000);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -178,8 +178,10 @@ void CaptureViewController::connectActions() {
     });
     // The state, not the click: a keyboard toggle or assistive technology's
     // "Toggle" action switches live view as a click does.
-    connect(m_bar->activeButton(), &QPushButton::toggled, this,
-            [this] { activeButtonClickAction(true); });
+    connect(m_bar->activeButton(), &QPushButton::toggled, this, [this] {
+        m_autoStart.switchedByHand();
+        activeButtonClickAction(true);
+    });
     connect(m_bar->autofocusButton(), &QPushButton::clicked, this,
             &CaptureViewController::autoFocusButtonAction);
     connect(m_zoom, &LiveViewZoom::stepChanged, this, &CaptureViewController::zoomStepChanged);
@@ -369,6 +371,7 @@ void CaptureViewController::setLiveViewSwitch(bool on) {
 }
 
 void CaptureViewController::liveViewButtonControl() {
+    m_autoStart.switchedByHand();
     const bool wasOn = m_bar->activeButton()->isChecked();
     setLiveViewSwitch(!wasOn);
     if (wasOn) {

@@ -6,6 +6,7 @@
 #include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
+#include "capture/LiveViewAutoStart.h"
 #include "capture/ShutterControl.h"
 #include "frames/FocusModel.h"
 #include "screens/capture/LiveViewPane.h"
@@ -27,6 +28,7 @@ class LiveViewZoom;
 class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
+class EventPoller;
 class FocusStackingView;
 class QMessageBox;
 class ShootingProgram;
@@ -238,6 +240,9 @@ signals:
     // The movie program was refused (camera switch on photo): the feature
     // mode is back to `mode`.
     void featureModeRestored(long mode);
+    // The workspace entered this mode by itself (a job found on the box):
+    // the picker's button follows.
+    void featureModeChosen(long mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -297,6 +302,8 @@ private:
     void addProgramPanel(QWidget* panel);
     void reloadProgramPanel(FeatureModeTable::Panel panel);
     void enterBulbProgram();
+    // Asks the box whether it runs a time-lapse job; if so, enters the program.
+    void showTimeLapseOnTheBox();
     void leaveBulbProgram();
     void connectPrograms();
     void connectMovieMode();
@@ -337,6 +344,8 @@ private:
     ReviewStrip* m_thumbView = nullptr;
     SessionStatusLabel* m_sessionStatus = nullptr;
     ActiveSession* m_activeSession = nullptr;
+    EventPoller* m_eventPoller = nullptr;
+    LiveViewAutoStart m_autoStart;
     QLabel* m_captureTitle = nullptr;
     QLabel* m_detailLabel = nullptr;
     HistogramPanelView* m_reviewHistogram = nullptr;

@@ -3,6 +3,7 @@
 // while a series runs.
 #include "screens/capture/CaptureViewController.h"
 
+#include "core/FeatureModes.h"
 #include "programs/BracketingProgram.h"
 #include "programs/FocusStackingProgram.h"
 #include "programs/TimeLapseProgram.h"
@@ -30,6 +31,28 @@ QWidget* CaptureViewController::programPanel(FeatureModeTable::Panel panel) {
 void CaptureViewController::reloadProgramPanel(FeatureModeTable::Panel panel) {
     m_programs->reload(panel);
     emit programPanelReload(m_programs->current());
+}
+
+void CaptureViewController::showTimeLapseOnTheBox() {
+    // A job the box runs on its own (left by an earlier run, or running
+    // through a drop) shows with its progress once the camera is there,
+    // without the program being entered first; a program chosen meanwhile
+    // is not taken away. The question is asked by a program of its own, so
+    // the panel is made only when there is a job to show.
+    if (m_featureMode != FeatureModes::kSingle)
+        return;
+    auto* question = new TimeLapseProgram(m_clock, this);
+    connect(question, &TimeLapseProgram::probeFinished, this, [this, question](bool running) {
+        // Gone before it follows the job: the panel's program does that.
+        question->deleteLater();
+        if (!running || m_featureMode != FeatureModes::kSingle || !m_lastUsable.value_or(false))
+            return;
+        emit featureModeChosen(FeatureModes::kTimeLapse);
+        featureModeDidChanged(FeatureModes::kTimeLapse);
+        // The panel's own program asks again and follows the job.
+        reloadProgramPanel(FeatureModeTable::Panel::TimeLapse);
+    });
+    question->probe();
 }
 
 void CaptureViewController::enterBulbProgram() {

@@ -5,6 +5,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
 #include "capture/LiveViewSession.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
@@ -116,10 +117,21 @@ void CaptureViewController::connectStatusDidChange() {
     if (m_lastUsable == usable)
         return;
     m_lastUsable = usable;
-    if (usable)
-        enable();
-    else
+    if (!usable) {
+        m_autoStart.connectionLost(isActivating());
         disable();
+        return;
+    }
+    enable();
+    // The start-up preference and a drop's resumption, once the switch can
+    // be used; the check on appearing came before the camera.
+    if (m_autoStart.cameraReady(AppState::sharedInstance().isFirstLoading(),
+                                ZUNODefaults::liveviewAtStartup(), isActivating()) &&
+        m_bar->activeButton()->isEnabled()) {
+        setLiveViewSwitch(true);
+        activeButtonClickAction(true);
+    }
+    showTimeLapseOnTheBox();
 }
 
 void CaptureViewController::setConnectedControls(bool connected) {

@@ -7,6 +7,7 @@
 #include "base/ZUNODefaults.h"
 #include "capture/BurstNumber.h"
 #include "capture/CaptureIntake.h"
+#include "capture/EventPoller.h"
 #include "capture/LiveViewSession.h"
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
@@ -69,6 +70,9 @@ void CaptureViewController::buildShutterViews(QLayout* layout) {
     m_burst = new BurstNumber(this);
     connect(m_burst, &BurstNumber::counted, m_bar, &ShutterBar::showBurstCount);
     m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this, m_clock);
+    // With live view off nothing else asks the box soon after a capture.
+    m_eventPoller = new EventPoller(*m_intake, this, m_clock);
+    connect(m_shutter, &ShutterControl::captureEnded, m_eventPoller, &EventPoller::captureEnded);
 
     m_thumbView = new ReviewStrip(this);
     layout->addWidget(m_thumbView);
