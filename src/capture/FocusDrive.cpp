@@ -8,6 +8,10 @@
 #include "link/commands/SetCameraZoomSocketClient.h"
 #include "link/table/CameraConfigModel.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
 FocusDrive::FocusDrive(QObject* parent)
     : FocusDrive(parent, SetCameraPropertySocketClient::sharedClient(),
                  GetCameraZoomSocketClient::sharedClient(),
@@ -18,7 +22,22 @@ FocusDrive::FocusDrive(QObject* parent, SetCameraPropertySocketClient& property,
     : QObject(parent)
     , m_property(property)
     , m_zoomGet(zoomGet)
-    , m_zoomSet(zoomSet) {}
+    , m_zoomSet(zoomSet)
+    , m_lensZoomModels(focusingDevices()) {}
+
+QStringList FocusDrive::focusingDevices() {
+    static const QStringList models = [] {
+        QStringList list;
+        QFile file(QStringLiteral(":/capture/FocusingDevice.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return list;
+        for (const QJsonValue& model : QJsonDocument::fromJson(file.readAll()).array())
+            if (model.isString())
+                list.append(model.toString());
+        return list;
+    }();
+    return models;
+}
 
 bool FocusDrive::drive(bool nearer) {
     bool& out = m_out[nearer ? 0 : 1];

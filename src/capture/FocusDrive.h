@@ -25,7 +25,9 @@ public:
     FocusDrive(QObject* parent, SetCameraPropertySocketClient& property,
                GetCameraZoomSocketClient& zoomGet, SetCameraZoomSocketClient& zoomSet);
 
-    // The camera models that focus through the lens zoom.
+    // The camera models that focus through the lens zoom: the application's
+    // list, read once on first use; a drive starts with it.
+    static QStringList focusingDevices();
     void setLensZoomModels(const QStringList& models) { m_lensZoomModels = models; }
     // Whether the side's button is still held once a step completes.
     void setHeld(std::function<bool(bool nearer)> held) { m_held = std::move(held); }

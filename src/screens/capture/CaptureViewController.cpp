@@ -16,6 +16,7 @@
 #include "core/BoxActivity.h"
 #include "link/table/CameraConfigModel.h"
 #include "programs/ReadoutRefresh.h"
+#include "screens/capture/FocusPointControl.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
@@ -144,6 +145,7 @@ void CaptureViewController::buildViews() {
     layout->setSpacing(6);
 
     m_liveView = new LiveViewPane(this);
+    m_focusPoint = new FocusPointControl(m_liveView, *m_session, *m_zoom, *m_autofocus, this);
     m_programs = new ProgramHost(
         m_liveView, [this]() -> QWidget* { return ensureDefaultView(); }, this);
     layout->addWidget(m_liveView, 1);
@@ -196,12 +198,6 @@ void CaptureViewController::connectActions() {
             &CaptureViewController::farerButtonAction);
     connect(m_liveView->toolDraw(), &ToolDrawerView::buttonTag, this,
             &CaptureViewController::buttonTag);
-    connect(m_liveView->eventImageView(), &ZUNOImageView::mouseEnded, this,
-            &CaptureViewController::singleClick);
-    connect(m_liveView->eventImageView(), &ZUNOImageView::doubleClicked, this,
-            &CaptureViewController::doubleClick);
-    connect(m_liveView->scaleView(), &ZUNOScaleView::mouseEnded, this,
-            &CaptureViewController::navigatorClick);
 
     connect(m_session, &LiveViewSession::started, this, [this] {
         AppState::sharedInstance().setIsLiveViewShow(true);
@@ -214,19 +210,6 @@ void CaptureViewController::connectActions() {
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationConnectStateChanged, this,
             &CaptureViewController::connectStatusDidChange);
-}
-
-FocusGeometry::Brand CaptureViewController::brand() {
-    if (CameraConfigModel::isCanon())
-        return FocusGeometry::Brand::Canon;
-    if (CameraConfigModel::isNikon())
-        return FocusGeometry::Brand::Nikon;
-    return FocusGeometry::Brand::Other;
-}
-
-FocusGeometry CaptureViewController::focusGeometry() const {
-    return FocusGeometry(QSizeF(m_liveView->eventImageView()->size()), ZUNODefaults::mirror(),
-                         ZUNODefaults::rotate());
 }
 
 bool CaptureViewController::isActivating() const {
@@ -322,7 +305,7 @@ void CaptureViewController::viewWillDisappear() {
 // --- Live view -----------------------------------------------------------
 
 void CaptureViewController::activeButtonClickAction(bool withSwitch) {
-    m_needUseSavedFocusPoint = false;
+    m_focusPoint->forgetSavedPoint();
     if (withSwitch && m_bar->activeButton()->isChecked()) {
         addGridView();
         startLiveView();
@@ -392,7 +375,7 @@ void CaptureViewController::startLiveView() {
     m_liveView->toolDraw()->setCurrentZoom(0);
     m_liveView->setZoomLabel(0);
     m_liveView->labelLiveViewZoom()->show();
-    m_setupFocusView = true;
+    m_focusPoint->followCamera();
     m_suspendedAway = false;
     m_session->setFrameRate(int(ZUNODefaults::liveViewFrameRate()));
     m_session->switchOn();
@@ -478,8 +461,7 @@ void CaptureViewController::showFrame(const QImage& image, const FocusModel& foc
         m_liveView->scaleView()->setPicture(image);
     m_liveView->eventImageView()->show();
     m_liveView->layoutOverlays();
-    if (m_setupFocusView)
-        setupFocusView(focus);
+    m_focusPoint->frameShown(focus);
     emit frameShown(number);
 }
 

@@ -3,7 +3,6 @@
 #include "base/Clock.h"
 #include "base/RunToken.h"
 #include "capture/FeatureModeTable.h"
-#include "capture/FocusGeometry.h"
 #include "capture/FrameStats.h"
 #include "capture/LiveViewAnalysis.h"
 #include "capture/LiveViewAutoStart.h"
@@ -24,6 +23,7 @@ class Autofocus;
 class BracketingView;
 class BurstNumber;
 class FocusDrive;
+class FocusPointControl;
 class LiveViewZoom;
 class MovieModeSwitch;
 class BulbView;
@@ -41,6 +41,7 @@ class QBoxLayout;
 class StopwatchLabel;
 class QLayout;
 class QListWidget;
+class ReviewOverlay;
 class ReviewStrip;
 class ActiveSession;
 class SessionStatusLabel;
@@ -106,9 +107,6 @@ public:
     void autoFocusButtonAction();
     void nearerButtonAction();
     void farerButtonAction();
-    // Camera models that focus through the lens-zoom property.
-    static QStringList focusingDevices();
-    static void setFocusingDevices(const QStringList& models);
 
     // The Capture menu's items: each does what its control does, and
     // nothing while that control is disabled. Returns whether it acted.
@@ -184,11 +182,11 @@ public:
     CaptureIntake* intake() const { return m_intake; }
     MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
-    QLabel* captureTitle() const { return m_captureTitle; }
-    QLabel* detailLabel() const { return m_detailLabel; }
-    HistogramPanelView* reviewHistogramView() const { return m_reviewHistogram; }
-    QWidget* recordView() const { return m_recordView; }
-    StopwatchLabel* timerLabel() const { return m_timerLabel; }
+    QLabel* captureTitle() const;
+    QLabel* detailLabel() const;
+    HistogramPanelView* reviewHistogramView() const;
+    QWidget* recordView() const;
+    StopwatchLabel* timerLabel() const;
     // The elapsed time of a held bulb, a time exposure or a movie, beside
     // the shutter button while one runs.
     StopwatchLabel* shutterTimer() const { return m_bar->shutterTimer(); }
@@ -222,9 +220,9 @@ public:
     QLabel* frameProblemLabel() const { return m_liveView->frameProblemLabel(); }
     QLabel* readoutLabel() const { return m_liveView->readoutLabel(); }
     const FrameStats& frameStats() const { return m_stats; }
-    FocusModel currentFocusModel() const { return m_currentFocusModel; }
-    QPointF savedFocusPoint() const { return m_savedFocusPoint; }
-    bool needUseSavedFocusPoint() const { return m_needUseSavedFocusPoint; }
+    FocusModel currentFocusModel() const;
+    QPointF savedFocusPoint() const;
+    bool needUseSavedFocusPoint() const;
     // Frames analysed and shown since the workspace was made.
     quint64 analysedFrames() const { return m_analysedFrames; }
 
@@ -285,10 +283,6 @@ private:
     void frameFailed();
     void setLiveViewZoom(long step);
     void zoomStepChanged(long step);
-    void showUserFrame(QPointF centre);
-    void singleClick(QPointF point);
-    void doubleClick(long step, QPointF point);
-    void navigatorClick(QPointF point);
     void manualFocus(bool nearer);
     void updateReadout();
     void connectStatusDidChange();
@@ -310,8 +304,6 @@ private:
     void enterMovieMode(long previous);
     void applySuspension();
     void firmwareUploadingChanged(bool uploading);
-    FocusGeometry focusGeometry() const;
-    static FocusGeometry::Brand brand();
 
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
@@ -321,10 +313,6 @@ private:
     QTimer m_readoutTimer;
     FrameStats m_stats;
 
-    FocusModel m_currentFocusModel;
-    bool m_setupFocusView = true;
-    bool m_needUseSavedFocusPoint = false;
-    QPointF m_savedFocusPoint;
     quint64 m_frameNumber = 0;
     // The newest frame that waits for its peaking or clipping (it is shown
     // with the aids computed from it, never with another frame's).
@@ -346,11 +334,7 @@ private:
     ActiveSession* m_activeSession = nullptr;
     EventPoller* m_eventPoller = nullptr;
     LiveViewAutoStart m_autoStart;
-    QLabel* m_captureTitle = nullptr;
-    QLabel* m_detailLabel = nullptr;
-    HistogramPanelView* m_reviewHistogram = nullptr;
-    QWidget* m_recordView = nullptr;
-    StopwatchLabel* m_timerLabel = nullptr;
+    ReviewOverlay* m_review = nullptr;
     ShutterRule::Flags m_cameraFlags;
     bool m_spaceKeyActive = false;
     bool m_spaceDown = false;
@@ -379,6 +363,7 @@ private:
     LiveViewZoom* m_zoom = nullptr;
     Autofocus* m_autofocus = nullptr;
     FocusDrive* m_focusDrive = nullptr;
+    FocusPointControl* m_focusPoint = nullptr;
     BurstNumber* m_burst = nullptr;
     bool m_quickMenuReady = false;    // false until the first property load ends
     std::optional<bool> m_lastUsable; // the connection state last followed

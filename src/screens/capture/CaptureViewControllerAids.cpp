@@ -21,6 +21,7 @@
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ProgramHost.h"
+#include "screens/capture/ReviewOverlay.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
@@ -146,10 +147,10 @@ void CaptureViewController::buttonTag(int tag, int state, long zoom) {
         break;
     case ToolDrawerView::Exif:
         ZUNODefaults::setExif(on ? 1 : 0);
-        m_detailLabel->setVisible(on && m_isImageViewing && !m_detailLabel->text().isEmpty());
+        m_review->setDetailShown(on && m_isImageViewing);
         break;
     case ToolDrawerView::ReviewHistogram:
-        m_reviewHistogram->setProperty("isShowingHistogram", on);
+        m_review->setHistogramWanted(on);
         refreshReviewHistogram();
         break;
     case ToolDrawerView::Download:

@@ -19,6 +19,7 @@
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ProgramHost.h"
+#include "screens/capture/ReviewOverlay.h"
 #include "screens/capture/ReviewStrip.h"
 #include "screens/capture/SessionStatusLabel.h"
 #include "screens/capture/ShutterBar.h"
@@ -49,8 +50,6 @@
 #include <QTextEdit>
 
 namespace {
-constexpr int kReviewHistogramInset = 30;
-
 // Upright, whatever the file's orientation tag says.
 QImage pictureAt(const QString& path) {
     return PictureReader::fromFile(path, {}).image;
@@ -92,8 +91,7 @@ bool CaptureViewController::openReview(const Capture& capture) {
     m_capture = capture;
     m_reviewImage = QImage();
     m_reviewDetail.clear();
-    m_detailLabel->clear();
-    m_detailLabel->hide();
+    m_review->clearDetail();
     if (isActivating()) {
         m_shouldShowCapture = true;
         setLiveViewSwitch(false);
@@ -106,13 +104,12 @@ bool CaptureViewController::openReview(const Capture& capture) {
     m_liveView->toolDraw()->setLiveToolsVisible(false);
     m_liveView->toolDraw()->setPictureToolsVisible(true);
     m_liveView->show();
-    m_captureTitle->setText(ZUNOFileManager::realPhotoNameWithPath(capture.remotePath));
-    m_captureTitle->adjustSize();
-    m_captureTitle->show();
+    const QString title = ZUNOFileManager::realPhotoNameWithPath(capture.remotePath);
+    m_review->showTitle(title);
     placeReviewViews();
     emit reviewShown(false);
 
-    if (!hasFullSizeName(m_captureTitle->text())) {
+    if (!hasFullSizeName(title)) {
         m_userActivity = true;
         return true;
     }
@@ -153,10 +150,7 @@ void CaptureViewController::reviewLoaded(const QString& entry, bool loaded, cons
         return; // the review moved on meanwhile
     if (loaded) {
         m_reviewDetail = detail;
-        if (!detail.isEmpty())
-            m_detailLabel->setText(detail);
-        m_detailLabel->adjustSize();
-        m_detailLabel->setVisible(!detail.isEmpty() && ZUNODefaults::exif().value_or(0) != 0);
+        m_review->setDetail(detail);
         if (!picture.isNull()) {
             m_reviewImage = picture;
             m_liveView->showStill(picture);
@@ -165,6 +159,26 @@ void CaptureViewController::reviewLoaded(const QString& entry, bool loaded, cons
         placeReviewViews();
     }
     emit reviewShown(true);
+}
+
+QLabel* CaptureViewController::captureTitle() const {
+    return m_review->captureTitle();
+}
+
+QLabel* CaptureViewController::detailLabel() const {
+    return m_review->detailLabel();
+}
+
+HistogramPanelView* CaptureViewController::reviewHistogramView() const {
+    return m_review->histogram();
+}
+
+QWidget* CaptureViewController::recordView() const {
+    return m_review->recordView();
+}
+
+StopwatchLabel* CaptureViewController::timerLabel() const {
+    return m_review->timerLabel();
 }
 
 QString CaptureViewController::imageDetail() const {
@@ -177,48 +191,24 @@ void CaptureViewController::closeReview() {
     m_capture.reset();
     m_reviewImage = QImage();
     m_reviewDetail.clear();
-    m_captureTitle->hide();
-    m_detailLabel->hide();
-    m_reviewHistogram->hide();
+    m_review->hideReview();
     m_liveView->toolDraw()->setPictureToolsVisible(false);
 }
 
 void CaptureViewController::placeReviewViews() {
-    const QRect picture = m_liveView->pictureRect().toAlignedRect();
-    m_captureTitle->move(picture.left() + 10, picture.top() + 10);
-    // Under the title, clear of the drawer along the bottom edge.
-    m_detailLabel->move(picture.left() + 10, m_captureTitle->geometry().bottom() + 6);
-    m_reviewHistogram->move(picture.right() - m_reviewHistogram->width() - kReviewHistogramInset,
-                            picture.top() + kReviewHistogramInset);
-    m_captureTitle->raise();
-    m_detailLabel->raise();
-    m_reviewHistogram->raise();
+    m_review->place();
     raisePanels();
 }
 
 void CaptureViewController::refreshReviewHistogram() {
-    const bool showing = m_reviewHistogram->property("isShowingHistogram").toBool();
-    if (!showing || !m_isImageViewing) {
-        m_reviewHistogram->hide();
+    if (!m_review->histogramWanted() || !m_isImageViewing) {
+        m_review->hideHistogram();
         return;
     }
-    QImage picture =
+    const QImage picture =
         m_reviewImage.isNull() && m_capture ? pictureAt(m_capture->localPath) : m_reviewImage;
-    if (picture.isNull()) {
-        m_reviewHistogram->hide();
-        return;
-    }
-    // The histogram's shape needs no more than a frame's worth of pixels.
-    if (picture.width() > 1056)
-        picture = picture.scaledToWidth(1056, Qt::FastTransformation);
-    AnalysisNeeds needs;
-    needs.histogram = true;
-    const qint64 colorSpace = ZUNODefaults::colorSpace();
-    const AnalysisResult result = LiveViewAnalysis::analyse(picture, 0, needs);
-    m_reviewHistogram->layoutIn(m_liveView->size(), colorSpace);
-    m_reviewHistogram->showResult(result, colorSpace);
-    m_reviewHistogram->show();
-    placeReviewViews();
+    if (m_review->showHistogramOf(picture))
+        placeReviewViews();
 }
 
 void CaptureViewController::showCaptureFailAlert() {

@@ -19,6 +19,7 @@
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ProgramHost.h"
+#include "screens/capture/ReviewOverlay.h"
 #include "screens/capture/ReviewStrip.h"
 #include "screens/capture/SessionStatusLabel.h"
 #include "screens/capture/ShutterBar.h"
@@ -48,9 +49,6 @@
 #include <QTextEdit>
 
 namespace {
-constexpr QSize kRecordViewSize(180, 92);
-constexpr int kRecordViewTop = 30;
-
 // Typing goes to these; Space there is a character, not the shutter.
 bool takesText(const QWidget* widget) {
     if (!widget)
@@ -79,48 +77,7 @@ void CaptureViewController::buildShutterViews(QLayout* layout) {
     m_sessionStatus = new SessionStatusLabel(this);
     layout->addWidget(m_sessionStatus);
 
-    m_captureTitle = new QLabel(m_liveView);
-    m_captureTitle->setObjectName(QStringLiteral("captureTitle"));
-    m_captureTitle->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: rgba(0,0,0,128); padding: 2px 6px; }"));
-    m_captureTitle->hide();
-    m_detailLabel = new QLabel(m_liveView);
-    m_detailLabel->setObjectName(QStringLiteral("pictureDetail"));
-    m_detailLabel->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: rgba(0,0,0,150); padding: 6px; }"));
-    m_detailLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_detailLabel->hide();
-    m_reviewHistogram = new HistogramPanelView(HistogramPanelView::Mode::Review, m_liveView);
-    m_reviewHistogram->setObjectName(QStringLiteral("reviewHistogram"));
-    m_reviewHistogram->hide();
-
-    m_recordView = new QWidget(m_liveView);
-    m_recordView->setObjectName(QStringLiteral("recordView"));
-    m_recordView->setFixedSize(kRecordViewSize);
-    auto* badge = new QVBoxLayout(m_recordView);
-    badge->setContentsMargins(0, 0, 0, 0);
-    auto* picture = new QLabel(m_recordView);
-    picture->setObjectName(QStringLiteral("recordImageView"));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(ZunoIcons::icon(QStringLiteral("ico_record_badge")).pixmap(QSize(48, 48)));
-    auto* effect = new QGraphicsOpacityEffect(picture);
-    picture->setGraphicsEffect(effect);
-    auto* blink = new QPropertyAnimation(effect, "opacity", m_recordView);
-    blink->setObjectName(QStringLiteral("recordBlink"));
-    blink->setDuration(1000);
-    blink->setKeyValueAt(0, 1.0);
-    blink->setKeyValueAt(0.5, 0.0);
-    blink->setKeyValueAt(1, 1.0);
-    blink->setEasingCurve(QEasingCurve::InQuad);
-    blink->setLoopCount(-1);
-    m_timerLabel = new StopwatchLabel(m_recordView);
-    m_timerLabel->setObjectName(QStringLiteral("timerLabel"));
-    m_timerLabel->setAlignment(Qt::AlignCenter);
-    m_timerLabel->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; background: rgba(0,0,0,128); font: bold 18px; padding: 2px; }"));
-    badge->addWidget(picture, 1);
-    badge->addWidget(m_timerLabel);
-    m_recordView->hide();
+    m_review = new ReviewOverlay(m_liveView);
 }
 
 void CaptureViewController::connectShutter() {
@@ -372,18 +329,9 @@ void CaptureViewController::showRecordView() {
         });
         return;
     }
-    m_recordView->move((m_liveView->width() - m_recordView->width()) / 2, kRecordViewTop);
-    m_recordView->show();
-    m_recordView->raise();
-    m_timerLabel->reset();
-    m_timerLabel->start();
-    if (auto* blink = m_recordView->findChild<QPropertyAnimation*>(QStringLiteral("recordBlink")))
-        blink->start();
+    m_review->showRecordBadge();
 }
 
 void CaptureViewController::hideRecordView() {
-    m_timerLabel->stop();
-    if (auto* blink = m_recordView->findChild<QPropertyAnimation*>(QStringLiteral("recordBlink")))
-        blink->stop();
-    m_recordView->hide();
+    m_review->hideRecordBadge();
 }
