@@ -245,7 +245,8 @@ bool CaptureViewController::markReviewed(int key) {
     const QString path = photo ? photo->saveDownloadPath : QString();
     if (path.isEmpty() || !m_activeSession) {
         m_sessionStatus->showNews(
-            QStringLiteral("%1 is not downloaded: nothing to mark").arg(m_captureTitle->text()),
+            QStringLiteral("%1 is not downloaded: nothing to mark")
+                .arg(ZUNOFileManager::realPhotoNameWithPath(m_capture->remotePath)),
             true);
         return true;
     }
