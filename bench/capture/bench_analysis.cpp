@@ -5,12 +5,11 @@
 // compares the work, not the machine's cores (the analysis has its own
 // thread beside the frame loop).
 #include "BenchMeasure.h"
+#include "SceneFrame.h"
 #include "capture/Histogram.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
 
 #include <opencv2/imgproc.hpp>
 
@@ -22,20 +21,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-QImage frame() {
-    QImage image(1056, 704, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, 704);
-    sky.setColorAt(0, QColor(40, 90, 200));
-    sky.setColorAt(1, QColor(250, 250, 240));
-    painter.fillRect(image.rect(), sky);
-    QRandomGenerator random(3);
-    for (int i = 0; i < 400; ++i)
-        painter.fillRect(random.bounded(1000), random.bounded(650), 4 + random.bounded(50),
-                         4 + random.bounded(50), QColor::fromRgb(random.generate() | 0xff000000u));
-    return image;
-}
 
 // The same work as OpenCV's experts would write it for one thread: grey by
 // cvtColor, the red, green, blue and grey histograms counted in one pass over
@@ -122,7 +107,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     cv::setNumThreads(1);
-    const QImage image = frame();
+    const QImage image = sceneFrame();
     Reference reference;
     constexpr int kRounds = 60;
     std::vector<double> oursTimes, bareTimes;

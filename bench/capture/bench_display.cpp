@@ -5,7 +5,11 @@
 // frame (every thread but the minimal box's own), how many shown frames the
 // analysis (histogram + peaking) took, and the frame age at paint.
 //
-//   bench_display [seconds per case (default 3)]
+//   bench_display [seconds per case (default 3)] [aids]
+//
+// With "aids", zebras, false colour, the waveform and a reference overlay
+// are on as well, and frames are asked for at the default 30 a second: the
+// line "aids shown" says whether every frame still reaches the screen.
 
 #include "BenchMeasure.h"
 #include "LiveViewFrames.h"
@@ -14,6 +18,7 @@
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/LiveViewSession.h"
+#include "capture/OverlayReferenceLoader.h"
 #include "frames/AfFrameHeader.h"
 #include "link/commands/GetAfareaLiveViewSocketClient.h"
 #include "link/table/CameraConfigModel.h"
@@ -22,6 +27,7 @@
 #include "widgets/ZunoTexts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
     ZunoTexts::install();
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const bool aids = argc > 2 && qstrcmp(argv[2], "aids") == 0;
 
     // Frames for 1021, an empty success for anything else.
     MiniBox box(makeFocusFrameReplies(true), frameReplyWith(QByteArray()));
@@ -129,6 +136,18 @@ int main(int argc, char** argv) {
     ZUNODefaults::setFocusPeaking(true);
     ZUNODefaults::setColorSpace(2);
     RunFlags::sharedInstance().setCurrConnStatus(2);
+    if (aids) {
+        ZUNODefaults::setLiveViewFrameRate(30);
+        ZUNODefaults::setZebras(true);
+        ZUNODefaults::setFalseColour(true);
+        ZUNODefaults::setWaveform(true);
+        ZUNODefaults::setOverlay(true);
+        QImage reference(1600, 1200, QImage::Format_RGB32);
+        reference.fill(qRgb(120, 90, 60));
+        const QString path = QDir::temp().filePath(QStringLiteral("bench-display-reference.png"));
+        reference.save(path);
+        ZUNODefaults::setOverlayReference(OverlayReferenceLoader::referenceForFile(path));
+    }
 
     CaptureViewController view;
     view.resize(1100, 800);
@@ -173,6 +192,13 @@ int main(int argc, char** argv) {
                 shown.delivered ? double(shown.analysed) / shown.delivered : 0.0);
     std::printf("frame age at paint: median %lld ms, 95th percentile %lld ms (last round)\n",
                 static_cast<long long>(shown.ageMedian), static_cast<long long>(shown.age95));
-    std::printf("ratio liveview-display %.3f\n", shown.framesPerSecond / command);
+    // At 30 frames a second asked for, the ratio to the unpaced command says
+    // nothing: that run reports its own line instead.
+    if (!aids)
+        std::printf("ratio liveview-display %.3f\n", shown.framesPerSecond / command);
+    else
+        std::printf("aids shown %.1f frames/s of 30 asked for (zebras, false colour, waveform, "
+                    "overlay, histogram, peaking)\n",
+                    shown.framesPerSecond);
     return 0;
 }

@@ -888,6 +888,94 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <translation>Frames per second and frame age</translation>
     </message>
     <message>
+        <source>Tool Zebras</source>
+        <translation>Zebras: stripes over highlights</translation>
+    </message>
+    <message>
+        <source>Tool False Colour</source>
+        <translation>False colour: exposure as a colour scale</translation>
+    </message>
+    <message>
+        <source>Tool Waveform</source>
+        <translation>Waveform and RGB parade</translation>
+    </message>
+    <message>
+        <source>Tool Overlay</source>
+        <translation>Overlay of a reference picture</translation>
+    </message>
+    <message>
+        <source>Waveform Panel</source>
+        <translation>Waveform: click to switch between luma and RGB parade</translation>
+    </message>
+    <message>
+        <source>Waveform Luma</source>
+        <translation>Luma waveform</translation>
+    </message>
+    <message>
+        <source>Waveform Parade</source>
+        <translation>RGB parade</translation>
+    </message>
+    <message>
+        <source>Aid Percent</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Zebra Shadows</source>
+        <translation>Zebras over shadows</translation>
+    </message>
+    <message>
+        <source>Zebra Shadow Level</source>
+        <translation>Shadows at %1 %</translation>
+    </message>
+    <message>
+        <source>Overlay Difference</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Overlay Last Capture</source>
+        <translation>Last capture</translation>
+    </message>
+    <message>
+        <source>Overlay Choose Picture</source>
+        <translation>Choose Picture…</translation>
+    </message>
+    <message>
+        <source>Overlay Choose Title</source>
+        <translation>Reference Picture for the Overlay</translation>
+    </message>
+    <message>
+        <source>Overlay Use Picture</source>
+        <translation>Use as Overlay Reference</translation>
+    </message>
+    <message>
+        <source>False Colour Legend</source>
+        <translation>False colour scale</translation>
+    </message>
+    <message>
+        <source>False Colour Black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>False Colour Shadows</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>False Colour Mid Grey</source>
+        <translation>18 % grey</translation>
+    </message>
+    <message>
+        <source>False Colour Skin</source>
+        <translation>Skin</translation>
+    </message>
+    <message>
+        <source>False Colour Bright</source>
+        <translation>Bright</translation>
+    </message>
+    <message>
+        <source>False Colour Clipped</source>
+        <translation>Clipped</translation>
+    </message>
+    <message>
         <source>Tool Zoom</source>
         <translation>Zoom in one step, or back out</translation>
     </message>

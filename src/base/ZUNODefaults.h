@@ -72,6 +72,23 @@
     /* The frames-per-second and frame-age readout. */                                             \
     S(bool, liveViewReadout, setLiveViewReadout, kLiveViewReadoutKey, "ZUNOLiveViewReadoutKey",    \
       false)                                                                                       \
+    /* Exposure aids over live view: zebras above a level in percent of luma */                    \
+    /* (and below a shadow level), false colour, the waveform or RGB parade, */                    \
+    /* and a reference picture over the frame (an empty path: the last capture). */                \
+    S(bool, zebras, setZebras, kZebrasKey, "ZUNOZebrasKey", false)                                 \
+    S(qint64, zebraLevel, setZebraLevel, kZebraLevelKey, "ZUNOZebraLevelKey", 95)                  \
+    S(bool, zebraShadows, setZebraShadows, kZebraShadowsKey, "ZUNOZebraShadowsKey", false)         \
+    S(qint64, zebraShadowLevel, setZebraShadowLevel, kZebraShadowLevelKey,                         \
+      "ZUNOZebraShadowLevelKey", 5)                                                                \
+    S(bool, falseColour, setFalseColour, kFalseColourKey, "ZUNOFalseColourKey", false)             \
+    S(bool, waveform, setWaveform, kWaveformKey, "ZUNOWaveformKey", false)                         \
+    S(bool, waveformParade, setWaveformParade, kWaveformParadeKey, "ZUNOWaveformParadeKey", false) \
+    S(bool, overlay, setOverlay, kOverlayKey, "ZUNOOverlayKey", false)                             \
+    S(qint64, overlayOpacity, setOverlayOpacity, kOverlayOpacityKey, "ZUNOOverlayOpacityKey", 50)  \
+    S(bool, overlayDifference, setOverlayDifference, kOverlayDifferenceKey,                        \
+      "ZUNOOverlayDifferenceKey", false)                                                           \
+    S(QString, overlayReference, setOverlayReference, kOverlayReferenceKey,                        \
+      "ZUNOOverlayReferenceKey", QString())                                                        \
     /* Live-view frames asked for a second (0: as fast as the box sends). */                       \
     C(qint64, liveViewFrameRate, setLiveViewFrameRate, kLiveViewFrameRateKey,                      \
       "ZUNOLiveViewFrameRateKey", 30)                                                              \

@@ -1,5 +1,7 @@
 #include "capture/Histogram.h"
 
+#include "capture/AnalysisBuffers.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -17,22 +19,8 @@ cv::Mat wrap(QImage& image) {
                    static_cast<size_t>(image.bytesPerLine()));
 }
 
-// Live view analyses a frame after another on one thread: each thread keeps
-// its working buffers and result pictures across frames instead of
-// allocating megabytes per frame. A buffer still shared with an earlier
-// result (a caller kept it) is let go and made afresh, so nothing handed out
-// is ever written again.
-cv::Mat& threadMat(cv::Mat& kept) {
-    if (kept.u && kept.u->refcount > 1)
-        kept.release();
-    return kept;
-}
-
-QImage& threadImage(QImage& kept, const QSize& size) {
-    if (kept.size() != size || kept.format() != QImage::Format_RGBA8888 || !kept.isDetached())
-        kept = QImage(size, QImage::Format_RGBA8888);
-    return kept;
-}
+using AnalysisBuffers::threadImage;
+using AnalysisBuffers::threadMat;
 
 // RGBA bytes as one 32-bit value, in memory order.
 uint32_t pixelValue(const uchar (&rgba)[4]) {

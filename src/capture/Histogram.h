@@ -56,9 +56,16 @@ public:
     static void drawChannel(const std::array<float, kBins>& counts, cv::Mat& drawing,
                             const cv::Scalar& colour);
 
-private:
+    // The frame's luma (OpenCV's grey weights), computed once and shared by
+    // every aid of the pass; empty for an empty picture.
     const cv::Mat& luma() const;
+    // The frame's 32-bit pixels and where red, green and blue lie in each.
+    const cv::Mat& pixels() const { return m_pixels; }
+    int redOffset() const { return m_red; }
+    int greenOffset() const { return m_green; }
+    int blueOffset() const { return m_blue; }
 
+private:
     QImage m_original; // keeps the pixels m_pixels points into alive
     cv::Mat m_pixels;  // 4 × 8-bit, in the picture's own byte order
     int m_red = 0, m_green = 1, m_blue = 2;

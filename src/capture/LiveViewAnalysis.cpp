@@ -1,7 +1,10 @@
 #include "capture/LiveViewAnalysis.h"
 
 #include "base/ThreadHop.h"
+#include "capture/FalseColour.h"
 #include "capture/Histogram.h"
+
+#include <opencv2/imgproc.hpp>
 
 LiveViewAnalysis::LiveViewAnalysis(QObject* parent)
     : QObject(parent)
@@ -44,6 +47,28 @@ AnalysisResult LiveViewAnalysis::analyse(const QImage& frame, quint64 number,
             forDisplay(histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor));
     if (needs.clipping)
         result.clipping = forDisplay(histogram.clippingImage());
+    if (needs.zebras) {
+        // Drawn at the size shown, from the luma scaled there: crisp stripes,
+        // and one channel scaled instead of four.
+        const cv::Mat& luma = histogram.luma();
+        thread_local cv::Mat shownLuma;
+        const bool scale = needs.displaySize.isValid() && !needs.displaySize.isEmpty() &&
+                           needs.displaySize != frame.size() && !luma.empty();
+        if (scale)
+            cv::resize(luma, shownLuma,
+                       cv::Size(needs.displaySize.width(), needs.displaySize.height()), 0, 0,
+                       cv::INTER_LINEAR);
+        result.zebras = ZebraStripes::draw(scale ? shownLuma : luma, *needs.zebras,
+                                           ZebraStripes::phaseFor(number));
+    }
+    if (needs.waveform)
+        result.waveform = Waveform::draw(histogram, *needs.waveform);
+    // False colour reads the live luma; the reference then goes over it.
+    if (needs.falseColour)
+        result.shown = FalseColour::map(histogram.luma());
+    if (needs.overlayOn())
+        result.shown =
+            ReferenceOverlay::compose(result.shown.isNull() ? frame : result.shown, needs.overlay);
     return result;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "base/RunToken.h"
+#include "capture/ReferenceOverlay.h"
+#include "capture/Waveform.h"
+#include "capture/ZebraStripes.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -15,8 +18,13 @@
 struct AnalysisResult {
     // Red, green, blue, luma and combined drawings; empty unless asked for.
     QImage histRed, histGreen, histBlue, histWhite, hist;
-    QImage peaking;    // empty unless asked for; at the display size when given
-    QImage clipping;   // empty unless asked for; at the display size when given
+    QImage peaking;  // empty unless asked for; at the display size when given
+    QImage clipping; // empty unless asked for; at the display size when given
+    QImage zebras;   // empty unless asked for; at the display size when given
+    QImage waveform; // the waveform or parade panel's drawing; empty unless asked for
+    // The picture to show in place of the frame (false colour, the reference
+    // over it): empty unless one of those is on.
+    QImage shown;
     quint64 frame = 0; // the number given with the frame
     QImage source;     // that frame (shared pixels), to show it with its aids
 };
@@ -32,10 +40,20 @@ struct AnalysisNeeds {
     // clipping pictures come premultiplied at that size, so that showing
     // them costs the GUI thread a plain copy.
     QSize displaySize;
-    bool any() const { return histogram || focusPeaking || clipping; }
+    std::optional<ZebraLevels> zebras;
+    bool falseColour = false;
+    std::optional<Waveform::Mode> waveform;
+    OverlaySettings overlay; // off while its reference is null
+    bool overlayOn() const { return !overlay.reference.isNull(); }
+    // Aids drawn over or in place of the frame's pixels: the frame waits for
+    // them, so that they are never shown over another frame.
+    bool overFrame() const {
+        return focusPeaking || clipping || zebras || falseColour || overlayOn();
+    }
+    bool any() const { return histogram || waveform || overFrame(); }
 };
 
-// Runs the histogram, peaking and clipping analysis of displayed frames on a
+// Runs the exposure and focus aids' analysis of displayed frames on a
 // thread of its own. Each frame handed over is analysed at most once; when the
 // analysis falls behind, the newest frame waits and older ones are dropped.
 // Results arrive on the thread that owns this object (the GUI thread).

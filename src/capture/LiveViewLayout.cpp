@@ -32,8 +32,12 @@ QString LiveViewLayout::gridImage(qint64 gridColor) {
     }
 }
 
+int LiveViewLayout::zoomFactor(qint64 step) {
+    return step <= 0 ? 1 : int(5 * step);
+}
+
 QString LiveViewLayout::zoomLabel(qint64 step) {
-    return step <= 0 ? QStringLiteral("1x") : QStringLiteral("%1x").arg(5 * step);
+    return QStringLiteral("%1x").arg(zoomFactor(step));
 }
 
 bool LiveViewLayout::needStopLiveViewForCapture(const QString& cameraModel, bool canon) {

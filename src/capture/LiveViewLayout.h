@@ -21,7 +21,9 @@ GridPin gridPin(QSizeF area, QSizeF image);
 // "ico_maskgrids_green", "…_red", "…_white" for gridColor 0, 1, 2.
 QString gridImage(qint64 gridColor);
 
-// "1x" for no zoom, otherwise 5 × step followed by "x".
+// How many times a zoom step enlarges: 5 × step, 1 when not zoomed.
+int zoomFactor(qint64 step);
+// "1x" for no zoom, otherwise the factor followed by "x".
 QString zoomLabel(qint64 step);
 
 // Whether the camera must leave live view to take a picture: a few older

@@ -8,7 +8,7 @@
 namespace {
 
 QImage decode(QImageReader& reader, const PictureReader::Request& request) {
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(!request.asStored);
     QSize size = reader.size();
     if (size.isValid() && !request.fitIn.isEmpty()) {
         // The scaled size is the stored picture's; a quarter turn applied

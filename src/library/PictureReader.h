@@ -19,11 +19,14 @@ public:
         QImage image; // null when the file does not decode
         ImageProperties properties;
     };
-    // The file's orientation tag is always applied, so a portrait shot
-    // stands upright; the file itself is never changed.
+    // The file's orientation tag is applied (unless asked not to), so a
+    // portrait shot stands upright; the file itself is never changed.
     struct Request {
         QSize fitIn; // shown within this size, aspect kept; never enlarged
         bool withProperties = false;
+        // The orientation tag left unapplied: the pixels as the camera's
+        // sensor gave them, as its live-view frames come.
+        bool asStored = false;
     };
 
     // From the file at `path` (a RAW file is opened, never read whole: a

@@ -155,6 +155,14 @@ void TestZunoDefaults::absentValues_data() {
     row(
         "peakingLevel", [] { return QVariant(ZUNODefaults::peakingLevel()); }, qint64(0));
     row(
+        "zebras", [] { return QVariant(ZUNODefaults::zebras()); }, false);
+    row(
+        "zebraLevel", [] { return QVariant(ZUNODefaults::zebraLevel()); }, qint64(95));
+    row(
+        "zebraShadowLevel", [] { return QVariant(ZUNODefaults::zebraShadowLevel()); }, qint64(5));
+    row(
+        "overlayOpacity", [] { return QVariant(ZUNODefaults::overlayOpacity()); }, qint64(50));
+    row(
         "burstNumber", [] { return nullable(ZUNODefaults::burstNumber()); }, QVariant());
     row(
         "burstTop", [] { return nullable(ZUNODefaults::burstTop()); }, QVariant());
@@ -422,7 +430,14 @@ void TestZunoDefaults::readsAFileOfTheFormerStore() {
 
     // Every row's key is in the file, once: a renamed or doubled key fails.
     // Settings added after the file was written are not in it.
-    const QSet<QString> newer{QString::fromLatin1(ZUNODefaults::kLiveViewFrameRateKey)};
+    QSet<QString> newer{QString::fromLatin1(ZUNODefaults::kLiveViewFrameRateKey)};
+    for (const char* key :
+         {ZUNODefaults::kZebrasKey, ZUNODefaults::kZebraLevelKey, ZUNODefaults::kZebraShadowsKey,
+          ZUNODefaults::kZebraShadowLevelKey, ZUNODefaults::kFalseColourKey,
+          ZUNODefaults::kWaveformKey, ZUNODefaults::kWaveformParadeKey, ZUNODefaults::kOverlayKey,
+          ZUNODefaults::kOverlayOpacityKey, ZUNODefaults::kOverlayDifferenceKey,
+          ZUNODefaults::kOverlayReferenceKey})
+        newer.insert(QString::fromLatin1(key));
     QSet<QString> keys;
     int rows = 0;
 #define ZUNO_CHECK_STORED(Type, getter, setter, keyConstant, key, absent)                          \

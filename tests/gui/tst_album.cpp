@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void filtersWithASelection_data();
     void filtersWithASelection();
     void keyboard();
+    void pictureBecomesTheOverlayReference();
     void downloadRunAndItsCancel();
     void cancelCutsALargeDownload();
     void downloadFailureSaysWhichFile();
@@ -205,6 +207,27 @@ void TestAlbumView::filtersWithASelection() {
     QTRY_VERIFY_WITH_TIMEOUT(everyCellHasItsThumbnail(), kWait);
     QCOMPARE(button("exifButton")->isEnabled(), !stillSelected.contains(kMovie));
     shot(QStringLiteral("filter-") + QTest::currentDataTag());
+}
+
+void TestAlbumView::pictureBecomesTheOverlayReference() {
+    QVERIFY(openAlbum());
+    ZUNODefaults::setOverlay(false);
+    ZUNODefaults::setOverlayReference(QVariant());
+    QListView* grid = m_album->grid();
+    // Beside the pictures: no menu.
+    emit grid->customContextMenuRequested(
+        QPoint(grid->viewport()->width() - 2, grid->viewport()->height() - 2));
+    QVERIFY(!grid->findChild<QMenu*>(u"overlayReferenceMenu"_qs));
+    const QModelIndex index = m_album->gridModel()->indexOfEntry(kSecond);
+    grid->scrollTo(index);
+    emit grid->customContextMenuRequested(grid->visualRect(index).center());
+    auto* menu = grid->findChild<QMenu*>(u"overlayReferenceMenu"_qs);
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 1);
+    menu->actions().first()->trigger();
+    QCOMPARE(ZUNODefaults::overlayReference(), kSecond);
+    QVERIFY(ZUNODefaults::overlay());
+    menu->close();
 }
 
 void TestAlbumView::keyboard() {

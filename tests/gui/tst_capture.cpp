@@ -2,6 +2,7 @@
 #include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
+#include "WorkspaceTest.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
@@ -126,12 +127,8 @@ void TestCapture::init() {
           ZUNODefaults::kLiveviewAtStartupKey, ZUNODefaults::kFocusStepSizeKey,
           ZUNODefaults::kLiveViewZoomKey, ZUNODefaults::kPeakingLevelKey})
         ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(key));
-    // The workspace's clock moves only by hand here: frames unpaced, so that
-    // waiting for frames needs no clock steps (pacing has its own test).
-    ZUNODefaults::setLiveViewFrameRate(0);
-    RunFlags::sharedInstance().setCurrConnStatus(2);
-    AppState::sharedInstance().setIsLiveViewShow(false);
-    AppState::sharedInstance().setFeatureMode(AppState::kDefaultFeatureMode);
+    // Pacing has its own test.
+    WorkspaceTest::resetSharedState();
     makeView();
 }
 
@@ -170,13 +167,7 @@ bool TestCapture::switchOn() {
 }
 
 bool TestCapture::switchOffAndSettle() {
-    if (m_view->activeButton()->isChecked())
-        QTest::mouseClick(m_view->activeButton(), Qt::LeftButton);
-    else
-        m_view->activeButtonClickAction(false);
-    const bool off = QTest::qWaitFor(
-        [&] { return m_view->session()->state() == LiveViewSession::State::Off; }, kWait);
-    return off && drainLink();
+    return WorkspaceTest::switchOffAndSettle(*m_view, kWait);
 }
 
 // After failed frames the session pauses between requests; its clock is

@@ -9,6 +9,7 @@
 #include "screens/album/AlbumGridModel.h"
 #include "screens/album/DefaultCellViewController.h"
 #include "screens/album/ExifWindowController.h"
+#include "screens/capture/OverlayReferenceMenu.h"
 #include "storage/CardEntry.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/SheetAlert.h"
@@ -211,6 +212,13 @@ void AlbumViewController::buildControls() {
             &AlbumViewController::viewSelectionChanged);
     connect(m_grid, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         openInViewer(index.data(AlbumGridModel::EntryRole).toString());
+    });
+    // A picture of the card as the live view's overlay reference.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        OverlayReferenceMenu::popup(m_grid,
+                                    m_grid->indexAt(at).data(AlbumGridModel::EntryRole).toString(),
+                                    m_grid->viewport()->mapToGlobal(at));
     });
     layout->addWidget(m_grid, 1);
 

@@ -11,6 +11,7 @@
 #include "capture/LiveViewZoom.h"
 #include "capture/ManualFocusRule.h"
 #include "capture/MovieRecorder.h"
+#include "capture/OverlayReference.h"
 #include "capture/TimeExposure.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
@@ -23,6 +24,7 @@
 #include "screens/capture/ProgramHost.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
+#include "screens/capture/WaveformPanelView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
 #include "screens/programs/DefaultView.h"
@@ -53,6 +55,7 @@ CaptureViewController::CaptureViewController(QWidget* parent, Clock& clock)
     : QWidget(parent)
     , m_session(new LiveViewSession(this, clock))
     , m_analysis(new LiveViewAnalysis(this))
+    , m_overlayReference(new OverlayReference(this))
     , m_clock(clock)
     , m_zoom(new LiveViewZoom(this))
     , m_autofocus(new Autofocus(this))
@@ -207,6 +210,14 @@ void CaptureViewController::connectActions() {
     connect(m_session, &LiveViewSession::frameFailed, this, &CaptureViewController::frameFailed);
     connect(m_session, &LiveViewSession::stopped, this, &CaptureViewController::liveViewStopped);
     connect(m_analysis, &LiveViewAnalysis::analysed, this, &CaptureViewController::analysed);
+    connect(m_overlayReference, &OverlayReference::pictureChanged, this,
+            &CaptureViewController::refreshAids);
+    connect(m_liveView->toolDraw(), &ToolDrawerView::overlayPictureAsked, this,
+            &CaptureViewController::chooseOverlayPicture);
+    connect(m_liveView->waveformView(), &WaveformPanelView::modeSwitchAsked, this, [this] {
+        m_liveView->toolDraw()->perform(ToolDrawerView::Waveform,
+                                        ToolDrawerView::AidAction::Parade);
+    });
     connect(NotificationCenter::sharedInstance(),
             &NotificationCenter::NotificationConnectStateChanged, this,
             &CaptureViewController::connectStatusDidChange);
@@ -437,8 +448,9 @@ void CaptureViewController::dezoom() {
 void CaptureViewController::frameReady(const QImage& image, const FocusModel& focus) {
     m_liveView->frameProblemLabel()->hide();
     const quint64 number = ++m_frameNumber;
+    followOverlayReference();
     const AnalysisNeeds needs = analysisNeeds();
-    if (needs.focusPeaking || needs.clipping) {
+    if (needs.overFrame()) {
         // Shown when its aids are in (analysed(), which brings the frame
         // back); when the analysis falls behind, only its newest waiting
         // frame is analysed, and so shown.
@@ -452,9 +464,9 @@ void CaptureViewController::frameReady(const QImage& image, const FocusModel& fo
         m_analysis->submit(image, number, needs);
 }
 
-void CaptureViewController::showFrame(const QImage& image, const FocusModel& focus,
-                                      quint64 number) {
-    m_liveView->setFrame(image, number);
+void CaptureViewController::showFrame(const QImage& image, const FocusModel& focus, quint64 number,
+                                      const QImage& instead) {
+    m_liveView->setFrame(image, number, instead);
     // The navigator shows the whole picture while zoomed: the last frame
     // from before (the zoomed frames show only the crop).
     if (ZUNODefaults::liveViewZoom() <= 0)

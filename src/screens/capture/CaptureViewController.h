@@ -25,6 +25,7 @@ class BurstNumber;
 class FocusDrive;
 class FocusPointControl;
 class LiveViewZoom;
+class OverlayReference;
 class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
@@ -204,6 +205,8 @@ public:
     LiveViewSession* session() const { return m_session; }
     LiveViewAnalysis* analysis() const { return m_analysis; }
     LiveViewAreaView* liveView() const { return m_liveView; }
+    LiveViewPane* livePane() const { return m_liveView; }
+    OverlayReference* overlayReference() const { return m_overlayReference; }
     ZUNOImageView* eventImageView() const { return m_liveView->eventImageView(); }
     ZUNOScaleView* scaleView() const { return m_liveView->scaleView(); }
     PeakingOverlayView* maskgridsView() const { return m_liveView->maskgridsView(); }
@@ -272,12 +275,19 @@ private:
     void connectActions();
     void addGridView();
     void frameReady(const QImage& image, const FocusModel& focus);
-    void showFrame(const QImage& image, const FocusModel& focus, quint64 number);
+    // `instead`: painted in place of the frame (false colour, the overlay).
+    void showFrame(const QImage& image, const FocusModel& focus, quint64 number,
+                   const QImage& instead = QImage());
     void placeAids(const AnalysisResult& result);
     void releaseHeldFrame();
     void analysed(const AnalysisResult& result);
     AnalysisNeeds analysisNeeds() const;
     void refreshAids();
+    // The overlay's reference: the choice stored, else the newest capture.
+    void followOverlayReference();
+    void chooseOverlayPicture();
+    // What part of the whole picture the frames show (zoomed live view).
+    QRectF shownPart() const;
     void raisePanels();
     void liveViewStopped();
     void frameFailed();
@@ -307,6 +317,7 @@ private:
 
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
+    OverlayReference* m_overlayReference;
     Clock& m_clock;
     LiveViewPane* m_liveView = nullptr;
     ShutterBar* m_bar = nullptr;
@@ -314,8 +325,9 @@ private:
     FrameStats m_stats;
 
     quint64 m_frameNumber = 0;
-    // The newest frame that waits for its peaking or clipping (it is shown
-    // with the aids computed from it, never with another frame's).
+    // The newest frame that waits for its aids drawn over or in place of it
+    // (it is shown with the aids computed from it, never with another
+    // frame's).
     struct HeldFrame {
         quint64 number = 0;
         QImage image;

@@ -12,11 +12,13 @@
 #include "capture/LiveViewZoom.h"
 #include "capture/ManualFocusRule.h"
 #include "capture/MovieRecorder.h"
+#include "capture/OverlayReference.h"
 #include "capture/TimeExposure.h"
 #include "core/AppState.h"
 #include "core/BoxActivity.h"
 #include "link/table/CameraConfigModel.h"
 #include "programs/ReadoutRefresh.h"
+#include "screens/capture/FocusPointControl.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
@@ -24,45 +26,108 @@
 #include "screens/capture/ReviewOverlay.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
+#include "screens/capture/WaveformPanelView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
 #include "screens/programs/ProgramPanelView.h"
+#include "storage/ZUNODataManager.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/StopwatchLabel.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoStyle.h"
 #include "widgets/ZunoTexts.h"
 #include <QEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <utility>
 
-// --- Histogram, peaking and clipping ----------------------------------------
+// --- Picture aids --------------------------------------------------------------
 
 AnalysisNeeds CaptureViewController::analysisNeeds() const {
+    using D = ZUNODefaults;
     AnalysisNeeds needs;
-    needs.histogram = ZUNODefaults::histogram();
-    needs.focusPeaking = ZUNODefaults::focusPeaking();
-    needs.clipping = ZUNODefaults::clipping();
-    needs.peakingLevel = int(ZUNODefaults::peakingLevel());
-    needs.peakingColor = int(ZUNODefaults::peakingColor());
+    needs.histogram = D::histogram();
+    needs.focusPeaking = D::focusPeaking();
+    needs.clipping = D::clipping();
+    needs.peakingLevel = int(D::peakingLevel());
+    needs.peakingColor = int(D::peakingColor());
     needs.displaySize = m_liveView->eventImageView()->size() * devicePixelRatioF();
+    if (D::zebras())
+        needs.zebras =
+            ZebraLevels{int(D::zebraLevel()), D::zebraShadows(), int(D::zebraShadowLevel())};
+    needs.falseColour = D::falseColour();
+    if (D::waveform())
+        needs.waveform = D::waveformParade() ? Waveform::Mode::Parade : Waveform::Mode::Luma;
+    if (D::overlay() && !m_overlayReference->picture().isNull()) {
+        OverlaySettings& overlay = needs.overlay;
+        overlay.reference = m_overlayReference->picture();
+        overlay.opacityPercent = int(D::overlayOpacity());
+        overlay.difference = D::overlayDifference();
+        overlay.mirror = D::mirror();
+        overlay.rotate = D::rotate();
+        overlay.crop = shownPart();
+    }
     return needs;
+}
+
+QRectF CaptureViewController::shownPart() const {
+    const qint64 step = ZUNODefaults::liveViewZoom();
+    const QSizeF picture = m_liveView->pictureRect().size();
+    if (step <= 0 || picture.isEmpty())
+        return {0, 0, 1, 1};
+    // Around the focus frame as the navigator shows it over the whole picture.
+    const QPointF centre = m_focusPoint->focusCentreIn(picture);
+    return ReferenceOverlay::zoomCrop(centre, double(LiveViewLayout::zoomFactor(step)));
+}
+
+void CaptureViewController::followOverlayReference() {
+    if (!ZUNODefaults::overlay())
+        return;
+    const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
+    // The catalogue orders the newest first.
+    m_overlayReference->follow(ZUNODefaults::overlayReference(),
+                               captures.isEmpty() ? QString() : captures.first().remotePath);
+}
+
+void CaptureViewController::chooseOverlayPicture() {
+    auto* dialog =
+        new QFileDialog(this, ZunoTexts::localized("Overlay Choose Title"),
+                        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                        QStringLiteral("*.jpg *.jpeg *.png *.tif *.tiff *.heic"));
+    dialog->setObjectName(QStringLiteral("overlayPictureDialog"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        ZUNODefaults::setOverlayReference(OverlayReferenceLoader::referenceForFile(path));
+        ZUNODefaults::setOverlay(true);
+        m_liveView->toolDraw()->refreshAids();
+        followOverlayReference();
+        refreshAids();
+    });
+    dialog->open(); // window-modal, not a nested loop
 }
 
 void CaptureViewController::analysed(const AnalysisResult& result) {
     if (!isActivating())
         return;
+    const AnalysisNeeds needs = analysisNeeds();
+    // Painted in place of the frame only while such an aid is still on.
+    const QImage instead = needs.falseColour || needs.overlayOn() ? result.shown : QImage();
     // A frame newer than the one shown comes with its aids; an older one
     // (from before the aids went off and on) is passed.
     if (result.frame > m_liveView->frameNumber() && !result.source.isNull()) {
         if (m_heldFrame && m_heldFrame->number <= result.frame)
             m_heldFrame.reset();
-        showFrame(result.source, m_heldFocus, result.frame);
+        showFrame(result.source, m_heldFocus, result.frame, instead);
+    } else if (result.frame == m_liveView->frameNumber() && m_liveView->hasFrame()) {
+        // The frame on screen analysed again (an aid turned on meanwhile).
+        m_liveView->setFrame(m_liveView->image(), result.frame, instead);
     }
     if (!m_liveView->hasFrame())
         return;
@@ -84,14 +149,20 @@ void CaptureViewController::raisePanels() {
 
 void CaptureViewController::refreshAids() {
     const AnalysisNeeds needs = analysisNeeds();
-    if (!needs.focusPeaking && !needs.clipping)
+    if (!needs.overFrame())
         releaseHeldFrame();
     if (!needs.focusPeaking)
         m_liveView->peakingView()->hide();
     if (!needs.clipping)
         m_liveView->clippingView()->hide();
+    if (!needs.zebras)
+        m_liveView->zebraView()->hide();
     if (!needs.histogram)
         m_liveView->histogramView()->hide();
+    if (!needs.waveform)
+        m_liveView->waveformView()->hide();
+    if (!needs.falseColour && !needs.overlayOn() && m_liveView->hasFrame())
+        m_liveView->setFrame(m_liveView->image(), m_liveView->frameNumber());
     if (!needs.any()) {
         m_analysis->reset();
         return;
@@ -158,6 +229,14 @@ void CaptureViewController::buttonTag(int tag, int state, long zoom) {
         break;
     case ToolDrawerView::Delete:
         deleteReviewed();
+        break;
+    case ToolDrawerView::Zebras:
+    case ToolDrawerView::FalseColour:
+    case ToolDrawerView::Waveform:
+    case ToolDrawerView::Overlay:
+        // The drawer stored the aid's settings.
+        followOverlayReference();
+        refreshAids();
         break;
     case ToolDrawerView::Readout:
         ZUNODefaults::setLiveViewReadout(on);

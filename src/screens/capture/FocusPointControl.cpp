@@ -42,6 +42,14 @@ FocusGeometry::Brand FocusPointControl::brand() {
     return FocusGeometry::Brand::Other;
 }
 
+QPointF FocusPointControl::focusCentreIn(QSizeF picture) const {
+    const auto frame = FocusGeometry::navigatorFrame(
+        m_currentFocusModel, picture, brand(), ZUNODefaults::mirror(), ZUNODefaults::rotate());
+    if (!frame || picture.isEmpty())
+        return {0.5, 0.5};
+    return {frame->center().x() / picture.width(), frame->center().y() / picture.height()};
+}
+
 FocusGeometry FocusPointControl::focusGeometry() const {
     return FocusGeometry(QSizeF(m_pane->eventImageView()->size()), ZUNODefaults::mirror(),
                          ZUNODefaults::rotate());

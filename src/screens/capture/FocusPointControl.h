@@ -35,6 +35,10 @@ public:
     void forgetSavedPoint() { m_needUseSavedFocusPoint = false; }
 
     FocusModel currentFocusModel() const { return m_currentFocusModel; }
+    // Where the focus frame's middle lies in the whole picture of `picture`
+    // size, as fractions (as the navigator shows it); the middle without a
+    // camera space.
+    QPointF focusCentreIn(QSizeF picture) const;
     QPointF savedFocusPoint() const { return m_savedFocusPoint; }
     bool needUseSavedFocusPoint() const { return m_needUseSavedFocusPoint; }
 

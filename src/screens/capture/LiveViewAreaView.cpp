@@ -14,20 +14,23 @@ LiveViewAreaView::LiveViewAreaView(QWidget* parent)
     setMinimumSize(320, 220);
 }
 
-void LiveViewAreaView::setFrame(const QImage& frame, quint64 number) {
+void LiveViewAreaView::setFrame(const QImage& frame, quint64 number, const QImage& instead) {
     m_frame = frame;
+    m_instead = instead.size() == frame.size() ? instead : QImage();
     m_number = number;
     update();
 }
 
 void LiveViewAreaView::showPlaceholder(const QString& localPath) {
     m_frame = QImage();
+    m_instead = QImage();
     m_still = localPath.isEmpty() ? QImage() : PictureReader::fromFile(localPath, {}).image;
     update();
 }
 
 void LiveViewAreaView::showStill(const QImage& still) {
     m_frame = QImage();
+    m_instead = QImage();
     m_still = still;
     update();
 }
@@ -46,7 +49,7 @@ void LiveViewAreaView::resizeEvent(QResizeEvent* event) {
 void LiveViewAreaView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    const QImage& shown = m_frame.isNull() ? m_still : m_frame;
+    const QImage& shown = m_frame.isNull() ? m_still : shownImage();
     if (!shown.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(pictureRect(), shown);

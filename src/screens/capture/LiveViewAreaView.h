@@ -12,7 +12,9 @@ class LiveViewAreaView : public QWidget {
 public:
     explicit LiveViewAreaView(QWidget* parent = nullptr);
 
-    void setFrame(const QImage& frame, quint64 number);
+    // `instead`, when given, is painted in place of the frame (false colour,
+    // the frame under a reference picture); image() stays the frame itself.
+    void setFrame(const QImage& frame, quint64 number, const QImage& instead = QImage());
     // "ico_preview_default", or the picture of a file (a reviewed capture).
     void showPlaceholder(const QString& localPath = QString());
     // A decoded picture (a reviewed capture at full size) in place of frames.
@@ -23,6 +25,8 @@ public:
     const QImage& still() const { return m_still; }
 
     const QImage& image() const { return m_frame; }
+    // What is painted for the frame.
+    const QImage& shownImage() const { return m_instead.isNull() ? m_frame : m_instead; }
     bool hasFrame() const { return !m_frame.isNull(); }
     quint64 frameNumber() const { return m_number; }
     // Where the picture lands, in this view's coordinates.
@@ -39,6 +43,7 @@ protected:
 
 private:
     QImage m_frame;
+    QImage m_instead;
     quint64 m_number = 0;
     quint64 m_paintedNumber = 0;
     QImage m_still;     // a reviewed capture shown instead of the placeholder

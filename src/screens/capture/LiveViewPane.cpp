@@ -7,6 +7,7 @@
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ToolDrawerView.h"
+#include "screens/capture/WaveformPanelView.h"
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
 #include "widgets/ZunoTexts.h"
@@ -20,12 +21,15 @@ LiveViewPane::LiveViewPane(QWidget* parent)
     m_peakingView->setObjectName(QStringLiteral("peakingView"));
     m_clippingView = new PeakingOverlayView(this);
     m_clippingView->setObjectName(QStringLiteral("clippingView"));
+    m_zebraView = new PeakingOverlayView(this);
+    m_zebraView->setObjectName(QStringLiteral("zebraView"));
     m_maskgridsView = new PeakingOverlayView(this);
     m_maskgridsView->setObjectName(QStringLiteral("maskgridsView"));
     m_eventImageView = new ZUNOImageView(this);
     m_eventImageView->setZoomProvider([] { return long(ZUNODefaults::liveViewZoom()); });
     m_scaleView = new ZUNOScaleView(m_eventImageView);
     m_histogramView = new HistogramPanelView(HistogramPanelView::Mode::Live, this);
+    m_waveformView = new WaveformPanelView(this);
     m_labelLiveViewZoom = new QLabel(this);
     m_labelLiveViewZoom->setObjectName(QStringLiteral("labelLiveViewZoom"));
     m_labelLiveViewZoom->setStyleSheet(
@@ -42,6 +46,7 @@ LiveViewPane::LiveViewPane(QWidget* parent)
     m_toolDraw = new ToolDrawerView(this);
     for (QWidget* overlay :
          {static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView),
+          static_cast<QWidget*>(m_zebraView), static_cast<QWidget*>(m_waveformView),
           static_cast<QWidget*>(m_maskgridsView), static_cast<QWidget*>(m_eventImageView),
           static_cast<QWidget*>(m_scaleView), static_cast<QWidget*>(m_histogramView),
           static_cast<QWidget*>(m_labelLiveViewZoom), static_cast<QWidget*>(m_readout),
@@ -60,7 +65,8 @@ void LiveViewPane::layoutOverlays() {
     const QRect picture = pictureRect().toAlignedRect();
     for (QWidget* overlay :
          {static_cast<QWidget*>(m_eventImageView), static_cast<QWidget*>(m_maskgridsView),
-          static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView)})
+          static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView),
+          static_cast<QWidget*>(m_zebraView)})
         overlay->setGeometry(picture);
     const double scale = FocusGeometry::kNavigatorScale;
     const QSize navigator(qRound(picture.width() * scale), qRound(picture.height() * scale));
@@ -69,6 +75,7 @@ void LiveViewPane::layoutOverlays() {
               navigator));
     if (m_histogramView->isVisible())
         m_histogramView->layoutIn(size(), ZUNODefaults::colorSpace());
+    placeWaveform();
     // The drawer's bottom 50 points above the overlay's bottom.
     m_toolDraw->move(picture.left(), picture.bottom() + 1 - 50 - m_toolDraw->height());
     placeReadout();
@@ -131,21 +138,42 @@ bool LiveViewPane::placeAids(const AnalysisResult& result, const AnalysisNeeds& 
     };
     place(m_peakingView, needs.focusPeaking, result.peaking);
     place(m_clippingView, needs.clipping, result.clipping);
+    place(m_zebraView, needs.zebras.has_value(), result.zebras);
+    bool panels = false;
     if (!needs.histogram || result.hist.isNull()) {
         m_histogramView->hide();
-        return false;
+    } else {
+        const qint64 colorSpace = ZUNODefaults::colorSpace();
+        m_histogramView->showResult(result, colorSpace);
+        m_histogramView->layoutIn(size(), colorSpace);
+        m_histogramView->show();
+        m_histogramView->raise();
+        panels = true;
     }
-    const qint64 colorSpace = ZUNODefaults::colorSpace();
-    m_histogramView->showResult(result, colorSpace);
-    m_histogramView->layoutIn(size(), colorSpace);
-    m_histogramView->show();
-    m_histogramView->raise();
-    m_toolDraw->raise();
-    return true;
+    if (!needs.waveform || result.waveform.isNull()) {
+        m_waveformView->hide();
+    } else {
+        m_waveformView->setDrawing(result.waveform);
+        m_waveformView->show();
+        placeWaveform();
+        m_waveformView->raise();
+        panels = true;
+    }
+    if (panels)
+        m_toolDraw->raise();
+    return panels;
+}
+
+void LiveViewPane::placeWaveform() {
+    if (m_waveformView->isVisible())
+        m_waveformView->layoutIn(size(), m_histogramView->isVisible() ? m_histogramView->geometry()
+                                                                      : QRect());
 }
 
 void LiveViewPane::hideAids() {
     m_peakingView->hide();
     m_clippingView->hide();
+    m_zebraView->hide();
     m_histogramView->hide();
+    m_waveformView->hide();
 }

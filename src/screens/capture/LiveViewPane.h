@@ -7,14 +7,15 @@ class HistogramPanelView;
 class PeakingOverlayView;
 class QLabel;
 class ToolDrawerView;
+class WaveformPanelView;
 class ZUNOImageView;
 class ZUNOScaleView;
 struct AnalysisNeeds;
 
 // The live-view pane: the picture area with its overlays (the focus frame and
-// touch layer, the navigator, grids, peaking, clipping, the histogram, the
-// zoom label, the readout, the frame-problem note) and the tool drawer,
-// each kept over the displayed picture as the pane resizes.
+// touch layer, the navigator, grids, peaking, clipping, zebras, the
+// histogram and the waveform panels, the zoom label, the readout, the frame-problem note) and the
+// tool drawer, each kept over the displayed picture as the pane resizes.
 class LiveViewPane : public LiveViewAreaView {
     Q_OBJECT
 public:
@@ -25,7 +26,9 @@ public:
     PeakingOverlayView* maskgridsView() const { return m_maskgridsView; }
     PeakingOverlayView* peakingView() const { return m_peakingView; }
     PeakingOverlayView* clippingView() const { return m_clippingView; }
+    PeakingOverlayView* zebraView() const { return m_zebraView; }
     HistogramPanelView* histogramView() const { return m_histogramView; }
+    WaveformPanelView* waveformView() const { return m_waveformView; }
     ToolDrawerView* toolDraw() const { return m_toolDraw; }
     QLabel* labelLiveViewZoom() const { return m_labelLiveViewZoom; }
     QLabel* frameProblemLabel() const { return m_frameProblem; }
@@ -38,21 +41,25 @@ public:
     // Shows `text` below the placeholder picture.
     void showFrameProblem(const QString& text);
     void showReadout(const QString& text);
-    // Peaking and clipping over the frame they were computed from; true when
-    // the histogram is shown (it is raised over the other overlays).
+    // Peaking, clipping and zebras over the frame they were computed from;
+    // true when a panel (histogram, waveform) is shown: it is raised over the
+    // other overlays.
     bool placeAids(const AnalysisResult& result, const AnalysisNeeds& needs);
     void hideAids();
 
 private:
     void placeFrameProblem();
     void placeReadout();
+    void placeWaveform();
 
     PeakingOverlayView* m_peakingView = nullptr;
     PeakingOverlayView* m_clippingView = nullptr;
     PeakingOverlayView* m_maskgridsView = nullptr;
+    PeakingOverlayView* m_zebraView = nullptr;
     ZUNOImageView* m_eventImageView = nullptr;
     ZUNOScaleView* m_scaleView = nullptr;
     HistogramPanelView* m_histogramView = nullptr;
+    WaveformPanelView* m_waveformView = nullptr;
     QLabel* m_labelLiveViewZoom = nullptr;
     QLabel* m_frameProblem = nullptr;
     QLabel* m_readout = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/capture/ReviewStrip.h"
 
 #include "library/PictureReader.h"
+#include "screens/capture/OverlayReferenceMenu.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
 
@@ -24,6 +25,13 @@ ReviewStrip::ReviewStrip(QWidget* parent)
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         emit entryChosen(item->data(Qt::UserRole).toString());
+    });
+    // A capture as the live view's overlay reference.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        const QListWidgetItem* item = itemAt(at);
+        OverlayReferenceMenu::popup(this, item ? item->data(Qt::UserRole).toString() : QString(),
+                                    viewport()->mapToGlobal(at));
     });
 }
 

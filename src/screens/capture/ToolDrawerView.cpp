@@ -3,13 +3,18 @@
 #include "capture/ClickRule.h"
 
 #include "base/ZUNODefaults.h"
+#include "screens/capture/FalseColourLegendView.h"
 #include "widgets/LayerView.h"
 #include "widgets/ZunoIcons.h"
 #include "widgets/ZunoTexts.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 constexpr int kButtonSize = 38;
@@ -19,17 +24,61 @@ void setPicture(QPushButton* button, const char* name) {
     button->setIcon(ZunoIcons::icon(QLatin1String(name)));
     button->setProperty("imageName", QLatin1String(name));
 }
+
+struct AidLook {
+    ToolDrawerView::Tag tag;
+    const char* objectName;
+    const char* tipKey;
+    const char* normal;
+    const char* selected;
+};
+constexpr AidLook kAids[] = {
+    {ToolDrawerView::Zebras, "zebrasButton", "Tool Zebras", "ico_zebras_normal",
+     "ico_zebras_selected"},
+    {ToolDrawerView::FalseColour, "falseColourButton", "Tool False Colour",
+     "ico_falsecolour_normal", "ico_falsecolour_selected"},
+    {ToolDrawerView::Waveform, "waveformButton", "Tool Waveform", "ico_waveform_normal",
+     "ico_waveform_selected"},
+    {ToolDrawerView::Overlay, "overlayButton", "Tool Overlay", "ico_overlay_normal",
+     "ico_overlay_selected"},
+};
+
+// Levels stored out of range (an edited file) are brought back in.
+qint64 percentStep(qint64 value, int step, int low, int high) {
+    return std::clamp<qint64>(value + step, low, high);
+}
 } // namespace
+
+const QList<ToolDrawerView::AidKey>& ToolDrawerView::aidKeys() {
+    using A = AidAction;
+    static const QList<AidKey> keys = {
+        {QKeySequence(Qt::Key_Z), Zebras, A::Toggle},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Z), Zebras, A::ZebraShadows},
+        {QKeySequence(Qt::ALT | Qt::Key_Up), Zebras, A::ZebraLevelUp},
+        {QKeySequence(Qt::ALT | Qt::Key_Down), Zebras, A::ZebraLevelDown},
+        {QKeySequence(Qt::Key_F), FalseColour, A::Toggle},
+        {QKeySequence(Qt::Key_W), Waveform, A::Toggle},
+        {QKeySequence(Qt::SHIFT | Qt::Key_W), Waveform, A::Parade},
+        {QKeySequence(Qt::Key_O), Overlay, A::Toggle},
+        {QKeySequence(Qt::SHIFT | Qt::Key_O), Overlay, A::Difference},
+        {QKeySequence(Qt::Key_BracketRight), Overlay, A::OpacityUp},
+        {QKeySequence(Qt::Key_BracketLeft), Overlay, A::OpacityDown},
+    };
+    return keys;
+}
 
 ToolDrawerView::ToolDrawerView(QWidget* parent)
     : QWidget(parent)
     , m_back(new LayerView(QColor(0, 0, 0, 128), this))
     , m_slide(new QPropertyAnimation(m_back, "pos", this))
-    , m_direction(new QPushButton(m_back)) {
+    , m_direction(new QPushButton(m_back))
+    , m_legend(new FalseColourLegendView(this)) {
     setObjectName(QStringLiteral("toolDraw"));
-    setFixedSize(391, 71);
+    setFixedSize(kStripWidth + 15, kRowHeight);
     m_back->setObjectName(QStringLiteral("backView"));
     m_back->setGeometry(kClosedX, (height() - kStripHeight) / 2, kStripWidth, kStripHeight);
+    m_legend->move(8, 0);
+    m_legend->hide();
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::InOutQuad);
 
@@ -42,6 +91,8 @@ ToolDrawerView::ToolDrawerView(QWidget* parent)
     addTool(Histogram, "histogram", "Tool Histogram");
     addTool(Peaking, "peakButton", "Tool Peaking");
     addTool(Clipping, "clippingButton", "Tool Clipping");
+    for (const AidLook& aid : kAids)
+        addTool(aid.tag, aid.objectName, aid.tipKey);
     addTool(Readout, "readoutButton", "Tool Readout");
     addTool(Zoom, "zoomButton", "Tool Zoom");
     addTool(Exif, "toolExif", "Tool Exif");
@@ -70,6 +121,32 @@ ToolDrawerView::ToolDrawerView(QWidget* parent)
     connect(button(Clipping), &QPushButton::clicked, this, &ToolDrawerView::clippingAction);
     connect(button(Readout), &QPushButton::clicked, this, &ToolDrawerView::readoutAction);
     connect(button(Zoom), &QPushButton::clicked, this, &ToolDrawerView::zoomAction);
+    for (const AidLook& aid : kAids) {
+        QPushButton* tool = button(aid.tag);
+        tool->setCheckable(true);
+        const Tag tag = aid.tag;
+        connect(tool, &QPushButton::clicked, this,
+                [this, tag] { perform(tag, AidAction::Toggle); });
+        // The levels, modes and reference picture: on the button's menu.
+        tool->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tool, &QWidget::customContextMenuRequested, this,
+                [this, tag] { showAidMenu(tag); });
+        QStringList keys;
+        for (const AidKey& key : aidKeys())
+            if (key.tag == tag)
+                keys << key.keys.toString(QKeySequence::NativeText);
+        tool->setProperty("keysTip", tool->toolTip() + QStringLiteral(" (") +
+                                         keys.join(QStringLiteral(", ")) + u')');
+    }
+    for (const AidKey& key : aidKeys()) {
+        auto* shortcut = new QShortcut(key.keys, this);
+        shortcut->setEnabled(false);
+        const Tag tag = key.tag;
+        const AidAction action = key.action;
+        connect(shortcut, &QShortcut::activated, this,
+                [this, tag, action] { perform(tag, action); });
+        m_aidShortcuts << shortcut;
+    }
     connect(button(Exif), &QPushButton::clicked, this,
             [this] { pictureToolAction(button(Exif), "ico_tool_exif", "ico_tool_exif_selected"); });
     connect(button(ReviewHistogram), &QPushButton::clicked, this, [this] {
@@ -136,6 +213,7 @@ void ToolDrawerView::refreshFromPreferences() {
     m_readout = ZUNODefaults::liveViewReadout();
     setPicture(button(Readout), m_readout ? "ico_readout_selected" : "ico_readout_normal");
     setPicture(button(Zoom), "ico_zoom_normal");
+    refreshAids();
     const bool states[] = {mirror, grid, m_isHistogram, m_peak, m_clipping, m_readout};
     const Tag checkable[] = {Mirror, Grids, Histogram, Peaking, Clipping, Readout};
     for (int i = 0; i < 6; ++i) {
@@ -184,9 +262,13 @@ bool ToolDrawerView::isPictureTool(const QPushButton* tool) const {
 }
 
 void ToolDrawerView::setLiveToolsVisible(bool visible) {
+    m_liveTools = visible;
     for (QPushButton* tool : std::as_const(m_tools))
         if (!isPictureTool(tool))
             tool->setVisible(visible);
+    for (QShortcut* shortcut : std::as_const(m_aidShortcuts))
+        shortcut->setEnabled(visible);
+    placeLegend();
 }
 
 void ToolDrawerView::setPictureToolsVisible(bool visible) {
@@ -259,4 +341,158 @@ void ToolDrawerView::readoutAction() {
 void ToolDrawerView::zoomAction() {
     // As a double click steps: the keyboard's way to zoom.
     report(button(Zoom), 0, ClickRule::nextZoomStep(m_zoom));
+}
+
+// --- Exposure aids -----------------------------------------------------------
+
+const Setting<bool>& ToolDrawerView::aidSetting(Tag tag) {
+    switch (tag) {
+    case FalseColour:
+        return ZUNODefaults::Settings::falseColour;
+    case Waveform:
+        return ZUNODefaults::Settings::waveform;
+    case Overlay:
+        return ZUNODefaults::Settings::overlay;
+    default:
+        return ZUNODefaults::Settings::zebras;
+    }
+}
+
+void ToolDrawerView::refreshAids() {
+    using D = ZUNODefaults;
+    for (const AidLook& aid : kAids) {
+        const bool on = D::value(aidSetting(aid.tag));
+        QPushButton* tool = button(aid.tag);
+        tool->setChecked(on);
+        setPicture(tool, on ? aid.selected : aid.normal);
+        // The level the keys moved, so it can be read without the menu.
+        const auto percent = [](qint64 value) {
+            return ZunoTexts::localized(QStringLiteral("Aid Percent"), {QString::number(value)});
+        };
+        QString state;
+        if (aid.tag == Zebras)
+            state = percent(D::zebraLevel());
+        else if (aid.tag == Overlay)
+            state = D::overlayDifference() ? ZunoTexts::localized("Overlay Difference")
+                                           : percent(D::overlayOpacity());
+        else if (aid.tag == Waveform)
+            state = ZunoTexts::localized(D::waveformParade() ? "Waveform Parade" : "Waveform Luma");
+        const QString tip = tool->property("keysTip").toString();
+        tool->setToolTip(state.isEmpty() ? tip : tip + QStringLiteral(": ") + state);
+    }
+    placeLegend();
+}
+
+void ToolDrawerView::placeLegend() {
+    const bool shown = m_liveTools && ZUNODefaults::falseColour();
+    const int height = kRowHeight + (shown ? FalseColourLegendView::kHeight : 0);
+    m_legend->setVisible(shown);
+    if (this->height() == height)
+        return;
+    // Taller by the legend, the strip at the bottom: the workspace keeps the
+    // drawer's bottom in place.
+    setFixedSize(width(), height);
+    const int stripY = height - kRowHeight + (kRowHeight - kStripHeight) / 2;
+    m_back->move(m_back->x(), stripY);
+    if (m_slide->state() == QAbstractAnimation::Running)
+        m_slide->setEndValue(QPoint(m_targetX, stripY));
+}
+
+void ToolDrawerView::adjustAid(Tag tag, const std::function<void()>& change) {
+    change();
+    refreshAids();
+    report(button(tag), ZUNODefaults::value(aidSetting(tag)) ? 1 : 0);
+}
+
+void ToolDrawerView::perform(Tag tag, AidAction action) {
+    using D = ZUNODefaults;
+    switch (action) {
+    case AidAction::Toggle:
+        adjustAid(tag, [tag] { D::setValue(aidSetting(tag), !D::value(aidSetting(tag))); });
+        return;
+    case AidAction::ZebraShadows:
+        adjustAid(Zebras, [] { D::setZebraShadows(!D::zebraShadows()); });
+        return;
+    case AidAction::ZebraLevelUp:
+    case AidAction::ZebraLevelDown: {
+        const int step = action == AidAction::ZebraLevelUp ? kZebraStep : -kZebraStep;
+        adjustAid(Zebras,
+                  [step] { D::setZebraLevel(percentStep(D::zebraLevel(), step, 50, 100)); });
+        return;
+    }
+    case AidAction::Parade:
+        adjustAid(Waveform, [] { D::setWaveformParade(!D::waveformParade()); });
+        return;
+    case AidAction::Difference:
+        adjustAid(Overlay, [] { D::setOverlayDifference(!D::overlayDifference()); });
+        return;
+    case AidAction::OpacityUp:
+    case AidAction::OpacityDown: {
+        const int step = action == AidAction::OpacityUp ? kOpacityStep : -kOpacityStep;
+        adjustAid(Overlay, [step] {
+            D::setOverlayOpacity(percentStep(D::overlayOpacity(), step, 10, 100));
+        });
+        return;
+    }
+    case AidAction::LastCapture:
+        adjustAid(Overlay, [] { D::setOverlayReference(QVariant()); });
+        return;
+    }
+}
+
+void ToolDrawerView::showAidMenu(Tag tag) {
+    using D = ZUNODefaults;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto choice = [&](const QString& text, bool checked, std::function<void()> change) {
+        QAction* item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(checked);
+        connect(item, &QAction::triggered, this,
+                [this, tag, change = std::move(change)] { adjustAid(tag, change); });
+    };
+    const auto percent = [](int value) {
+        return ZunoTexts::localized(QStringLiteral("Aid Percent"), {QString::number(value)});
+    };
+    switch (tag) {
+    case Zebras:
+        for (const int level : {90, 95, 98, 100})
+            choice(percent(level), D::zebraLevel() == level, [level] { D::setZebraLevel(level); });
+        menu->addSeparator();
+        choice(ZunoTexts::localized("Zebra Shadows"), D::zebraShadows(),
+               [] { D::setZebraShadows(!D::zebraShadows()); });
+        for (const int level : {2, 5, 10})
+            choice(ZunoTexts::localized(QStringLiteral("Zebra Shadow Level"),
+                                        {QString::number(level)}),
+                   D::zebraShadows() && D::zebraShadowLevel() == level, [level] {
+                       D::setZebraShadows(true);
+                       D::setZebraShadowLevel(level);
+                   });
+        break;
+    case Waveform:
+        choice(ZunoTexts::localized("Waveform Luma"), !D::waveformParade(),
+               [] { D::setWaveformParade(false); });
+        choice(ZunoTexts::localized("Waveform Parade"), D::waveformParade(),
+               [] { D::setWaveformParade(true); });
+        break;
+    case Overlay:
+        for (const int opacity : {25, 50, 75, 100})
+            choice(percent(opacity), !D::overlayDifference() && D::overlayOpacity() == opacity,
+                   [opacity] {
+                       D::setOverlayDifference(false);
+                       D::setOverlayOpacity(opacity);
+                   });
+        choice(ZunoTexts::localized("Overlay Difference"), D::overlayDifference(),
+               [] { D::setOverlayDifference(!D::overlayDifference()); });
+        menu->addSeparator();
+        choice(ZunoTexts::localized("Overlay Last Capture"), D::overlayReference().isEmpty(),
+               [] { D::setOverlayReference(QVariant()); });
+        connect(menu->addAction(ZunoTexts::localized("Overlay Choose Picture")),
+                &QAction::triggered, this, &ToolDrawerView::overlayPictureAsked);
+        break;
+    default:
+        delete menu;
+        return;
+    }
+    menu->popup(button(tag)->mapToGlobal(QPoint(0, button(tag)->height())));
 }
