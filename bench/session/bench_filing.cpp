@@ -16,10 +16,10 @@
 //   bench_filing [pictures per batch (default 40)]
 #include "session/SessionFiler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
