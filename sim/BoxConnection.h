@@ -29,6 +29,8 @@ public:
     void start();
     // Sends a reply held back by a hold fault; nothing when none is held.
     void release();
+    // Ends the exchange with a TCP reset, as a box losing power does.
+    void resetNow() { resetConnection(); }
 
 signals:
     void finished();

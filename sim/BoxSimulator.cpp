@@ -1,12 +1,14 @@
 #include "sim/BoxSimulator.h"
 
 #include "sim/BoxConnection.h"
+#include "sim/CaptureControl.h"
 #include "sim/FirmwareControl.h"
 #include "wire/WireFormat.h"
 
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -50,13 +52,89 @@ BoxSimulator::~BoxSimulator() = default;
 bool BoxSimulator::listen(const QHostAddress& address, quint16 port) {
     if (!m_server->listen(address, port))
         return false;
+    m_address = address;
     m_port = m_server->serverPort();
     return true;
 }
 
 void BoxSimulator::close() {
+    ++m_outage;
+    m_portHold.release();
     m_server->close();
     m_port = 0;
+    m_reach = Reach::Up;
+}
+
+void BoxSimulator::restartBox(int awayMs) {
+    QMetaObject::invokeMethod(
+        this, [this, awayMs] { beginOutage(FaultPlan::Kind::Restart, 0, awayMs); },
+        Qt::QueuedConnection);
+}
+
+void BoxSimulator::dropWifi(int silentMs, int awayMs) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, silentMs, awayMs] { beginOutage(FaultPlan::Kind::WifiDrop, silentMs, awayMs); },
+        Qt::QueuedConnection);
+}
+
+void BoxSimulator::beginOutage(FaultPlan::Kind kind, int silentMs, int awayMs) {
+    if (m_port.load() == 0)
+        return;
+    const int outage = ++m_outage;
+    if (kind == FaultPlan::Kind::Restart) {
+        goAway(true, awayMs);
+        return;
+    }
+    m_reach = Reach::Silent;
+    emit reachChanged(Reach::Silent);
+    QTimer::singleShot(silentMs, this, [this, outage, awayMs] {
+        if (outage == m_outage)
+            goAway(false, awayMs);
+    });
+}
+
+void BoxSimulator::goAway(bool restart, int awayMs) {
+    const int outage = m_outage;
+    const quint16 port = m_port.load();
+    // Power gone: the exchange under way breaks. A Wi-Fi drop leaves it to
+    // the client's own time-out.
+    if (restart && m_connection)
+        m_connection->resetNow();
+    m_server->close();
+    m_portHold.hold(m_address, port);
+    m_reach = Reach::Away;
+    emit reachChanged(Reach::Away);
+    QTimer::singleShot(awayMs, this, [this, outage, port, restart] {
+        if (outage != m_outage)
+            return;
+        m_portHold.release();
+        if (!m_server->listen(m_address, port)) {
+            // Taken meanwhile: the box stays away.
+            m_port = 0;
+            return;
+        }
+        comeBack(restart);
+    });
+}
+
+void BoxSimulator::comeBack(bool restart) {
+    if (restart) {
+        QMutexLocker lock(&m_mutex);
+        m_eventFlag = false;
+        const SimContext context = serviceContext();
+        for (const auto& service : m_services)
+            service->restarted(context);
+    }
+    m_reach = Reach::Up;
+    emit reachChanged(Reach::Up);
+}
+
+void BoxSimulator::setAutoShoot(qint64 intervalMs) {
+    QMutexLocker lock(&m_mutex);
+    for (const auto& service : m_services)
+        if (auto* control = dynamic_cast<CaptureControl*>(service.get()))
+            control->setAutoShoot(intervalMs, m_clock.nowMs());
 }
 
 QString BoxSimulator::errorString() const {
@@ -150,6 +228,7 @@ bool BoxSimulator::resetTo(const QString& personality) {
     clearRawReplies();
     clearRequestLog();
     setEventFlag(false);
+    setAutoShoot(0);
     return true;
 }
 
@@ -161,6 +240,12 @@ void BoxSimulator::clearRawReplies() {
 ReplyPlan BoxSimulator::respond(const QByteArray& headerField, const QByteArray& content) {
     const QString code = WireFormat::parseRequestHeader(headerField).code;
     ReplyPlan plan;
+    if (m_reach.load() == Reach::Silent) {
+        // Lost on the way: the box never sees it.
+        plan.ending = ReplyPlan::Ending::Silence;
+        return plan;
+    }
+    std::optional<FaultPlan::Fault> outage;
     {
         QMutexLocker lock(&m_mutex);
         m_log.append({headerField, content});
@@ -171,30 +256,48 @@ ReplyPlan BoxSimulator::respond(const QByteArray& headerField, const QByteArray&
             return plan;
         }
         const SimContext context = serviceContext();
-        std::optional<SimReply> served;
-        bool isNumber = false;
-        const int number = code.toInt(&isNumber);
-        for (const auto& service : m_services) {
-            if (isNumber && (served = service->handle(number, content, context)))
-                break;
-        }
-        // Without a camera the box knows no camera command.
-        SimReply reply = served     ? *served
-                         : m_camera ? m_camera->handle(code, content)
-                                    : SimReply::unsupported();
-        bool eventPending = false;
         for (const auto& service : m_services)
-            eventPending = eventPending || service->eventPending(context);
+            service->advance(context);
         const FaultPlan::Active faults = m_faults.take(code);
-        if (faults.reply)
-            reply = replacedReply(*faults.reply);
-        plan = compose(reply, m_eventFlag || faults.event || eventPending, faults);
-        plan.held = faults.hold;
-        plan.pauseAfterBody = faults.pauseAfter;
+        outage = faults.outage;
+        if (outage) {
+            // The box dies, or the link goes, with the request unanswered.
+            plan.ending = outage->kind == FaultPlan::Kind::Restart ? ReplyPlan::Ending::Reset
+                                                                   : ReplyPlan::Ending::Silence;
+        } else {
+            std::optional<SimReply> served;
+            bool isNumber = false;
+            const int number = code.toInt(&isNumber);
+            for (const auto& service : m_services) {
+                if (isNumber && (served = service->handle(number, content, context)))
+                    break;
+            }
+            // Without a camera the box knows no camera command.
+            SimReply reply = served     ? *served
+                             : m_camera ? m_camera->handle(code, content)
+                                        : SimReply::unsupported();
+            bool eventPending = false;
+            for (const auto& service : m_services)
+                eventPending = eventPending || service->eventPending(context);
+            if (faults.reply)
+                reply = replacedReply(*faults.reply);
+            plan = compose(reply, m_eventFlag || faults.event || eventPending, faults);
+            plan.held = faults.hold;
+            plan.pauseAfterBody = faults.pauseAfter;
+        }
     }
     if (plan.held || plan.pauseAfterBody >= 0)
         ++m_held;
     emit requestReceived(headerField, content);
+    if (outage) {
+        const auto times = FaultPlan::outageTimes(*outage).value_or(FaultPlan::OutageTimes{});
+        // Queued before this exchange's end is: the server is gone before a
+        // waiting connection could be served. This exchange ends by its plan.
+        QMetaObject::invokeMethod(
+            this,
+            [this, kind = outage->kind, times] { beginOutage(kind, times.silentMs, times.awayMs); },
+            Qt::QueuedConnection);
+    }
     return plan;
 }
 

@@ -2,6 +2,7 @@
 
 #include "sim/FaultPlan.h"
 #include "sim/FirmwareSettings.h"
+#include "sim/PortHold.h"
 #include "sim/ReplyPlan.h"
 #include "sim/SimClock.h"
 #include "sim/SimReply.h"
@@ -86,7 +87,28 @@ public:
     QList<Request> requestLog() const;
     void clearRequestLog();
 
+    // Whether the box can be reached: up, silent (connections are taken but
+    // nothing is answered or even read into the log), or away (the port
+    // refuses).
+    enum class Reach { Up, Silent, Away };
+    Q_ENUM(Reach)
+    Reach reach() const { return m_reach.load(); }
+    // The box loses power: the exchange under way is reset, the port refuses
+    // for awayMs of real time, then the box listens again on the same port.
+    // The camera went on meanwhile; the new box reports none of the files
+    // on the card when it starts. Also a fault: CODE=restart[:MS].
+    void restartBox(int awayMs);
+    // The Wi-Fi goes: silence for silentMs, then the port refuses for awayMs,
+    // then the same box is back, its event record as it was. Also a fault:
+    // CODE=wifi-drop[:SILENT_MS,AWAY_MS].
+    void dropWifi(int silentMs, int awayMs);
+    // The camera shoots on its own every intervalMs of the box clock, from
+    // now on, as a photographer pressing the body's shutter; 0 stops it.
+    void setAutoShoot(qint64 intervalMs);
+
 signals:
+    // The box went silent, away, or came back (on the simulator's thread).
+    void reachChanged(BoxSimulator::Reach reach);
     // A whole request arrived (emitted on the simulator's thread).
     void requestReceived(const QByteArray& header, const QByteArray& content);
 
@@ -96,12 +118,21 @@ private:
     void serveNext();
     SimContext serviceContext() const; // with m_mutex held
     void exchangeEnded();
+    // On the simulator's thread.
+    void beginOutage(FaultPlan::Kind kind, int silentMs, int awayMs);
+    void goAway(bool restart, int awayMs);
+    void comeBack(bool restart);
     static ReplyPlan compose(const SimReply& reply, bool event, const FaultPlan::Active& faults);
 
     QTcpServer* m_server;
     BoxConnection* m_connection = nullptr;
     std::atomic<quint16> m_port{0};
     std::atomic<int> m_held{0};
+    std::atomic<Reach> m_reach{Reach::Up};
+    QHostAddress m_address;
+    PortHold m_portHold;
+    // Outages begun later make an earlier one's timers stand down.
+    int m_outage = 0;
 
     mutable QMutex m_mutex; // guards everything below
     QString m_personality;

@@ -35,7 +35,19 @@ void CardCapture::stopBurst(CardStore& card, const VirtualCamera& camera, qint64
     m_burst.reset();
 }
 
+void CardCapture::setAutoShoot(qint64 intervalMs, qint64 startMs) {
+    if (intervalMs <= 0) {
+        m_autoShoot.reset();
+        return;
+    }
+    m_autoShoot = AutoShoot{intervalMs, startMs + intervalMs};
+}
+
 void CardCapture::catchUp(CardStore& card, const VirtualCamera& camera, qint64 nowMs) {
+    if (m_autoShoot) {
+        for (; m_autoShoot->nextMs <= nowMs; m_autoShoot->nextMs += m_autoShoot->intervalMs)
+            release(card, camera, m_autoShoot->nextMs);
+    }
     if (!m_burst)
         return;
     while (m_burst->made < m_burst->limit) {

@@ -26,12 +26,20 @@ public:
     // False when no bulb exposure was started.
     bool stopBulb(CardStore& card, const VirtualCamera& camera, qint64 nowMs);
 
+    // Releases every intervalMs from startMs on, made lazily like a burst's
+    // frames; 0 stops them.
+    void setAutoShoot(qint64 intervalMs, qint64 startMs);
+    bool autoShooting() const { return m_autoShoot.has_value(); }
+
     void catchUp(CardStore& card, const VirtualCamera& camera, qint64 nowMs);
     // The camera's clock starts with the card (the box's power-on): pictures
     // are dated by the box clock's time since then.
     void reset(qint64 originMs = 0) {
+        const auto autoShoot = m_autoShoot;
         *this = CardCapture();
         m_originMs = originMs;
+        // The photographer's habit outlives the card.
+        m_autoShoot = autoShoot;
     }
 
 private:
@@ -41,6 +49,11 @@ private:
         int limit = 1;
     };
     std::optional<Burst> m_burst;
+    struct AutoShoot {
+        qint64 intervalMs = 0;
+        qint64 nextMs = 0;
+    };
+    std::optional<AutoShoot> m_autoShoot;
     std::optional<qint64> m_bulbStart;
     qint64 m_originMs = 0;
 };

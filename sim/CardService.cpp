@@ -1,3 +1,4 @@
+#include "sim/CaptureControl.h"
 #include "sim/CardCapture.h"
 #include "sim/CardStore.h"
 #include "sim/SimClock.h"
@@ -11,7 +12,7 @@ namespace {
 
 // The card and the shutter: file list, thumbnails, full files, deletion, the
 // event list, and the release commands that put new files on the card.
-class CardService : public SimService {
+class CardService : public SimService, public CaptureControl {
 public:
     enum Code {
         kTakePhoto = 1006,
@@ -94,6 +95,28 @@ public:
     bool eventPending(const SimContext& context) const override {
         const auto card = CardStore::existing(context.camera);
         return card && card->hasNewEntries(context.clock.nowMs());
+    }
+
+    void advance(const SimContext& context) override {
+        if (context.camera && (m_capture.autoShooting() || m_capture.burstRunning()))
+            m_capture.catchUp(cardFor(context), *context.camera, context.clock.nowMs());
+    }
+
+    void restarted(const SimContext& context) override {
+        if (!context.camera)
+            return;
+        // The pictures taken while the box was away are on the card first;
+        // then the new box's event record starts from that card.
+        advance(context);
+        if (const auto card = CardStore::existing(context.camera))
+            card->forgetNewEntries(context.clock.nowMs());
+    }
+
+    void setAutoShoot(qint64 intervalMs, qint64 nowMs) override {
+        // The releases due so far were made under the old setting.
+        if (m_camera && m_card)
+            m_capture.catchUp(*m_card, *m_camera, nowMs);
+        m_capture.setAutoShoot(intervalMs, nowMs);
     }
 
     void reset(const SimContext& context) override {

@@ -44,7 +44,8 @@ std::shared_ptr<CardStore> CardStore::forCamera(const VirtualCamera& camera, qui
     if (!card) {
         card = std::make_shared<CardStore>(camera.personality().brand == Personality::Brand::Canon,
                                            seed, nowMs);
-        card->fill(r.layout, CardShot::fromCamera(camera, 0));
+        if (!card->restoreFrom(nowMs))
+            card->fill(r.layout, CardShot::fromCamera(camera, 0));
     }
     return card;
 }
@@ -354,6 +355,14 @@ QStringList CardStore::takeNewEntries(qint64 nowMs) {
         }
     }
     return result;
+}
+
+void CardStore::forgetNewEntries(qint64 nowMs) {
+    QMutexLocker lock(&m_mutex);
+    for (CardFile& file : m_files) {
+        if (file.visibleAtMs <= nowMs)
+            file.announced = true;
+    }
 }
 
 std::optional<QByteArray> CardStore::fullFile(const QString& entry, qint64 nowMs) {

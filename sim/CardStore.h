@@ -79,6 +79,9 @@ public:
     bool hasNewEntries(qint64 nowMs) const;
     // The entries not reported yet, now marked as reported.
     QStringList takeNewEntries(qint64 nowMs);
+    // A box that starts again knows nothing of what it reported: what is on
+    // the card now counts as reported (files still being written do not).
+    void forgetNewEntries(qint64 nowMs);
 
     // A generated file's bytes are empty here; see generatedFile().
     std::optional<QByteArray> fullFile(const QString& entry, qint64 nowMs);
@@ -93,7 +96,23 @@ public:
     // How many generated files' bytes are kept.
     static constexpr int kCacheSize = 3;
 
+    // A card that outlives the simulator's process, as a real camera's card
+    // outlives a box that is switched off: cards made from now on start from
+    // this file when it holds a card of the same brand (else they are filled
+    // as their layout says), and saveState() writes it. Empty: none.
+    static void setStateFile(const QString& path);
+    // Writes the camera's card, if it has one, to the state file.
+    static void saveState(const VirtualCamera* camera, qint64 nowMs);
+    // The card as JSON; the camera's clock is `nowMs` less the card's origin.
+    QByteArray toJson(qint64 nowMs) const;
+    // Takes the files of a card saved by toJson, every one written and
+    // reported already (a box starting again reports nothing old); false,
+    // and nothing changed, for another brand or a malformed text.
+    bool restore(const QByteArray& json, qint64 nowMs);
+
 private:
+    // From the state file, when one is set and holds a card of this brand.
+    bool restoreFrom(qint64 nowMs);
     QString folder() const;
     QString nextName(const QString& prefix, const QString& extension);
     CardFile* find(const QString& entry, qint64 nowMs);

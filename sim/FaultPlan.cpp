@@ -24,8 +24,12 @@ constexpr KindName kKindNames[] = {
     {FaultPlan::Kind::Flood, "flood"},
     {FaultPlan::Kind::Event, "event"},
     {FaultPlan::Kind::Hold, "hold"},
+    {FaultPlan::Kind::Restart, "restart"},
+    {FaultPlan::Kind::WifiDrop, "wifi-drop"},
     {FaultPlan::Kind::Pause, "pause"},
 };
+
+constexpr int kMaxOutageMs = 600000;
 
 bool setError(QString* error, const QString& text) {
     if (error)
@@ -67,6 +71,14 @@ bool argumentFits(FaultPlan::Kind kind, const QString& argument, QString* error)
         if (argument.isEmpty() || isCount(argument, 60000))
             return true;
         return setError(error, QStringLiteral("drip takes a delay from 0 to 60000 ms"));
+    case Kind::Restart:
+    case Kind::WifiDrop:
+        if (FaultPlan::outageTimes(FaultPlan::Fault{kind, argument, false}))
+            return true;
+        return setError(error, kind == Kind::Restart
+                                   ? QStringLiteral("restart takes a time away from 0 to 600000 ms")
+                                   : QStringLiteral("wifi-drop takes SILENT_MS,AWAY_MS, each from "
+                                                    "0 to 600000"));
     case Kind::Unsupported:
     case Kind::Unknown:
     case Kind::Silence:
@@ -89,6 +101,30 @@ QString FaultPlan::kindName(Kind kind) {
             return QString::fromLatin1(entry.name);
     }
     return {};
+}
+
+std::optional<FaultPlan::OutageTimes> FaultPlan::outageTimes(const Fault& fault) {
+    const auto time = [](const QString& text, int& into) {
+        if (!isCount(text, kMaxOutageMs))
+            return false;
+        into = text.toInt();
+        return true;
+    };
+    OutageTimes times;
+    if (fault.kind == Kind::Restart) {
+        if (!fault.argument.isEmpty() && !time(fault.argument, times.awayMs))
+            return std::nullopt;
+        return times;
+    }
+    if (fault.kind != Kind::WifiDrop)
+        return std::nullopt;
+    times.silentMs = 2000;
+    if (fault.argument.isEmpty())
+        return times;
+    const QStringList parts = fault.argument.split(u',');
+    if (parts.size() != 2 || !time(parts.at(0), times.silentMs) || !time(parts.at(1), times.awayMs))
+        return std::nullopt;
+    return times;
 }
 
 std::optional<FaultPlan::Kind> FaultPlan::kindFromName(QStringView name) {
@@ -137,6 +173,9 @@ FaultPlan::Group FaultPlan::groupOf(Kind kind) {
     case Kind::Hold:
     case Kind::Pause:
         return Group::Hold;
+    case Kind::Restart:
+    case Kind::WifiDrop:
+        return Group::Outage;
     case Kind::Silence:
     case Kind::CloseBeforeHeader:
     case Kind::ResetMidBody:
@@ -191,5 +230,6 @@ FaultPlan::Active FaultPlan::take(const QString& code) {
         else
             active.hold = true;
     }
+    active.outage = takeGroup(code, Group::Outage);
     return active;
 }

@@ -25,6 +25,8 @@ public:
         Flood,             // after the body N more bytes (none given: endless), close
         Event,             // event flag "1" on the reply
         Hold,              // the reply waits until the simulator's releaseHeld()
+        Restart,           // the box goes away and starts again (argument: ms away)
+        WifiDrop,          // silence, then a refusing port, then back (SILENT_MS,AWAY_MS)
         Pause,             // header + N body bytes, the rest once releaseHeld() is called
     };
 
@@ -41,6 +43,7 @@ public:
         bool blankPadding = false;
         bool event = false;
         bool hold = false;
+        std::optional<Fault> outage;
         qint64 pauseAfter = -1; // Pause: the body bytes sent before it waits
     };
 
@@ -54,6 +57,15 @@ public:
     static QString kindName(Kind kind);
     static std::optional<Kind> kindFromName(QStringView name);
 
+    // An outage's two times: how long nothing is answered, then how long the
+    // port refuses. Restart: no silence, 3000 ms away by default; WifiDrop:
+    // 2000 ms silent and 3000 ms away by default.
+    struct OutageTimes {
+        int silentMs = 0;
+        int awayMs = 3000;
+    };
+    static std::optional<OutageTimes> outageTimes(const Fault& fault);
+
     void add(const QString& code, const Fault& fault);
     void clear();
     bool isEmpty() const { return m_faults.isEmpty(); }
@@ -62,7 +74,7 @@ public:
     Active take(const QString& code);
 
 private:
-    enum class Group { Reply, Delivery, Padding, Event, Hold };
+    enum class Group { Reply, Delivery, Padding, Event, Hold, Outage };
     static Group groupOf(Kind kind);
     std::optional<Fault> takeGroup(const QString& code, Group group);
 

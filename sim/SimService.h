@@ -35,6 +35,13 @@ public:
 
     // A new personality (or seed) replaces the camera: start afresh.
     virtual void reset(const SimContext&) {}
+
+    // Before any request is served: bring what the camera does on its own up
+    // to the clock, so that its files are in every reply's event flag.
+    virtual void advance(const SimContext&) {}
+
+    // The box powered up again; the camera behind it went on as it was.
+    virtual void restarted(const SimContext&) {}
 };
 
 using SimServiceList = std::vector<std::unique_ptr<SimService>>;

@@ -33,7 +33,9 @@ int main(int argc, char* argv[]) {
         QStringLiteral("fault"),
         QStringLiteral("Misbehave on every request with this code (\"*\": any code). KIND: "
                        "error[:TEXT], unsupported, unknown, silence, close-header[:N], "
-                       "reset[:N], blank-padding, drip[:MS], short-body[:N], flood[:N], event."),
+                       "reset[:N], blank-padding, drip[:MS], short-body[:N], flood[:N], event, "
+                       "restart[:MS] (the box goes away MS ms and starts again), "
+                       "wifi-drop[:SILENT_MS,AWAY_MS] (silence, then a refusing port, then back)."),
         QStringLiteral("CODE=KIND[:ARG]"));
     const QCommandLineOption faultOnceOption(
         QStringLiteral("fault-once"),
@@ -62,6 +64,18 @@ int main(int argc, char* argv[]) {
                        "numeric keys), files:N or large:N (a movie of N MiB made as it is sent)."),
         QStringLiteral("LAYOUT"), QStringLiteral("fresh"));
     parser.addOption(cardOption);
+    const QCommandLineOption autoShootOption(
+        QStringLiteral("auto-shoot"),
+        QStringLiteral("The camera shoots on its own every SECONDS, as a photographer pressing "
+                       "its shutter."),
+        QStringLiteral("SECONDS"));
+    parser.addOption(autoShootOption);
+    const QCommandLineOption cardFileOption(
+        QStringLiteral("card-file"),
+        QStringLiteral("Keep the card in FILE, as a camera keeps its card while the box is "
+                       "off: a simulator started again with it finds the pictures taken before."),
+        QStringLiteral("FILE"));
+    parser.addOption(cardFileOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -86,6 +100,16 @@ int main(int argc, char* argv[]) {
     if (!layout)
         return fail(QStringLiteral("not a card layout: %1").arg(parser.value(cardOption)));
     CardStore::setLayoutForNewCards(*layout);
+    CardStore::setStateFile(parser.value(cardFileOption));
+    qint64 autoShootMs = 0;
+    if (parser.isSet(autoShootOption)) {
+        const double seconds = parser.value(autoShootOption).toDouble(&ok);
+        // At least a frame's processing time apart, at most a day.
+        if (!ok || !(seconds >= 0.2 && seconds <= 86400))
+            return fail(QStringLiteral("--auto-shoot takes seconds from 0.2 to 86400, got %1")
+                            .arg(parser.value(autoShootOption)));
+        autoShootMs = qint64(seconds * 1000.0);
+    }
 
     BoxSimulator simulator;
     simulator.setSeed(seed);
@@ -101,6 +125,7 @@ int main(int argc, char* argv[]) {
             return fail(error);
     }
     simulator.setEventFlag(parser.isSet(eventOption));
+    simulator.setAutoShoot(autoShootMs);
     simulator.setFirmware(
         FirmwareSettings{parser.value(firmwareOption), parser.value(deviceVersionOption)});
     if (parser.isSet(verboseOption)) {
@@ -112,6 +137,19 @@ int main(int argc, char* argv[]) {
                                  << ' ' << QString::fromLatin1(content.left(200)) << Qt::endl;
                          });
     }
+
+    if (parser.isSet(cardFileOption)) {
+        // After every request, so that a kill loses nothing the box has told.
+        QObject::connect(&simulator, &BoxSimulator::requestReceived, [&simulator] {
+            CardStore::saveState(simulator.camera(), simulator.clock().nowMs());
+        });
+    }
+    QObject::connect(&simulator, &BoxSimulator::reachChanged, [&out](BoxSimulator::Reach reach) {
+        out << (reach == BoxSimulator::Reach::Up       ? "box back"
+                : reach == BoxSimulator::Reach::Silent ? "box silent"
+                                                       : "box away")
+            << Qt::endl;
+    });
 
     // SIGTERM, SIGHUP, ... close the listener and the connections, exit 0;
     // taken before "listening" is printed, which is when callers may signal.

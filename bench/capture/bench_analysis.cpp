@@ -112,13 +112,19 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 60;
     std::vector<double> oursTimes, bareTimes;
     for (int i = 0; i < kRounds; ++i) {
-        // Interleaved, so both see the same machine load.
-        oursTimes.push_back(ours(image));
-        bareTimes.push_back(reference.run(image));
+        // Interleaved, so both see the same machine load, and each side first
+        // every other round, so neither always finds the frame warm in cache.
+        if (i % 2 == 0) {
+            oursTimes.push_back(ours(image));
+            bareTimes.push_back(reference.run(image));
+        } else {
+            bareTimes.push_back(reference.run(image));
+            oursTimes.push_back(ours(image));
+        }
     }
     const double a = median(oursTimes), b = median(bareTimes);
     std::printf("analysis 1056x704: ours %.2f ms, single-threaded OpenCV reference (one counting "
-                "pass, reused buffers) %.2f ms (median of %d, interleaved)\n",
+                "pass, reused buffers) %.2f ms (median of %d, interleaved, alternating first)\n",
                 a * 1e3, b * 1e3, kRounds);
     std::printf("ratio analysis %.3f\n", a / b);
     return 0;

@@ -48,6 +48,26 @@
         <translation>Thumbnails of captured images</translation>
     </message>
     <message>
+        <source>Picture Brought In</source>
+        <translation>1 picture taken while disconnected was brought in</translation>
+    </message>
+    <message>
+        <source>Pictures Brought In</source>
+        <translation>%1 pictures taken while disconnected were brought in</translation>
+    </message>
+    <message>
+        <source>Download Waiting</source>
+        <translation>1 download waiting</translation>
+    </message>
+    <message>
+        <source>Downloads Waiting</source>
+        <translation>%1 downloads waiting</translation>
+    </message>
+    <message>
+        <source>Download Last Failure</source>
+        <translation>the last failed: %1</translation>
+    </message>
+    <message>
         <source>Movie Wrong Mode</source>
         <translation>Set the camera's mode dial or switch to movie before recording a movie.</translation>
     </message>

@@ -79,10 +79,15 @@ void CaptureIntake::take(const QStringList& entries) {
     const bool ignoreRaw = ZUNODefaults::ignoreRawThumbnails();
     QStringList taken;
     for (const QString& entry : entries) {
+        const Record record = m_records ? m_records(entry) : Record::New;
+        if (record == Record::Taken)
+            continue;
         const QString name = ZUNOFileManager::realPhotoNameWithPath(entry);
         if (ignoreRaw && isRawName(name))
             continue;
-        if (m_pushQueue.addOneWithFileName(name))
+        // The very file, its thumbnail missing: its name in the ring is its
+        // own, no copy's.
+        if (m_pushQueue.addOneWithFileName(name) || record == Record::Unfinished)
             taken << entry;
         else
             m_ignoreList << entry;
@@ -93,6 +98,7 @@ void CaptureIntake::take(const QStringList& entries) {
     }
     const RunToken::Ticket ticket = m_token.begin();
     setState(State::Thumbnails);
+    emit accepted(taken);
     nextThumbnail(ticket, taken, 0);
 }
 
@@ -159,10 +165,16 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
         entry, ThreadHop::toGuiThread(this).relay(
                    ticket, [this, ticket, list, index, entry](const StorageResult<QString>& saved) {
                        m_files.photoWithPhotoID(entry);
-                       const QString path = saved.value.value_or(QString());
-                       emit fullFileSaved(entry, !path.isEmpty(), path);
+                       reportFullFile(entry, saved);
                        nextFullFile(ticket, list, index + 1);
                    }));
+}
+
+void CaptureIntake::reportFullFile(const QString& entry, const StorageResult<QString>& saved) {
+    const QString path = saved.value.value_or(QString());
+    emit fullFileSaved(entry, !path.isEmpty(), path);
+    if (path.isEmpty())
+        emit fullFileFailed(entry, saved.error ? saved.error->description : QString());
 }
 
 void CaptureIntake::finish(const QStringList& taken) {

@@ -4,9 +4,11 @@
 #include "base/RetryPolicy.h"
 #include "base/RunToken.h"
 #include "capture/ImageQueue.h"
+#include "storage/StorageError.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class ZUNOFileManager;
 
@@ -49,17 +51,33 @@ public:
     // list given during a run is taken in after it, never dropped.
     void take(const QStringList& entries);
 
+    // What the camera's records say of an entry: a Taken one (the same file
+    // came in already, by another path or in an earlier run, or is coming in
+    // now) is dropped before the other filters; an Unfinished one (taken in
+    // before, its thumbnail never came) passes the ring of names, which
+    // holds its own name. Without records every entry is New.
+    enum class Record { New, Taken, Unfinished };
+    void setRecords(std::function<Record(const QString& entry)> records) {
+        m_records = std::move(records);
+    }
+    // Lists given during a run wait for it.
+    bool hasPending() const { return !m_pending.isEmpty(); }
+
     // The RAW filter: a file name whose extension is CR2, CR3, NEF or RAW.
     static bool isRawName(const QString& fileName);
 
 signals:
     void stateChanged(CaptureIntake::State state);
+    // These entries passed the filters and are taken in now.
+    void accepted(const QStringList& entries);
     void thumbnailStored(const QString& entry);
     // Three attempts failed; nothing was recorded for the file.
     void thumbnailFailed(const QString& entry);
     // `path`: where it was saved (maybe another name than the card's, as
     // nothing in the download folder is replaced); empty when it failed.
     void fullFileSaved(const QString& entry, bool ok, const QString& path);
+    // With fullFileSaved(entry, false, {}): why it failed.
+    void fullFileFailed(const QString& entry, const QString& reason);
     // The run is over: `taken` are the entries that passed the filters. The
     // strip shows the catalogue again.
     void finished(const QStringList& taken);
@@ -70,6 +88,7 @@ private:
     // The thumbnail at `index` is stored, or this attempt at it failed.
     void thumbnailSettled(RunToken::Ticket ticket, const QStringList& list, int index, bool stored);
     void nextFullFile(RunToken::Ticket ticket, const QStringList& list, int index);
+    void reportFullFile(const QString& entry, const StorageResult<QString>& saved);
     void finish(const QStringList& taken);
 
     ZUNOFileManager& m_files;
@@ -82,4 +101,5 @@ private:
     Clock& m_clock;
     int m_fetchLimitMs;
     RunToken m_token;
+    std::function<Record(const QString&)> m_records;
 };

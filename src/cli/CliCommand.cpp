@@ -38,6 +38,7 @@ CliCommandList& cliCommands() {
         CliCommandList commands;
         addIdentityCommands(commands);
         addCardCommands(commands);
+        addSyncCommands(commands);
         addLiveViewCommands(commands);
         addBoxCommands(commands);
         addStorageCommands(commands);

@@ -86,6 +86,7 @@ CliCommand* findCliCommand(const QString& name);
 // Each group of commands adds its own (src/cli/commands/).
 void addIdentityCommands(CliCommandList& list);
 void addCardCommands(CliCommandList& list);
+void addSyncCommands(CliCommandList& list);
 void addLiveViewCommands(CliCommandList& list);
 void addBoxCommands(CliCommandList& list);
 void addStorageCommands(CliCommandList& list);

@@ -2,6 +2,8 @@
 
 #include "base/ZUNODefaults.h"
 
+#include <algorithm>
+
 namespace CameraIdentification {
 
 bool checkCameraName(const QString& text) {
@@ -48,6 +50,23 @@ void cameraConfigWithSummary(const QString& summary) {
     }
     ZUNODefaults::setCameraName(identity->cameraName);
     ZUNODefaults::setCameraModel(identity->cameraModel);
+}
+
+QString catalogueKey(const QString& summary, const QString& cameraModel,
+                     const QString& cameraName) {
+    const QString serial =
+        fieldValue(summary, QLatin1String("serial number:")).value_or(QString()).trimmed();
+    const bool named = std::any_of(serial.cbegin(), serial.cend(),
+                                   [](QChar c) { return c != u'0' && !c.isSpace(); });
+    if (named) {
+        const QString model = fieldValue(summary, QLatin1String("model:")).value_or(cameraModel);
+        return QStringLiteral("serial:%1#%2").arg(model, serial);
+    }
+    if (!cameraModel.trimmed().isEmpty())
+        return QStringLiteral("model:") + cameraModel.trimmed();
+    if (!cameraName.trimmed().isEmpty())
+        return QStringLiteral("name:") + cameraName.trimmed();
+    return {};
 }
 
 } // namespace CameraIdentification

@@ -22,4 +22,10 @@ std::optional<SummaryIdentity> identityFromSummary(const QString& summary);
 // the camera name when the summary names no known maker.
 void cameraConfigWithSummary(const QString& summary);
 
+// The camera's identity as the catalogue keeps it across runs: by the
+// summary's serial number when it gives one ("serial:<model>#<serial>"; a
+// serial of zeros names no body), else by the camera model, else by its name
+// ("model:…", "name:…"); empty when nothing names the camera.
+QString catalogueKey(const QString& summary, const QString& cameraModel, const QString& cameraName);
+
 } // namespace CameraIdentification

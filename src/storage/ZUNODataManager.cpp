@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QtDebug>
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -47,6 +48,13 @@ const QList<QStringList>& migrationSteps() {
         // 2: where a photo was saved in the download folder, which may be
         // another name than the card's (nothing there is replaced).
         {QStringLiteral("ALTER TABLE Photo ADD COLUMN saveDownloadPath TEXT")},
+        // 3: what a catch-up after a drop needs: each camera's newest file
+        // seen, and how far each of its pictures has come.
+        {QStringLiteral("CREATE TABLE IF NOT EXISTS CameraRecord (camera TEXT PRIMARY KEY, "
+                        "lastSeen TEXT)"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS CaptureState (camera TEXT, captureID TEXT, "
+                        "thumbnail INTEGER, downloaded INTEGER, downloadWanted INTEGER, "
+                        "failure TEXT, PRIMARY KEY (camera, captureID))")},
     };
     return steps;
 }
@@ -537,4 +545,118 @@ OptionalStorageError ZUNODataManager::saveContext() {
     if (!hasChanges())
         return usable();
     return transaction([] { return OptionalStorageError{}; });
+}
+
+StorageResult<std::optional<QString>> ZUNODataManager::lastSeenEntry(const QString& camera) {
+    using Result = StorageResult<std::optional<QString>>;
+    if (auto error = usable())
+        return Result::failure(*error);
+    QSqlQuery& query =
+        prepared(QStringLiteral("SELECT lastSeen FROM CameraRecord WHERE camera = ?"));
+    query.addBindValue(textValue(camera));
+    if (auto error = exec(query))
+        return Result::failure(*error);
+    std::optional<QString> seen;
+    if (query.next())
+        seen = query.value(0).toString();
+    if (auto error = endRead(query))
+        return Result::failure(*error);
+    return Result::success(seen);
+}
+
+OptionalStorageError ZUNODataManager::setLastSeenEntry(const QString& camera,
+                                                       const QString& entry) {
+    return transaction([&] {
+        QSqlQuery& query = prepared(
+            QStringLiteral("INSERT OR REPLACE INTO CameraRecord (camera, lastSeen) VALUES (?, ?)"));
+        query.addBindValue(textValue(camera));
+        // Never NULL: an empty card's starting point is an empty entry.
+        query.addBindValue(entry.isNull() ? QStringLiteral("") : entry);
+        return exec(query);
+    });
+}
+
+namespace {
+
+CaptureProgress progressFromQuery(const QSqlQuery& query) {
+    CaptureProgress progress;
+    progress.camera = query.value(0).toString();
+    progress.entry = query.value(1).toString();
+    progress.thumbnail = query.value(2).toBool();
+    progress.downloaded = query.value(3).toBool();
+    progress.downloadWanted = query.value(4).toBool();
+    progress.failure = query.value(5).toString();
+    return progress;
+}
+
+} // namespace
+
+std::optional<CaptureProgress> ZUNODataManager::captureProgress(const QString& camera,
+                                                                const QString& entry) {
+    if (usable())
+        return std::nullopt;
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT camera, captureID, thumbnail, downloaded, downloadWanted, failure FROM "
+        "CaptureState WHERE camera = ? AND captureID = ?"));
+    query.addBindValue(textValue(camera));
+    query.addBindValue(textValue(entry));
+    if (exec(query))
+        return std::nullopt;
+    std::optional<CaptureProgress> progress;
+    if (query.next())
+        progress = progressFromQuery(query);
+    if (endRead(query))
+        return std::nullopt;
+    return progress;
+}
+
+OptionalStorageError ZUNODataManager::setCaptureProgress(const CaptureProgress& progress) {
+    return transaction([&] {
+        QSqlQuery& query = prepared(
+            QStringLiteral("INSERT OR REPLACE INTO CaptureState (camera, captureID, thumbnail, "
+                           "downloaded, downloadWanted, failure) VALUES (?, ?, ?, ?, ?, ?)"));
+        query.addBindValue(textValue(progress.camera));
+        query.addBindValue(textValue(progress.entry));
+        query.addBindValue(progress.thumbnail ? 1 : 0);
+        query.addBindValue(progress.downloaded ? 1 : 0);
+        query.addBindValue(progress.downloadWanted ? 1 : 0);
+        query.addBindValue(textValue(progress.failure));
+        return exec(query);
+    });
+}
+
+QList<CaptureProgress> ZUNODataManager::pendingDownloads(const QString& camera) {
+    QList<CaptureProgress> pending;
+    if (usable())
+        return pending;
+    // INSERT OR REPLACE gives a replaced record a new rowid: the order is
+    // that of the last change, so a file that failed again goes last.
+    QSqlQuery& query = prepared(QStringLiteral(
+        "SELECT camera, captureID, thumbnail, downloaded, downloadWanted, failure FROM "
+        "CaptureState WHERE camera = ? AND downloadWanted = 1 AND "
+        "downloaded = 0 ORDER BY rowid ASC"));
+    query.addBindValue(textValue(camera));
+    if (exec(query))
+        return pending;
+    while (query.next())
+        pending << progressFromQuery(query);
+    if (endRead(query))
+        return {};
+    return pending;
+}
+
+QStringList ZUNODataManager::capturesWithoutThumbnail(const QString& camera) {
+    QStringList entries;
+    if (usable())
+        return entries;
+    QSqlQuery& query = prepared(QStringLiteral("SELECT captureID FROM CaptureState WHERE camera = "
+                                               "? AND thumbnail = 0 ORDER BY rowid ASC"));
+    query.addBindValue(textValue(camera));
+    if (exec(query))
+        return entries;
+    while (query.next())
+        entries << query.value(0).toString();
+    if (endRead(query))
+        return {};
+    return entries;
 }

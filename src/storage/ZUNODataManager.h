@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Capture.h"
+#include "storage/CaptureProgress.h"
 #include "storage/CardEntry.h"
 #include "storage/Photo.h"
 #include "storage/StorageError.h"
@@ -34,7 +35,7 @@ public:
     static QString defaultStorePath();
 
     // Version of the record layout kept in PRAGMA user_version.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     explicit ZUNODataManager(const QString& storePath);
     ~ZUNODataManager();
@@ -93,6 +94,21 @@ public:
                                                const QString& photoPath,
                                                const QString& downloadPath = {});
     OptionalStorageError deletePhoto(const Photo& photo);
+
+    // The newest card file seen from a camera (by its identity key), where
+    // the next catch-up starts; nothing when this computer never saw the
+    // camera. An empty entry is a starting point too (an empty card).
+    StorageResult<std::optional<QString>> lastSeenEntry(const QString& camera);
+    OptionalStorageError setLastSeenEntry(const QString& camera, const QString& entry);
+    // Where a picture of a camera has got to; nothing when it was never seen.
+    std::optional<CaptureProgress> captureProgress(const QString& camera, const QString& entry);
+    // Creates or replaces the record of (camera, entry).
+    OptionalStorageError setCaptureProgress(const CaptureProgress& progress);
+    // The camera's pictures whose automatic download has not completed, the
+    // one changed longest ago first (a file that failed again goes last).
+    QList<CaptureProgress> pendingDownloads(const QString& camera);
+    // The entries of the camera's pictures seen whose thumbnail never came.
+    QStringList capturesWithoutThumbnail(const QString& camera);
 
     bool hasChanges() const { return !m_pendingPhotos.isEmpty(); }
     // Writes pending changes, if any.

@@ -172,6 +172,16 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(out), QStringList{u"0001.JPG"_qs});
     }
 
+    // The catch-up of scripts files into a session too.
+    void syncIntoTheSession() {
+        const QString out = m_cli->homePath(u"synced"_qs);
+        const auto result = run({u"sync"_qs, u"--all"_qs, u"-o"_qs, out, u"--session"_qs,
+                                 u"Sync"_qs, u"--name"_qs, u"{session}-{counter:2}"_qs});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(filesUnder(out),
+                 (QStringList{u"Sync-01.JPG"_qs, u"Sync-02.JPG"_qs, u"Sync-03.JPG"_qs}));
+    }
+
     // A hook that fails or outlasts its limit fails the command; the picture
     // stays saved.
     void failingHooks_data() {

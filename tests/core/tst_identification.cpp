@@ -22,6 +22,8 @@ private Q_SLOTS:
     void summaryIdentity_data();
     void summaryIdentity();
     void summaryWithoutMakerClearsName();
+    void catalogueKey_data();
+    void catalogueKey();
     void boxAddress_data();
     void boxAddress();
     void identify_data();
@@ -98,6 +100,34 @@ void TestIdentification::summaryWithoutMakerClearsName() {
         u"Manufacturer: Nikon Corporation\nModel: D90"_qs);
     QCOMPARE(ZUNODefaults::cameraName(), u"Nikon"_qs);
     QCOMPARE(ZUNODefaults::cameraModel(), u"Nikon D90"_qs);
+}
+
+void TestIdentification::catalogueKey_data() {
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    const QString summary = u"Manufacturer: Canon Inc.\nModel: Canon EOS 80D\n  Version: 1.0\n"
+                            "  Serial Number: 0123456789\nVendor Extension ID: 11\n"_qs;
+    QTest::newRow("serial") << summary << u"Canon EOS 80D"_qs << u"Canon"_qs
+                            << u"serial:Canon EOS 80D#0123456789"_qs;
+    QTest::newRow("serial with a short model line")
+        << u"Model: D750\r\nSerial Number: 3002211\r\n"_qs << u"Nikon D750"_qs << u"Nikon"_qs
+        << u"serial:D750#3002211"_qs;
+    QTest::newRow("zeros name no body") << u"Model: D90\nSerial Number: 000000\n"_qs
+                                        << u"Nikon D90"_qs << u"Nikon"_qs << u"model:Nikon D90"_qs;
+    QTest::newRow("no summary") << QString() << u"Canon EOS 80D"_qs << u"Canon"_qs
+                                << u"model:Canon EOS 80D"_qs;
+    QTest::newRow("name only") << QString() << QString() << u"Nikon"_qs << u"name:Nikon"_qs;
+    QTest::newRow("nothing") << u"Serial Number:\n"_qs << QString() << QString() << QString();
+}
+
+void TestIdentification::catalogueKey() {
+    QFETCH(QString, summary);
+    QFETCH(QString, model);
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QCOMPARE(CameraIdentification::catalogueKey(summary, model, name), key);
 }
 
 using Entries = QList<BoxAddress::InterfaceEntry>;

@@ -362,6 +362,18 @@ void TestFaults::specSyntax_data() {
     QTest::newRow("hold takes no argument") << "1001=hold:5" << false << ""
                                             << ""
                                             << "";
+    QTest::newRow("restart") << "1027=restart:1500" << true << "1027"
+                             << "restart"
+                             << "1500";
+    QTest::newRow("restart too long") << "1027=restart:600001" << false << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("wifi-drop") << "*=wifi-drop:4000,2000" << true << "*"
+                               << "wifi-drop"
+                               << "4000,2000";
+    QTest::newRow("wifi-drop one time") << "*=wifi-drop:4000" << false << ""
+                                        << ""
+                                        << "";
     QTest::newRow("pause after a count") << "1013=pause:4096" << true << "1013"
                                          << "pause"
                                          << "4096";

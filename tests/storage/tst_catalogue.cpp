@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(raw.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
         QCOMPARE(raw.scalar("PRAGMA user_version").toInt(), ZUNODataManager::kSchemaVersion);
         QCOMPARE(raw.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-                 (QStringList{"Capture", "Photo", "Propertie"}));
+                 (QStringList{"CameraRecord", "Capture", "CaptureState", "Photo", "Propertie"}));
         const QString plan = raw.column("EXPLAIN QUERY PLAN SELECT * FROM Capture WHERE "
                                         "captureID = 'x'",
                                         3)
@@ -298,6 +298,75 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind, StorageError::Kind::StoreUnavailable);
         QCOMPARE(RawStore(newer).scalar("PRAGMA user_version").toInt(), 99);
+    }
+
+    void todaysStoreKeepsWorking() {
+        // A store as the previous version wrote it, with its records.
+        const QString path = freshPath();
+        {
+            RawStore raw(path);
+            for (const char* statement :
+                 {"CREATE TABLE Capture (captureID TEXT, captureName TEXT, localPath TEXT, "
+                  "remotePath TEXT)",
+                  "CREATE TABLE Photo (photoID TEXT, photoName TEXT, remotePath TEXT, "
+                  "saveThumbPath TEXT, saveOriginalPath TEXT, saveCapturePath TEXT, sort "
+                  "INTEGER, saveDownloadPath TEXT)",
+                  "CREATE TABLE Propertie (title TEXT, filename TEXT)",
+                  "CREATE INDEX CaptureByID ON Capture (captureID)",
+                  "CREATE INDEX PhotoByID ON Photo (photoID)", "PRAGMA user_version = 2"})
+                raw.scalar(QString::fromLatin1(statement));
+            raw.scalar(QStringLiteral("INSERT INTO Capture VALUES ('%1', 'IMG_0004.JPG', '/c/4', "
+                                      "'%1')")
+                           .arg(entry(4)));
+            raw.scalar(QStringLiteral("INSERT INTO Photo VALUES ('%1', 'n', '%1', '/t', '/o', "
+                                      "NULL, NULL, '/d/IMG_0004.JPG')")
+                           .arg(entry(4)));
+        }
+        ZUNODataManager catalogue(path);
+        QVERIFY(!catalogue.open());
+        QCOMPARE(remotePaths(catalogue.allThumbArray()), QStringList{entry(4)});
+        QCOMPARE(catalogue.photoWithPhotoID(card(4))->saveDownloadPath,
+                 QStringLiteral("/d/IMG_0004.JPG"));
+        QVERIFY(!catalogue.lastSeenEntry(QStringLiteral("serial:1")).value->has_value());
+        QVERIFY(!catalogue.setLastSeenEntry(QStringLiteral("serial:1"), entry(4)));
+        QCOMPARE(RawStore(path).scalar("PRAGMA user_version").toInt(),
+                 ZUNODataManager::kSchemaVersion);
+    }
+
+    void catchUpRecords() {
+        ZUNODataManager catalogue(freshPath());
+        const QString a = QStringLiteral("serial:A");
+        const QString b = QStringLiteral("model:Canon EOS 80D");
+        // Never seen, an empty card's starting point, a file: three answers.
+        QVERIFY(!catalogue.lastSeenEntry(a).value->has_value());
+        QVERIFY(!catalogue.setLastSeenEntry(a, QString()));
+        QVERIFY(catalogue.lastSeenEntry(a).value->has_value());
+        QVERIFY(catalogue.lastSeenEntry(a).value->value().isEmpty());
+        QVERIFY(!catalogue.setLastSeenEntry(a, entry(9)));
+        QVERIFY(!catalogue.setLastSeenEntry(b, entry(2)));
+        QCOMPARE(*catalogue.lastSeenEntry(a).value, entry(9));
+        QCOMPARE(*catalogue.lastSeenEntry(b).value, entry(2));
+
+        QVERIFY(!catalogue.captureProgress(a, entry(10)));
+        for (int n : {10, 11, 12})
+            QVERIFY(!catalogue.setCaptureProgress({a, entry(n), false, false, true, {}}));
+        QVERIFY(!catalogue.setCaptureProgress({a, entry(13), true, false, false, {}}));
+        QVERIFY(!catalogue.setCaptureProgress({b, entry(10), true, false, true, {}}));
+        // Downloaded; failed, so it goes behind the others.
+        QVERIFY(!catalogue.setCaptureProgress({a, entry(11), false, true, true, {}}));
+        QVERIFY(!catalogue.setCaptureProgress({a, entry(10), true, false, true, "Disk full"}));
+
+        QStringList pending;
+        for (const CaptureProgress& p : catalogue.pendingDownloads(a))
+            pending << p.entry;
+        QCOMPARE(pending, (QStringList{entry(12), entry(10)}));
+        const auto failed = catalogue.captureProgress(a, entry(10));
+        QVERIFY(failed);
+        QCOMPARE(*failed, (CaptureProgress{a, entry(10), true, false, true, "Disk full"}));
+        // Downloaded with its thumbnail missing: the strip still wants it.
+        QCOMPARE(catalogue.capturesWithoutThumbnail(a), (QStringList{entry(12), entry(11)}));
+        QCOMPARE(catalogue.pendingDownloads(b).size(), 1);
+        QVERIFY(catalogue.pendingDownloads(QStringLiteral("serial:other")).isEmpty());
     }
 
     void unavailableStoreReportsErrors_data() {

@@ -29,6 +29,8 @@ class OverlayReference;
 class MovieModeSwitch;
 class BulbView;
 class CaptureIntake;
+class CaptureRecovery;
+class CaptureStatusLine;
 class EventPoller;
 class FocusStackingView;
 class QMessageBox;
@@ -181,6 +183,8 @@ public:
 
     ShutterControl* shutter() const { return m_shutter; }
     CaptureIntake* intake() const { return m_intake; }
+    CaptureRecovery* recovery() const { return m_recovery; }
+    CaptureStatusLine* statusLine() const { return m_statusLine; }
     MouseDownUpButton* triggerButton() const { return m_bar->triggerButton(); }
     QListWidget* thumbView() const { return m_thumbView; }
     QLabel* captureTitle() const;
@@ -341,6 +345,9 @@ private:
 
     ShutterControl* m_shutter = nullptr;
     CaptureIntake* m_intake = nullptr;
+    // After each completed connection chain: what the camera wrote meanwhile.
+    CaptureRecovery* m_recovery = nullptr;
+    CaptureStatusLine* m_statusLine = nullptr;
     ReviewStrip* m_thumbView = nullptr;
     SessionStatusLabel* m_sessionStatus = nullptr;
     ActiveSession* m_activeSession = nullptr;

@@ -7,6 +7,7 @@
 #include "base/ZUNODefaults.h"
 #include "capture/BurstNumber.h"
 #include "capture/CaptureIntake.h"
+#include "capture/CaptureRecovery.h"
 #include "capture/EventPoller.h"
 #include "capture/LiveViewSession.h"
 #include "core/AppState.h"
@@ -15,6 +16,7 @@
 #include "library/ExifSummary.h"
 #include "library/PictureReader.h"
 #include "link/table/CameraConfigModel.h"
+#include "screens/capture/CaptureStatusLine.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/LiveViewPane.h"
 #include "screens/capture/PeakingOverlayView.h"
@@ -68,12 +70,16 @@ void CaptureViewController::buildShutterViews(QLayout* layout) {
     m_burst = new BurstNumber(this);
     connect(m_burst, &BurstNumber::counted, m_bar, &ShutterBar::showBurstCount);
     m_intake = new CaptureIntake(ZUNOFileManager::sharedInstance(), this, m_clock);
+    m_recovery = new CaptureRecovery(*m_intake, ZUNOFileManager::sharedInstance(),
+                                     ZUNODataManager::sharedInstance(), this);
     // With live view off nothing else asks the box soon after a capture.
     m_eventPoller = new EventPoller(*m_intake, this, m_clock);
     connect(m_shutter, &ShutterControl::captureEnded, m_eventPoller, &EventPoller::captureEnded);
 
     m_thumbView = new ReviewStrip(this);
     layout->addWidget(m_thumbView);
+    m_statusLine = new CaptureStatusLine(*m_recovery, this);
+    layout->addWidget(m_statusLine);
     m_sessionStatus = new SessionStatusLabel(this);
     layout->addWidget(m_sessionStatus);
 
@@ -155,6 +161,17 @@ void CaptureViewController::connectShutter() {
         m_liveView->showPlaceholder();
         stopLiveView();
     });
+
+    // Every completed chain with a camera may follow a drop, a restart of
+    // the box or a sleep: the catch-up finds what the camera wrote meanwhile.
+    // A workspace made while connected catches up at once.
+    connect(NotificationCenter::sharedInstance(),
+            &NotificationCenter::NotificationConnectStateChanged, m_recovery, [this] {
+                if (RunFlags::sharedInstance().currConnStatus() == 2)
+                    m_recovery->linkBack();
+            });
+    if (RunFlags::sharedInstance().currConnStatus() == 2)
+        m_recovery->linkBack();
 
     connect(m_intake, &CaptureIntake::finished, this, [this](const QStringList& taken) {
         if (m_isImageViewing && !taken.isEmpty()) {

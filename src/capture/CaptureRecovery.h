@@ -1,0 +1,55 @@
+#pragma once
+
+#include "capture/CaptureCatchUp.h"
+#include "capture/CaptureLedger.h"
+#include "capture/DownloadQueue.h"
+
+#include <QObject>
+#include <QSet>
+
+class CaptureIntake;
+class ZUNODataManager;
+class ZUNOFileManager;
+
+// What the capture workspace does each time the link is back (a box that
+// restarted, a Wi-Fi that returned, a computer that woke, a new start): the
+// catch-up finds the files written meanwhile and hands them to the intake,
+// whose duplicate rules apply as to the event list's; once the intake is
+// through them, the downloads left waiting resume. While something failed
+// since (a thumbnail, a download), an intake run of the event list that took
+// something in starts a catch-up too: the link works then, and a full disk
+// may have been cleared. GUI thread.
+class CaptureRecovery : public QObject {
+    Q_OBJECT
+public:
+    CaptureRecovery(CaptureIntake& intake, ZUNOFileManager& files, ZUNODataManager& catalogue,
+                    QObject* parent = nullptr);
+
+    // The connection chain completed with a camera.
+    void linkBack();
+    bool isCatchingUp() const { return m_catchingUp; }
+
+    CaptureLedger& ledger() { return m_ledger; }
+    DownloadQueue& queue() { return m_queue; }
+    const DownloadQueue& queue() const { return m_queue; }
+
+signals:
+    // The catch-up is over: `broughtIn` files written while the link was
+    // down were taken in (0 when none, or the first time a camera is met).
+    void caughtUp(int broughtIn, const QString& error);
+
+private:
+    void found(const CaptureCatchUp::Result& result);
+    void intakeFinished(const QStringList& taken);
+    void settleWhenIdle();
+    void done(const QString& error);
+
+    CaptureIntake& m_intake;
+    CaptureLedger m_ledger;
+    CaptureCatchUp m_catchUp;
+    DownloadQueue m_queue;
+    bool m_catchingUp = false;
+    QSet<QString> m_handedOver;
+    int m_broughtIn = 0;
+    bool m_missed = false; // a thumbnail failed since the last catch-up
+};
