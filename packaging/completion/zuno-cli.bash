@@ -84,8 +84,12 @@ _zuno_cli() {
         return
     fi
     case $prev in
-    -o | --download | DIR)
+    -o | --download | --folder | DIR)
         COMPREPLY=($(compgen -d -- "$cur"))
+        return
+        ;;
+    --hook)
+        COMPREPLY=($(compgen -c -- "$cur"))
         return
         ;;
     --image | --md5)

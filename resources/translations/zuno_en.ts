@@ -1360,6 +1360,10 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <translation>Show EXIF</translation>
     </message>
     <message>
+        <source>Session Menu</source>
+        <translation>Session…</translation>
+    </message>
+    <message>
         <source>Start Program Menu</source>
         <translation>Start Program</translation>
     </message>

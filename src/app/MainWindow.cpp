@@ -6,6 +6,7 @@
 #include "app/WorkspacePages.h"
 #include "base/NotificationCenter.h"
 #include "base/RunFlags.h"
+#include "base/ZUNODefaults.h"
 #include "base/ZUNOGlobal.h"
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
@@ -14,7 +15,10 @@
 #include "screens/box/ConnectViewController.h"
 #include "screens/box/SettingsViewController.h"
 #include "screens/capture/CaptureViewController.h"
+#include "screens/capture/SessionSheet.h"
 #include "screens/programs/MasterViewController.h"
+#include "session/ActiveSession.h"
+#include "storage/ZUNOFileManager.h"
 #include "widgets/SheetAlert.h"
 #include "widgets/SpinnerView.h"
 #include "widgets/SplitViewController.h"
@@ -59,6 +63,8 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("ZUNO Remote"));
     setMinimumSize(900, 600);
     resize(1180, 760);
+    m_session = std::make_unique<ActiveSession>(ZUNOFileManager::sharedInstance());
+    m_session->restore();
     buildToolbar();
     buildMenus();
     setConnectionState(ZunoTexts::localized("No ZUNO Remote"), false);
@@ -69,6 +75,13 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::openSessionSheet() {
+    auto* sheet = new SessionSheet(m_session->store(), ZUNODefaults::cameraModel(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &SessionSheet::chosen, m_session.get(), &ActiveSession::use);
+    sheet->open();
+}
 
 void MainWindow::buildToolbar() {
     m_toolbar = addToolBar(QStringLiteral("toolbar"));
@@ -189,6 +202,8 @@ void MainWindow::buildMenus() {
         if (auto* album = qobject_cast<AlbumViewController*>(m_page.data()))
             album->exifButtonClickAction();
     });
+    item("Session Menu", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &MainWindow::openSessionSheet);
 
     QMenu* window = menuBar()->addMenu(ZunoTexts::localized("Window Menu"));
     QAction* minimize = window->addAction(ZunoTexts::localized("Minimize Menu"));
@@ -267,6 +282,7 @@ void MainWindow::initMainScreen() {
     m_segmentSelectedIndex = -1;
     m_segments->setSelectedSegment(WorkspacePages::Capture);
     showPage(WorkspacePages::Capture);
+    CaptureViewController::workspaceFor(this)->setActiveSession(m_session.get());
 }
 
 void MainWindow::changeSegmentedControl(int segment) {

@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
+class ActiveSession;
 class FeaturePopover;
 class MasterViewController;
 class QAction;
@@ -71,6 +73,11 @@ public:
     // refresh keeps it instead of deriving one.
     void setFixedBoxAddress(bool fixed) { m_fixedBoxAddress = fixed; }
     QWidget* connectionScreen() const { return m_connectionScreen; }
+
+    // The tethered session downloads are filed into; the session sheet
+    // (Capture menu) changes it.
+    ActiveSession* activeSession() const { return m_session.get(); }
+    void openSessionSheet();
 
     MasterViewController* propertyPanel() const { return m_panel; }
     SplitViewController* splitViewController() const { return m_split; }
@@ -146,4 +153,5 @@ private:
     QString m_connectionImage;
     bool m_closeConfirmed = false;
     bool m_pageLeaveConfirmed = false;
+    std::unique_ptr<ActiveSession> m_session;
 };

@@ -34,6 +34,13 @@ OptionWalker& OptionWalker::joinedValue(const QString& name, TakeOptional take) 
     return joined();
 }
 
+OptionWalker& OptionWalker::group(const QString& name,
+                                  std::function<QString(const QStringList&)> take) {
+    add(name, Form::Group, {});
+    m_options.last().takeGroup = std::move(take);
+    return *this;
+}
+
 OptionWalker& OptionWalker::joined() {
     m_options.last().joined = true;
     return *this;
@@ -70,7 +77,7 @@ OptionWalker& OptionWalker::unknown(std::function<QString(const QString&)> text)
 }
 
 OptionWalker& OptionWalker::add(const QString& name, Form form, TakeOptional take) {
-    m_options.append({name, form, std::move(take), false, false, false, {}});
+    m_options.append({name, form, std::move(take), {}, false, false, false, {}});
     return *this;
 }
 
@@ -118,6 +125,18 @@ QString OptionWalker::walk(const QStringList& args, qsizetype first, qsizetype* 
         if (option->once && used.contains(option))
             return finish(QStringLiteral("%1 given twice").arg(option->name));
         used << option;
+        if (option->form == Form::Group) {
+            QStringList words;
+            while (i + 1 < args.size() && args[i + 1] != u"--")
+                words << args[++i];
+            if (words.isEmpty())
+                return finish(missingText(*option));
+            if (i + 1 < args.size())
+                ++i; // the "--" that closes the group
+            if (QString error = option->takeGroup(words); !error.isEmpty())
+                return finish(error);
+            continue;
+        }
         if (!value) {
             const bool hasNext = i + 1 < args.size();
             if (option->form == Form::Value) {

@@ -28,6 +28,9 @@
 //                               NAME=VALUE
 //   optionalValue  NAME [VALUE] the next word when it is not an option
 //   joinedValue    NAME[=VALUE] the value only ever joined to the name
+//   group          NAME WORD... [--]  every word up to "--" (dropped) or the
+//                               end, options of the table included: a
+//                               command and its arguments
 // Error texts: "unknown argument NAME" (see unknown()), "NAME needs a value"
 // (see needs()) and "NAME given twice" (see once()).
 class OptionWalker {
@@ -41,6 +44,7 @@ public:
     OptionWalker& value(const QString& name, QString* into);
     OptionWalker& optionalValue(const QString& name, TakeOptional take);
     OptionWalker& joinedValue(const QString& name, TakeOptional take);
+    OptionWalker& group(const QString& name, std::function<QString(const QStringList&)> take);
 
     // For the option added last: also NAME=VALUE (value options).
     OptionWalker& joined();
@@ -68,11 +72,12 @@ public:
     QString walk(const QStringList& args, qsizetype first = 0, qsizetype* end = nullptr) const;
 
 private:
-    enum class Form { Flag, Value, OptionalValue, JoinedValue };
+    enum class Form { Flag, Value, OptionalValue, JoinedValue, Group };
     struct Option {
         QString name;
         Form form;
         TakeOptional take; // a flag gets no value
+        std::function<QString(const QStringList&)> takeGroup;
         bool joined = false;
         bool ends = false;
         bool once = false;

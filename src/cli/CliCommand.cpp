@@ -42,6 +42,7 @@ CliCommandList& cliCommands() {
         addLiveViewCommands(commands);
         addBoxCommands(commands);
         addStorageCommands(commands);
+        addSessionCommands(commands);
         addAlbumCommands(commands);
         addFirmwareCommands(commands);
         addProgramCommands(commands);

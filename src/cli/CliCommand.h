@@ -90,6 +90,8 @@ void addSyncCommands(CliCommandList& list);
 void addLiveViewCommands(CliCommandList& list);
 void addBoxCommands(CliCommandList& list);
 void addStorageCommands(CliCommandList& list);
+// session: the tethered sessions the window and the downloading commands share.
+void addSessionCommands(CliCommandList& list);
 void addAlbumCommands(CliCommandList& list);
 void addFirmwareCommands(CliCommandList& list);
 void addProgramCommands(CliCommandList& list);

@@ -118,12 +118,23 @@ bool sameContent(int fd, const QByteArray& path) {
 
 // Puts the temporary file `fd` in place under `name` or a free variant of it
 // in `folder`, never replacing anything: `placed` is the path it has then.
+// (moveUnique puts a finished file in place the same way; a candidate that is
+// that file itself is where it is already.)
 int commitUnique(int fd, const QByteArray& temporary, const QString& folder, const QString& name,
                  QString& placed) {
     constexpr int kMaxTries = 10000;
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0)
+        return errno;
     for (int n = 0; n < kMaxTries; ++n) {
         const QString candidate = QDir(folder).filePath(AtomicFile::uniqueName(name, n));
         const QByteArray target = QFile::encodeName(candidate);
+        struct stat there {};
+        if (::lstat(target.constData(), &there) == 0 && there.st_dev == mine.st_dev &&
+            there.st_ino == mine.st_ino) {
+            placed = candidate;
+            return 0;
+        }
         int error = ::link(temporary.constData(), target.constData()) == 0 ? 0 : errno;
         if (error != 0 && error != EEXIST) {
             // No hard links here: an exclusively created placeholder holds
@@ -385,6 +396,32 @@ StorageResult<QString> AtomicFile::copy(const QString& source, const QString& fo
             return StorageResult<QString>::failure(*error);
     }
     return writer.commit();
+}
+
+StorageResult<QString> AtomicFile::moveUnique(const QString& source, const QString& folder,
+                                              const QString& name) {
+    const auto safe = SafeFileName::make(name);
+    if (!safe.ok())
+        return safe;
+    const QByteArray from = QFile::encodeName(source);
+    const int fd = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        return StorageResult<QString>::failure(
+            {StorageError::Kind::ReadFailed,
+             QStringLiteral("Cannot move \"%1\": %2").arg(source, reason(error))});
+    }
+    const auto closeSource = qScopeGuard([fd] { ::close(fd); });
+    QString placed;
+    if (const int error = commitUnique(fd, from, folder, *safe.value, placed))
+        return StorageResult<QString>::failure(
+            {StorageError::Kind::WriteFailed, QStringLiteral("Cannot move \"%1\" into \"%2\": %3")
+                                                  .arg(source, folder, reason(error))});
+    syncFolder(QFile::encodeName(folder));
+    return StorageResult<QString>::success(placed);
 }
 
 StorageError AtomicFile::tooLargeToHold(const QString& what, qint64 maxBytes) {

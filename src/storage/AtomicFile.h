@@ -97,6 +97,13 @@ public:
     static StorageResult<QString> copy(const QString& source, const QString& folder,
                                        const QString& name, Existing existing = Existing::Replace);
 
+    // Moves the regular file at `source` to `name` in `folder`, on the same
+    // file system, with Existing::Unique's rule: nothing there is replaced,
+    // a file with the same bytes stands for it (and `source` goes), else the
+    // first free "stem-n.ext" is taken. The path it has then.
+    static StorageResult<QString> moveUnique(const QString& source, const QString& folder,
+                                             const QString& name);
+
     // folder / safe name, or why the name cannot be used.
     static StorageResult<QString> pathIn(const QString& folder, const QString& name);
 

@@ -5,6 +5,7 @@
 #include "link/runner/ReplyLimit.h"
 #include "storage/AtomicFile.h"
 #include "storage/CameraMediaTransfer.h"
+#include "storage/DownloadPlacement.h"
 #include "storage/SafeFileName.h"
 #include "storage/TemporaryFiles.h"
 #include "storage/ZUNODataManager.h"
@@ -411,13 +412,29 @@ void ZUNOFileManager::getOriginalMediaSourceWithRemotePath(const QString& entry,
 
 void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry, SavedCompletion completion,
                                                    std::shared_ptr<TransferControl> control) {
-    const auto finish = [completion](const StorageResult<QString>& saved) {
+    const std::shared_ptr<DownloadPlacement> placement = m_placement;
+    const auto finish = [this, entry, placement, completion](const StorageResult<QString>& saved) {
         // A cancel is the user's own doing, not a fault to log.
         if (!saved.error || !saved.error->transfer ||
             saved.error->transfer->code != ZunoErrorCode::Cancelled)
             warn(saved.error);
-        if (completion)
-            completion(saved);
+        if (!placement || !saved.ok()) {
+            if (completion)
+                completion(saved);
+            return;
+        }
+        // The session names the file now it is whole; the record follows.
+        placement->settle(CardEntry::fromBox(entry), *saved.value,
+                          [this, entry, saved, completion](StorageResult<QString> placed) {
+                              if (placed.ok() && *placed.value != *saved.value) {
+                                  const auto photo = photoWithPhotoID(entry);
+                                  warn(recordPhoto(CardEntry::fromBox(entry),
+                                                   photo ? photo->saveOriginalPath : QString(),
+                                                   *placed.value));
+                              }
+                              if (completion)
+                                  completion(placed.ok() ? placed : saved);
+                          });
     };
     const CardEntry card = CardEntry::fromBox(entry);
     const auto local = localOriginalImagePathWithRemotePath(entry);
@@ -426,7 +443,7 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry, SavedCo
         back().post([finish, failed = local.ok() ? download : local] { finish(failed); });
         return;
     }
-    const Target target{dirImageDownload(), downloadName(card)};
+    const Target target{placement ? placement->folder() : dirImageDownload(), downloadName(card)};
     // Copied a piece at a time on the worker; no cache copy (nothing, a link,
     // not a regular file) or an unreadable one is a ReadFailed error: fetched
     // again.
@@ -448,6 +465,10 @@ void ZUNOFileManager::saveMediaToMacWithRemotePath(const QString& entry, SavedCo
                 card, target, false, [finish](const Fetched& fetched) { finish(fetched.saved); },
                 control);
         });
+}
+
+void ZUNOFileManager::setDownloadPlacement(std::shared_ptr<DownloadPlacement> placement) {
+    m_placement = std::move(placement);
 }
 
 void ZUNOFileManager::cachePhotoWithRemotePath(const QString& entry, PathCompletion completion,

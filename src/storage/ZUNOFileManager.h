@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class DownloadPlacement;
 class ZUNODataManager;
 
 // The one place that knows the cache folders and how a file entry of the
@@ -134,6 +135,10 @@ public:
     // there yet; the completion on the catalogue's thread.
     void cachePhotoWithRemotePath(const QString& entry, PathCompletion completion,
                                   std::shared_ptr<TransferControl> control = {});
+    // Where saveMediaToMacWithRemotePath puts files from now on, and what
+    // follows each; none: the download folder, as it is.
+    void setDownloadPlacement(std::shared_ptr<DownloadPlacement> placement);
+    std::shared_ptr<DownloadPlacement> downloadPlacement() const { return m_placement; }
     // Deletes on the card (code 1014); after success the cached copies and
     // the capture record go as well.
     void deleteCameraMediaWithRemotePath(const QString& entry, StatusCompletion completion = {});
@@ -205,6 +210,7 @@ private:
     QString m_dirPhotoCache;
     QString m_dirCaptureCache;
     QString m_dirImageDownload;
+    std::shared_ptr<DownloadPlacement> m_placement;
     // Last: destroyed first, waiting for work under way.
     std::unique_ptr<StorageWorker> m_worker;
 };

@@ -82,6 +82,15 @@ void TestOptionWalker::walks_data() {
     QTest::newRow("stop mode still refuses unknown options")
         << "stop" << QStringList{"--nope", "ls"} << "unknown argument --nope" << QStringList{}
         << QStringList{} << 0;
+    // A command and its arguments: options of the table among them are its.
+    QTest::newRow("group up to its end mark")
+        << "strict" << QStringList{"--run", "cp", "-v", "--flag", "--", "--flag"} << ""
+        << QStringList{"--run=cp -v --flag", "--flag"} << QStringList{} << 6;
+    QTest::newRow("group last on the line")
+        << "strict" << QStringList{"--flag", "--run", "sh", "-c"} << ""
+        << QStringList{"--flag", "--run=sh -c"} << QStringList{} << 4;
+    QTest::newRow("empty group") << "strict" << QStringList{"--run", "--", "--flag"}
+                                 << "--run needs a value" << QStringList{} << QStringList{} << 0;
     QTest::newRow("nothing to walk")
         << "stop" << QStringList{} << "" << QStringList{} << QStringList{} << 0;
 
@@ -128,6 +137,11 @@ void TestOptionWalker::walks() {
                [&seen](const QString& value) {
                    seen << u"--check="_qs + value;
                    return value == u"bad" ? u"bad value "_qs + value : QString();
+               })
+        .group(u"--run"_qs,
+               [&seen](const QStringList& words) {
+                   seen << u"--run="_qs + words.join(u' ');
+                   return QString();
                })
         .flag(u"--help"_qs,
               [&seen] {

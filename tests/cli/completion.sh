@@ -56,8 +56,12 @@ refuse "zuno-cli --demo=n" --demo=canon
 expect "zuno-cli timelapse " add status cancel
 expect "zuno-cli timelapse add --" --delay --frames --interval --wait
 expect "zuno-cli focus " near far
-expect "zuno-cli capture --" --download --force
-expect "zuno-cli sync -" -o --all
+expect "zuno-cli capture --" --download --force --session --name --hook --hook-limit
+expect "zuno-cli download x --" --session --name --hook --hook-limit
+expect "zuno-cli session " show set
+expect "zuno-cli download x --hook ech" echo
+expect "zuno-cli session set Studio --" --folder --name --creator --copyright --caption --keywords
+expect "zuno-cli sync -" -o --all --session --name --hook --hook-limit
 
 if command -v zsh >/dev/null 2>&1; then
     zsh -n "$3" || { echo "FAIL: the zsh completion does not parse"; failures=$((failures + 1)); }

@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/commands/CardEvents.h"
 #include "cli/commands/CardFiles.h"
+#include "cli/commands/SessionRun.h"
 #include "link/commands/CameraBetteryLevelSocketClient.h"
 #include "link/commands/DeleteCameraPhotoSocketClient.h"
 #include "link/commands/GetCameraBurstNumberClient.h"
@@ -34,12 +35,16 @@ struct CardArguments {
     QString download;
     bool downloadRequested = false;
     bool force = false;
+    SessionOptions session; // capture and download only
     QString error;
 
     // `target` is "-o" or "--download".
-    static CardArguments parse(const QStringList& args, const QString& target) {
+    static CardArguments parse(const QStringList& args, const QString& target,
+                               bool withSession = false) {
         CardArguments result;
         OptionWalker walker;
+        if (withSession)
+            result.session.addTo(walker);
         walker.flag(QStringLiteral("--force"), &result.force)
             .words(&result.positional)
             .unknown(
@@ -53,6 +58,8 @@ struct CardArguments {
         else
             walker.value(target, &result.output);
         result.error = walker.walk(args);
+        if (result.error.isEmpty())
+            result.error = result.session.check();
         return result;
     }
 };
@@ -70,19 +77,21 @@ class CaptureCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("capture"); }
     QString usageLine() const override {
-        return QStringLiteral("capture [--download [DIR]] [--force]\n"
-                              "                    release the shutter and take the new files in "
-                              "as the\n"
-                              "                    window does (its RAW filter, thumbnails and "
-                              "automatic\n"
-                              "                    download); --download saves them into DIR, or "
-                              "without\n"
-                              "                    DIR into the application's download folder, "
-                              "where\n"
-                              "                    nothing is replaced (--force: only into DIR)");
+        return QStringLiteral(
+                   "capture [--download [DIR]] [--force]\n"
+                   "                    release the shutter and take the new files in "
+                   "as the\n"
+                   "                    window does (its RAW filter, thumbnails and "
+                   "automatic\n"
+                   "                    download); --download saves them into DIR, or "
+                   "without\n"
+                   "                    DIR into the application's download folder, "
+                   "where\n"
+                   "                    nothing is replaced (--force: only into DIR)\n") +
+               SessionOptions::usage();
     }
     QString checkArguments(const QStringList& args) const override {
-        const CardArguments parsed = CardArguments::parse(args, QStringLiteral("--download"));
+        const CardArguments parsed = CardArguments::parse(args, QStringLiteral("--download"), true);
         if (!parsed.error.isEmpty())
             return parsed.error;
         // Nothing in the download folder is ever replaced.
@@ -92,7 +101,13 @@ public:
     }
     void run(const CliContext& context, Done done) override {
         const CardArguments parsed =
-            CardArguments::parse(context.options.args, QStringLiteral("--download"));
+            CardArguments::parse(context.options.args, QStringLiteral("--download"), true);
+        SessionRun::around(parsed.session, parsed.download, context, std::move(done),
+                           [context, parsed](Done done) { release(context, parsed, done); });
+    }
+
+private:
+    static void release(const CliContext& context, const CardArguments& parsed, const Done& done) {
         const long mode = ZUNODefaults::afMode() ? 1 : 0;
         TriggerPhotographSocketClient::sharedClient().takePhotographWithMode(
             mode, [context, done, parsed](std::optional<QString>, OptionalError error) {
@@ -201,10 +216,11 @@ public:
                               "                    save full card files into DIR, or without -o "
                               "into the\n"
                               "                    application's download folder through its "
-                              "photo cache");
+                              "photo cache\n") +
+               SessionOptions::usage();
     }
     QString checkArguments(const QStringList& args) const override {
-        const CardArguments parsed = CardArguments::parse(args, QStringLiteral("-o"));
+        const CardArguments parsed = CardArguments::parse(args, QStringLiteral("-o"), true);
         if (!parsed.error.isEmpty())
             return parsed.error;
         if (parsed.force && parsed.output.isEmpty())
@@ -215,12 +231,16 @@ public:
     }
     void run(const CliContext& context, Done done) override {
         const CardArguments parsed =
-            CardArguments::parse(context.options.args, QStringLiteral("-o"));
-        if (parsed.output.isEmpty())
-            saveToDownloadFolder(context, parsed.positional, false, printSavedThen(context, done));
-        else
-            saveCardFiles(context, parsed.positional, parsed.output, parsed.force,
-                          printSavedThen(context, done));
+            CardArguments::parse(context.options.args, QStringLiteral("-o"), true);
+        SessionRun::around(parsed.session, parsed.output, context, std::move(done),
+                           [context, parsed](Done done) {
+                               if (parsed.output.isEmpty())
+                                   saveToDownloadFolder(context, parsed.positional, false,
+                                                        printSavedThen(context, done));
+                               else
+                                   saveCardFiles(context, parsed.positional, parsed.output,
+                                                 parsed.force, printSavedThen(context, done));
+                           });
     }
 };
 

@@ -3,6 +3,7 @@
 #include "capture/CaptureThumbnail.h"
 #include "storage/CameraMediaTransfer.h"
 #include "storage/CardEntry.h"
+#include "storage/DownloadPlacement.h"
 #include "storage/ZUNOFileManager.h"
 
 #include <QDir>
@@ -136,7 +137,21 @@ private:
                                      .arg(downloaded.bytes));
         m_namesWritten.insert(item.name);
         m_namesWritten.insert(QFileInfo(*written.value).fileName());
-        m_saved << *written.value;
+        // A session names and describes it now it is whole.
+        const auto placement = ZUNOFileManager::sharedInstance().downloadPlacement();
+        if (!placement) {
+            saved(*written.value);
+            return;
+        }
+        placement->settle(CardEntry::fromBox(item.entry), *written.value,
+                          [self = shared_from_this(),
+                           path = *written.value](const StorageResult<QString>& placed) {
+                              self->saved(placed.value.value_or(path));
+                          });
+    }
+
+    void saved(const QString& path) {
+        m_saved << path;
         ++m_index;
         next();
     }

@@ -2,6 +2,7 @@
 #include "base/OptionWalker.h"
 #include "capture/CardSync.h"
 #include "cli/CliCommand.h"
+#include "cli/commands/SessionRun.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 
@@ -15,14 +16,18 @@ namespace {
 struct SyncArguments {
     QString output;
     bool all = false;
+    SessionOptions session;
     QString error;
 
     static SyncArguments parse(const QStringList& args) {
         SyncArguments parsed;
-        parsed.error = OptionWalker()
-                           .value(QStringLiteral("-o"), &parsed.output)
-                           .flag(QStringLiteral("--all"), &parsed.all)
-                           .walk(args);
+        OptionWalker walker;
+        walker.value(QStringLiteral("-o"), &parsed.output)
+            .flag(QStringLiteral("--all"), &parsed.all);
+        parsed.session.addTo(walker);
+        parsed.error = walker.walk(args);
+        if (parsed.error.isEmpty())
+            parsed.error = parsed.session.check();
         return parsed;
     }
 };
@@ -115,13 +120,20 @@ public:
                               "download\n"
                               "                    folder; the first run only records where to "
                               "start,\n"
-                              "                    unless --all");
+                              "                    unless --all\n") +
+               SessionOptions::usage();
     }
     QString checkArguments(const QStringList& args) const override {
         return SyncArguments::parse(args).error;
     }
     void run(const CliContext& context, Done done) override {
         const SyncArguments parsed = SyncArguments::parse(context.options.args);
+        SessionRun::around(parsed.session, parsed.output, context, std::move(done),
+                           [context, parsed](Done done) { sync(context, parsed, done); });
+    }
+
+private:
+    static void sync(const CliContext& context, const SyncArguments& parsed, const Done& done) {
         identifyCamera(
             context,
             [context, done, parsed] {

@@ -46,6 +46,8 @@ class QLayout;
 class QListWidget;
 class ReviewOverlay;
 class ReviewStrip;
+class ActiveSession;
+class SessionStatusLabel;
 class QListWidgetItem;
 class LiveViewAreaView;
 class LiveViewPane;
@@ -196,6 +198,13 @@ public:
     bool isImageViewing() const { return m_isImageViewing; }
     bool userActivity() const { return m_userActivity; }
     std::optional<Capture> reviewedCapture() const { return m_capture; }
+    // The window's session: its news under the strip, and keys 1-9 on a
+    // reviewed capture mark its downloaded file's sidecar.
+    void setActiveSession(ActiveSession* session);
+    SessionStatusLabel* sessionStatus() const { return m_sessionStatus; }
+    // Writes the review key's mark (1-5 rating, 6-9 colour label) for the
+    // capture reviewed; false when no capture is reviewed.
+    bool markReviewed(int key);
 
     LiveViewSession* session() const { return m_session; }
     LiveViewAnalysis* analysis() const { return m_analysis; }
@@ -340,6 +349,8 @@ private:
     CaptureRecovery* m_recovery = nullptr;
     CaptureStatusLine* m_statusLine = nullptr;
     ReviewStrip* m_thumbView = nullptr;
+    SessionStatusLabel* m_sessionStatus = nullptr;
+    ActiveSession* m_activeSession = nullptr;
     EventPoller* m_eventPoller = nullptr;
     LiveViewAutoStart m_autoStart;
     ReviewOverlay* m_review = nullptr;

@@ -21,9 +21,11 @@
 #include "screens/capture/ProgramHost.h"
 #include "screens/capture/ReviewOverlay.h"
 #include "screens/capture/ReviewStrip.h"
+#include "screens/capture/SessionStatusLabel.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
+#include "session/ActiveSession.h"
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/MouseDownUpButton.h"
@@ -229,6 +231,27 @@ void CaptureViewController::downloadReviewed() {
                     alert(this, "Success Down", "Finish", nullptr);
             }));
     });
+}
+
+void CaptureViewController::setActiveSession(ActiveSession* session) {
+    m_activeSession = session;
+    m_sessionStatus->attach(session);
+}
+
+bool CaptureViewController::markReviewed(int key) {
+    if (!m_isImageViewing || !m_capture)
+        return false;
+    const auto photo = ZUNOFileManager::sharedInstance().photoWithPhotoID(m_capture->captureID);
+    const QString path = photo ? photo->saveDownloadPath : QString();
+    if (path.isEmpty() || !m_activeSession) {
+        m_sessionStatus->showNews(
+            QStringLiteral("%1 is not downloaded: nothing to mark")
+                .arg(ZUNOFileManager::realPhotoNameWithPath(m_capture->remotePath)),
+            true);
+        return true;
+    }
+    m_activeSession->markPicture(path, key);
+    return true;
 }
 
 void CaptureViewController::deleteReviewed() {

@@ -23,6 +23,7 @@
 #include "screens/capture/ProgramHost.h"
 #include "screens/capture/ReviewOverlay.h"
 #include "screens/capture/ReviewStrip.h"
+#include "screens/capture/SessionStatusLabel.h"
 #include "screens/capture/ShutterBar.h"
 #include "screens/capture/ToolDrawerView.h"
 #include "screens/capture/ZUNOImageView.h"
@@ -79,6 +80,8 @@ void CaptureViewController::buildShutterViews(QLayout* layout) {
     layout->addWidget(m_thumbView);
     m_statusLine = new CaptureStatusLine(*m_recovery, this);
     layout->addWidget(m_statusLine);
+    m_sessionStatus = new SessionStatusLabel(this);
+    layout->addWidget(m_sessionStatus);
 
     m_review = new ReviewOverlay(m_liveView);
 }
@@ -280,8 +283,13 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
+    // A review key, as photographers' editors have them: without Ctrl or Alt,
+    // which the window's own keys use.
+    const bool mark =
+        code >= Qt::Key_1 && code <= Qt::Key_9 &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (code != Qt::Key_Space && code != Qt::Key_Left && code != Qt::Key_Right &&
-        code != Qt::Key_Escape)
+        code != Qt::Key_Escape && !mark)
         return false;
     // Only keys meant for this page's window, and never typing.
     auto* target = qobject_cast<QWidget*>(watched);
@@ -289,6 +297,8 @@ bool CaptureViewController::spaceKeyEvent(QObject* watched, QEvent* event) {
         return false;
     if (takesText(QApplication::focusWidget()))
         return false;
+    if (mark)
+        return type == QEvent::KeyPress && !key->isAutoRepeat() && markReviewed(code - Qt::Key_0);
     if (code == Qt::Key_Escape) {
         // Escape stops a running program as its button does.
         if (!runningProgram())
