@@ -20,6 +20,7 @@
     /* Camera identity and box. */                                                                 \
     S(QString, cameraName, setCameraName, kCameraNameKey, "ZUNOCameraNameKey", QString())          \
     S(QString, cameraModel, setCameraModel, kCameraModelKey, "ZUNOCameraModelKey", QString())      \
+    S(QString, cameraSerial, setCameraSerial, kCameraSerialKey, "ZUNOCameraSerialKey", QString())  \
     C(bool, toolbarStatus, setToobarStatus, kCameraToobarKey, "kZUNOCameraToobarKey", true)        \
     C(QString, ipAddress, setIPAddress, kCameraIPAddressKey, "ZUNOCameraIPAddress", QString())     \
     S(double, cameraLatitude, setCameraLatitude, kCameraLatitudeKey, "ZUNOCameraLatitudeKey", 0.0) \

@@ -36,6 +36,8 @@ void CaptureCatchUp::run(bool wantThumbnails, bool takeEverything, Completion do
                 finish(Result{{}, {}, false, QStringLiteral("No camera"), {}});
                 return;
             }
+            if (summary)
+                ZUNODefaults::setCameraSerial(CameraIdentification::serialFromSummary(*summary));
             emit cameraNamed(camera);
             listCard(ticket, camera, wantThumbnails, takeEverything, finish);
         }));

@@ -50,15 +50,21 @@ void cameraConfigWithSummary(const QString& summary) {
     }
     ZUNODefaults::setCameraName(identity->cameraName);
     ZUNODefaults::setCameraModel(identity->cameraModel);
+    ZUNODefaults::setCameraSerial(serialFromSummary(summary));
 }
 
-QString catalogueKey(const QString& summary, const QString& cameraModel,
-                     const QString& cameraName) {
+QString serialFromSummary(const QString& summary) {
     const QString serial =
         fieldValue(summary, QLatin1String("serial number:")).value_or(QString()).trimmed();
     const bool named = std::any_of(serial.cbegin(), serial.cend(),
                                    [](QChar c) { return c != u'0' && !c.isSpace(); });
-    if (named) {
+    return named ? serial : QString();
+}
+
+QString catalogueKey(const QString& summary, const QString& cameraModel,
+                     const QString& cameraName) {
+    const QString serial = serialFromSummary(summary);
+    if (!serial.isEmpty()) {
         const QString model = fieldValue(summary, QLatin1String("model:")).value_or(cameraModel);
         return QStringLiteral("serial:%1#%2").arg(model, serial);
     }

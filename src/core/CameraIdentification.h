@@ -18,9 +18,12 @@ struct SummaryIdentity {
 // nullopt when the summary names no Canon or Nikon maker.
 std::optional<SummaryIdentity> identityFromSummary(const QString& summary);
 
-// Stores the summary's camera name and model in the preferences, or clears
-// the camera name when the summary names no known maker.
+// Stores the summary's camera name, model and serial number in the
+// preferences, or clears the camera name when the summary names no known maker.
 void cameraConfigWithSummary(const QString& summary);
+
+// The summary's serial number; empty when it gives none or only zeros.
+QString serialFromSummary(const QString& summary);
 
 // The camera's identity as the catalogue keeps it across runs: by the
 // summary's serial number when it gives one ("serial:<model>#<serial>"; a

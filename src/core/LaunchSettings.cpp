@@ -22,7 +22,8 @@ QList<ZUNODefaults::Entry> addressEntries(const QString& address) {
     return {ZUNODefaults::entry(S::ipAddress,
                                 address.isEmpty() ? BoxAddress::startupAddress() : address),
             ZUNODefaults::entry(S::cameraName, QVariant()),
-            ZUNODefaults::entry(S::cameraModel, QVariant())};
+            ZUNODefaults::entry(S::cameraModel, QVariant()),
+            ZUNODefaults::entry(S::cameraSerial, QVariant())};
 }
 
 void resetRunFlags() {

@@ -44,7 +44,8 @@ void PictureFacts::readExif(const ImageProperties& properties) {
             shutter = exposureText(time->toDouble());
         if (const auto f = exif.value(QStringLiteral("FNumber")))
             aperture = QString::number(f->toDouble(), 'g', 3);
-        if (const auto body = exif.value(QStringLiteral("BodySerialNumber")))
+        if (const auto body = exif.value(QStringLiteral("BodySerialNumber"));
+            body && serial.isEmpty())
             serial = PropertyList::text(*body);
     }
     if (camera.isEmpty() && properties.tiff)

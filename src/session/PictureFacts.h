@@ -15,7 +15,7 @@ struct PictureFacts {
     QDateTime arrived;                 // when it reached this computer
     qint64 counter = 1;
     QString camera;   // the model the box reported
-    QString serial;   // the body's serial number, when the picture has one
+    QString serial;   // the body's serial number: the box's, else the picture's
     QString original; // the camera's file name without its extension
     QString ext;      // the camera's extension, as written, without the dot
     QString iso;
@@ -27,7 +27,7 @@ struct PictureFacts {
 
     // `original` and `ext` from the camera's file name ("IMG_0001.JPG").
     void setCameraName(const QString& fileName);
-    // Capture time, exposure values and serial from the picture's EXIF;
-    // the camera's model only when none is known yet.
+    // Capture time and exposure values from the picture's EXIF; the serial
+    // and the camera's model only when none is known yet.
     void readExif(const ImageProperties& properties);
 };

@@ -67,6 +67,7 @@ void SessionDelivery::settle(const CardEntry& entry, const QString& path, Settle
     facts.session = m_settings.name;
     facts.arrived = m_now();
     facts.camera = m_camera.isEmpty() ? ZUNODefaults::cameraModel() : m_camera;
+    facts.serial = ZUNODefaults::cameraSerial(); // as the box reports it, else the EXIF's
     facts.setCameraName(entry.fileName());
     // One release: the same camera name again under another extension.
     const QString extension = facts.ext.toUpper();

@@ -436,7 +436,7 @@ void TestZunoDefaults::readsAFileOfTheFormerStore() {
           ZUNODefaults::kZebraShadowLevelKey, ZUNODefaults::kFalseColourKey,
           ZUNODefaults::kWaveformKey, ZUNODefaults::kWaveformParadeKey, ZUNODefaults::kOverlayKey,
           ZUNODefaults::kOverlayOpacityKey, ZUNODefaults::kOverlayDifferenceKey,
-          ZUNODefaults::kOverlayReferenceKey})
+          ZUNODefaults::kOverlayReferenceKey, ZUNODefaults::kCameraSerialKey})
         newer.insert(QString::fromLatin1(key));
     QSet<QString> keys;
     int rows = 0;

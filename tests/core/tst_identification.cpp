@@ -100,6 +100,13 @@ void TestIdentification::summaryWithoutMakerClearsName() {
         u"Manufacturer: Nikon Corporation\nModel: D90"_qs);
     QCOMPARE(ZUNODefaults::cameraName(), u"Nikon"_qs);
     QCOMPARE(ZUNODefaults::cameraModel(), u"Nikon D90"_qs);
+    QVERIFY(ZUNODefaults::cameraSerial().isEmpty());
+    CameraIdentification::cameraConfigWithSummary(
+        u"Manufacturer: Nikon Corporation\nModel: D90\nSerial Number: 3002211\n"_qs);
+    QCOMPARE(ZUNODefaults::cameraSerial(), u"3002211"_qs);
+    CameraIdentification::cameraConfigWithSummary(
+        u"Manufacturer: Nikon Corporation\nModel: D90\nSerial Number: 000000\n"_qs);
+    QVERIFY(ZUNODefaults::cameraSerial().isEmpty());
 }
 
 void TestIdentification::catalogueKey_data() {

@@ -329,6 +329,27 @@ private slots:
                                  QStringLiteral(".xmp\n")));
         QCOMPARE(written.count(QStringLiteral("end\n")), 2);
     }
+
+    // {serial} is the body's number as the box reports it, else the EXIF's.
+    void serialFromTheBoxElseThePicture_data() {
+        QTest::addColumn<QString>("boxSerial");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the box's") << QStringLiteral("0123456789") << QStringLiteral("0123456789");
+        QTest::newRow("the picture's") << QString() << QStringLiteral("EXIF77");
+    }
+    void serialFromTheBoxElseThePicture() {
+        QFETCH(QString, boxSerial);
+        QFETCH(QString, expected);
+        ZUNODefaults::setCameraSerial(boxSerial);
+        SessionDelivery delivery(settings(QStringLiteral("{serial}_{original}.{ext}")),
+                                 sessionFolder(), {}, m_store, m_worker);
+        const QString path = arrive(QStringLiteral("IMG_0001.JPG"), ExifFixture::jpegBytes());
+        QVERIFY(ExifFixture::addTags(
+            path, {std::pair{"Exif.Photo.BodySerialNumber", QStringLiteral("EXIF77")}}));
+        const QString placed = settle(delivery, QStringLiteral("IMG_0001.JPG"), path);
+        ZUNODefaults::setCameraSerial(QString());
+        QCOMPARE(QFileInfo(placed).fileName(), expected + QStringLiteral("_IMG_0001.JPG"));
+    }
 };
 
 QTEST_GUILESS_MAIN(FilingTest)
