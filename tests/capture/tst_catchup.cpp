@@ -356,7 +356,7 @@ void TestCatchUp::computerSleptPastTheSilenceLimit() {
     QVERIFY(settle(workspace));
     verifyEachOnce(start, true);
     QMetaObject::invokeMethod(
-        &sleeper, [&sleeper] { sleeper.moveToThread(qApp->thread()); },
+        &sleeper, [&sleeper] { sleeper.moveToThread(QCoreApplication::instance()->thread()); },
         Qt::BlockingQueuedConnection);
 }
 
