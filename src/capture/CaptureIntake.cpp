@@ -160,6 +160,10 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
         return;
     }
     const QString entry = list.at(index);
+    if (m_alreadySaved && m_alreadySaved(entry)) {
+        nextFullFile(ticket, list, index + 1);
+        return;
+    }
     // Completes on the catalogue's (GUI) thread; recorded whatever the outcome.
     m_files.saveMediaToMacWithRemotePath(
         entry, ThreadHop::toGuiThread(this).relay(

@@ -416,11 +416,24 @@ void TestCatchUp::missingThumbnailIsTakenAgain() {
     QVERIFY(catalogue().allCapture().isEmpty());
     QCOMPARE(*catalogue().lastSeenEntry(camera()).value, CardOrder::newest(card()));
 
+    // Their downloads came; one is deleted from the folder since.
+    const QStringList taken = CardOrder::newerThan(card(), start);
+    QCOMPARE(taken.size(), 2);
+    const QDir folder(files().dirImageDownload());
+    QVERIFY(QFile::remove(folder.filePath(CardEntry::fromBox(taken.first()).fileName())));
+
     // Fetched again, they are no news: the count is of pictures taken
-    // while the link was down.
+    // while the link was down. The download still there is not done again;
+    // the one that went is.
     m_box.box()->clearFaults();
+    m_box.box()->clearRequestLog();
+    QSignalSpy saved(&workspace.intake, &CaptureIntake::fullFileSaved);
     QVERIFY(reconnect(workspace));
     QCOMPARE(workspace.caughtUp.last().first().toInt(), 0);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1012"_s}).size(), 2);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1013"_s}).size(), 1);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toString(), taken.first());
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }
