@@ -67,12 +67,14 @@ void CaptureIntake::fetchEvents() {
                 return;
             }
             setState(State::Idle);
+            emit eventsListed(*list);
             take(*list);
         }));
 }
 
 void CaptureIntake::take(const QStringList& entries) {
-    if (m_state == State::Thumbnails || m_state == State::FullFiles) {
+    // Not during a fetch either: a run begun now would drop its answer.
+    if (m_state != State::Idle) {
         m_pending << entries;
         return;
     }

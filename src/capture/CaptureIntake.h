@@ -74,6 +74,8 @@ public:
 
 signals:
     void stateChanged(CaptureIntake::State state);
+    // The box's event list, as fetched, before any filter.
+    void eventsListed(const QStringList& entries);
     // These entries passed the filters and are taken in now.
     void accepted(const QStringList& entries);
     void thumbnailStored(const QString& entry);

@@ -48,9 +48,12 @@ private slots:
 
     void order_data();
     void order();
+    void follows_data();
+    void follows();
+    void stripOrder();
     void firstSessionOnlyRecordsTheStart();
     void boxRestartedMidBurst();
-    void eventsAfterARestartDoNotHideTheGap();
+    void restartBetweenRequestsIsFoundByTheGap();
     void eventsBeforeTheFirstCatchUpCountAsTaken();
     void wifiDroppedWhileShooting();
     void computerSleptPastTheSilenceLimit();
@@ -225,6 +228,57 @@ void TestCatchUp::order() {
     QCOMPARE(CardOrder::isNewer(entry, than), newer);
 }
 
+void TestCatchUp::follows_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("next key") << u"1010,/DCIM/100CANON/IMG_0007.JPG"_s
+                              << u"1009,/DCIM/100CANON/IMG_0006.JPG"_s << true;
+    QTest::newRow("key skipped") << u"1012,/DCIM/100CANON/IMG_0007.JPG"_s
+                                 << u"1009,/DCIM/100CANON/IMG_0006.JPG"_s << false;
+    QTest::newRow("next number") << u"/DCIM/100NIKON/DSC_0013.JPG"_s
+                                 << u"/DCIM/100NIKON/DSC_0012.NEF"_s << true;
+    QTest::newRow("the JPEG of a RAW")
+        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0012.NEF"_s << true;
+    QTest::newRow("a movie counts on")
+        << u"/DCIM/100NIKON/DSC_0014.MOV"_s << u"/DCIM/100NIKON/DSC_0013.JPG"_s << true;
+    QTest::newRow("number skipped")
+        << u"/DCIM/100NIKON/DSC_0015.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << false;
+    QTest::newRow("new folder counting on")
+        << u"/DCIM/101NIKON/DSC_0013.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << true;
+    QTest::newRow("new folder from one")
+        << u"/DCIM/101NIKON/DSC_0001.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << false;
+    QTest::newRow("no number") << u"/DCIM/100NIKON/PICT.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s
+                               << false;
+}
+
+void TestCatchUp::follows() {
+    QFETCH(QString, entry);
+    QFETCH(QString, previous);
+    QFETCH(bool, follows);
+    QCOMPARE(CardOrder::follows(entry, previous), follows);
+}
+
+void TestCatchUp::stripOrder() {
+    // Keys as numbers, not text; entries without a key after, by folder and
+    // name; equal entries keep their order.
+    const QStringList entries{
+        u"999,/DCIM/100CANON/IMG_0009.JPG"_s,  u"/DCIM/100CANON/IMG_0003.JPG"_s,
+        u"1001,/DCIM/100CANON/IMG_0011.JPG"_s, u"/DCIM/101CANON/IMG_0001.JPG"_s,
+        u"1000,/DCIM/100CANON/IMG_0010.JPG"_s, u"abc,/DCIM/100CANON/IMG_0004.JPG"_s};
+    QCOMPARE(
+        CardOrder::newestFirst(entries),
+        (QStringList{u"1001,/DCIM/100CANON/IMG_0011.JPG"_s, u"1000,/DCIM/100CANON/IMG_0010.JPG"_s,
+                     u"999,/DCIM/100CANON/IMG_0009.JPG"_s, u"/DCIM/101CANON/IMG_0001.JPG"_s,
+                     u"abc,/DCIM/100CANON/IMG_0004.JPG"_s, u"/DCIM/100CANON/IMG_0003.JPG"_s}));
+    QList<Capture> captures(2);
+    captures[0].remotePath = u"/DCIM/100CANON/IMG_0003.JPG"_s;
+    captures[0].localPath = u"/first"_s;
+    captures[1].remotePath = captures[0].remotePath;
+    const QList<Capture> sorted = CardOrder::newestFirst(captures);
+    QCOMPARE(sorted.first().localPath, u"/first"_s);
+}
+
 void TestCatchUp::firstSessionOnlyRecordsTheStart() {
     m_box.box()->clock().setManual(true);
     Workspace workspace;
@@ -267,23 +321,31 @@ void TestCatchUp::boxRestartedMidBurst() {
     QCOMPARE(CardOrder::newerThan(card(), start).size(), 10); // the whole burst
 }
 
-void TestCatchUp::eventsAfterARestartDoNotHideTheGap() {
+void TestCatchUp::restartBetweenRequestsIsFoundByTheGap() {
     m_box.box()->clock().setManual(true);
     Workspace workspace;
     QVERIFY(reconnect(workspace));
     const QString start = CardOrder::newest(card());
-    // Three pictures while the box is away; the new box reports none.
+    // Pictures one after the other are no gap: the card is not listed.
+    m_box.box()->clearRequestLog();
+    shoot(2);
+    QVERIFY(settle(workspace));
+    QCOMPARE(workspace.caughtUp.size(), 1);
+    QVERIFY(m_box.loggedRequestsWithCodes({u"1038"_s}).isEmpty());
+
+    // The box restarts between two requests: none fails, so no chain runs,
+    // and the new box reports none of the three taken meanwhile.
     m_box.box()->restartBox(300);
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Away, kWait);
     shoot(3);
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Up, kWait);
-    // One taken once it is back comes by the event list, before the chain.
+    // The next one's event list skips them: the catch-up finds them.
     shoot(1);
+    QVERIFY(followEvents(workspace, [&] { return workspace.caughtUp.size() > 1; }));
     QVERIFY(settle(workspace));
-    QCOMPARE(catalogue().allCapture().size(), 1);
-
-    QVERIFY(reconnect(workspace));
+    QCOMPARE(workspace.caughtUp.size(), 2);
     QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1038"_s}).size(), 1);
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }
