@@ -37,6 +37,15 @@ void CaptureRecovery::linkBack() {
                   [this](const CaptureCatchUp::Result& result) { found(result); });
 }
 
+void CaptureRecovery::captureQuiet() {
+    // As a gap: at once when the intake is idle, else after its run. One
+    // under way lists the card after the capture.
+    if (m_catchingUp)
+        return;
+    m_gapFound = true;
+    catchUpWhenIdle();
+}
+
 void CaptureRecovery::found(const CaptureCatchUp::Result& result) {
     if (result.error.isEmpty())
         m_gap.setNewest(result.newest);

@@ -30,6 +30,10 @@ public:
 
     // The connection chain completed with a camera.
     void linkBack();
+    // The event polls after a capture went quiet: a box that restarted
+    // meanwhile reports none of what the camera wrote since, and no later
+    // picture may show the gap, so the card is compared once.
+    void captureQuiet();
     bool isCatchingUp() const { return m_catchingUp; }
 
     CaptureLedger& ledger() { return m_ledger; }

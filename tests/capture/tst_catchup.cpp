@@ -11,6 +11,7 @@
 #include "capture/CaptureIntake.h"
 #include "capture/CaptureRecovery.h"
 #include "capture/CardOrder.h"
+#include "capture/EventPoller.h"
 #include "core/CameraIdentification.h"
 #include "core/ConnectionChain.h"
 #include "link/commands/CameraSendCMDClient.h"
@@ -54,6 +55,7 @@ private slots:
     void firstSessionOnlyRecordsTheStart();
     void boxRestartedMidBurst();
     void restartBetweenRequestsIsFoundByTheGap();
+    void burstEndedWhileTheBoxRestarted();
     void eventsBeforeTheFirstCatchUpCountAsTaken();
     void wifiDroppedWhileShooting();
     void computerSleptPastTheSilenceLimit();
@@ -346,6 +348,40 @@ void TestCatchUp::restartBetweenRequestsIsFoundByTheGap() {
     QCOMPARE(workspace.caughtUp.size(), 2);
     QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
     QCOMPARE(m_box.loggedRequestsWithCodes({u"1038"_s}).size(), 1);
+    m_box.box()->clock().setManual(false);
+    verifyEachOnce(start, true);
+}
+
+void TestCatchUp::burstEndedWhileTheBoxRestarted() {
+    m_box.box()->clock().setManual(true);
+    Workspace workspace;
+    QVERIFY(reconnect(workspace));
+    const QString start = CardOrder::newest(card());
+    // The workspace's polls after a capture, and the card compared once
+    // they go quiet.
+    ManualClock clock;
+    EventPoller poller(workspace.intake, nullptr, clock);
+    QObject::connect(&poller, &EventPoller::pollingChanged, &workspace.recovery, [&](bool polling) {
+        if (!polling)
+            workspace.recovery.captureQuiet();
+    });
+    poller.captureEnded();
+    // The rest of the burst lands while the box restarts; no picture after
+    // it shows a gap.
+    m_box.box()->restartBox(300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Away, kWait);
+    shoot(3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Up, kWait);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (workspace.intake.state() == CaptureIntake::State::Idle)
+                clock.advance(EventPoller::kIntervalMs);
+            return !poller.isPolling();
+        },
+        kWait));
+    QTRY_COMPARE_WITH_TIMEOUT(workspace.caughtUp.size(), 2, kWait);
+    QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
+    QVERIFY(settle(workspace));
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }
