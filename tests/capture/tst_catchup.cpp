@@ -49,8 +49,6 @@ private slots:
 
     void order_data();
     void order();
-    void follows_data();
-    void follows();
     void stripOrder();
     void firstSessionOnlyRecordsTheStart();
     void boxRestartedMidBurst();
@@ -208,57 +206,42 @@ void TestCatchUp::order_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("than");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("higher key") << u"1010,/DCIM/100CANON/IMG_0002.JPG"_s
-                                << u"1009,/DCIM/100CANON/IMG_0009.JPG"_s << true;
-    QTest::newRow("key beats the name")
-        << u"999,/DCIM/100CANON/IMG_0009.JPG"_s << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false;
+    QTest::addColumn<bool>("follows"); // written right after `than`
+    QTest::newRow("next key") << u"1010,/DCIM/100CANON/IMG_0002.JPG"_s
+                              << u"1009,/DCIM/100CANON/IMG_0009.JPG"_s << true << true;
+    QTest::newRow("key skipped") << u"1012,/DCIM/100CANON/IMG_0007.JPG"_s
+                                 << u"1009,/DCIM/100CANON/IMG_0006.JPG"_s << true << false;
+    QTest::newRow("key beats the name") << u"999,/DCIM/100CANON/IMG_0009.JPG"_s
+                                        << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false << false;
     QTest::newRow("same entry") << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s
-                                << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false;
+                                << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false << false;
     QTest::newRow("bare paths by name")
-        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0011.NEF"_s << true;
-    QTest::newRow("next folder") << u"/DCIM/101NIKON/DSC_0001.JPG"_s
-                                 << u"/DCIM/100NIKON/DSC_9999.JPG"_s << true;
-    QTest::newRow("key not a number")
-        << u"abc,/DCIM/100CANON/IMG_0003.JPG"_s << u"1000,/DCIM/100CANON/IMG_0002.JPG"_s << true;
-    QTest::newRow("after an empty card") << u"/DCIM/100NIKON/DSC_0001.JPG"_s << QString() << true;
+        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0011.NEF"_s << true << true;
+    QTest::newRow("the JPEG of a RAW")
+        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0012.NEF"_s << false << true;
+    QTest::newRow("a movie counts on")
+        << u"/DCIM/100NIKON/DSC_0014.MOV"_s << u"/DCIM/100NIKON/DSC_0013.JPG"_s << true << true;
+    QTest::newRow("number skipped")
+        << u"/DCIM/100NIKON/DSC_0015.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << true << false;
+    QTest::newRow("new folder counting on")
+        << u"/DCIM/101NIKON/DSC_0013.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << true << true;
+    QTest::newRow("new folder from one")
+        << u"/DCIM/101NIKON/DSC_0001.JPG"_s << u"/DCIM/100NIKON/DSC_9999.JPG"_s << true << false;
+    QTest::newRow("no number") << u"/DCIM/100NIKON/PICT.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s
+                               << true << false;
+    QTest::newRow("key not a number") << u"abc,/DCIM/100CANON/IMG_0003.JPG"_s
+                                      << u"1000,/DCIM/100CANON/IMG_0002.JPG"_s << true << true;
+    QTest::newRow("after an empty card")
+        << u"/DCIM/100NIKON/DSC_0001.JPG"_s << QString() << true << false;
 }
 
 void TestCatchUp::order() {
     QFETCH(QString, entry);
     QFETCH(QString, than);
     QFETCH(bool, newer);
-    QCOMPARE(CardOrder::isNewer(entry, than), newer);
-}
-
-void TestCatchUp::follows_data() {
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("previous");
-    QTest::addColumn<bool>("follows");
-    QTest::newRow("next key") << u"1010,/DCIM/100CANON/IMG_0007.JPG"_s
-                              << u"1009,/DCIM/100CANON/IMG_0006.JPG"_s << true;
-    QTest::newRow("key skipped") << u"1012,/DCIM/100CANON/IMG_0007.JPG"_s
-                                 << u"1009,/DCIM/100CANON/IMG_0006.JPG"_s << false;
-    QTest::newRow("next number") << u"/DCIM/100NIKON/DSC_0013.JPG"_s
-                                 << u"/DCIM/100NIKON/DSC_0012.NEF"_s << true;
-    QTest::newRow("the JPEG of a RAW")
-        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0012.NEF"_s << true;
-    QTest::newRow("a movie counts on")
-        << u"/DCIM/100NIKON/DSC_0014.MOV"_s << u"/DCIM/100NIKON/DSC_0013.JPG"_s << true;
-    QTest::newRow("number skipped")
-        << u"/DCIM/100NIKON/DSC_0015.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << false;
-    QTest::newRow("new folder counting on")
-        << u"/DCIM/101NIKON/DSC_0013.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << true;
-    QTest::newRow("new folder from one")
-        << u"/DCIM/101NIKON/DSC_0001.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << false;
-    QTest::newRow("no number") << u"/DCIM/100NIKON/PICT.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s
-                               << false;
-}
-
-void TestCatchUp::follows() {
-    QFETCH(QString, entry);
-    QFETCH(QString, previous);
     QFETCH(bool, follows);
-    QCOMPARE(CardOrder::follows(entry, previous), follows);
+    QCOMPARE(CardOrder::isNewer(entry, than), newer);
+    QCOMPARE(CardOrder::follows(entry, than), follows);
 }
 
 void TestCatchUp::stripOrder() {
