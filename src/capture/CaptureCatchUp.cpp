@@ -33,7 +33,7 @@ void CaptureCatchUp::run(bool wantThumbnails, bool takeEverything, Completion do
                                                                       ZUNODefaults::cameraModel(),
                                                                       ZUNODefaults::cameraName());
             if (camera.isEmpty()) {
-                finish(Result{{}, {}, false, QStringLiteral("No camera"), {}});
+                finish(Result{{}, {}, false, QStringLiteral("No camera"), {}, {}});
                 return;
             }
             if (summary)
@@ -49,7 +49,7 @@ void CaptureCatchUp::listCard(RunToken::Ticket ticket, const QString& camera, bo
         ticket, [this, camera, wantThumbnails, takeEverything,
                  done](const std::optional<QStringList>& list, const OptionalError& error) {
             if (error) {
-                done(Result{camera, {}, false, error->description, {}});
+                done(Result{camera, {}, false, error->description, {}, {}});
                 return;
             }
             // No list is an empty card.
@@ -59,7 +59,7 @@ void CaptureCatchUp::listCard(RunToken::Ticket ticket, const QString& camera, bo
 
 CaptureCatchUp::Result CaptureCatchUp::compare(const QString& camera, const QStringList& card,
                                                bool wantThumbnails, bool takeEverything) {
-    Result result{camera, {}, false, {}, {}};
+    Result result{camera, {}, false, {}, {}, {}};
     const auto seen = m_catalogue.lastSeenEntry(camera);
     if (!seen.ok()) {
         result.error = seen.error->description;
@@ -86,6 +86,7 @@ CaptureCatchUp::Result CaptureCatchUp::compare(const QString& camera, const QStr
         }
     }
     const QString newest = CardOrder::newest(card);
+    result.newest = newest;
     if (!last || CardOrder::isNewer(newest, *last)) {
         if (auto error = m_catalogue.setLastSeenEntry(camera, newest)) {
             // Nothing taken: a record that cannot move would bring the same

@@ -30,6 +30,7 @@ public:
         bool startingPoint = false; // the camera was met for the first time
         QString error;              // why nothing could be compared; empty when it could
         QStringList unfinished;     // those found taken in before, their thumbnail missing
+        QString newest;             // the card's newest file; empty for an empty card
     };
     using Completion = std::function<void(const Result& result)>;
 

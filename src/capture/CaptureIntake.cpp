@@ -67,12 +67,14 @@ void CaptureIntake::fetchEvents() {
                 return;
             }
             setState(State::Idle);
+            emit eventsListed(*list);
             take(*list);
         }));
 }
 
 void CaptureIntake::take(const QStringList& entries) {
-    if (m_state == State::Thumbnails || m_state == State::FullFiles) {
+    // Not during a fetch either: a run begun now would drop its answer.
+    if (m_state != State::Idle) {
         m_pending << entries;
         return;
     }
@@ -160,6 +162,10 @@ void CaptureIntake::nextFullFile(RunToken::Ticket ticket, const QStringList& lis
         return;
     }
     const QString entry = list.at(index);
+    if (m_alreadySaved && m_alreadySaved(entry)) {
+        nextFullFile(ticket, list, index + 1);
+        return;
+    }
     // Completes on the catalogue's (GUI) thread; recorded whatever the outcome.
     m_files.saveMediaToMacWithRemotePath(
         entry, ThreadHop::toGuiThread(this).relay(

@@ -60,6 +60,12 @@ public:
     void setRecords(std::function<Record(const QString& entry)> records) {
         m_records = std::move(records);
     }
+    // True when the entry's full-size file came into the download folder
+    // before and is still there: a file taken in again (for its thumbnail)
+    // is not downloaded a second time. Without it every file is downloaded.
+    void setAlreadySaved(std::function<bool(const QString& entry)> saved) {
+        m_alreadySaved = std::move(saved);
+    }
     // Lists given during a run wait for it.
     bool hasPending() const { return !m_pending.isEmpty(); }
 
@@ -68,6 +74,8 @@ public:
 
 signals:
     void stateChanged(CaptureIntake::State state);
+    // The box's event list, as fetched, before any filter.
+    void eventsListed(const QStringList& entries);
     // These entries passed the filters and are taken in now.
     void accepted(const QStringList& entries);
     void thumbnailStored(const QString& entry);
@@ -102,4 +110,5 @@ private:
     int m_fetchLimitMs;
     RunToken m_token;
     std::function<Record(const QString&)> m_records;
+    std::function<bool(const QString&)> m_alreadySaved;
 };

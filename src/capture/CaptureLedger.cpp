@@ -4,6 +4,7 @@
 #include "storage/CardEntry.h"
 #include "storage/ZUNODataManager.h"
 
+#include <QFileInfo>
 #include <QtDebug>
 #include <utility>
 
@@ -11,6 +12,7 @@ CaptureLedger::CaptureLedger(CaptureIntake& intake, ZUNODataManager& catalogue, 
     : QObject(parent)
     , m_catalogue(catalogue) {
     intake.setRecords([this](const QString& entry) { return record(entry); });
+    intake.setAlreadySaved([this](const QString& entry) { return alreadySaved(entry); });
     connect(&intake, &CaptureIntake::accepted, this, &CaptureLedger::accepted);
     connect(&intake, &CaptureIntake::thumbnailStored, this, &CaptureLedger::thumbnailStored);
     connect(&intake, &CaptureIntake::fullFileSaved, this,
@@ -41,6 +43,18 @@ CaptureIntake::Record CaptureLedger::record(const QString& entry) const {
     if (!m_catalogue.captureWithCaptureID(CardEntry::fromBox(entry)))
         return Record::New;
     return Record::Taken;
+}
+
+bool CaptureLedger::alreadySaved(const QString& entry) const {
+    if (m_camera.isEmpty())
+        return false;
+    const auto progress = m_catalogue.captureProgress(m_camera, entry);
+    if (!progress || !progress->downloaded)
+        return false;
+    // Moved or deleted since, it is downloaded again.
+    const auto photo = m_catalogue.photoWithPhotoID(CardEntry::fromBox(entry));
+    return photo && !photo->saveDownloadPath.isEmpty() &&
+           QFileInfo(photo->saveDownloadPath).isFile();
 }
 
 void CaptureLedger::setCamera(const QString& camera) {

@@ -29,6 +29,8 @@ public:
     // as is wanted (its thumbnail, or, with thumbnails off, it was seen).
     // Unfinished: seen before, its thumbnail never came.
     CaptureIntake::Record record(const QString& entry) const;
+    // Recorded as downloaded, and the file saved is still in its place.
+    bool alreadySaved(const QString& entry) const;
 
 signals:
     // A record changed: what waits for a download may have too.

@@ -3,6 +3,7 @@
 #include "capture/CaptureCatchUp.h"
 #include "capture/CaptureLedger.h"
 #include "capture/DownloadQueue.h"
+#include "capture/ReportGap.h"
 
 #include <QObject>
 #include <QSet>
@@ -18,7 +19,9 @@ class ZUNOFileManager;
 // through them, the downloads left waiting resume. While something failed
 // since (a thumbnail, a download), an intake run of the event list that took
 // something in starts a catch-up too: the link works then, and a full disk
-// may have been cleared. GUI thread.
+// may have been cleared. So does an event list that skipped files the
+// camera wrote (a box that restarted between two requests fails none of
+// them), once the intake is through it. GUI thread.
 class CaptureRecovery : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,10 @@ public:
 
     // The connection chain completed with a camera.
     void linkBack();
+    // The event polls after a capture went quiet: a box that restarted
+    // meanwhile reports none of what the camera wrote since, and no later
+    // picture may show the gap, so the card is compared once.
+    void captureQuiet();
     bool isCatchingUp() const { return m_catchingUp; }
 
     CaptureLedger& ledger() { return m_ledger; }
@@ -43,6 +50,8 @@ private:
     void intakeFinished(const QStringList& taken);
     void settleWhenIdle();
     void done(const QString& error);
+    // Once the intake is idle, unless a catch-up runs by then.
+    void catchUpWhenIdle();
 
     CaptureIntake& m_intake;
     CaptureLedger m_ledger;
@@ -52,4 +61,6 @@ private:
     QSet<QString> m_handedOver;
     int m_broughtIn = 0;
     bool m_missed = false; // a thumbnail failed since the last catch-up
+    ReportGap m_gap;
+    bool m_gapFound = false; // an event list skipped files since the last card listing
 };

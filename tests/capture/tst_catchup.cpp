@@ -11,6 +11,7 @@
 #include "capture/CaptureIntake.h"
 #include "capture/CaptureRecovery.h"
 #include "capture/CardOrder.h"
+#include "capture/EventPoller.h"
 #include "core/CameraIdentification.h"
 #include "core/ConnectionChain.h"
 #include "link/commands/CameraSendCMDClient.h"
@@ -48,9 +49,11 @@ private slots:
 
     void order_data();
     void order();
+    void stripOrder();
     void firstSessionOnlyRecordsTheStart();
     void boxRestartedMidBurst();
-    void eventsAfterARestartDoNotHideTheGap();
+    void restartBetweenRequestsIsFoundByTheGap();
+    void burstEndedWhileTheBoxRestarted();
     void eventsBeforeTheFirstCatchUpCountAsTaken();
     void wifiDroppedWhileShooting();
     void computerSleptPastTheSilenceLimit();
@@ -203,26 +206,62 @@ void TestCatchUp::order_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("than");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("higher key") << u"1010,/DCIM/100CANON/IMG_0002.JPG"_s
-                                << u"1009,/DCIM/100CANON/IMG_0009.JPG"_s << true;
-    QTest::newRow("key beats the name")
-        << u"999,/DCIM/100CANON/IMG_0009.JPG"_s << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false;
+    QTest::addColumn<bool>("follows"); // written right after `than`
+    QTest::newRow("next key") << u"1010,/DCIM/100CANON/IMG_0002.JPG"_s
+                              << u"1009,/DCIM/100CANON/IMG_0009.JPG"_s << true << true;
+    QTest::newRow("key skipped") << u"1012,/DCIM/100CANON/IMG_0007.JPG"_s
+                                 << u"1009,/DCIM/100CANON/IMG_0006.JPG"_s << true << false;
+    QTest::newRow("key beats the name") << u"999,/DCIM/100CANON/IMG_0009.JPG"_s
+                                        << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false << false;
     QTest::newRow("same entry") << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s
-                                << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false;
+                                << u"1000,/DCIM/100CANON/IMG_0001.JPG"_s << false << false;
     QTest::newRow("bare paths by name")
-        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0011.NEF"_s << true;
-    QTest::newRow("next folder") << u"/DCIM/101NIKON/DSC_0001.JPG"_s
-                                 << u"/DCIM/100NIKON/DSC_9999.JPG"_s << true;
-    QTest::newRow("key not a number")
-        << u"abc,/DCIM/100CANON/IMG_0003.JPG"_s << u"1000,/DCIM/100CANON/IMG_0002.JPG"_s << true;
-    QTest::newRow("after an empty card") << u"/DCIM/100NIKON/DSC_0001.JPG"_s << QString() << true;
+        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0011.NEF"_s << true << true;
+    QTest::newRow("the JPEG of a RAW")
+        << u"/DCIM/100NIKON/DSC_0012.JPG"_s << u"/DCIM/100NIKON/DSC_0012.NEF"_s << false << true;
+    QTest::newRow("a movie counts on")
+        << u"/DCIM/100NIKON/DSC_0014.MOV"_s << u"/DCIM/100NIKON/DSC_0013.JPG"_s << true << true;
+    QTest::newRow("number skipped")
+        << u"/DCIM/100NIKON/DSC_0015.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << true << false;
+    QTest::newRow("new folder counting on")
+        << u"/DCIM/101NIKON/DSC_0013.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s << true << true;
+    QTest::newRow("new folder from one")
+        << u"/DCIM/101NIKON/DSC_0001.JPG"_s << u"/DCIM/100NIKON/DSC_9999.JPG"_s << true << false;
+    QTest::newRow("no number") << u"/DCIM/100NIKON/PICT.JPG"_s << u"/DCIM/100NIKON/DSC_0012.JPG"_s
+                               << true << false;
+    QTest::newRow("key not a number") << u"abc,/DCIM/100CANON/IMG_0003.JPG"_s
+                                      << u"1000,/DCIM/100CANON/IMG_0002.JPG"_s << true << true;
+    QTest::newRow("after an empty card")
+        << u"/DCIM/100NIKON/DSC_0001.JPG"_s << QString() << true << false;
 }
 
 void TestCatchUp::order() {
     QFETCH(QString, entry);
     QFETCH(QString, than);
     QFETCH(bool, newer);
+    QFETCH(bool, follows);
     QCOMPARE(CardOrder::isNewer(entry, than), newer);
+    QCOMPARE(CardOrder::follows(entry, than), follows);
+}
+
+void TestCatchUp::stripOrder() {
+    // Keys as numbers, not text; entries without a key after, by folder and
+    // name; equal entries keep their order.
+    const QStringList entries{
+        u"999,/DCIM/100CANON/IMG_0009.JPG"_s,  u"/DCIM/100CANON/IMG_0003.JPG"_s,
+        u"1001,/DCIM/100CANON/IMG_0011.JPG"_s, u"/DCIM/101CANON/IMG_0001.JPG"_s,
+        u"1000,/DCIM/100CANON/IMG_0010.JPG"_s, u"abc,/DCIM/100CANON/IMG_0004.JPG"_s};
+    QCOMPARE(
+        CardOrder::newestFirst(entries),
+        (QStringList{u"1001,/DCIM/100CANON/IMG_0011.JPG"_s, u"1000,/DCIM/100CANON/IMG_0010.JPG"_s,
+                     u"999,/DCIM/100CANON/IMG_0009.JPG"_s, u"/DCIM/101CANON/IMG_0001.JPG"_s,
+                     u"abc,/DCIM/100CANON/IMG_0004.JPG"_s, u"/DCIM/100CANON/IMG_0003.JPG"_s}));
+    QList<Capture> captures(2);
+    captures[0].remotePath = u"/DCIM/100CANON/IMG_0003.JPG"_s;
+    captures[0].localPath = u"/first"_s;
+    captures[1].remotePath = captures[0].remotePath;
+    const QList<Capture> sorted = CardOrder::newestFirst(captures);
+    QCOMPARE(sorted.first().localPath, u"/first"_s);
 }
 
 void TestCatchUp::firstSessionOnlyRecordsTheStart() {
@@ -267,23 +306,65 @@ void TestCatchUp::boxRestartedMidBurst() {
     QCOMPARE(CardOrder::newerThan(card(), start).size(), 10); // the whole burst
 }
 
-void TestCatchUp::eventsAfterARestartDoNotHideTheGap() {
+void TestCatchUp::restartBetweenRequestsIsFoundByTheGap() {
     m_box.box()->clock().setManual(true);
     Workspace workspace;
     QVERIFY(reconnect(workspace));
     const QString start = CardOrder::newest(card());
-    // Three pictures while the box is away; the new box reports none.
+    // Pictures one after the other are no gap: the card is not listed.
+    m_box.box()->clearRequestLog();
+    shoot(2);
+    QVERIFY(settle(workspace));
+    QCOMPARE(workspace.caughtUp.size(), 1);
+    QVERIFY(m_box.loggedRequestsWithCodes({u"1038"_s}).isEmpty());
+
+    // The box restarts between two requests: none fails, so no chain runs,
+    // and the new box reports none of the three taken meanwhile.
     m_box.box()->restartBox(300);
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Away, kWait);
     shoot(3);
     QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Up, kWait);
-    // One taken once it is back comes by the event list, before the chain.
+    // The next one's event list skips them: the catch-up finds them.
     shoot(1);
+    QVERIFY(followEvents(workspace, [&] { return workspace.caughtUp.size() > 1; }));
     QVERIFY(settle(workspace));
-    QCOMPARE(catalogue().allCapture().size(), 1);
-
-    QVERIFY(reconnect(workspace));
+    QCOMPARE(workspace.caughtUp.size(), 2);
     QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1038"_s}).size(), 1);
+    m_box.box()->clock().setManual(false);
+    verifyEachOnce(start, true);
+}
+
+void TestCatchUp::burstEndedWhileTheBoxRestarted() {
+    m_box.box()->clock().setManual(true);
+    Workspace workspace;
+    QVERIFY(reconnect(workspace));
+    const QString start = CardOrder::newest(card());
+    // The workspace's polls after a capture, and the card compared once
+    // they go quiet.
+    ManualClock clock;
+    EventPoller poller(workspace.intake, nullptr, clock);
+    QObject::connect(&poller, &EventPoller::pollingChanged, &workspace.recovery, [&](bool polling) {
+        if (!polling)
+            workspace.recovery.captureQuiet();
+    });
+    poller.captureEnded();
+    // The rest of the burst lands while the box restarts; no picture after
+    // it shows a gap.
+    m_box.box()->restartBox(300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Away, kWait);
+    shoot(3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Up, kWait);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (workspace.intake.state() == CaptureIntake::State::Idle)
+                clock.advance(EventPoller::kIntervalMs);
+            return !poller.isPolling();
+        },
+        kWait));
+    QTRY_COMPARE_WITH_TIMEOUT(workspace.caughtUp.size(), 2, kWait);
+    QCOMPARE(workspace.caughtUp.last().first().toInt(), 3);
+    QVERIFY(settle(workspace));
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }
@@ -416,11 +497,24 @@ void TestCatchUp::missingThumbnailIsTakenAgain() {
     QVERIFY(catalogue().allCapture().isEmpty());
     QCOMPARE(*catalogue().lastSeenEntry(camera()).value, CardOrder::newest(card()));
 
+    // Their downloads came; one is deleted from the folder since.
+    const QStringList taken = CardOrder::newerThan(card(), start);
+    QCOMPARE(taken.size(), 2);
+    const QDir folder(files().dirImageDownload());
+    QVERIFY(QFile::remove(folder.filePath(CardEntry::fromBox(taken.first()).fileName())));
+
     // Fetched again, they are no news: the count is of pictures taken
-    // while the link was down.
+    // while the link was down. The download still there is not done again;
+    // the one that went is.
     m_box.box()->clearFaults();
+    m_box.box()->clearRequestLog();
+    QSignalSpy saved(&workspace.intake, &CaptureIntake::fullFileSaved);
     QVERIFY(reconnect(workspace));
     QCOMPARE(workspace.caughtUp.last().first().toInt(), 0);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1012"_s}).size(), 2);
+    QCOMPARE(m_box.loggedRequestsWithCodes({u"1013"_s}).size(), 1);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toString(), taken.first());
     m_box.box()->clock().setManual(false);
     verifyEachOnce(start, true);
 }

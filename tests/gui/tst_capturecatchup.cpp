@@ -8,6 +8,7 @@
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureRecovery.h"
+#include "capture/CardOrder.h"
 #include "core/AppState.h"
 #include "core/ConnectionChain.h"
 #include "screens/capture/CaptureStatusLine.h"
@@ -31,6 +32,7 @@ class TestCaptureCatchUp : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void statusTellsWhatCameInAndWhatWaits();
+    void restartBetweenRequestsReachesTheStripInCardOrder();
 
 private:
     // The chain after a drop; then the catch-up and the queue it starts.
@@ -112,6 +114,56 @@ void TestCaptureCatchUp::statusTellsWhatCameInAndWhatWaits() {
     QCOMPARE(
         QDir(ZUNOFileManager::sharedInstance().dirImageDownload()).entryList(QDir::Files).size(),
         10);
+    m_box.box()->clock().setManual(false);
+}
+
+void TestCaptureCatchUp::restartBetweenRequestsReachesTheStripInCardOrder() {
+    CardStore::setLayoutForNewCards(CardLayout{});
+    m_box.box()->setSeed(31000); // a camera this computer never saw
+    m_box.reset();
+    identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
+    ZUNODefaults::setAutoThumbnails(true);
+    ZUNODefaults::setAutoDownload(false);
+    ZUNOFileManager::sharedInstance().cleanCaptureCache();
+    RunFlags::sharedInstance().setCurrConnStatus(2);
+    AppState::sharedInstance().setIsLiveViewShow(false);
+    m_box.box()->clock().setManual(true);
+    const auto card = [this] {
+        return CardStore::existing(m_box.box()->camera())->entries(m_box.box()->clock().nowMs());
+    };
+
+    CaptureViewController view(nullptr, m_clock);
+    QSignalSpy caughtUp(view.recovery(), &CaptureRecovery::caughtUp);
+    view.resize(960, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE_WITH_TIMEOUT(caughtUp.size(), 1, kWait);
+    const QString start = CardOrder::newest(card());
+    shoot(1);
+    view.cameraEventDidchangeNotification();
+    QTRY_COMPARE_WITH_TIMEOUT(view.thumbView()->count(), 1, kWait);
+
+    // The box restarts between two requests and forgets the three taken
+    // meanwhile; the next picture's event flag is all the window hears.
+    m_box.box()->restartBox(300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Away, kWait);
+    shoot(3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box.box()->reach(), BoxSimulator::Reach::Up, kWait);
+    shoot(1);
+    view.cameraEventDidchangeNotification();
+    QTRY_COMPARE_WITH_TIMEOUT(caughtUp.size(), 2, kWait);
+    QCOMPARE(caughtUp.last().first().toInt(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(view.thumbView()->count(), 5, kWait);
+    QCOMPARE(view.statusLine()->text(), u"3 pictures taken while disconnected were brought in"_s);
+
+    // Newest first as the card has them (the box lists in shooting order),
+    // though the newest came before the three.
+    QStringList expected = CardOrder::newerThan(card(), start);
+    std::reverse(expected.begin(), expected.end());
+    QStringList strip;
+    for (int i = 0; i < view.thumbView()->count(); ++i)
+        strip << view.thumbView()->item(i)->data(Qt::UserRole).toString();
+    QCOMPARE(strip, expected);
     m_box.box()->clock().setManual(false);
 }
 

@@ -7,6 +7,7 @@
 #include "base/RunFlags.h"
 #include "base/ZUNODefaults.h"
 #include "capture/CaptureIntake.h"
+#include "capture/CaptureRecovery.h"
 #include "capture/ShutterControl.h"
 #include "core/AppState.h"
 #include "core/ModeMonitor.h"
@@ -145,6 +146,9 @@ void TestCaptureShutter::init() {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_view->viewDidAppear();
+    // The workspace made while connected lists the card first; a case that
+    // changes the card must not have that listing find its files.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->recovery()->isCatchingUp(), kWait);
     m_box.box()->clearRequestLog();
 }
 

@@ -6,6 +6,7 @@
 #include "base/ZUNODefaults.h"
 #include "capture/Autofocus.h"
 #include "capture/BulbExposure.h"
+#include "capture/CardOrder.h"
 #include "capture/FocusDrive.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
@@ -89,10 +90,11 @@ QRectF CaptureViewController::shownPart() const {
 void CaptureViewController::followOverlayReference() {
     if (!ZUNODefaults::overlay())
         return;
-    const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
-    // The catalogue orders the newest first.
-    m_overlayReference->follow(ZUNODefaults::overlayReference(),
-                               captures.isEmpty() ? QString() : captures.first().remotePath);
+    // The strip's first, the newest in card order.
+    QStringList entries;
+    for (const Capture& capture : ZUNODataManager::sharedInstance().allThumbArray())
+        entries << capture.remotePath;
+    m_overlayReference->follow(ZUNODefaults::overlayReference(), CardOrder::newest(entries));
 }
 
 void CaptureViewController::chooseOverlayPicture() {

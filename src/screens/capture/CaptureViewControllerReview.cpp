@@ -8,6 +8,7 @@
 #include "base/ZUNODefaults.h"
 #include "capture/BurstNumber.h"
 #include "capture/CaptureIntake.h"
+#include "capture/CardOrder.h"
 #include "capture/LiveViewSession.h"
 #include "core/AppState.h"
 #include "core/FeatureModes.h"
@@ -74,7 +75,10 @@ void alert(QWidget* parent, const char* messageKey, const char* firstKey, const 
 } // namespace
 
 void CaptureViewController::reloadThumbView() {
-    const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
+    // In card order: a catch-up brings pictures older than some that the
+    // event list brought first.
+    const QList<Capture> captures =
+        CardOrder::newestFirst(ZUNODataManager::sharedInstance().allThumbArray());
     m_thumbView->reload(captures);
     if (!isActivating()) {
         m_liveView->toolDraw()->close();

@@ -75,6 +75,10 @@ void CaptureViewController::buildShutterViews(QLayout* layout) {
     // With live view off nothing else asks the box soon after a capture.
     m_eventPoller = new EventPoller(*m_intake, this, m_clock);
     connect(m_shutter, &ShutterControl::captureEnded, m_eventPoller, &EventPoller::captureEnded);
+    connect(m_eventPoller, &EventPoller::pollingChanged, m_recovery, [this](bool polling) {
+        if (!polling && RunFlags::sharedInstance().currConnStatus() == 2)
+            m_recovery->captureQuiet();
+    });
 
     m_thumbView = new ReviewStrip(this);
     layout->addWidget(m_thumbView);
