@@ -68,9 +68,23 @@ Histogram::Histogram(const QImage& image, bool drawHistograms)
         const Counts all = counts();
         for (int channel = 0; channel < 4; ++channel)
             drawChannel(all.bins[channel], drawings[channel], kChannelColours[channel]);
-        // The combination in the same order, so that luma ends on top.
-        for (int channel = 0; channel < 4; ++channel)
-            drawChannel(all.bins[channel], drawings[4], kChannelColours[channel]);
+        // The combination in the same order, so that luma ends on top: each
+        // pixel takes the last strip that covers it, as drawing the four
+        // over each other would (the fills are opaque and not blended).
+        for (int y = 0; y < kHistHeight; ++y) {
+            const uint32_t* strips[4];
+            for (int channel = 0; channel < 4; ++channel)
+                strips[channel] =
+                    reinterpret_cast<const uint32_t*>(m_hist[channel].constScanLine(y));
+            auto* out = reinterpret_cast<uint32_t*>(m_hist[4].scanLine(y));
+            for (int x = 0; x < kHistWidth; ++x) {
+                uint32_t pixel = 0;
+                for (int channel = 0; channel < 4; ++channel)
+                    if (strips[channel][x] != 0)
+                        pixel = strips[channel][x];
+                out[x] = pixel;
+            }
+        }
     }
 }
 
