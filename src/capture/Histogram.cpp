@@ -68,9 +68,23 @@ Histogram::Histogram(const QImage& image, bool drawHistograms)
         const Counts all = counts();
         for (int channel = 0; channel < 4; ++channel)
             drawChannel(all.bins[channel], drawings[channel], kChannelColours[channel]);
-        // The combination in the same order, so that luma ends on top.
-        for (int channel = 0; channel < 4; ++channel)
-            drawChannel(all.bins[channel], drawings[4], kChannelColours[channel]);
+        // The combination in the same order, so that luma ends on top: each
+        // pixel takes the last strip that covers it, as drawing the four
+        // over each other would (the fills are opaque and not blended).
+        for (int y = 0; y < kHistHeight; ++y) {
+            const uint32_t* strips[4];
+            for (int channel = 0; channel < 4; ++channel)
+                strips[channel] =
+                    reinterpret_cast<const uint32_t*>(m_hist[channel].constScanLine(y));
+            auto* out = reinterpret_cast<uint32_t*>(m_hist[4].scanLine(y));
+            for (int x = 0; x < kHistWidth; ++x) {
+                uint32_t pixel = 0;
+                for (int channel = 0; channel < 4; ++channel)
+                    if (strips[channel][x] != 0)
+                        pixel = strips[channel][x];
+                out[x] = pixel;
+            }
+        }
     }
 }
 
@@ -158,38 +172,83 @@ int Histogram::peakingThreshold(int peakingLevel) {
     }
 }
 
+const cv::Mat& Histogram::peakingMask(int peakingLevel) const {
+    thread_local cv::Mat kept, edges;
+    cv::Mat& mask = threadMat(kept);
+    if (m_pixels.empty()) {
+        mask.release();
+        return mask;
+    }
+    const int rows = m_pixels.rows, cols = m_pixels.cols;
+    constexpr int b = kPeakingBorder;
+    if (rows <= 2 * b || cols <= 2 * b) {
+        mask = cv::Mat::zeros(rows, cols, CV_8U);
+        return mask;
+    }
+    cv::Sobel(luma(), edges, CV_8U, 1, 1, 3, 1, 0, cv::BORDER_DEFAULT);
+    // At or above the threshold: above one less, the edges being integers.
+    cv::threshold(edges, mask, peakingThreshold(peakingLevel) - 1, 255, cv::THRESH_BINARY);
+    mask.rowRange(0, b).setTo(0);
+    mask.rowRange(rows - b, rows).setTo(0);
+    mask.colRange(0, b).setTo(0);
+    mask.colRange(cols - b, cols).setTo(0);
+    return mask;
+}
+
+uint32_t Histogram::peakingColour(int peakingColor) {
+    uchar colourBytes[4] = {0, 0, 0, 255};
+    if (peakingColor >= 0 && peakingColor <= 2)
+        colourBytes[peakingColor] = 255;
+    return pixelValue(colourBytes);
+}
+
+void Histogram::colourMask(const cv::Mat& mask, uint32_t colour, QImage& target) {
+    // Every byte of the pixel takes the mask's value, then only the colour's
+    // own bytes are kept: 0 and 255 give transparent black and the colour,
+    // values between (a scaled mask) the colour premultiplied by them.
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar* in = mask.ptr<uchar>(y);
+        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = 0; x < mask.cols; ++x)
+            out[x] = (uint32_t(in[x]) * 0x01010101u) & colour;
+    }
+}
+
 QImage Histogram::peakingFocusImage(int peakingLevel, int peakingColor) const {
     if (m_pixels.empty())
         return {};
     thread_local QImage keptOverlay;
     QImage& overlay = threadImage(keptOverlay, QSize(m_pixels.cols, m_pixels.rows));
-    const int rows = m_pixels.rows, cols = m_pixels.cols;
-    constexpr int b = kPeakingBorder;
-    if (rows <= 2 * b || cols <= 2 * b) {
-        overlay.fill(Qt::transparent);
-        return overlay;
-    }
-    thread_local cv::Mat edges;
-    cv::Sobel(luma(), edges, CV_8U, 1, 1, 3, 1, 0, cv::BORDER_DEFAULT);
-    uchar colourBytes[4] = {0, 0, 0, 255};
-    if (peakingColor >= 0 && peakingColor <= 2)
-        colourBytes[peakingColor] = 255;
-    const uint32_t mark = pixelValue(colourBytes);
-    const int threshold = peakingThreshold(peakingLevel);
-    // Threshold, border and colour in one pass that writes every pixel.
-    for (int y = 0; y < rows; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(overlay.scanLine(y));
-        if (y < b || y >= rows - b) {
-            std::fill(out, out + cols, 0u);
-            continue;
-        }
-        const uchar* edge = edges.ptr<uchar>(y);
-        std::fill(out, out + b, 0u);
-        for (int x = b; x < cols - b; ++x)
-            out[x] = edge[x] >= threshold ? mark : 0u;
-        std::fill(out + cols - b, out + cols, 0u);
-    }
+    colourMask(peakingMask(peakingLevel), peakingColour(peakingColor), overlay);
     return overlay;
+}
+
+const cv::Mat& Histogram::clippingMask() const {
+    thread_local cv::Mat kept;
+    cv::Mat& mask = threadMat(kept);
+    if (m_pixels.empty()) {
+        mask.release();
+        return mask;
+    }
+    mask.create(m_pixels.rows, m_pixels.cols, CV_8U);
+    // Diagonal stripes, 4 pixels wide, over the pixels at 255 in any channel.
+    constexpr int kStripe = 4;
+    for (int y = 0; y < m_pixels.rows; ++y) {
+        const uchar* pixel = m_pixels.ptr<uchar>(y);
+        uchar* out = mask.ptr<uchar>(y);
+        for (int x = 0; x < m_pixels.cols; ++x, pixel += 4) {
+            const bool clipped =
+                pixel[m_red] == 255 || pixel[m_green] == 255 || pixel[m_blue] == 255;
+            out[x] = clipped && ((x + y) / kStripe) % 2 == 0 ? 255 : 0;
+        }
+    }
+    return mask;
+}
+
+uint32_t Histogram::clippingColour() {
+    // Magenta: a highlight warning's colour that none of the peaking colours
+    // (red, green, blue) takes, so the two aids can be told apart.
+    return pixelValue({255, 0, 255, 255});
 }
 
 QImage Histogram::clippingImage() const {
@@ -197,19 +256,6 @@ QImage Histogram::clippingImage() const {
         return {};
     thread_local QImage keptOverlay;
     QImage& overlay = threadImage(keptOverlay, QSize(m_pixels.cols, m_pixels.rows));
-    const uint32_t stripe = pixelValue({255, 0, 255, 255});
-    // Diagonal stripes, 4 pixels wide, alternating magenta and transparent:
-    // a highlight warning's colour that none of the peaking colours (red,
-    // green, blue) takes, so the two aids can be told apart.
-    constexpr int kStripe = 4;
-    for (int y = 0; y < m_pixels.rows; ++y) {
-        const uchar* pixel = m_pixels.ptr<uchar>(y);
-        auto* out = reinterpret_cast<uint32_t*>(overlay.scanLine(y));
-        for (int x = 0; x < m_pixels.cols; ++x, pixel += 4) {
-            const bool clipped =
-                pixel[m_red] == 255 || pixel[m_green] == 255 || pixel[m_blue] == 255;
-            out[x] = clipped && ((x + y) / kStripe) % 2 == 0 ? stripe : 0u;
-        }
-    }
+    colourMask(clippingMask(), clippingColour(), overlay);
     return overlay;
 }

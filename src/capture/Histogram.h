@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <cstdint>
 
 // The live-view and review aids computed from one picture: four brightness
 // histograms (red, green, blue, luma) drawn into 256 × 50 strips plus their
@@ -43,10 +44,20 @@ public:
     // 2 blue; any other value marks in opaque black.
     QImage peakingFocusImage(int peakingLevel, int peakingColor) const;
     static int peakingThreshold(int peakingLevel);
+    // The same marks as 255 on 0, one byte a pixel (valid until the next
+    // call on this thread), and their colour as an RGBA pixel in memory order.
+    const cv::Mat& peakingMask(int peakingLevel) const;
+    static uint32_t peakingColour(int peakingColor);
 
     // Pixels at 255 in any channel as diagonal stripes (transparent elsewhere):
     // the histograms leave 255 out, so a clipped sky is invisible in them.
     QImage clippingImage() const;
+    const cv::Mat& clippingMask() const;
+    static uint32_t clippingColour();
+
+    // A mask (0..255 a pixel) as pixels of `colour` (32 bits in memory order)
+    // premultiplied by it, into `target` of the mask's size.
+    static void colourMask(const cv::Mat& mask, uint32_t colour, QImage& target);
 
     // The four channels counted in one pass over the pixels; the same numbers
     // as OpenCV's calcHist per channel.

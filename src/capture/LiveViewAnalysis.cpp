@@ -7,31 +7,26 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstring>
+
 namespace {
 
-// An overlay whose pixels are transparent black or opaque (so that it is
-// premultiplied as it stands), scaled bilinearly on this thread (Qt's smooth
-// scaling hands the work to a pool of threads) and put in the display's
-// byte order, into a picture kept across frames unless an earlier result
-// still shares it.
-QImage scaledClearOrOpaque(const QImage& overlay, const QSize& size, QImage& kept) {
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    if (overlay.format() == QImage::Format_RGBA8888) {
-        if (kept.size() != size || !kept.isDetached())
-            kept = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        const cv::Mat source(overlay.height(), overlay.width(), CV_8UC4,
-                             const_cast<uchar*>(overlay.constBits()),
-                             size_t(overlay.bytesPerLine()));
-        thread_local cv::Mat scaled;
-        cv::resize(source, scaled, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
-        cv::Mat target(size.height(), size.width(), CV_8UC4, kept.bits(),
-                       size_t(kept.bytesPerLine()));
-        cv::cvtColor(scaled, target, cv::COLOR_RGBA2BGRA);
-        return kept;
-    }
-#endif
-    return overlay.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// An overlay's mask scaled bilinearly to the size shown and coloured there,
+// premultiplied in the display's format, into a picture kept across frames
+// unless an earlier result still shares it. The same pixels as scaling the
+// full-size coloured overlay (every channel is the mask or 0), for a quarter
+// of the scaling and no full-size picture.
+QImage shownOverlay(const cv::Mat& mask, uint32_t rgbaColour, const QSize& size, QImage& kept) {
+    if (mask.empty())
+        return {};
+    if (kept.size() != size || !kept.isDetached())
+        kept = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    thread_local cv::Mat scaled;
+    cv::resize(mask, scaled, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+    uchar bytes[4];
+    std::memcpy(bytes, &rgbaColour, sizeof bytes);
+    Histogram::colourMask(scaled, qRgba(bytes[0], bytes[1], bytes[2], bytes[3]), kept);
+    return kept;
 }
 
 } // namespace
@@ -67,18 +62,19 @@ AnalysisResult LiveViewAnalysis::analyse(const QImage& frame, quint64 number,
         result.histWhite = histogram.histWhiteImage();
         result.hist = histogram.histImage();
     }
-    const auto forDisplay = [&needs](const QImage& overlay, QImage& kept) {
-        if (!needs.displaySize.isValid() || needs.displaySize.isEmpty())
-            return overlay;
-        return scaledClearOrOpaque(overlay, needs.displaySize, kept);
-    };
-    // Both overlays mark pixels opaque on transparent black.
+    const bool scaleOverlays = needs.displaySize.isValid() && !needs.displaySize.isEmpty();
     thread_local QImage keptPeaking, keptClipping;
     if (needs.focusPeaking)
-        result.peaking = forDisplay(
-            histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor), keptPeaking);
+        result.peaking = scaleOverlays
+                             ? shownOverlay(histogram.peakingMask(needs.peakingLevel),
+                                            Histogram::peakingColour(needs.peakingColor),
+                                            needs.displaySize, keptPeaking)
+                             : histogram.peakingFocusImage(needs.peakingLevel, needs.peakingColor);
     if (needs.clipping)
-        result.clipping = forDisplay(histogram.clippingImage(), keptClipping);
+        result.clipping = scaleOverlays
+                              ? shownOverlay(histogram.clippingMask(), Histogram::clippingColour(),
+                                             needs.displaySize, keptClipping)
+                              : histogram.clippingImage();
     if (needs.zebras) {
         // Drawn at the size shown, from the luma scaled there: crisp stripes,
         // and one channel scaled instead of four.

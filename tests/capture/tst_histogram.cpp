@@ -137,6 +137,17 @@ void TestHistogram::drawings() {
         const QImage combined = histogram.histImage();
         QCOMPARE(combined.pixel(whiteColumns[1], Histogram::kHistHeight - 1),
                  qRgba(255, 255, 255, 255));
+        // Exactly the four channels drawn over each other in that order.
+        QImage drawn(Histogram::kHistWidth, Histogram::kHistHeight, QImage::Format_RGBA8888);
+        drawn.fill(Qt::transparent);
+        cv::Mat target(drawn.height(), drawn.width(), CV_8UC4, drawn.bits(),
+                       size_t(drawn.bytesPerLine()));
+        const Histogram::Counts counts = histogram.counts();
+        const cv::Scalar colours[4] = {
+            {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+        for (int channel = 0; channel < 4; ++channel)
+            Histogram::drawChannel(counts.bins[channel], target, colours[channel]);
+        QCOMPARE(combined, drawn);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <opencv2/imgproc.hpp>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -381,6 +383,25 @@ void TestLiveView::overlaysComeAtTheDisplaySize() {
     }
     QVERIFY(marked > 0);
     QVERIFY(clear > 0);
+    // Exactly the full-size overlay scaled bilinearly: scaling the overlay
+    // down in place of the frame's analysis leaves its look alone.
+    needs.displaySize = QSize();
+    const AnalysisResult full = LiveViewAnalysis::analyse(frame, 1, needs);
+    const QImage fullOverlay = clipping ? full.clipping : full.peaking;
+    QCOMPARE(fullOverlay.format(), QImage::Format_RGBA8888);
+    cv::Mat scaled;
+    cv::resize(cv::Mat(fullOverlay.height(), fullOverlay.width(), CV_8UC4,
+                       const_cast<uchar*>(fullOverlay.constBits()),
+                       size_t(fullOverlay.bytesPerLine())),
+               scaled, cv::Size(overlay.width(), overlay.height()), 0, 0, cv::INTER_LINEAR);
+    for (int y = 0; y < overlay.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(overlay.constScanLine(y));
+        const uchar* want = scaled.ptr<uchar>(y);
+        for (int x = 0; x < overlay.width(); ++x, want += 4)
+            if (line[x] != qRgba(want[0], want[1], want[2], want[3]))
+                QFAIL(qPrintable(
+                    u"pixel %1,%2 differs from the full-size overlay scaled"_s.arg(x).arg(y)));
+    }
 }
 
 QTEST_MAIN(TestLiveView)
