@@ -33,7 +33,6 @@ private Q_SLOTS:
 
 private:
     void confirm();
-    static void press(QMessageBox* alert, bool accept);
     // The firmware alert open on `window` (the test's window when none).
     QMessageBox* openAlert(const QWidget* window = nullptr) const {
         return OpenAlerts::waitFor(window ? window : m_window.get(), u"firmwareAlert"_qs);
@@ -74,20 +73,13 @@ void TestFirmwareView::cleanup() {
                             10000));
 }
 
-void TestFirmwareView::press(QMessageBox* alert, bool accept) {
-    QVERIFY(alert);
-    auto* button = alert->findChild<QPushButton*>(accept ? u"acceptButton"_qs : u"rejectButton"_qs);
-    QVERIFY(button);
-    button->click();
-}
-
 void TestFirmwareView::confirm() {
     m_view->updateAction();
     QVERIFY(openAlert());
     QCOMPARE(openAlert()->text(), ZunoTexts::localized("True Update"));
     // Only a Mac is called one.
     QCOMPARE(openAlert()->text().contains(u"your Mac"_qs), ZunoTexts::kMacOS);
-    press(openAlert(), true);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
 }
 
 void TestFirmwareView::flowToTheEnd() {
@@ -180,7 +172,7 @@ void TestFirmwareView::currentFirmwareFromPreferences() {
     ZUNODefaults::setFirmWareVersion(u"2.5"_qs);
     m_box.box()->setFirmware({u"2.600"_qs, u"2"_qs});
     m_view->btnFirmwareUpdateAction(&panel);
-    press(openAlert(), true);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
     QVERIFY(QTest::qWaitFor([&] { return !m_flow->isRunning(); }, 10000));
     QCOMPARE(openAlert()->text(), ZunoTexts::localized("Firmware Alert", {u"2.600"_qs}));
     QCOMPARE(m_box.loggedRequests(), QStringList{u"1018"_qs});
