@@ -129,7 +129,7 @@ void SimulatedBox::dropFilesOfRelease(int release) {
 QStringList withoutRepeats(const QStringList& entries, const QString& entry) {
     QStringList kept;
     for (const QString& each : entries)
-        if (each != entry || kept.isEmpty() || kept.last() != entry)
+        if (kept.isEmpty() || kept.last() != each || (!entry.isEmpty() && each != entry))
             kept << each;
     return kept;
 }

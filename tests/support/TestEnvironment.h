@@ -47,5 +47,6 @@ private:
     QMetaObject::Connection m_dropping;
 };
 
-// `entries` with each run of consecutive `entry` counted once.
-QStringList withoutRepeats(const QStringList& entries, const QString& entry);
+// `entries` with each run of one entry counted once: runs of `entry` only,
+// or of any entry when none is named.
+QStringList withoutRepeats(const QStringList& entries, const QString& entry = {});
