@@ -2,6 +2,7 @@
 // the catch-up after the connection chain, the capture records, the
 // downloads left waiting. Real loopback box (restarted, its Wi-Fi dropped, a
 // computer "asleep"), real catalogue, the intake as the workspace runs it.
+#include "FreshIntake.h"
 #include "FullDisk.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
@@ -134,14 +135,7 @@ void TestCatchUp::init() {
     m_box.box()->setSeed(++seed);
     m_box.reset();
     identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
-    ZUNODefaults::setAutoThumbnails(true);
-    ZUNODefaults::setAutoDownload(true);
-    ZUNODefaults::setIgnoreRawThumbnails(true);
-    files().cleanCaptureCache();
-    files().cleanCache();
-    QDir(files().dirImageDownload()).removeRecursively();
-    files().setDirImageDownload(std::nullopt);
-    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+    freshIntake(/*autoDownload=*/true);
 }
 
 void TestCatchUp::cleanup() {

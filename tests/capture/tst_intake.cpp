@@ -2,6 +2,7 @@
 // catalogue in a temporary folder: the filters, the duplicates ring, the
 // thumbnail attempts, the full files, and a capture reported by the event
 // flag reaching the strip and the download folder.
+#include "FreshIntake.h"
 #include "LinkOutcome.h"
 #include "TestEnvironment.h"
 #include "base/RunFlags.h"
@@ -78,14 +79,7 @@ void TestIntake::initTestCase() {
 
 void TestIntake::init() {
     useCard(CardLayout::parse(u"album").value());
-    ZUNODefaults::setAutoThumbnails(true);
-    ZUNODefaults::setAutoDownload(false);
-    ZUNODefaults::setIgnoreRawThumbnails(true);
-    files().cleanCaptureCache();
-    files().cleanCache();
-    QDir(files().dirImageDownload()).removeRecursively();
-    files().setDirImageDownload(std::nullopt);
-    RunFlags::sharedInstance().setIsPushDownloadImageList(false);
+    freshIntake(/*autoDownload=*/false);
     m_box.box()->clearRequestLog();
 }
 

@@ -13,16 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QStringList codesOf(const QStringList& requests) {
-    QStringList codes;
-    for (const QString& request : requests)
-        codes << request.section(u':', 0, 0);
-    return codes;
-}
-
-} // namespace
-
 class TestLiveView : public QObject {
     Q_OBJECT
 private slots:
@@ -147,7 +137,7 @@ void TestLiveView::framesFollowTheStart() {
     QSignalSpy stopped(&session, &LiveViewSession::stopped);
     QTRY_COMPARE(stopped.count(), 1);
     QVERIFY(drainLink());
-    const QStringList codes = codesOf(m_box.loggedRequests());
+    const QStringList codes = m_box.loggedCodes();
     QCOMPARE(codes.first(), u"1007"_s);
     // The stop is the last request of the session: no frame after it.
     QCOMPARE(codes.lastIndexOf(u"1021"_s) < codes.lastIndexOf(u"1008"_s), true);
@@ -175,7 +165,7 @@ void TestLiveView::quickTogglesLeaveOneLoop() {
     QVERIFY(drainLink());
     // One loop: the box never saw two frame requests between two frames, so
     // the number of requests equals the number of completions plus drops.
-    const QStringList codes = codesOf(m_box.loggedRequests());
+    const QStringList codes = m_box.loggedCodes();
     QVERIFY(maxOutstanding <= 1);
     QCOMPARE(session.outstandingRequests(), 0);
     QVERIFY(codes.count(u"1021"_s) <= frames.count() + 6);
@@ -200,7 +190,7 @@ void TestLiveView::offWhileAFrameIsOutDropsIt() {
     QVERIFY(drainLink());
     QCOMPARE(frames.count(), 1);
     QCOMPARE(session.outstandingRequests(), 0);
-    const QStringList codes = codesOf(m_box.loggedRequests());
+    const QStringList codes = m_box.loggedCodes();
     QCOMPARE(codes.count(u"1021"_s), 2);
     QVERIFY(codes.lastIndexOf(u"1021"_s) < codes.lastIndexOf(u"1008"_s));
 }
@@ -287,7 +277,7 @@ void TestLiveView::framesArePaced() {
     session.switchOff();
     QTRY_COMPARE(session.state(), LiveViewSession::State::Off);
     QVERIFY(drainLink());
-    const QStringList codes = codesOf(m_box.loggedRequests());
+    const QStringList codes = m_box.loggedCodes();
     QCOMPARE(quint64(codes.count(u"1021"_s)), session.requestsSent());
 }
 
@@ -300,7 +290,7 @@ void TestLiveView::movieModeSendsNoStop() {
     session.switchOff(true);
     QCOMPARE(stopped.count(), 1);
     QVERIFY(drainLink());
-    QVERIFY(!codesOf(m_box.loggedRequests()).contains(u"1008"_s));
+    QVERIFY(!m_box.loggedCodes().contains(u"1008"_s));
 }
 
 void TestLiveView::analysisTakesTheNewestFrame() {

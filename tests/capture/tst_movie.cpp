@@ -25,17 +25,8 @@ private slots:
     void failedStartGoesBackToIdle();
 
 private:
-    QStringList codes() const {
-        QStringList found;
-        for (const QString& request : m_box.loggedRequests()) {
-            const QString code = request.section(u':', 0, 0);
-            // Consecutive frame requests count once: the loop's pace is the box's.
-            if (code == u"1026" && !found.isEmpty() && found.last() == u"1026")
-                continue;
-            found << code;
-        }
-        return found;
-    }
+    // Consecutive frame requests count once: the loop's pace is the box's.
+    QStringList codes() const { return withoutRepeats(m_box.loggedCodes(), u"1026"_s); }
     SimulatedBox m_box;
 };
 

@@ -31,18 +31,8 @@ ShutterRule::Flags flagsOf(const QString& text) {
 }
 
 // The camera-command codes only: polls and the like are not sent here.
-QStringList shutterCodes(const QStringList& requests) {
-    static const QStringList kShutter{u"1006"_s, u"1007"_s, u"1008"_s, u"1024"_s,
-                                      u"1025"_s, u"1032"_s, u"1033"_s, u"1034"_s,
-                                      u"1035"_s, u"1036"_s, u"1039"_s};
-    QStringList codes;
-    for (const QString& request : requests) {
-        const QString code = request.section(u':', 0, 0);
-        if (kShutter.contains(code))
-            codes << code;
-    }
-    return codes;
-}
+const QStringList kShutterCodes{u"1006"_s, u"1007"_s, u"1008"_s, u"1024"_s, u"1025"_s, u"1032"_s,
+                                u"1033"_s, u"1034"_s, u"1035"_s, u"1036"_s, u"1039"_s};
 } // namespace
 
 class TestShutter : public QObject {
@@ -70,7 +60,7 @@ private slots:
     void timeExposureFailures();
 
 private:
-    QStringList sent() const { return shutterCodes(m_box.loggedRequests()); }
+    QStringList sent() const { return m_box.loggedCodes(kShutterCodes); }
     // Waits for `done`, moving the clock on to each pause as it is asked
     // for: the exposures' holds and settle times pass without being waited.
     bool waitMovingClock(const std::function<bool()>& done) {

@@ -28,14 +28,8 @@ private slots:
 private:
     // The requests of a series: live view, pictures and drives.
     QStringList series() const {
-        QStringList found;
-        for (const QString& request : m_box.loggedRequests()) {
-            const QString code = request.section(u':', 0, 0);
-            if (code == u"1007"_s || code == u"1008"_s || code == u"1006"_s ||
-                request.startsWith(u"1004:manualfocusdrive"_s))
-                found << request;
-        }
-        return found;
+        return m_box.loggedRequestsWithCodes({u"1007"_s, u"1008"_s, u"1006"_s},
+                                             {u"1004:manualfocusdrive"_s});
     }
     QStringList box() const { return {u"--box"_s, u"127.0.0.1:%1"_s.arg(m_box.port())}; }
 

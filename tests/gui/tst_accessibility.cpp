@@ -1,6 +1,7 @@
 // The window as assistive technology meets it: every showing control of
 // every screen has a name, the album's selection is reported through the
 // accessible interface, and Live View's accessible action starts it.
+#include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "app/AppDelegate.h"
@@ -243,7 +244,7 @@ void TestAccessibility::everyShowingControlIsNamed() {
         QVERIFY(!album->browser().selection().isEmpty());
         if (screen == u"delete sheet") {
             album->deleteButtonClickAction();
-            QTRY_VERIFY(album->alert() && album->alert()->isVisible());
+            QTRY_VERIFY(OpenAlerts::latest(album));
         } else if (screen == u"exif window") {
             album->exifButtonClickAction();
             QTRY_VERIFY(album->exifWindow() && album->exifWindow()->isVisible());
@@ -342,12 +343,12 @@ void TestAccessibility::albumSelectionIsReported() {
     // The delete confirmation names what the grid reports as selected.
     clickCell(grid, 1);
     album->deleteButtonClickAction();
-    QTRY_VERIFY(album->alert());
+    QTRY_VERIFY(OpenAlerts::latest(album));
     const QString fileName = album->gridModel()->index(1).data(Qt::DisplayRole).toString();
-    QVERIFY2(album->alert()->informativeText().contains(fileName),
-             qPrintable(album->alert()->informativeText()));
-    QCOMPARE(album->alert()->informativeText().count(u'\n'), 0);
-    album->alert()->reject();
+    QVERIFY2(OpenAlerts::latest(album)->informativeText().contains(fileName),
+             qPrintable(OpenAlerts::latest(album)->informativeText()));
+    QCOMPARE(OpenAlerts::latest(album)->informativeText().count(u'\n'), 0);
+    OpenAlerts::latest(album)->reject();
 }
 
 void TestAccessibility::liveViewFollowsItsToggleAction() {
@@ -425,10 +426,11 @@ void TestAccessibility::enterPressesTheFocusedButton() {
     remove->setFocus(Qt::TabFocusReason);
     QVERIFY(ScreenTest::saveScreenshot(*window, u"accessibility-focus-delete"_qs));
     QTest::keyClick(remove, Qt::Key_Enter, Qt::KeypadModifier);
-    QTRY_VERIFY(album->alert() && album->alert()->objectName() == u"deleteConfirmAlert"_qs);
+    QMessageBox* confirm = OpenAlerts::waitFor(album, u"deleteConfirmAlert"_qs);
+    QVERIFY(confirm);
     QVERIFY(!album->isTransferring());
     QVERIFY(opened.isEmpty());
-    album->alert()->reject();
+    confirm->reject();
 }
 
 void TestAccessibility::menusShowAndTakeTheKeys() {

@@ -4,6 +4,7 @@
 // notification in the middle of a run, and the EXIF pages with and without
 // data. Screenshots go to screenshots/album-*.png.
 #include "LinkOutcome.h"
+#include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/NotificationCenter.h"
@@ -90,19 +91,10 @@ private:
         return true;
     }
     QMessageBox* waitForAlert(const QString& name) {
-        if (!QTest::qWaitFor(
-                [&] { return m_album->alert() && m_album->alert()->objectName() == name; }, kWait))
-            return nullptr;
-        return m_album->alert();
+        return OpenAlerts::waitFor(m_album, name, kWait);
     }
     static void press(QMessageBox* alert, const QString& text) {
-        for (QAbstractButton* b : alert->buttons()) {
-            if (b->text() == text) {
-                b->click();
-                return;
-            }
-        }
-        QFAIL(qPrintable("no button " + text));
+        QVERIFY2(alert && OpenAlerts::answer(alert, text), qPrintable("no button " + text));
     }
     // The contents of the requests with this code the box received.
     QStringList requests(const QString& code) const { return m_box.loggedContentsOf(code); }
@@ -261,7 +253,7 @@ void TestAlbumView::keyboard() {
     QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), 2, kWait);
     QCOMPARE(m_opened.first(), *files().localOriginalImagePathWithRemotePath(kFifth).value);
     QVERIFY(QFileInfo(m_opened.last()).size() > 0);
-    QVERIFY(!m_album->alert()); // the viewer opens instead of a message
+    QVERIFY(OpenAlerts::of(m_album).isEmpty()); // the viewer opens instead of a message
     m_opened.clear();
     const QModelIndex third = m_album->gridModel()->indexOfEntry(kSecondOther);
     m_album->grid()->scrollTo(third);
@@ -459,7 +451,7 @@ void TestAlbumView::deleteFailureAndCancel() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_album->isTransferring(), kWait);
     QVERIFY(drainLink());
     QCOMPARE(requests("1014"), QStringList{kRaw});
-    QVERIFY(!m_album->alert());
+    QVERIFY(OpenAlerts::of(m_album).isEmpty());
     QVERIFY(m_album->gridModel()->indexOfEntry(kMovie).isValid());
 }
 

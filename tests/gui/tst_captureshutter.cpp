@@ -199,13 +199,7 @@ void TestCaptureShutter::olderNikonLeavesLiveViewForTheCapture() {
     const int before = shown.size();
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, kWait);
     QVERIFY(m_view->isActivating());
-    QStringList order;
-    for (const QString& request :
-         m_box.loggedRequestsWithCodes({u"1007"_s, u"1008"_s, u"1036"_s})) {
-        const QString code = request.section(u':', 0, 0);
-        if (order.isEmpty() || order.last() != code)
-            order << code;
-    }
+    const QStringList order = withoutRepeats(m_box.loggedCodes({u"1007"_s, u"1008"_s, u"1036"_s}));
     QCOMPARE(order, (QStringList{u"1007"_s, u"1008"_s, u"1036"_s, u"1007"_s}));
     m_view->activeButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_view->isActivating(), kWait);

@@ -1,6 +1,7 @@
 // The firmware update on screen against the simulated box: confirmation,
 // progress, the countdown with "Finish" disabled, the outcome read from the
 // restarted box, a refused image and a failed upload.
+#include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
@@ -32,7 +33,10 @@ private Q_SLOTS:
 
 private:
     void confirm();
-    static void press(QMessageBox* alert, bool accept);
+    // The firmware alert open on `window` (the test's window when none).
+    QMessageBox* openAlert(const QWidget* window = nullptr) const {
+        return OpenAlerts::waitFor(window ? window : m_window.get(), u"firmwareAlert"_qs);
+    }
 
     SimulatedBox m_box;
     std::unique_ptr<QWidget> m_window;
@@ -69,20 +73,13 @@ void TestFirmwareView::cleanup() {
                             10000));
 }
 
-void TestFirmwareView::press(QMessageBox* alert, bool accept) {
-    QVERIFY(alert);
-    auto* button = alert->findChild<QPushButton*>(accept ? u"acceptButton"_qs : u"rejectButton"_qs);
-    QVERIFY(button);
-    button->click();
-}
-
 void TestFirmwareView::confirm() {
     m_view->updateAction();
-    QVERIFY(m_view->alert());
-    QCOMPARE(m_view->alert()->text(), ZunoTexts::localized("True Update"));
+    QVERIFY(openAlert());
+    QCOMPARE(openAlert()->text(), ZunoTexts::localized("True Update"));
     // Only a Mac is called one.
-    QCOMPARE(m_view->alert()->text().contains(u"your Mac"_qs), ZunoTexts::kMacOS);
-    press(m_view->alert(), true);
+    QCOMPARE(openAlert()->text().contains(u"your Mac"_qs), ZunoTexts::kMacOS);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
 }
 
 void TestFirmwareView::flowToTheEnd() {
@@ -126,7 +123,7 @@ void TestFirmwareView::refusedImage() {
     confirm();
     QVERIFY(QTest::qWaitFor([&] { return !m_flow->isRunning(); }, 10000));
     QVERIFY(!m_view->progressSheet());
-    QMessageBox* alert = m_view->alert();
+    QMessageBox* alert = openAlert();
     QVERIFY(alert);
     QCOMPARE(alert->text(), ZunoTexts::localized("Firmware Refused"));
     QCOMPARE(alert->informativeText(),
@@ -140,7 +137,7 @@ void TestFirmwareView::failedUpload() {
     QSignalSpy ended(m_view.get(), &FirmwareViewController::updateEnded);
     confirm();
     QVERIFY(QTest::qWaitFor([&] { return !m_flow->isRunning(); }, 10000));
-    QMessageBox* alert = m_view->alert();
+    QMessageBox* alert = openAlert();
     QVERIFY(alert);
     QCOMPARE(alert->text(), u"Update Faild"_qs);
     QCOMPARE(alert->informativeText(), u"Flash write failed"_qs);
@@ -155,7 +152,7 @@ void TestFirmwareView::unreadableVersionSendsNothing() {
     m_box.box()->setFirmware({u"\x1b[2J<b>nan"_qs, u"2"_qs});
     confirm();
     QVERIFY(QTest::qWaitFor([&] { return !m_flow->isRunning(); }, 10000));
-    QMessageBox* alert = m_view->alert();
+    QMessageBox* alert = openAlert();
     QVERIFY(alert);
     QCOMPARE(alert->text(), u"Update Faild"_qs);
     QCOMPARE(alert->informativeText(),
@@ -168,16 +165,16 @@ void TestFirmwareView::currentFirmwareFromPreferences() {
     ZUNODefaults::setFirmWareVersion(u"2.600"_qs);
     QWidget panel;
     m_view->btnFirmwareUpdateAction(&panel);
-    QVERIFY(m_view->alert());
-    QCOMPARE(m_view->alert()->text(), ZunoTexts::localized("Firmware Alert", {u"2.600"_qs}));
+    QVERIFY(openAlert(&panel));
+    QCOMPARE(openAlert(&panel)->text(), ZunoTexts::localized("Firmware Alert", {u"2.600"_qs}));
     QVERIFY(!m_flow->isRunning());
     // A stale stored version: the box, asked afresh, already runs 2.600.
     ZUNODefaults::setFirmWareVersion(u"2.5"_qs);
     m_box.box()->setFirmware({u"2.600"_qs, u"2"_qs});
     m_view->btnFirmwareUpdateAction(&panel);
-    press(m_view->alert(), true);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
     QVERIFY(QTest::qWaitFor([&] { return !m_flow->isRunning(); }, 10000));
-    QCOMPARE(m_view->alert()->text(), ZunoTexts::localized("Firmware Alert", {u"2.600"_qs}));
+    QCOMPARE(openAlert()->text(), ZunoTexts::localized("Firmware Alert", {u"2.600"_qs}));
     QCOMPARE(m_box.loggedRequests(), QStringList{u"1018"_qs});
 }
 
@@ -186,7 +183,7 @@ void TestFirmwareView::secondStartRefused() {
     confirm();
     QVERIFY(m_flow->isRunning());
     m_view->updateAction();
-    QCOMPARE(m_view->alert()->text(), ZunoTexts::localized("Firmware Update Running"));
+    QCOMPARE(openAlert()->text(), ZunoTexts::localized("Firmware Update Running"));
     QVERIFY(QTest::qWaitFor([&] { return !m_flow->isRunning(); }, 10000));
 }
 

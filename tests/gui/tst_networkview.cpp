@@ -2,6 +2,7 @@
 // open and hidden networks, both sheets, joins the box accepts (countdown and
 // restart) or refuses (reported, try again), leaving and forgetting.
 #include "LogCapture.h"
+#include "OpenAlerts.h"
 #include "ScreenTest.h"
 #include "TestEnvironment.h"
 #include "base/CredentialStore.h"
@@ -48,7 +49,8 @@ private:
     CustomView* row(RouterContentVC& screen, const QString& name);
     QStringList joinRequests() const;
     bool saveNetwork(const QString& name, int security, const QString& password);
-    static void answer(QMessageBox* alert, bool accept);
+    // The screen's alert opened last; nullptr when none is open.
+    QMessageBox* openAlert() const { return OpenAlerts::latest(m_screen.get()); }
 
     SimulatedBox m_box;
     bool m_keyring = false;
@@ -116,13 +118,6 @@ bool TestNetworkView::saveNetwork(const QString& name, int security, const QStri
     return QTest::qWaitFor([&] { return done; }, 10000) && ok;
 }
 
-void TestNetworkView::answer(QMessageBox* alert, bool accept) {
-    QVERIFY(alert);
-    auto* button = alert->findChild<QPushButton*>(accept ? u"acceptButton"_qs : u"rejectButton"_qs);
-    QVERIFY(button);
-    button->click();
-}
-
 void TestNetworkView::rowsForSavedOpenAndHidden() {
     const bool saved = m_keyring && saveNetwork(u"Studio 5G"_qs, 2, u"studio-pass"_qs);
     RouterContentVC& screen = *openScreen();
@@ -181,19 +176,19 @@ void TestNetworkView::joinWithPasswordSheet() {
     QVERIFY(ScreenTest::saveScreenshot(screen, u"network-countdown"_qs));
     // Recorded once the box accepted it.
     QVERIFY(SavedNetworks::getRouterInfoWithSSID(u"Café Straße"_qs).has_value());
-    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr && !screen.isCountingDown(); }));
-    QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
-    QCOMPARE(screen.alert()->text(), ZunoTexts::localized("Restart APP"));
-    QCOMPARE(screen.alert()->text().contains(u"your Mac"_qs), ZunoTexts::kMacOS);
+    QVERIFY(QTest::qWaitFor([&] { return openAlert() != nullptr && !screen.isCountingDown(); }));
+    QCOMPARE(openAlert()->objectName(), u"restartAlert"_qs);
+    QCOMPARE(openAlert()->text(), ZunoTexts::localized("Restart APP"));
+    QCOMPARE(openAlert()->text().contains(u"your Mac"_qs), ZunoTexts::kMacOS);
     QCOMPARE(screen.secondsLeft(), 0);
-    QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-restart-alert"_qs));
+    QVERIFY(ScreenTest::saveScreenshot(*openAlert(), u"network-restart-alert"_qs));
     // "Reconnect" first, "Quit" second: the application stays and looks again.
-    QCOMPARE(screen.alert()->findChild<QPushButton*>(u"acceptButton"_qs)->text(),
+    QCOMPARE(openAlert()->findChild<QPushButton*>(u"acceptButton"_qs)->text(),
              ZunoTexts::localized("Reconnect Button"));
-    QCOMPARE(screen.alert()->findChild<QPushButton*>(u"rejectButton"_qs)->text(),
+    QCOMPARE(openAlert()->findChild<QPushButton*>(u"rejectButton"_qs)->text(),
              ZunoTexts::localized("Quit Button"));
     QSignalSpy reconnect(&screen, &RouterContentVC::reconnectRequested);
-    answer(screen.alert(), true);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
     QCOMPARE(reconnect.count(), 1);
     QCOMPARE(m_quits, 0);
     QVERIFY(!screen.isVisible());
@@ -228,12 +223,12 @@ void TestNetworkView::unsavedPasswordIsExplained() {
     QVERIFY(!expected.contains(u"studio-pass"_qs));
     QVERIFY(ScreenTest::saveScreenshot(screen, u"network-password-not-saved"_qs));
     // It outlives the countdown and comes with the restart alert.
-    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr && !screen.isCountingDown(); },
-                            10000));
-    QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
-    QCOMPARE(screen.alert()->informativeText(), expected);
+    QVERIFY(
+        QTest::qWaitFor([&] { return openAlert() != nullptr && !screen.isCountingDown(); }, 10000));
+    QCOMPARE(openAlert()->objectName(), u"restartAlert"_qs);
+    QCOMPARE(openAlert()->informativeText(), expected);
     QVERIFY(screen.passwordNoticeLabel()->isVisible());
-    QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-restart-alert-unsaved"_qs));
+    QVERIFY(ScreenTest::saveScreenshot(*openAlert(), u"network-restart-alert-unsaved"_qs));
 }
 
 void TestNetworkView::refusedJoinOffersToTryAgain() {
@@ -243,13 +238,13 @@ void TestNetworkView::refusedJoinOffersToTryAgain() {
     QVERIFY(screen.passwordSheet());
     QTest::keyClicks(screen.passwordSheet()->passwordField(), u"wrong"_qs);
     screen.passwordSheet()->joinIn();
-    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return openAlert() != nullptr; }, 10000));
     QVERIFY(!screen.isCountingDown());
-    QCOMPARE(screen.alert()->informativeText(), u"Wrong password"_qs);
-    QVERIFY(!screen.alert()->text().contains(u"wrong"_qs));
+    QCOMPARE(openAlert()->informativeText(), u"Wrong password"_qs);
+    QVERIFY(!openAlert()->text().contains(u"wrong"_qs));
     QVERIFY(!SavedNetworks::getRouterInfoWithSSID(u"Studio 5G"_qs).has_value());
-    QVERIFY(ScreenTest::saveScreenshot(*screen.alert(), u"network-join-failed"_qs));
-    answer(screen.alert(), true); // "Try Again": the sheet comes back
+    QVERIFY(ScreenTest::saveScreenshot(*openAlert(), u"network-join-failed"_qs));
+    QVERIFY(OpenAlerts::choose(openAlert(), true)); // "Try Again": the sheet comes back
     QVERIFY(QTest::qWaitFor([&] { return screen.passwordSheet() != nullptr; }));
     QVERIFY(screen.passwordSheet()->passwordField()->text().isEmpty());
     QTest::keyClicks(screen.passwordSheet()->passwordField(), u"studio-pass"_qs);
@@ -273,14 +268,13 @@ void TestNetworkView::hiddenNetworkSheet() {
     QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
     QCOMPARE(joinRequests(), QStringList{u"1102:Hidden Lab,1,hidden-pass"_qs});
     QCOMPARE(screen.secondsLeft() <= RouterContentVC::kHiddenJoinCountdownSeconds, true);
-    QVERIFY(QTest::qWaitFor([&] { return screen.alert() != nullptr; }));
-    QCOMPARE(screen.alert()->objectName(), u"restartAlert"_qs);
+    QVERIFY(QTest::qWaitFor([&] { return openAlert() != nullptr; }));
+    QCOMPARE(openAlert()->objectName(), u"restartAlert"_qs);
     QVERIFY(SavedNetworks::getRouterInfoWithSSID(u"Hidden Lab"_qs).has_value());
     // "Quit" quits, and asks for no reconnection; Escape reconnects, never quits.
-    QCOMPARE(screen.alert()->escapeButton(),
-             screen.alert()->findChild<QPushButton*>(u"acceptButton"_qs));
+    QCOMPARE(openAlert()->escapeButton(), openAlert()->findChild<QPushButton*>(u"acceptButton"_qs));
     QSignalSpy reconnect(&screen, &RouterContentVC::reconnectRequested);
-    answer(screen.alert(), false);
+    QVERIFY(OpenAlerts::choose(openAlert(), false));
     QCOMPARE(m_quits, 1);
     QCOMPARE(reconnect.count(), 0);
 }
@@ -325,16 +319,17 @@ void TestNetworkView::switchOffLeavesTheNetwork() {
     RouterContentVC& screen = *openScreen();
     QVERIFY(waitForRows(screen, 5));
     screen.wifiSwitch()->click();
-    QVERIFY(screen.alert());
-    QCOMPARE(screen.alert()->text(),
+    QVERIFY(openAlert());
+    QCOMPARE(openAlert()->text(),
              ZunoTexts::localized("Do you want to ignore network?", {u"HomeNet"_qs}));
-    answer(screen.alert(), false); // "Cancel": the switch stays on, polling resumes
+    QVERIFY(
+        OpenAlerts::choose(openAlert(), false)); // "Cancel": the switch stays on, polling resumes
     QVERIFY(screen.wifiSwitch()->isChecked());
     QVERIFY(ZUNODefaults::getRouterConnectOpen());
     QVERIFY(!screen.poller().isLocked());
 
     screen.wifiSwitch()->click();
-    answer(screen.alert(), true);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
     QVERIFY(!ZUNODefaults::getRouterConnectOpen());
     QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
     QVERIFY(m_box.loggedRequests().contains(u"1103"_qs));
@@ -346,16 +341,14 @@ void TestNetworkView::failedLeaveIsReported() {
     RouterContentVC& screen = *openScreen();
     QVERIFY(waitForRows(screen, 5));
     screen.changeWiFi(false);
-    answer(screen.alert(), true);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
     QVERIFY(QTest::qWaitFor(
-        [&] {
-            return screen.alert() && screen.alert()->text() == ZunoTexts::localized("Leave Failed");
-        },
+        [&] { return openAlert() && openAlert()->text() == ZunoTexts::localized("Leave Failed"); },
         10000));
     QVERIFY(!screen.isCountingDown());
     QVERIFY(screen.wifiSwitch()->isChecked());
     QVERIFY(ZUNODefaults::getRouterConnectOpen());
-    answer(screen.alert(), true); // try again: this time the box leaves
+    QVERIFY(OpenAlerts::choose(openAlert(), true)); // try again: this time the box leaves
     QVERIFY(QTest::qWaitFor([&] { return screen.isCountingDown(); }, 10000));
 }
 
@@ -378,10 +371,10 @@ void TestNetworkView::forgetDeletesTheStoredPassword() {
     if (name == u"HomeNet"_qs)
         QVERIFY(ScreenTest::saveScreenshot(screen, u"network-forget-current"_qs));
     row(screen, name)->deleteButton()->click();
-    QVERIFY(screen.alert());
-    QCOMPARE(screen.alert()->text(),
+    QVERIFY(openAlert());
+    QCOMPARE(openAlert()->text(),
              ZunoTexts::localized("Do you want to forget the Password of SSID", {name}));
-    answer(screen.alert(), true);
+    QVERIFY(OpenAlerts::choose(openAlert(), true));
     QVERIFY(!SavedNetworks::getRouterInfoWithSSID(name).has_value());
     std::optional<CredentialResult> read;
     CredentialStore::readPassword(name, [&](const CredentialResult& r) { read = r; });

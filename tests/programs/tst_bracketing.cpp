@@ -22,13 +22,6 @@ QList<long> numbers(const ValueList& list) {
     return result;
 }
 
-// The requests after the first `from` of the log, without drainLink's probes.
-QStringList since(const QStringList& log, qsizetype from) {
-    QStringList requests = log.mid(from);
-    requests.removeAll(u"1018"_s);
-    return requests;
-}
-
 } // namespace
 
 class TestBracketing : public QObject {
@@ -71,6 +64,10 @@ private:
     std::optional<ProgramEnd> runSeries(BracketingProgram& program);
     QString currentOnBox(long getCode);
 
+    // The requests after the first `from` of the log, without drainLink's probes.
+    QStringList since(qsizetype from) const {
+        return m_box.loggedRequestsWithout({u"1018"_s}, from);
+    }
     SimulatedBox m_box;
 };
 
@@ -384,7 +381,7 @@ void TestBracketing::fiveShotSeriesInOrderWithRestore() {
     for (int position : planned)
         expected << u"1004:aperture=%1"_s.arg(*list.values[position].number) << u"1006:0"_s;
     expected << u"1004:aperture=%1"_s.arg(*list.values[start].number);
-    QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(since(from), expected);
     QCOMPARE(currentOnBox(4002), list.values[start].text.trimmed());
     QCOMPARE(program.state(), BracketingProgram::State::Idle);
     QVERIFY(!program.isRunning());
@@ -409,7 +406,7 @@ void TestBracketing::failedSetEndsSeriesAndRestores() {
     QCOMPARE(end->kind, ProgramEnd::Kind::Failed);
     QCOMPARE(end->done, 2);
     QVERIFY2(end->reason.startsWith(u"Shot 3 of 5"_s), qPrintable(end->reason));
-    const QStringList log = since(m_box.loggedRequests(), from);
+    const QStringList log = since(from);
     // Two shots, the refused third set, no release after it, the restore.
     QCOMPARE(log.size(), 6);
     QCOMPARE(log.count(u"1006:0"_s), 2);
@@ -434,7 +431,7 @@ void TestBracketing::cancelMidSeriesRestores() {
     QCOMPARE(end->kind, ProgramEnd::Kind::Cancelled);
     // The shot under way is finished, no further one begins.
     QCOMPARE(end->done, 2);
-    const QStringList log = since(m_box.loggedRequests(), from);
+    const QStringList log = since(from);
     QCOMPARE(log.size(), 5);
     QCOMPARE(log.last(), u"1004:shutterspeed=%1"_s.arg(*list.values[start].number));
     QCOMPARE(currentOnBox(4003), u"1/125"_s);
@@ -465,7 +462,7 @@ void TestBracketing::pressWhileStoppingIsIgnored() {
     QVERIFY(drainLink());
     QCoreApplication::processEvents();
     // No second series was started by the ignored press.
-    QCOMPARE(since(m_box.loggedRequests(), from).count(u"1006:0"_s), 2);
+    QCOMPARE(since(from).count(u"1006:0"_s), 2);
     QCOMPARE(program.state(), BracketingProgram::State::Idle);
 }
 
@@ -499,7 +496,7 @@ void TestBracketing::modeChangeMidSeriesDoesNotRedirect() {
         u"1004:aperture=%1"_s.arg(*list.values[planned[0]].number),
         // The reload follows the restore.
         u"1003:exposurecompensation"_s};
-    QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(since(from), expected);
     QCOMPARE(program.properties(), QStringList{kExposure});
     QCOMPARE(program.selectedProperty(), 0);
 }
@@ -522,14 +519,13 @@ void TestBracketing::modeChangesGiveOneReloadAfterTheLast() {
     clock.advance(BracketingProgram::kModeChangeDelayMs - 1);
     QVERIFY(drainLink());
     QCoreApplication::processEvents();
-    QCOMPARE(since(m_box.loggedRequests(), from), QStringList());
+    QCOMPARE(since(from), QStringList());
     QSignalSpy loaded(&program, &BracketingProgram::loaded);
     clock.advance(1);
     QVERIFY(loaded.wait(20000));
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(clock.pendingWaits(), 0);
-    QCOMPARE(since(m_box.loggedRequests(), from),
-             (QStringList{u"1003:aperture"_s, u"1003:shutterspeed"_s, u"1003:iso"_s}));
+    QCOMPARE(since(from), (QStringList{u"1003:aperture"_s, u"1003:shutterspeed"_s, u"1003:iso"_s}));
     QVERIFY(program.menusEnabled());
 }
 
@@ -544,7 +540,7 @@ void TestBracketing::wrongModeIgnoresPress() {
     QVERIFY(!program.menusEnabled());
     program.press();
     QVERIFY(drainLink());
-    const QStringList log = since(m_box.loggedRequests(), 0);
+    const QStringList log = since(0);
     QVERIFY2(log.isEmpty(), qPrintable(log.join(u' ')));
     QCOMPARE(running.size(), 0);
 }
@@ -585,7 +581,7 @@ void TestBracketing::nikonIsoSeriesKeepsAutomaticIso() {
         expected << u"1004:autoiso=1"_s << u"1004:iso=%1"_s.arg(*list.values[position].number)
                  << u"1006:0"_s;
     expected << u"1004:iso=%1"_s.arg(*list.values[planned[0]].number) << u"1004:autoiso=0"_s;
-    QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(since(from), expected);
     QCOMPARE(currentOnBox(40041), u"On"_s);
 
     // Index 0 of 50041 is "automatic ISO on" whatever order the box lists
@@ -635,11 +631,11 @@ void TestBracketing::nikonReloadOvertakenGivesAutomaticIsoBack() {
     QTRY_VERIFY_WITH_TIMEOUT(overtaken, 20000);
     disconnect(hook);
     // The overtaken reading goes on step by step until automatic ISO is back.
-    QVERIFY(QTest::qWaitFor([&] { return since(m_box.loggedRequests(), 0) == reading; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return since(0) == reading; }, 20000));
     QSignalSpy loaded(&program, &BracketingProgram::loaded);
     clock.advance(BracketingProgram::kModeChangeDelayMs);
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(since(m_box.loggedRequests(), 0), reading + reading);
+    QCOMPARE(since(0), reading + reading);
     QCOMPARE(currentOnBox(40041), u"On"_s);
 }
 
@@ -674,7 +670,7 @@ void TestBracketing::canonAutoIsoIsPutBack() {
     const auto end = runSeries(program);
     QVERIFY(end);
     QCOMPARE(end->kind, ProgramEnd::Kind::Completed);
-    QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(since(from), expected);
     QCOMPARE(currentOnBox(4004), u"Auto"_s);
     QVERIFY(program.series().ownPutBack);
     QCOMPARE(program.series().ownText, u"Auto"_s);
@@ -684,7 +680,7 @@ void TestBracketing::canonAutoIsoIsPutBack() {
     from = m_box.loggedRequests().size();
     const auto again = runSeries(program);
     QVERIFY(again);
-    QCOMPARE(since(m_box.loggedRequests(), from), expected);
+    QCOMPARE(since(from), expected);
     QCOMPARE(currentOnBox(4004), u"Auto"_s);
 }
 

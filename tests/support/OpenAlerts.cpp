@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 QList<QMessageBox*> OpenAlerts::of(const QWidget* window) {
@@ -25,6 +26,12 @@ QMessageBox* OpenAlerts::waitFor(const QWidget* window, const QString& name, int
     return found;
 }
 
+QMessageBox* OpenAlerts::latest(const QWidget* window) {
+    // Children are listed in the order they were made.
+    const QList<QMessageBox*> open = of(window);
+    return open.isEmpty() ? nullptr : open.last();
+}
+
 bool OpenAlerts::answer(QMessageBox* alert, const QString& buttonText) {
     for (QAbstractButton* button : alert->buttons()) {
         if (button->text() == buttonText) {
@@ -33,4 +40,14 @@ bool OpenAlerts::answer(QMessageBox* alert, const QString& buttonText) {
         }
     }
     return false;
+}
+
+bool OpenAlerts::choose(QMessageBox* alert, bool accept) {
+    auto* button = alert ? alert->findChild<QPushButton*>(accept ? QStringLiteral("acceptButton")
+                                                                 : QStringLiteral("rejectButton"))
+                         : nullptr;
+    if (!button)
+        return false;
+    button->click();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "sim/CardStore.h"
 #include "wire/WireFormat.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -51,11 +52,36 @@ QStringList SimulatedBox::loggedRequestsStartingWith(const QString& prefix, qsiz
     return found;
 }
 
-QStringList SimulatedBox::loggedRequestsWithCodes(const QStringList& codes) const {
+namespace {
+QString codeOf(const QString& request) {
+    return request.section(u':', 0, 0);
+}
+} // namespace
+
+QStringList SimulatedBox::loggedRequestsWithCodes(const QStringList& codes,
+                                                  const QStringList& prefixes) const {
     QStringList found;
     for (const QString& request : loggedRequests())
-        if (codes.contains(request.section(u':', 0, 0)))
+        if (codes.contains(codeOf(request)) ||
+            std::any_of(prefixes.begin(), prefixes.end(),
+                        [&](const QString& prefix) { return request.startsWith(prefix); }))
             found << request;
+    return found;
+}
+
+QStringList SimulatedBox::loggedRequestsWithout(const QStringList& codes, qsizetype from) const {
+    QStringList found;
+    for (const QString& request : loggedRequests().mid(from))
+        if (!codes.contains(codeOf(request)))
+            found << request;
+    return found;
+}
+
+QStringList SimulatedBox::loggedCodes(const QStringList& codes) const {
+    QStringList found;
+    for (const QString& request : loggedRequests())
+        if (codes.isEmpty() || codes.contains(codeOf(request)))
+            found << codeOf(request);
     return found;
 }
 
@@ -98,4 +124,12 @@ void SimulatedBox::dropFilesOfRelease(int release) {
             seen->second = all.size();
         },
         Qt::DirectConnection);
+}
+
+QStringList withoutRepeats(const QStringList& entries, const QString& entry) {
+    QStringList kept;
+    for (const QString& each : entries)
+        if (kept.isEmpty() || kept.last() != each || (!entry.isEmpty() && each != entry))
+            kept << each;
+    return kept;
 }

@@ -24,8 +24,14 @@ public:
     // Those of them that start with `prefix` ("101": the time-lapse codes),
     // from the `from`-th request on.
     QStringList loggedRequestsStartingWith(const QString& prefix, qsizetype from = 0) const;
-    // Those of them whose code is one of `codes` ("1004", "1006").
-    QStringList loggedRequestsWithCodes(const QStringList& codes) const;
+    // Those of them whose code is one of `codes` ("1004", "1006"), or that
+    // start with one of `prefixes` ("1004:manualfocusdrive").
+    QStringList loggedRequestsWithCodes(const QStringList& codes,
+                                        const QStringList& prefixes = {}) const;
+    // Those of them from the `from`-th on whose code is none of `codes`.
+    QStringList loggedRequestsWithout(const QStringList& codes, qsizetype from = 0) const;
+    // Just the codes of them, of those among `codes` (all when empty).
+    QStringList loggedCodes(const QStringList& codes = {}) const;
     // The contents of those of them with this code ("" for none).
     QStringList loggedContentsOf(const QString& code) const;
     // The box answers `code` with error 2002 and `message`, and does nothing.
@@ -40,3 +46,7 @@ private:
     BoxSimulatorHost m_host;
     QMetaObject::Connection m_dropping;
 };
+
+// `entries` with each run of one entry counted once: runs of `entry` only,
+// or of any entry when none is named.
+QStringList withoutRepeats(const QStringList& entries, const QString& entry = {});

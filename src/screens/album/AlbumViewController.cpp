@@ -254,10 +254,6 @@ ExifWindowController* AlbumViewController::exifWindow() const {
     return m_windowControl;
 }
 
-QMessageBox* AlbumViewController::alert() const {
-    return m_alert;
-}
-
 const AlbumDownloadChain* AlbumViewController::downloadChain() const {
     return m_download;
 }

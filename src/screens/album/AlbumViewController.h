@@ -47,8 +47,6 @@ public:
     QListView* grid() const { return m_grid; }
     AlbumGridModel* gridModel() const { return m_model; }
     ExifWindowController* exifWindow() const;
-    // The alert or confirmation on screen, if any.
-    QMessageBox* alert() const;
     bool isListing() const;
     bool isTransferring() const;
     const AlbumThumbnailChain* thumbnailChain() const { return m_thumbnails; }

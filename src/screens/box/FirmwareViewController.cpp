@@ -262,6 +262,5 @@ QMessageBox* FirmwareViewController::openAlert(QWidget* on, const QString& text,
         SheetAlert::open(on, this, ZunoTexts::localized("Firmware Update"), text, informative,
                          acceptTitle, rejectTitle, std::move(answered));
     alert->setObjectName(QStringLiteral("firmwareAlert"));
-    m_alert = alert;
     return alert;
 }

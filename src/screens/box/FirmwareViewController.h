@@ -57,7 +57,6 @@ public:
     void updateAction();
 
     // What is open now, for tests.
-    QMessageBox* alert() const { return m_alert; }
     FirmwareProgressSheet* progressSheet() const { return m_sheet; }
 
 Q_SIGNALS:
@@ -80,6 +79,5 @@ private:
     QPointer<FirmwareUpdateFlow> m_flow;
     QPointer<QWidget> m_window;
     FirmwareUpdateFlow::Files m_files;
-    QPointer<QMessageBox> m_alert;
     QPointer<FirmwareProgressSheet> m_sheet;
 };

@@ -53,8 +53,7 @@ public:
     // countdown and goes with the restart alert.
     QLabel* passwordNoticeLabel() const { return m_passwordNotice; }
     const RouterPoller& poller() const { return m_poller; }
-    // The alert or sheet open now, if any.
-    QMessageBox* alert() const { return m_alert; }
+    // The sheets open now, if any.
     RouterPassWordVC* passwordSheet() const { return m_passwordSheet; }
     OtherRouterVC* otherSheet() const { return m_otherSheet; }
 
