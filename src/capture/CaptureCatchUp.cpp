@@ -85,6 +85,14 @@ CaptureCatchUp::Result CaptureCatchUp::compare(const QString& camera, const QStr
                 result.found << entry;
         }
     }
+    if (m_keep && !result.found.isEmpty()) {
+        if (auto error = m_keep(camera, result.found)) {
+            result.found.clear();
+            result.unfinished.clear();
+            result.error = error->description;
+            return result;
+        }
+    }
     const QString newest = CardOrder::newest(card);
     result.newest = newest;
     if (!last || CardOrder::isNewer(newest, *last)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RunToken.h"
+#include "storage/StorageError.h"
 
 #include <QObject>
 #include <QString>
@@ -40,6 +41,12 @@ public:
     // card (its newest still becomes the starting point). A run started
     // while one is under way overtakes it.
     void run(bool wantThumbnails, bool takeEverything, Completion done);
+    // What the caller records of the files found, before the camera's mark
+    // moves past them: when it fails, the mark stays and nothing is found,
+    // so the next run finds the same files.
+    using Keep =
+        std::function<OptionalStorageError(const QString& camera, const QStringList& found)>;
+    void setKeep(Keep keep) { m_keep = std::move(keep); }
     // The answers still due are dropped.
     void cancel() { m_runs.cancel(); }
     bool isRunning() const { return m_running; }
@@ -57,4 +64,5 @@ private:
     ZUNODataManager& m_catalogue;
     RunToken m_runs;
     bool m_running = false;
+    Keep m_keep;
 };

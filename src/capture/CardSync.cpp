@@ -7,6 +7,15 @@ CardSync::CardSync(ZUNOFileManager& files, ZUNODataManager& catalogue, QObject* 
     , m_catalogue(catalogue)
     , m_catchUp(catalogue)
     , m_queue(files, catalogue) {
+    // Each found file becomes a download that waits, so that one that fails
+    // now (or is never reached) is taken again by the next run.
+    m_catchUp.setKeep([this](const QString& camera, const QStringList& found) {
+        for (const QString& entry : found)
+            if (auto error =
+                    m_catalogue.setCaptureProgress({camera, entry, false, false, true, {}}))
+                return error;
+        return OptionalStorageError();
+    });
     connect(&m_queue, &DownloadQueue::downloaded, this, &CardSync::downloaded);
     connect(&m_queue, &DownloadQueue::finished, this, [this](int saved, int failed) {
         m_result.saved = saved;
@@ -28,16 +37,6 @@ void CardSync::run(bool everything) {
             const auto seen = m_catalogue.lastSeenEntry(found.camera);
             if (seen.ok())
                 m_result.start = seen.value->value_or(QString());
-        }
-        // Each found file becomes a download that waits, so that one that
-        // fails now is taken again by the next run.
-        for (const QString& entry : found.found) {
-            CaptureProgress progress{found.camera, entry, false, false, true, {}};
-            if (auto error = m_catalogue.setCaptureProgress(progress)) {
-                m_result.error = error->description;
-                emit finished(m_result);
-                return;
-            }
         }
         m_queue.setCamera(found.camera);
         m_queue.resume(true);

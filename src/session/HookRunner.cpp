@@ -46,6 +46,9 @@ void HookRunner::startNext() {
         environment.insert(it.key(), it.value());
     m_process->setProcessEnvironment(environment);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // Nothing is ever written to it: a command that reads its input ends
+    // there instead of waiting for its time limit.
+    m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setProgram(m_current.command.first());
     m_process->setArguments(m_current.command.mid(1));
     connect(m_process.get(), &QProcess::readyRead, this, &HookRunner::readOutput);

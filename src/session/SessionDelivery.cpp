@@ -102,6 +102,14 @@ void SessionDelivery::settle(const CardEntry& entry, const QString& path, Settle
             for (const QString& text : outcome.problems)
                 emit problem(text);
             if (!m_settings.hook.isEmpty()) {
+                // Let go meanwhile or not, the session stays until its
+                // commands have run: destroyed, it would kill them.
+                if (keep && !m_heldForHooks) {
+                    m_heldForHooks = keep;
+                    connect(
+                        &m_hooks, &HookRunner::idle, this, [this] { m_heldForHooks.reset(); },
+                        Qt::SingleShotConnection);
+                }
                 const QString sidecar = XmpSidecar::pathOf(outcome.path);
                 m_hooks.enqueue({m_settings.hook,
                                  environmentOf(outcome.path, m_folder, outcome.facts,

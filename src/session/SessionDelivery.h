@@ -78,4 +78,6 @@ private:
     QString m_camera;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     Release m_release;
+    // This session itself while its commands run.
+    std::shared_ptr<SessionDelivery> m_heldForHooks;
 };

@@ -12,6 +12,7 @@
 #include "capture/CaptureIntake.h"
 #include "capture/CaptureRecovery.h"
 #include "capture/CardOrder.h"
+#include "capture/CardSync.h"
 #include "capture/EventPoller.h"
 #include "core/CameraIdentification.h"
 #include "core/ConnectionChain.h"
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 #include <functional>
 
@@ -61,6 +64,7 @@ private slots:
     void waitingDownloadsResumeOnce();
     void missingThumbnailIsTakenAgain();
     void fullDiskDownloadsWaitForRoom();
+    void syncKeepsWhatItCouldNotRecord();
 
 private:
     // The workspace's pieces: the intake, fed by the event flag, and the
@@ -117,6 +121,23 @@ private:
     // and, when downloads are on, once in the download folder with the
     // card's bytes.
     void verifyEachOnce(const QString& start, bool downloaded);
+
+    // One run of the CLI's sync, to its end.
+    static CardSync::Result sync(QStringList* downloaded = nullptr) {
+        CardSync sync(files(), catalogue());
+        std::optional<CardSync::Result> result;
+        QObject::connect(&sync, &CardSync::finished,
+                         [&result](const CardSync::Result& r) { result = r; });
+        QObject::connect(&sync, &CardSync::downloaded,
+                         [downloaded](const QString& entry, bool ok, const QString&) {
+                             if (ok && downloaded)
+                                 *downloaded << entry;
+                         });
+        sync.run(false);
+        if (!QTest::qWaitFor([&result] { return result.has_value(); }, kWait))
+            return {0, 0, false, {}, u"no end"_s};
+        return *result;
+    }
 
     SimulatedBox m_box;
 };
@@ -542,3 +563,35 @@ void TestCatchUp::fullDiskDownloadsWaitForRoom() {
 
 QTEST_GUILESS_MAIN(TestCatchUp)
 #include "tst_catchup.moc"
+
+void TestCatchUp::syncKeepsWhatItCouldNotRecord() {
+    m_box.box()->clock().setManual(true);
+    QVERIFY(sync().error.isEmpty());
+    const QString start = CardOrder::newest(card());
+    shoot(3);
+
+    // The pictures' records are refused (a full disk), the camera's mark is not.
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"side"_s);
+        side.setDatabaseName(catalogue().storePath());
+        QVERIFY(side.open());
+        QVERIFY(
+            QSqlQuery(side).exec(u"CREATE TRIGGER refuse BEFORE INSERT ON CaptureState "
+                                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s));
+    }
+    QSqlDatabase::removeDatabase(u"side"_s);
+    QVERIFY(!sync().error.isEmpty());
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"side"_s);
+        side.setDatabaseName(catalogue().storePath());
+        QVERIFY(side.open());
+        QVERIFY(QSqlQuery(side).exec(u"DROP TRIGGER refuse"_s));
+    }
+    QSqlDatabase::removeDatabase(u"side"_s);
+
+    // The next run takes every picture the failed one did not.
+    QStringList downloaded;
+    const CardSync::Result retaken = sync(&downloaded);
+    QVERIFY(retaken.error.isEmpty());
+    QCOMPARE(downloaded, CardOrder::newerThan(card(), start));
+}

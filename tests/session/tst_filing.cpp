@@ -317,6 +317,8 @@ private slots:
                  QFileInfo(saved.at(1)).completeBaseName());
         QCOMPARE(xmpOf(saved.at(1) + QStringLiteral(".xmp")).value("Xmp.dc.creator"), s.creator);
         QCOMPARE(hooks.at(0).at(1).toString(), QString());
+        // The download under way as the session was left has its command too.
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(record).count("end\n"), 3, 20000);
         const QString written = QString::fromUtf8(readAll(record));
         QVERIFY2(written.contains(QStringLiteral("ZUNO_FILE=") + saved.at(0) + u'\n'),
                  qPrintable(written));
@@ -327,7 +329,6 @@ private slots:
                                  CardEntry::fromBox(raw).fileName()));
         QVERIFY(written.contains(QStringLiteral("ZUNO_SIDECAR=") + saved.at(1) +
                                  QStringLiteral(".xmp\n")));
-        QCOMPARE(written.count(QStringLiteral("end\n")), 2);
     }
 
     // {serial} is the body's number as the box reports it, else the EXIF's.
@@ -349,6 +350,28 @@ private slots:
         const QString placed = settle(delivery, QStringLiteral("IMG_0001.JPG"), path);
         ZUNODefaults::setCameraSerial(QString());
         QCOMPARE(QFileInfo(placed).fileName(), expected + QStringLiteral("_IMG_0001.JPG"));
+    }
+
+    // A session let go while a picture is being filed (another one chosen)
+    // still runs that picture's command to its end.
+    void commandOfASessionLeftStillRuns() {
+        const QString ran = m_dir.filePath(QStringLiteral("ran"));
+        const QString script = m_dir.filePath(QStringLiteral("late.sh"));
+        QVERIFY(writeFile(script, "#!/bin/sh\nsleep 0.2\ntouch \"$1\"\n"));
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SessionSettings s = settings(QStringLiteral("{counter:4}.{ext}"));
+        s.hook = {script, ran};
+        auto delivery = SessionDelivery::make(s, sessionFolder(), {}, m_store, m_worker);
+        QSignalSpy hooks(&delivery->hooks(), &HookRunner::hookFinished);
+        std::optional<StorageResult<QString>> placed;
+        delivery->settle(CardEntry::fromBox(QStringLiteral("/DCIM/100CANON/IMG_0001.JPG")),
+                         arrive(QStringLiteral("IMG_0001.JPG"), ExifFixture::jpegBytes()),
+                         [&](StorageResult<QString> result) { placed = result; });
+        delivery.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(placed.has_value(), 10000);
+        QVERIFY(hooks.wait(10000));
+        QCOMPARE(hooks.at(0).at(1).toString(), QString());
+        QVERIFY(QFileInfo::exists(ran));
     }
 };
 

@@ -106,6 +106,18 @@ private slots:
         QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("killed after 5 s"));
     }
 
+    // A command that reads its input finds it empty and goes on; it never
+    // waits for a file the application will not write.
+    void inputIsEmpty() {
+        const QString hook = script(QStringLiteral("input.sh"), "cat > /dev/null\n");
+        ManualClock clock;
+        HookRunner runner(nullptr, clock);
+        QSignalSpy finished(&runner, &HookRunner::hookFinished);
+        runner.enqueue({{hook}, {}, QStringLiteral("a")});
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(1).toString(), QString());
+    }
+
     // A flood of output is read to its end (the command is never stalled on
     // a full pipe) but only its first lines are logged.
     void floodOfOutput() {

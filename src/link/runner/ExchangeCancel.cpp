@@ -16,8 +16,15 @@ void ExchangeCancel::cancel() {
 }
 
 void ExchangeCancel::attach(std::function<void()> stop) {
-    QMutexLocker lock(&m_mutex);
-    m_stop = std::move(stop);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_cancelled.load()) {
+            m_stop = std::move(stop);
+            return;
+        }
+    }
+    // Cancelled since the runner looked: nothing else would stop it.
+    stop();
 }
 
 void ExchangeCancel::detach() {
