@@ -1,10 +1,11 @@
 #include "library/ExifReader.h"
 
+#include "library/Exiv2Setup.h"
+
 #include <QFile>
 #include <QSet>
 #include <exception>
 #include <exiv2/exiv2.hpp>
-#include <mutex>
 
 namespace {
 
@@ -109,16 +110,8 @@ ImageProperties collect(Exiv2::Image& image) {
     return properties;
 }
 
-void prepareExiv2() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-    });
-}
-
 template <class Open> ImageProperties readWith(Open open) {
-    prepareExiv2();
+    Exiv2Setup::prepare();
     try {
         auto image = open();
         if (!image.get())

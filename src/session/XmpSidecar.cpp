@@ -1,20 +1,13 @@
 #include "session/XmpSidecar.h"
 
+#include "library/Exiv2Setup.h"
+
 #include "storage/AtomicFile.h"
 
 #include <QFileInfo>
 #include <exiv2/exiv2.hpp>
-#include <mutex>
 
 namespace {
-
-void prepareExiv2() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-    });
-}
 
 StorageError failed(StorageError::Kind kind, const QString& path, const char* why) {
     return {kind, QStringLiteral("Metadata of \"%1\": %2").arg(path, QString::fromUtf8(why))};
@@ -100,7 +93,7 @@ PictureMetadata collect(const Exiv2::XmpData& xmp) {
 }
 
 template <class Work> OptionalStorageError guarded(const QString& path, Work work) {
-    prepareExiv2();
+    Exiv2Setup::prepare();
     try {
         return work();
     } catch (const Exiv2::AnyError& error) {
