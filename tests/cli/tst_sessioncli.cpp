@@ -182,6 +182,22 @@ private Q_SLOTS:
                  (QStringList{u"Sync-01.JPG"_qs, u"Sync-02.JPG"_qs, u"Sync-03.JPG"_qs}));
     }
 
+    // A picture that cannot take its session name (a file stands where its
+    // folder would go) stays saved under the camera's name, and the command
+    // says so and fails.
+    void unnamedPictureFailsTheRun() {
+        const QString out = m_cli->homePath(u"blocked"_qs);
+        QVERIFY(QDir().mkpath(out));
+        QFile blocker(out + u"/Held"_qs);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto result = run({u"download"_qs, entries().at(0), u"-o"_qs, out, u"--session"_qs,
+                                 u"Held"_qs, u"--name"_qs, u"{session}/{original}"_qs});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains("Held"), result.err.constData());
+        QCOMPARE(filesUnder(out), (QStringList{u"Held"_qs, u"IMG_0001.JPG"_qs}));
+    }
+
     // A hook that fails or outlasts its limit fails the command; the picture
     // stays saved.
     void failingHooks_data() {

@@ -74,6 +74,10 @@ SessionRun::SessionRun(const SessionOptions& options, const QString& runFolder) 
                              m_failures
                                  << QStringLiteral("the hook failed for %1: %2").arg(file, failure);
                      });
+    // A picture saved without its session name or its metadata is not what
+    // was asked for: told, and the run ends with a failure.
+    QObject::connect(m_delivery.get(), &SessionDelivery::problem, m_delivery.get(),
+                     [this](const QString& text) { m_failures << text; });
     m_delivery->hooks().setLimitMs(options.hookLimitSeconds * 1000);
     files.setDownloadPlacement(m_delivery);
 }

@@ -34,7 +34,8 @@ struct SessionOptions {
 // (a new one starts with none) with the command line's template and hook,
 // the run's folder (-o DIR, --download DIR) before the session's own, put
 // on the file manager as its placement until the run ends. The command's end
-// waits for the hooks of its files; a failed one makes the exit status 1.
+// waits for the hooks of its files; a failed one, or a picture that could not
+// be named or given its metadata, makes the exit status 1.
 class SessionRun {
 public:
     SessionRun(const SessionOptions& options, const QString& runFolder);
@@ -51,7 +52,7 @@ public:
                        std::function<void(CliCommand::Done)> work);
 
     // `done` with `exitCode`, once every hook of the run has ended, or 1
-    // (after a line on stderr per failed hook) when one failed.
+    // (after a line on stderr per failure) when a hook or a filing failed.
     static CliCommand::Done finishing(std::shared_ptr<SessionRun> run, const CliContext& context,
                                       CliCommand::Done done);
 
