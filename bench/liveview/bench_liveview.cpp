@@ -1,6 +1,7 @@
 // Live-view frame rate through the whole frame command (exchange, decode,
 // orient) against a plain socket client that decodes with tjDecompress2, both
 // served by a minimal box on loopback; the decode-and-orient cost per frame;
+// mirror + quarter turn alone against OpenCV's flip + rotate and transpose;
 // the YCbCr converter against OpenCV's cvtColor on one thread; and the peak
 // memory of frames whose header declares 8192 x 8192 against honest frames.
 //
@@ -13,6 +14,9 @@
 #include "TestEnvironment.h"
 #include "base/ZUNODefaults.h"
 #include "frames/AfFrameHeader.h"
+#include "frames/FrameBufferPool.h"
+#include "frames/FrameImageDecoder.h"
+#include "frames/FrameOrientation.h"
 #include "frames/LiveViewFrame.h"
 #include "frames/YCbCr2rgb.h"
 #include "link/commands/GetAfareaLiveViewSocketClient.h"
@@ -28,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <opencv2/core.hpp>
@@ -196,6 +201,48 @@ void ycbcrCase(double seconds) {
     std::printf("ratio ycbcr %.3f\n", ourSeconds / theirSeconds);
 }
 
+// Mirror + quarter turn alone on one decoded frame, pooled as the frame
+// command does, against OpenCV's flip + rotate and, as the single call an
+// OpenCV user would write for that pair, transpose, each into a reused Mat.
+void orientCase(const std::vector<QByteArray>& replies) {
+    const QImage decoded =
+        FrameImageDecoder::decode(QByteArrayView(replies[0]).sliced(20 + AfFrameHeader::kSize))
+            .image;
+    if (decoded.isNull())
+        std::abort();
+    constexpr int kRounds = 400;
+    const auto perFrameMs = [](auto&& work) {
+        work();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kRounds; ++i)
+            work();
+        return secondsSince(start) * 1000 / kRounds;
+    };
+    FrameBufferPool pool;
+    const double ours = perFrameMs([&] {
+        const QImage oriented = FrameOrientation::orient(decoded, true, 1, &pool);
+        if (oriented.isNull())
+            std::abort();
+    });
+    cv::setNumThreads(1);
+    const cv::Mat source(decoded.height(), decoded.width(), CV_8UC4,
+                         const_cast<uchar*>(decoded.constBits()), size_t(decoded.bytesPerLine()));
+    cv::Mat flipped, rotated, transposed;
+    const double flipRotate = perFrameMs([&] {
+        cv::flip(source, flipped, 1);
+        cv::rotate(flipped, rotated, cv::ROTATE_90_COUNTERCLOCKWISE);
+    });
+    const double transpose = perFrameMs([&] { cv::transpose(source, transposed); });
+    const QImage check = FrameOrientation::orient(decoded, true, 1, nullptr);
+    if (std::memcmp(check.constBits(), rotated.data, size_t(check.sizeInBytes())) != 0 ||
+        std::memcmp(check.constBits(), transposed.data, size_t(check.sizeInBytes())) != 0)
+        std::fprintf(stderr, "orientation differs from OpenCV's\n");
+    std::printf("orient %dx%d mirror + quarter turn: ours %.3f ms, cv::flip + cv::rotate %.3f ms, "
+                "cv::transpose %.3f ms\n",
+                decoded.width(), decoded.height(), ours, flipRotate, transpose);
+    std::printf("ratio orient-vs-opencv %.3f\n", ours / std::min(flipRotate, transpose));
+}
+
 // The frame command's peak memory above what the process held before, in
 // MiB, for frames from a box serving `replies`.
 double framePeakMiB(const std::vector<QByteArray>& replies, double seconds, int* failures) {
@@ -254,6 +301,7 @@ int main(int argc, char** argv) {
     std::printf("ratio liveview = frame command frames/s with mirror + quarter turn over the plain "
                 "client's (buffer reused, same socket options, tjDecompress2, no orientation)\n");
     liveViewCase("liveview", true, 1, box.port(), seconds, replies);
+    orientCase(replies);
     ycbcrCase(seconds);
     return 0;
 }

@@ -57,7 +57,10 @@ void copyPixels(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32
 #ifdef __SSE2__
 // A quarter turn moves one pixel along a source row (stepY = +-1) per
 // destination row: four source rows of four pixels, transposed in registers,
-// are four destination rows of four.
+// are four destination rows of four. Streaming stores skip reading the
+// destination into the cache first: a reused buffer was last read by the
+// threads that showed an earlier frame, on other cores.
+template <bool Stream>
 void copyBlock(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32* dst,
                qsizetype dstStride, int dx, int dy) {
     const quint32* s = origin + dx * stepX + dy * stepY;
@@ -72,10 +75,16 @@ void copyBlock(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32*
     const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
     const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
     quint32* d = dst + dy * dstStride + dx;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi64(t0, t1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + dstStride), _mm_unpackhi_epi64(t0, t1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * dstStride), _mm_unpacklo_epi64(t2, t3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * dstStride), _mm_unpackhi_epi64(t2, t3));
+    const auto store = [](quint32* at, __m128i value) {
+        if constexpr (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(at), value);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+    };
+    store(d, _mm_unpacklo_epi64(t0, t1));
+    store(d + dstStride, _mm_unpackhi_epi64(t0, t1));
+    store(d + 2 * dstStride, _mm_unpacklo_epi64(t2, t3));
+    store(d + 3 * dstStride, _mm_unpackhi_epi64(t2, t3));
 }
 #endif
 
@@ -84,6 +93,10 @@ void copyBlock(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32*
 void copyTiles(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32* dst,
                qsizetype dstStride, int width, int height) {
     constexpr int kTile = 64;
+#ifdef __SSE2__
+    // Whole aligned blocks stream; anything else stores as usual.
+    const bool stream = reinterpret_cast<quintptr>(dst) % 16 == 0 && dstStride % 4 == 0;
+#endif
     for (int ty = 0; ty < height; ty += kTile) {
         const int yEnd = std::min(height, ty + kTile);
         for (int tx = 0; tx < width; tx += kTile) {
@@ -94,7 +107,10 @@ void copyTiles(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32*
                 const int yBlocks = ty + (yEnd - ty) / 4 * 4;
                 for (int dy = ty; dy < yBlocks; dy += 4)
                     for (int dx = tx; dx < xBlocks; dx += 4)
-                        copyBlock(origin, stepX, stepY, dst, dstStride, dx, dy);
+                        if (stream)
+                            copyBlock<true>(origin, stepX, stepY, dst, dstStride, dx, dy);
+                        else
+                            copyBlock<false>(origin, stepX, stepY, dst, dstStride, dx, dy);
                 copyPixels(origin, stepX, stepY, dst, dstStride, xBlocks, xEnd, ty, yBlocks);
                 copyPixels(origin, stepX, stepY, dst, dstStride, tx, xEnd, yBlocks, yEnd);
                 continue;
@@ -103,6 +119,12 @@ void copyTiles(const quint32* origin, qsizetype stepX, qsizetype stepY, quint32*
             copyPixels(origin, stepX, stepY, dst, dstStride, tx, xEnd, ty, yEnd);
         }
     }
+#ifdef __SSE2__
+    // Streamed stores are weakly ordered: they land before the image is
+    // handed to another thread.
+    if (stream)
+        _mm_sfence();
+#endif
 }
 
 } // namespace

@@ -181,8 +181,9 @@ void TestLiveViewCommands::orientation() {
     QFETCH(QList<int>, m);
 
     // Small, and large enough for whole blocks of the vector path plus ragged
-    // edges on every side.
-    for (const QSize size : {QSize(5, 3), QSize(70, 67)}) {
+    // edges on every side; a turned width of 68 gives rows aligned for the
+    // streaming stores, 67 rows that are not.
+    for (const QSize size : {QSize(5, 3), QSize(70, 67), QSize(70, 68)}) {
         const int w = size.width();
         const int h = size.height();
         const QImage source = distinctPixels(w, h);
