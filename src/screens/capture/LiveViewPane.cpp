@@ -55,6 +55,7 @@ LiveViewPane::LiveViewPane(QWidget* parent)
     m_overlayNote->setStyleSheet(m_labelLiveViewZoom->styleSheet());
     m_overlayNote->setAlignment(Qt::AlignCenter);
     m_overlayNote->setWordWrap(true);
+    m_overlayNote->setTextFormat(Qt::PlainText); // it may name a file
     m_overlayNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_toolDraw = new ToolDrawerView(this);
     for (QWidget* overlay :
