@@ -168,6 +168,12 @@ const VirtualCamera* BoxSimulator::camera() const {
     return m_camera.get();
 }
 
+void BoxSimulator::setCameraHeld(int orientation) {
+    QMutexLocker lock(&m_mutex);
+    if (m_camera)
+        m_camera->setHeld(orientation);
+}
+
 void BoxSimulator::setSeed(quint32 seed) {
     QString name;
     {

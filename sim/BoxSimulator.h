@@ -53,6 +53,8 @@ public:
     // The camera now in the box (which names its card); replaced by
     // setPersonality, setSeed and resetTo.
     const VirtualCamera* camera() const;
+    // How the camera is held for its next shots (VirtualCamera::setHeld).
+    void setCameraHeld(int orientation);
     // Seeds what the camera makes up (its serial number); resets the camera.
     void setSeed(quint32 seed);
 

@@ -76,6 +76,8 @@ Exiv2::ExifData exifOf(const CardShot& shot) {
         Exiv2::Rational(static_cast<int32_t>(std::lround(shot.exposureBias * 100)), 100);
     exif["Exif.Photo.Flash"] = static_cast<uint16_t>(shot.flash);
     exif["Exif.Photo.FocalLength"] = Exiv2::URational(static_cast<uint32_t>(shot.focalLength), 1);
+    if (shot.orientation != 1)
+        exif["Exif.Image.Orientation"] = static_cast<uint16_t>(shot.orientation);
     return exif;
 }
 

@@ -72,6 +72,7 @@ CardShot CardShot::fromCamera(const VirtualCamera& camera, qint64 clockMs) {
     shot.make = camera.personality().manufacturer;
     shot.model = camera.personality().detectionModel;
     shot.dateTime = clockDateTime(clockMs);
+    shot.orientation = camera.held();
     if (!parseShutterSpeed(currentValue(store, QStringLiteral("shutterspeed")),
                            &shot.exposureNumerator, &shot.exposureDenominator)) {
         shot.exposureNumerator = 1;

@@ -17,7 +17,8 @@ struct CardShot {
     double exposureBias = 0.0;
     int flash = 0x10; // did not fire, flash off
     int focalLength = 50;
-    bool jpeg = true; // which files one release writes
+    int orientation = 1; // the EXIF tag: how the body was held
+    bool jpeg = true;    // which files one release writes
     bool raw = false;
 
     // The current settings of the camera; bulb and time count as one second.

@@ -31,6 +31,7 @@ QJsonObject shotToJson(const CardShot& shot) {
                        {"exposureBias", shot.exposureBias},
                        {"flash", shot.flash},
                        {"focalLength", shot.focalLength},
+                       {"orientation", shot.orientation},
                        {"jpeg", shot.jpeg},
                        {"raw", shot.raw}};
 }
@@ -47,6 +48,7 @@ CardShot shotFromJson(const QJsonObject& o) {
     shot.exposureBias = o.value("exposureBias").toDouble();
     shot.flash = o.value("flash").toInt(0x10);
     shot.focalLength = o.value("focalLength").toInt(50);
+    shot.orientation = o.value("orientation").toInt(1);
     shot.jpeg = o.value("jpeg").toBool(true);
     shot.raw = o.value("raw").toBool();
     return shot;

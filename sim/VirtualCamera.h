@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 // The camera behind the box: its identity and its property state, and the
@@ -40,6 +41,12 @@ public:
     // Live view: autofocus moves the lens straight to the sharp position.
     void setFocusPosition(int position);
 
+    // How the body is held, as the EXIF orientation its pictures are tagged
+    // with (1 level, 6 and 8 upright); their pixels and the live-view frames
+    // stay as the sensor sees either way.
+    void setHeld(int orientation) { m_held = orientation; }
+    int held() const { return m_held; }
+
 protected:
     VirtualCamera(const Personality& personality, quint32 seed);
 
@@ -70,4 +77,5 @@ private:
     PropertyStore m_store;
     QString m_serial;
     QString m_zoomPosition;
+    std::atomic<int> m_held = 1; // set by the box's owner, read by its services
 };

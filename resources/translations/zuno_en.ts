@@ -968,6 +968,14 @@ Qt 6 (LGPL 3), OpenCV (Apache 2.0), exiv2 (GPL 2 or later), QtKeychain (BSD 3-cl
         <translation>Use as Overlay Reference</translation>
     </message>
     <message>
+        <source>Overlay No Reference</source>
+        <translation>No reference picture: take a picture or choose one from the strip</translation>
+    </message>
+    <message>
+        <source>Overlay Reference Unreadable</source>
+        <translation>The reference picture %1 cannot be read: choose another one</translation>
+    </message>
+    <message>
         <source>False Colour Legend</source>
         <translation>False colour scale</translation>
     </message>

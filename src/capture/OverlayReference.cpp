@@ -29,6 +29,7 @@ void OverlayReference::follow(const QString& stored, const QString& lastCapture)
         return;
     m_reference = next;
     m_loading = next;
+    m_unreadable = false;
     if (next.isEmpty()) {
         m_loader.cancel();
         m_picture = QImage();
@@ -51,5 +52,6 @@ void OverlayReference::loaded(const QString& reference, const QImage& picture) {
         }
     }
     m_picture = picture;
+    m_unreadable = picture.isNull();
     emit pictureChanged();
 }

@@ -34,6 +34,8 @@ public:
     // Null before the first picture is in, or when the wanted one is unreadable.
     const QImage& picture() const { return m_picture; }
     const QString& reference() const { return m_reference; }
+    // The wanted picture was read and gave nothing (gone, or not a picture).
+    bool unreadable() const { return m_unreadable; }
 
 signals:
     void pictureChanged();
@@ -46,4 +48,5 @@ private:
     QString m_reference; // asked for last
     QString m_loading;   // being read for it: itself, or its thumbnail
     QImage m_picture;
+    bool m_unreadable = false;
 };

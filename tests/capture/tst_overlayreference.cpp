@@ -123,6 +123,17 @@ void TestOverlayReference::followsTheChoiceOrTheLastCapture() {
     reference.follow(QString(), QString());
     QCOMPARE(changed.count(), 3);
     QVERIFY(reference.picture().isNull());
+    QVERIFY(!reference.unreadable()); // nothing asked for, nothing failed
+    // A choice that is gone: told apart from one still being read.
+    reference.follow(OverlayReferenceLoader::referenceForFile(m_dir.filePath("gone.png")), last);
+    QVERIFY(!reference.unreadable());
+    QVERIFY(changed.wait());
+    QVERIFY(reference.unreadable());
+    QVERIFY(reference.picture().isNull());
+    reference.follow(chosen, last);
+    QVERIFY(!reference.unreadable());
+    QVERIFY(changed.wait());
+    QVERIFY(!reference.unreadable());
 }
 
 void TestOverlayReference::aCaptureThatDoesNotDecodeShowsItsThumbnail() {
@@ -140,6 +151,7 @@ void TestOverlayReference::aCaptureThatDoesNotDecodeShowsItsThumbnail() {
     QCOMPARE(asked, QStringList{entry});
     QCOMPARE(reference.reference(), entry);
     QVERIFY(qAbs(qRed(reference.picture().pixel(5, 5)) - 200) < 8);
+    QVERIFY(!reference.unreadable());
     // Without a thumbnail either: no picture.
     OverlayReference bare(ZUNOFileManager::sharedInstance(),
                           [](const QString&) { return QString(); });
@@ -147,6 +159,7 @@ void TestOverlayReference::aCaptureThatDoesNotDecodeShowsItsThumbnail() {
     bare.follow(entry, QString());
     QVERIFY(bareChanged.wait());
     QVERIFY(bare.picture().isNull());
+    QVERIFY(bare.unreadable());
 }
 
 QTEST_GUILESS_MAIN(TestOverlayReference)

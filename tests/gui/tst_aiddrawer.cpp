@@ -154,16 +154,17 @@ void TestAidDrawer::buttonsShowTheStoredStateAndTheLegend() {
     ToolDrawerView drawer;
     QVERIFY(drawer.button(ToolDrawerView::Waveform)->isChecked());
     QVERIFY(!drawer.button(ToolDrawerView::Zebras)->isChecked());
-    // The legend shows with the live tools only, above the strip; the
-    // strip stays at the drawer's bottom.
+    // The legend shows with the live tools only; the live-view area places
+    // it, so the drawer keeps its size and its strip in the middle.
     QVERIFY(drawer.legend()->isHidden());
     const int shut = drawer.height();
     drawer.setLiveToolsVisible(true);
     QVERIFY(!drawer.legend()->isHidden());
-    QCOMPARE(drawer.height(), shut + FalseColourLegendView::kHeight);
-    QVERIFY(drawer.legend()->geometry().bottom() < drawer.strip()->geometry().top());
+    QCOMPARE(drawer.height(), shut);
     QCOMPARE(drawer.height() - drawer.strip()->geometry().bottom(),
              shut - (shut + ToolDrawerView::kStripHeight) / 2 + 1);
+    // Beside the drawer in the window holding it, not inside it.
+    QCOMPARE(m_drawer->legend()->parentWidget(), m_window.get());
     QVERIFY(!drawer.legend()->accessibleDescription().isEmpty());
     // Pressing the button turns false colour off and the legend goes.
     drawer.button(ToolDrawerView::FalseColour)->click();

@@ -23,8 +23,12 @@
 #include "storage/ZUNODataManager.h"
 #include "storage/ZUNOFileManager.h"
 #include "widgets/MouseDownUpButton.h"
+#include "widgets/ZunoTexts.h"
 
+#include <QBuffer>
 #include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -72,9 +76,17 @@ private Q_SLOTS:
     void allAidsTogetherWithHistogramAndPeaking();
     void keysTurnTheAidsOnAndOff();
     void overlayTakesTheLastCaptureOrAStripPicture();
+    void overlaySaysWhyItShowsNothing_data();
+    void overlaySaysWhyItShowsNothing();
+    void overlayReferenceIsAsTheSensorSees_data();
+    void overlayReferenceIsAsTheSensorSees();
+    void legendRunsAlongTheBottomEdge();
 
 private:
     void makeView();
+    // Shoots `count` pictures into the strip, on a fresh card, the camera
+    // held as the orientation tag `held` says.
+    bool takePictures(int count, int held = 1);
     bool switchOn();
     bool switchOffAndSettle();
     bool waitForAnalysis(int count = 1);
@@ -116,6 +128,10 @@ void TestCaptureAids::init() {
           ZUNODefaults::kOverlayReferenceKey, ZUNODefaults::kColorSpaceKey})
         ZUNODefaults::setAndSyncObject(QVariant(), QString::fromLatin1(key));
     WorkspaceTest::resetSharedState();
+    // No captures left from an earlier case: each starts with an empty strip.
+    const QList<Capture> captures = ZUNODataManager::sharedInstance().allThumbArray();
+    for (const Capture& capture : captures)
+        QVERIFY(!ZUNODataManager::sharedInstance().deleteCapture(capture));
     makeView();
 }
 
@@ -336,28 +352,35 @@ void TestCaptureAids::keysTurnTheAidsOnAndOff() {
     QVERIFY(!live->zebraView()->isVisible());
 }
 
-void TestCaptureAids::overlayTakesTheLastCaptureOrAStripPicture() {
-    // Two shots: the newest is the reference while none is chosen.
+bool TestCaptureAids::takePictures(int count, int held) {
     CardStore::setLayoutForNewCards(CardLayout::parse(u"fresh"_s).value());
     m_box.reset();
+    m_box.box()->setCameraHeld(held);
     identifyAs(u"Canon"_s, u"Canon EOS 80D"_s);
     ZUNODefaults::setAutoThumbnails(true);
     ZUNODefaults::setAutoDownload(false);
     m_view->viewDidAppear();
-    for (int shot = 1; shot <= 2; ++shot) {
+    for (int shot = 1; shot <= count; ++shot) {
         QTest::mousePress(m_view->triggerButton(), Qt::LeftButton);
         QTest::mouseRelease(m_view->triggerButton(), Qt::LeftButton);
         // The next reply's event flag brings the picture in; polls keep
         // replies coming, as the mode poll does.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (m_view->thumbView()->count() >= shot)
-                    return true;
-                drainLink();
-                return false;
-            },
-            kWait));
+        if (!QTest::qWaitFor(
+                [&] {
+                    if (m_view->thumbView()->count() >= shot)
+                        return true;
+                    drainLink();
+                    return false;
+                },
+                kWait))
+            return false;
     }
+    return true;
+}
+
+void TestCaptureAids::overlayTakesTheLastCaptureOrAStripPicture() {
+    // Two shots: the newest is the reference while none is chosen.
+    QVERIFY(takePictures(2));
     const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
     QVERIFY(captures.size() >= 2);
     ZUNODefaults::setOverlay(true);
@@ -400,6 +423,151 @@ void TestCaptureAids::overlayTakesTheLastCaptureOrAStripPicture() {
     QVERIFY(!m_view->overlayReference()->picture().isNull());
     QVERIFY(changed.wait(kWait));
     QCOMPARE(m_view->overlayReference()->picture().pixel(10, 10), qRgb(220, 30, 30));
+}
+
+void TestCaptureAids::overlaySaysWhyItShowsNothing_data() {
+    QTest::addColumn<QString>("stored");   // a file name in the temporary folder, or none
+    QTest::addColumn<QByteArray>("bytes"); // what the file holds; null: no file
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no capture, none chosen")
+        << QString() << QByteArray() << ZunoTexts::localized("Overlay No Reference");
+    QTest::newRow("chosen file gone")
+        << u"gone.jpg"_s << QByteArray()
+        << ZunoTexts::localized(u"Overlay Reference Unreadable"_s, {u"gone.jpg"_s});
+    QTest::newRow("chosen file not a picture")
+        << u"notes.jpg"_s << QByteArray("not a picture")
+        << ZunoTexts::localized(u"Overlay Reference Unreadable"_s, {u"notes.jpg"_s});
+}
+
+void TestCaptureAids::overlaySaysWhyItShowsNothing() {
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, note);
+    if (!stored.isEmpty()) {
+        const QString path = m_dir.filePath(stored);
+        QFile::remove(path);
+        if (!bytes.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        ZUNODefaults::setOverlayReference(OverlayReferenceLoader::referenceForFile(path));
+    }
+    ZUNODefaults::setOverlay(true);
+    QVERIFY(switchOn());
+    LiveViewPane* live = pane();
+    QLabel* label = live->overlayNoteLabel();
+    QVERIFY2(QTest::qWaitFor([&] { return label->isVisible() && label->text() == note; }, kWait),
+             qPrintable(label->text()));
+    // Nothing to blend: the frames shown as they come.
+    QSignalSpy shown(m_view.get(), &CaptureViewController::frameShown);
+    QVERIFY(QTest::qWaitFor([&] { return shown.count() >= 2; }, kWait));
+    QCOMPARE(live->shownImage(), live->image());
+    // Over the live view, clear of the drawer.
+    QVERIFY(live->rect().contains(label->geometry()));
+    QVERIFY(!label->geometry().intersects(live->toolDraw()->geometry()));
+    shoot(u"overlay_note_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+
+    // A readable picture chosen: the note goes as it comes in.
+    emit m_view->toolDraw()->overlayPictureAsked();
+    auto* dialog = m_view->findChild<QFileDialog*>(u"overlayPictureDialog"_s);
+    QVERIFY(dialog);
+    emit dialog->fileSelected(QUrl(m_reference).toLocalFile());
+    dialog->close();
+    QVERIFY(
+        QTest::qWaitFor([&] { return !m_view->overlayReference()->picture().isNull(); }, kWait));
+    QVERIFY(label->isHidden());
+    QVERIFY(waitForAnalysis(2));
+    QVERIFY(live->shownImage() != live->image());
+    // Off: no note, even with nothing to show.
+    ZUNODefaults::setOverlayReference(m_dir.filePath(u"gone.jpg"_s));
+    m_view->toolDraw()->perform(ToolDrawerView::Overlay, ToolDrawerView::AidAction::Toggle);
+    QVERIFY(!ZUNODefaults::overlay());
+    QVERIFY(label->isHidden());
+}
+
+void TestCaptureAids::overlayReferenceIsAsTheSensorSees_data() {
+    QTest::addColumn<int>("held"); // the capture's orientation tag
+    QTest::addColumn<QImageIOHandler::Transformation>("upright");
+    QTest::newRow("landscape") << 1 << QImageIOHandler::TransformationNone;
+    QTest::newRow("portrait, grip up") << 6 << QImageIOHandler::TransformationRotate90;
+    QTest::newRow("portrait, grip down") << 8 << QImageIOHandler::TransformationRotate270;
+}
+
+void TestCaptureAids::overlayReferenceIsAsTheSensorSees() {
+    // Live frames come as the sensor sees whichever way the camera is held;
+    // a capture's pixels do too, with a tag saying how to stand it upright.
+    // The reference must be those pixels untouched to line up with frames.
+    QFETCH(int, held);
+    QFETCH(QImageIOHandler::Transformation, upright);
+    QVERIFY(takePictures(1, held));
+    const QList<Capture>& captures = ZUNODataManager::sharedInstance().allThumbArray();
+    QVERIFY(!captures.isEmpty());
+    const QString entry = captures.first().remotePath;
+    std::optional<QByteArray> file =
+        CardStore::existing(m_box.box()->camera())->fullFile(entry, m_box.box()->clock().nowMs());
+    QVERIFY(file && !file->isEmpty());
+    // A fresh card names its first shot as the last row's did: its copy in
+    // the photo cache is another picture.
+    const auto cached =
+        ZUNOFileManager::sharedInstance().localOriginalImagePathWithRemotePath(entry);
+    QVERIFY(cached.ok());
+    QFile::remove(*cached.value);
+    ZUNODefaults::setOverlay(true);
+    QVERIFY(switchOn());
+    QVERIFY(
+        QTest::qWaitFor([&] { return !m_view->overlayReference()->picture().isNull(); }, kWait));
+    QCOMPARE(m_view->overlayReference()->reference(), entry);
+
+    QBuffer buffer(&*file);
+    QImageReader tagged(&buffer);
+    QCOMPARE(tagged.transformation(), upright);
+    tagged.setAutoTransform(false);
+    const QImage stored = tagged.read();
+    QVERIFY(!stored.isNull());
+    const QImage reference = m_view->overlayReference()->picture();
+    const QImage frame = pane()->image();
+    // The frame's shape, and the stored pixels where they are.
+    QVERIFY(qAbs(double(reference.width()) / reference.height() -
+                 double(frame.width()) / frame.height()) < 0.02);
+    const QImage scaled =
+        stored.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto close = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) <
+               60;
+    };
+    int same = 0;
+    int samples = 0;
+    for (int y = reference.height() / 10; y < reference.height(); y += reference.height() / 5)
+        for (int x = reference.width() / 10; x < reference.width(); x += reference.width() / 5) {
+            ++samples;
+            same += close(reference.pixel(x, y), scaled.pixel(x, y));
+        }
+    QVERIFY2(same >= samples * 9 / 10, qPrintable(u"%1 of %2"_s.arg(same).arg(samples)));
+}
+
+void TestCaptureAids::legendRunsAlongTheBottomEdge() {
+    ZUNODefaults::setFalseColour(true);
+    QVERIFY(switchOn());
+    QVERIFY(waitForAnalysis(2));
+    LiveViewPane* live = pane();
+    QWidget* legend = live->toolDraw()->legend();
+    for (const QSize size : {QSize(960, 700), QSize(700, 520), QSize(1200, 640)}) {
+        m_view->resize(size);
+        QVERIFY(QTest::qWaitFor([&] { return live->pictureRect().isValid(); }, kWait));
+        QVERIFY(waitForAnalysis(1));
+        QVERIFY(legend->isVisible());
+        const QRect at = legend->geometry();
+        const QRect picture = live->pictureRect().toAlignedRect();
+        // At the area's foot, centred, off the picture's middle third and
+        // clear of the drawer and its button.
+        QVERIFY(live->rect().contains(at));
+        QVERIFY2(live->height() - at.bottom() <= 12, qPrintable(QString::number(at.bottom())));
+        QVERIFY(qAbs(at.center().x() - live->width() / 2) <= 1);
+        QVERIFY(at.top() > picture.top() + picture.height() * 2 / 3);
+        QVERIFY(!at.intersects(live->toolDraw()->geometry()));
+    }
+    shoot(u"false_colour_legend"_s);
 }
 
 QTEST_MAIN(TestCaptureAids)

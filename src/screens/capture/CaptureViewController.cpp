@@ -454,6 +454,7 @@ void CaptureViewController::frameReady(const QImage& image, const FocusModel& fo
     m_liveView->frameProblemLabel()->hide();
     const quint64 number = ++m_frameNumber;
     followOverlayReference();
+    m_liveView->showOverlayNote(overlayNote());
     const AnalysisNeeds needs = analysisNeeds();
     if (needs.overFrame()) {
         // Shown when its aids are in (analysed(), which brings the frame

@@ -287,6 +287,8 @@ private:
     void analysed(const AnalysisResult& result);
     AnalysisNeeds analysisNeeds() const;
     void refreshAids();
+    // What the live view says while the overlay is on without a picture.
+    QString overlayNote() const;
     // The overlay's reference: the choice stored, else the newest capture.
     void followOverlayReference();
     void chooseOverlayPicture();

@@ -39,12 +39,14 @@
 #include "widgets/ZunoTexts.h"
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -149,7 +151,22 @@ void CaptureViewController::raisePanels() {
         m_programs->current()->raise();
 }
 
+QString CaptureViewController::overlayNote() const {
+    if (!ZUNODefaults::overlay() || !isActivating() || !m_overlayReference->picture().isNull())
+        return {};
+    const QString reference = m_overlayReference->reference();
+    if (m_overlayReference->unreadable()) {
+        const QUrl url(reference);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : reference;
+        return ZunoTexts::localized(QStringLiteral("Overlay Reference Unreadable"),
+                                    {QFileInfo(path).fileName()});
+    }
+    // Nothing to read yet, or a picture still being read.
+    return reference.isEmpty() ? ZunoTexts::localized("Overlay No Reference") : QString();
+}
+
 void CaptureViewController::refreshAids() {
+    m_liveView->showOverlayNote(overlayNote());
     const AnalysisNeeds needs = analysisNeeds();
     if (!needs.overFrame())
         releaseHeldFrame();

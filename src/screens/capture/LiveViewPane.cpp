@@ -4,6 +4,7 @@
 #include "capture/FocusGeometry.h"
 #include "capture/LiveViewAnalysis.h"
 #include "capture/LiveViewLayout.h"
+#include "screens/capture/FalseColourLegendView.h"
 #include "screens/capture/HistogramPanelView.h"
 #include "screens/capture/PeakingOverlayView.h"
 #include "screens/capture/ToolDrawerView.h"
@@ -13,6 +14,12 @@
 #include "widgets/ZunoTexts.h"
 
 #include <QLabel>
+
+namespace {
+// The legend's gap to the area's bottom: less than the 50 points the drawer
+// keeps above it minus the legend's height.
+constexpr int kLegendMargin = 8;
+} // namespace
 
 LiveViewPane::LiveViewPane(QWidget* parent)
     : LiveViewAreaView(parent) {
@@ -43,6 +50,13 @@ LiveViewPane::LiveViewPane(QWidget* parent)
     m_frameProblem->setStyleSheet(m_labelLiveViewZoom->styleSheet());
     m_frameProblem->setAlignment(Qt::AlignCenter);
     m_frameProblem->setWordWrap(true);
+    m_overlayNote = new QLabel(this);
+    m_overlayNote->setObjectName(QStringLiteral("overlayNoteLabel"));
+    m_overlayNote->setStyleSheet(m_labelLiveViewZoom->styleSheet());
+    m_overlayNote->setAlignment(Qt::AlignCenter);
+    m_overlayNote->setWordWrap(true);
+    m_overlayNote->setTextFormat(Qt::PlainText); // it may name a file
+    m_overlayNote->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_toolDraw = new ToolDrawerView(this);
     for (QWidget* overlay :
          {static_cast<QWidget*>(m_peakingView), static_cast<QWidget*>(m_clippingView),
@@ -50,7 +64,7 @@ LiveViewPane::LiveViewPane(QWidget* parent)
           static_cast<QWidget*>(m_maskgridsView), static_cast<QWidget*>(m_eventImageView),
           static_cast<QWidget*>(m_scaleView), static_cast<QWidget*>(m_histogramView),
           static_cast<QWidget*>(m_labelLiveViewZoom), static_cast<QWidget*>(m_readout),
-          static_cast<QWidget*>(m_frameProblem)})
+          static_cast<QWidget*>(m_frameProblem), static_cast<QWidget*>(m_overlayNote)})
         overlay->hide();
     connect(this, &LiveViewAreaView::resized, this, &LiveViewPane::layoutOverlays);
 }
@@ -58,6 +72,9 @@ LiveViewPane::LiveViewPane(QWidget* parent)
 void LiveViewPane::layoutOverlays() {
     if (!m_frameProblem->isHidden())
         placeFrameProblem();
+    if (!m_overlayNote->isHidden())
+        placeOverlayNote();
+    placeLegend();
     if (!hasFrame()) {
         m_toolDraw->move(0, height() - 50 - m_toolDraw->height());
         return;
@@ -91,6 +108,38 @@ void LiveViewPane::showReadout(const QString& text) {
     placeReadout();
     m_readout->show();
     m_readout->raise();
+}
+
+void LiveViewPane::showOverlayNote(const QString& text) {
+    if (text.isEmpty()) {
+        m_overlayNote->hide();
+        return;
+    }
+    // Asked at every frame: only a change is laid out.
+    if (!m_overlayNote->isHidden() && m_overlayNote->text() == text)
+        return;
+    m_overlayNote->setText(text);
+    placeOverlayNote();
+    m_overlayNote->show();
+    m_overlayNote->raise();
+}
+
+void LiveViewPane::placeOverlayNote() {
+    const int noteWidth = qMax(qMin(width() - 20, 460), 0);
+    m_overlayNote->setFixedWidth(noteWidth);
+    m_overlayNote->adjustSize();
+    // At the top, clear of the zoom label and the readout on the left.
+    m_overlayNote->move((width() - noteWidth) / 2, 10);
+}
+
+void LiveViewPane::placeLegend() {
+    // Along the area's bottom edge, centred and no wider than the area: off
+    // the picture's middle, and below the drawer, which ends higher up.
+    FalseColourLegendView* legend = m_toolDraw->legend();
+    const int legendWidth = qMax(qMin(legend->sizeHint().width(), width() - 2 * kLegendMargin), 0);
+    legend->setFixedWidth(legendWidth);
+    legend->move((width() - legendWidth) / 2,
+                 height() - kLegendMargin - FalseColourLegendView::kHeight);
 }
 
 void LiveViewPane::setZoomLabel(long step) {
@@ -176,4 +225,5 @@ void LiveViewPane::hideAids() {
     m_zebraView->hide();
     m_histogramView->hide();
     m_waveformView->hide();
+    m_overlayNote->hide();
 }

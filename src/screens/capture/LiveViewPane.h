@@ -33,6 +33,7 @@ public:
     QLabel* labelLiveViewZoom() const { return m_labelLiveViewZoom; }
     QLabel* frameProblemLabel() const { return m_frameProblem; }
     QLabel* readoutLabel() const { return m_readout; }
+    QLabel* overlayNoteLabel() const { return m_overlayNote; }
 
     // Keeps the overlays over the picture and the drawer at its foot.
     void layoutOverlays();
@@ -41,6 +42,9 @@ public:
     // Shows `text` below the placeholder picture.
     void showFrameProblem(const QString& text);
     void showReadout(const QString& text);
+    // Over the top of the live view while the overlay has no picture to show;
+    // an empty text hides it.
+    void showOverlayNote(const QString& text);
     // Peaking, clipping and zebras over the frame they were computed from;
     // true when a panel (histogram, waveform) is shown: it is raised over the
     // other overlays.
@@ -51,6 +55,8 @@ private:
     void placeFrameProblem();
     void placeReadout();
     void placeWaveform();
+    void placeOverlayNote();
+    void placeLegend();
 
     PeakingOverlayView* m_peakingView = nullptr;
     PeakingOverlayView* m_clippingView = nullptr;
@@ -63,5 +69,6 @@ private:
     QLabel* m_labelLiveViewZoom = nullptr;
     QLabel* m_frameProblem = nullptr;
     QLabel* m_readout = nullptr;
+    QLabel* m_overlayNote = nullptr;
     ToolDrawerView* m_toolDraw = nullptr;
 };

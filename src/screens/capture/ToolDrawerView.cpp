@@ -72,12 +72,13 @@ ToolDrawerView::ToolDrawerView(QWidget* parent)
     , m_back(new LayerView(QColor(0, 0, 0, 128), this))
     , m_slide(new QPropertyAnimation(m_back, "pos", this))
     , m_direction(new QPushButton(m_back))
-    , m_legend(new FalseColourLegendView(this)) {
+    // In the live-view area, which places it along its bottom edge; in the
+    // drawer only when the drawer stands alone.
+    , m_legend(new FalseColourLegendView(parent ? parent : this)) {
     setObjectName(QStringLiteral("toolDraw"));
     setFixedSize(kStripWidth + 15, kRowHeight);
     m_back->setObjectName(QStringLiteral("backView"));
     m_back->setGeometry(kClosedX, (height() - kStripHeight) / 2, kStripWidth, kStripHeight);
-    m_legend->move(8, 0);
     m_legend->hide();
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -385,17 +386,9 @@ void ToolDrawerView::refreshAids() {
 
 void ToolDrawerView::placeLegend() {
     const bool shown = m_liveTools && ZUNODefaults::falseColour();
-    const int height = kRowHeight + (shown ? FalseColourLegendView::kHeight : 0);
     m_legend->setVisible(shown);
-    if (this->height() == height)
-        return;
-    // Taller by the legend, the strip at the bottom: the workspace keeps the
-    // drawer's bottom in place.
-    setFixedSize(width(), height);
-    const int stripY = height - kRowHeight + (kRowHeight - kStripHeight) / 2;
-    m_back->move(m_back->x(), stripY);
-    if (m_slide->state() == QAbstractAnimation::Running)
-        m_slide->setEndValue(QPoint(m_targetX, stripY));
+    if (shown)
+        m_legend->raise();
 }
 
 void ToolDrawerView::adjustAid(Tag tag, const std::function<void()>& change) {
