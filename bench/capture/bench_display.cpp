@@ -50,6 +50,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kWaitMs = 30000;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -78,9 +79,15 @@ DisplayResult displayRate(CaptureViewController& view, const MiniBox& box, doubl
     button->click();
     // The start command first (it resets the counts); measure from the first
     // painted frame.
-    while (view.session()->state() != LiveViewSession::State::On ||
-           view.frameStats().frameCount() == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!runUntil(
+            [&view] {
+                return view.session()->state() == LiveViewSession::State::On &&
+                       view.frameStats().frameCount() > 0;
+            },
+            kWaitMs)) {
+        std::fprintf(stderr, "live view did not start\n");
+        std::exit(1);
+    }
     int delivered = 0;
     const QMetaObject::Connection counting =
         QObject::connect(&view, &CaptureViewController::frameShown, [&delivered] { ++delivered; });
@@ -103,8 +110,7 @@ DisplayResult displayRate(CaptureViewController& view, const MiniBox& box, doubl
     result.age95 = view.frameStats().agePercentileMs(0.95);
     result.analysed = view.analysedFrames() - analysedBefore;
     button->click();
-    while (view.session()->state() != LiveViewSession::State::Off)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runUntil([&view] { return view.session()->state() == LiveViewSession::State::Off; }, kWaitMs);
     return result;
 }
 
