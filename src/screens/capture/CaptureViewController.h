@@ -324,6 +324,7 @@ private:
     LiveViewSession* m_session;
     LiveViewAnalysis* m_analysis;
     OverlayReference* m_overlayReference;
+    QString m_newestCapture; // the strip's newest entry, in card order
     Clock& m_clock;
     LiveViewPane* m_liveView = nullptr;
     ShutterBar* m_bar = nullptr;

@@ -6,7 +6,6 @@
 #include "base/ZUNODefaults.h"
 #include "capture/Autofocus.h"
 #include "capture/BulbExposure.h"
-#include "capture/CardOrder.h"
 #include "capture/FocusDrive.h"
 #include "capture/LiveViewLayout.h"
 #include "capture/LiveViewSession.h"
@@ -31,7 +30,6 @@
 #include "screens/capture/ZUNOImageView.h"
 #include "screens/capture/ZUNOScaleView.h"
 #include "screens/programs/ProgramPanelView.h"
-#include "storage/ZUNODataManager.h"
 #include "widgets/MouseDownUpButton.h"
 #include "widgets/StopwatchLabel.h"
 #include "widgets/ZunoIcons.h"
@@ -92,11 +90,9 @@ QRectF CaptureViewController::shownPart() const {
 void CaptureViewController::followOverlayReference() {
     if (!ZUNODefaults::overlay())
         return;
-    // The strip's first, the newest in card order.
-    QStringList entries;
-    for (const Capture& capture : ZUNODataManager::sharedInstance().allThumbArray())
-        entries << capture.remotePath;
-    m_overlayReference->follow(ZUNODefaults::overlayReference(), CardOrder::newest(entries));
+    // The strip's first, the newest in card order (kept by the strip's reload,
+    // so that a frame does not go through the whole catalogue).
+    m_overlayReference->follow(ZUNODefaults::overlayReference(), m_newestCapture);
 }
 
 void CaptureViewController::chooseOverlayPicture() {

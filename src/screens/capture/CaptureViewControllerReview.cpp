@@ -80,6 +80,8 @@ void CaptureViewController::reloadThumbView() {
     const QList<Capture> captures =
         CardOrder::newestFirst(ZUNODataManager::sharedInstance().allThumbArray());
     m_thumbView->reload(captures);
+    m_newestCapture = captures.isEmpty() ? QString() : captures.first().remotePath;
+    followOverlayReference();
     if (!isActivating()) {
         m_liveView->toolDraw()->close();
         m_liveView->toolDraw()->setOpenEnabled(m_isImageViewing);
